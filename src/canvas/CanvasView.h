@@ -141,6 +141,19 @@ public:
     // the number of annotations moved.
     std::int64_t align(Alignment::Mode mode, std::optional<QRectF> referenceRect = std::nullopt);
 
+    // --- The document as a whole (CanvasViewDocumentAccess.cpp). None records an undo step:
+    // a caller that wants one records it first.
+    // Replaces every annotation and leaves nothing selected; the selection's listeners are not
+    // told (the annotations' own change handling runs as for any edit).
+    void setAnnotations(std::vector<Annotation> annotations);
+    // Leaves nothing selected and tells the selection's listeners.
+    void debugClearSelection();
+    // The framing (background, card, outlines, shadows, adjustments) as a plain value, and that
+    // value applied: brought into range (see CanvasFraming::applyFramingState), the framing
+    // caches dropped, laid out again and onContentResized told.
+    FramingState currentFramingState() const;
+    void applyFramingState(const FramingState &state);
+
     // --- The card
     // After the framed canvas changed size (installed by the editor; may be empty).
     std::function<void()> onContentResized;

@@ -3,6 +3,7 @@
 #include "CanvasTestSupport.h"
 #include "canvas/CanvasViewKeyframes.h"
 #include "canvas/setters/SelectionStyle.h"
+#include "document/payload/FramingState.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -12,6 +13,7 @@
 #include <QScreen>
 #include <QThread>
 #include <QWindow>
+#include <functional>
 #include <gtest/gtest.h>
 
 using namespace pictavo;
@@ -207,4 +209,163 @@ TEST(CanvasVideoFrame, ATinyFrameGivesAtLeastTwoPixelsASide) {
     const std::optional<QImage> out = view.renderVideoFrame(0, solidFrame(1, 1, Qt::red));
     ASSERT_TRUE(out);
     EXPECT_EQ(out->size(), QSize(2, 2));
+}
+
+// --- The document as a whole: annotations, selection, framing state and fixed size
+
+namespace {
+
+CapturedImage accessCapture(int w = 320, int h = 200) {
+    QImage image(w, h, QImage::Format_ARGB32_Premultiplied);
+    image.fill(QColor(30, 60, 200));
+    return {image, QSizeF(w, h), false};
+}
+
+} // namespace
+
+// What one canvas's framing says, another canvas takes whole: the shadow list, the second
+// outline and the colour adjustment included, and the new layout is reported.
+TEST(CanvasDocumentAccess, FramingTakenFromOneCanvasAppliesToAnother) {
+    CanvasView from(accessCapture());
+    CanvasFraming &f = from.document().framing;
+    f.bgKind = BGKind::solid;
+    f.bgPadding = 40;
+    f.bgShadowSpecs = {ShadowSpec::legacyDrop(0.3, 1, {1, 0, 0}),
+                       ShadowSpec::legacyDrop(0.7, 0.5, {0, 0, 1})};
+    f.bgInset2 = 6;
+    f.bgInset2Color = Color::rgba(0.2, 0.4, 0.6, 1);
+    f.bgInset2Kind = InsetKind::solid;
+    f.imageColor.brightness = 0.25;
+    f.imageColor.curve = {{0, 0}, {0.5, 0.6}, {1, 1}};
+    const FramingState state = from.currentFramingState();
+
+    CanvasView to(accessCapture(100, 80));
+    int resized = 0;
+    to.onContentResized = [&] { ++resized; };
+    to.applyFramingState(state);
+    EXPECT_EQ(to.currentFramingState(), state);
+    EXPECT_EQ(to.document().framing.bgShadowSpecs, f.bgShadowSpecs);
+    EXPECT_EQ(to.document().framing.bgInset2, 6);
+    EXPECT_EQ(to.document().framing.imageColor, f.imageColor);
+    EXPECT_GE(resized, 1);
+    // The widget was laid out for the new framing: 100 x 80 plus 40 points each side at least.
+    EXPECT_GE(to.width(), 180);
+}
+
+// Values out of range are repaired on applying, not refused.
+TEST(CanvasDocumentAccess, OutOfRangeFramingIsRepairedOnApplying) {
+    struct Case {
+        const char *what;
+        std::function<void(FramingState &)> set;
+        std::function<bool(const CanvasFraming &)> holds;
+    };
+    const std::vector<Case> cases = {
+        {"kind 99 -> none", [](FramingState &s) { s.kind = 99; },
+         [](const CanvasFraming &c) { return c.bgKind == BGKind::none; }},
+        {"frame 99 -> none", [](FramingState &s) { s.frame = 99; },
+         [](const CanvasFraming &c) { return c.bgFrame == FrameStyle::none; }},
+        {"insKind 7 -> auto",
+         [](FramingState &s) {
+             s.insKind = 7;
+             s.insetColor = {1, 0, 0, 1};
+         },
+         [](const CanvasFraming &c) { return c.bgInsetKind == InsetKind::auto_; }},
+        {"insKind -1 -> auto", [](FramingState &s) { s.insKind = -1; },
+         [](const CanvasFraming &c) { return c.bgInsetKind == InsetKind::auto_; }},
+        {"three-number colour -> system red",
+         [](FramingState &s) {
+             s.color = {0.1, 0.2, 0.3};
+         },
+         [](const CanvasFraming &c) {
+             return c.bgColor == Color::systemRed() &&
+                    QColor::fromRgbF(float(c.bgColor.red), float(c.bgColor.green),
+                                     float(c.bgColor.blue))
+                            .name()
+                            .toUpper() == "#FF3B30";
+         }},
+        {"canvasW 0 -> unset",
+         [](FramingState &s) {
+             s.canvasW = 0;
+             s.canvasH = 500;
+         },
+         [](const CanvasFraming &c) { return !c.bgCanvasSize; }},
+        {"scale 0 -> 0.1", [](FramingState &s) { s.scale = 0; },
+         [](const CanvasFraming &c) { return c.bgScale == 0.1; }},
+        {"cropT 0.95 -> 0.9", [](FramingState &s) { s.cropT = 0.95; },
+         [](const CanvasFraming &c) { return c.bgCropTop == 0.9; }},
+        {"cornerStyle 0 -> 1", [](FramingState &s) { s.cornerStyle = 0; },
+         [](const CanvasFraming &c) { return c.bgCornerStyle == 1; }},
+        {"cornerStyle 5 -> 3", [](FramingState &s) { s.cornerStyle = 5; },
+         [](const CanvasFraming &c) { return c.bgCornerStyle == 3; }},
+        {"shadow 0.5 without specs -> one drop of offsetY 9, blur 28",
+         [](FramingState &s) {
+             s.shadow = 0.5;
+             s.shadowSpecs.reset();
+         },
+         [](const CanvasFraming &c) {
+             return c.bgShadowSpecs.size() == 1 &&
+                    c.bgShadowSpecs[0].type == ShadowSpec::Kind::drop &&
+                    c.bgShadowSpecs[0].offsetY == 9 && c.bgShadowSpecs[0].blur == 28;
+         }},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        CanvasView view(accessCapture());
+        FramingState s = view.currentFramingState();
+        c.set(s);
+        view.applyFramingState(s);
+        EXPECT_TRUE(c.holds(view.document().framing));
+    }
+}
+
+// A fixed size follows the ratio from the width; a side is never below one point.
+TEST(CanvasDocumentAccess, FixedSizeFollowsTheRatioFromTheWidth) {
+    struct Case {
+        const char *what;
+        double ratio;
+        std::optional<double> w, h;
+        QSizeF expected;
+    };
+    const std::vector<Case> cases = {
+        {"width with 16:9", 16.0 / 9, 1920, std::nullopt, QSizeF(1920, 1080)},
+        {"both given: the height follows", 16.0 / 9, 1920, 300, QSizeF(1920, 1080)},
+        {"height alone with 16:9", 16.0 / 9, std::nullopt, 1080, QSizeF(1920, 1080)},
+        {"width 0", 0, 0, 200, QSizeF(1, 200)},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        CanvasView view(accessCapture());
+        view.document().framing.bgRatio = c.ratio;
+        int resized = 0;
+        view.onContentResized = [&] { ++resized; };
+        view.setBgFixedSize(c.w, c.h);
+        EXPECT_TRUE(view.document().framing.bgSizeMode);
+        EXPECT_EQ(view.document().framing.bgCanvasSize, c.expected);
+        EXPECT_EQ(resized, 1);
+    }
+}
+
+// Replacing the annotations leaves nothing selected and tells the selection's listeners
+// nothing; clearing the selection on purpose tells them.
+TEST(CanvasDocumentAccess, SetAnnotationsIsSilentAndClearingTheSelectionIsTold) {
+    CanvasView view(accessCapture());
+    const Annotation a(Tool::rect, {0, 0}, {20, 20}, Color::rgba(1, 0, 0));
+    view.document().setAnnotations({a, a});
+    view.document().setSelection({0, 1});
+    int told = 0;
+    view.document().onSelectionChanged = [&] { ++told; };
+
+    view.setAnnotations({a});
+    EXPECT_EQ(view.document().annotations().size(), 1u);
+    EXPECT_TRUE(view.document().selection().empty());
+    EXPECT_EQ(told, 0);
+
+    view.document().setSelection({0});
+    told = 0;
+    view.debugClearSelection();
+    EXPECT_TRUE(view.document().selection().empty());
+    EXPECT_EQ(told, 1);
+    // Told even when there was nothing to clear.
+    view.debugClearSelection();
+    EXPECT_EQ(told, 2);
 }

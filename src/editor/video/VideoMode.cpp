@@ -24,6 +24,7 @@
 #include "video/model/VideoProjectStore.h"
 #include "video/playback/VideoTrack.h"
 
+#include <QApplication>
 #include <QBuffer>
 #include <QCoreApplication>
 #include <QDir>
@@ -253,13 +254,13 @@ void VideoMode::swapToVideoCanvas(const CapturedImage &base, std::optional<QImag
         hooks_.applyFit();
 }
 
-void VideoMode::showLoadingOverlay() {
+void VideoMode::showLoadingOverlay(const std::optional<QString> &text) {
     removeLoadingOverlay();
     QScrollArea *scroll = hooks_.scrollView ? hooks_.scrollView() : nullptr;
     QWidget *host = scroll ? scroll->viewport() : nullptr;
     if (!host)
         return;
-    auto *label = new QLabel(LE(QString::fromUtf8("読み込み中…")), host);
+    auto *label = new QLabel(text ? *text : LE(QString::fromUtf8("読み込み中…")), host);
     label->setObjectName(QStringLiteral("videoLoadingOverlay"));
     label->setAlignment(Qt::AlignCenter);
     label->setStyleSheet(

@@ -116,6 +116,12 @@ public:
     // A project to restore on the next ready step instead of the project file.
     void setPendingRestore(VideoProject project) { pendingRestore_ = std::move(project); }
 
+    // --- The loading overlay over the canvas area (the default label "読み込み中…"), and the
+    // document marked clean; the nested HTML editor shows and clears them too.
+    void showLoadingOverlay(const std::optional<QString> &text = std::nullopt);
+    void removeLoadingOverlay();
+    void markClean();
+
     // --- The steps (public for the control commands and tests)
     void swapToVideoCanvas(const CapturedImage &base, std::optional<QImage> initialFrame);
     bool restoreVideoProjectIfAny();
@@ -219,9 +225,6 @@ private:
     void installTimelineCallbacks();
     void installHeaderCallbacks();
     void readyStep(VideoTrack *track, std::int64_t generation);
-    void showLoadingOverlay();
-    void removeLoadingOverlay();
-    void markClean();
     void toast(const QString &text, double seconds) const;
     // A terminal bound to the document follows it when saving gave it a file.
     void rebindTerminal(const QString &oldKey) const;

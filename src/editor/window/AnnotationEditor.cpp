@@ -881,6 +881,9 @@ void AnnotationEditor::awaitVideoReady(double timeoutSeconds, std::function<void
 }
 
 nlohmann::json AnnotationEditor::videoSaveProjectReporting() {
+    // An HTML object's nested editor has no project of its own: it saves into its parent.
+    if (applyHtmlNested(false))
+        return {{"ok", true}, {"appliedToParent", true}};
     return video_->saveProjectReporting();
 }
 

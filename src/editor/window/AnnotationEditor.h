@@ -179,9 +179,15 @@ public:
         std::function<bool()> loading;           // the conversion is still running
         std::function<bool()> changedSinceApply; // the annotations differ from the last apply
         std::function<void()> applyAndClose;     // writes back and closes the window itself
+        // Writes back, closing the window afterwards when asked: Done (true), Ctrl+S, the
+        // video project save and the control server before it leaves the content (false).
+        std::function<void(bool closeAfter)> apply;
     };
     void setHtmlNested(std::optional<HtmlNestedHooks> hooks) { htmlNested_ = std::move(hooks); }
     bool isHtmlNested() const { return htmlNested_.has_value(); }
+    // In an HTML object's nested editor: writes back to the parent object in place of the
+    // ordinary save (true); false otherwise, when the caller does its ordinary work.
+    bool applyHtmlNested(bool closeAfter);
     // Returns freed memory to the system on a worker, `seconds` from now.
     static void relieveMallocPressure(double seconds);
 

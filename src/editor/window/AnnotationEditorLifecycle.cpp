@@ -205,6 +205,15 @@ bool AnnotationEditor::eventFilter(QObject *watched, QEvent *event) {
     return QObject::eventFilter(watched, event);
 }
 
+bool AnnotationEditor::applyHtmlNested(bool closeAfter) {
+    if (!htmlNested_ || !htmlNested_->apply)
+        return false;
+    // A copy: the apply may close the window and end the tie.
+    const auto apply = htmlNested_->apply;
+    apply(closeAfter);
+    return true;
+}
+
 void AnnotationEditor::closeForReal() {
     if (closed_)
         return;

@@ -137,10 +137,15 @@ bool AnnotationEditor::debugSwitchHistory(int index) {
 
 bool AnnotationEditor::debugOpenHere(std::optional<CapturedImage> capture,
                                      const std::filesystem::path &url) {
+    // An HTML object's nested editor hands its work to the parent object before its content
+    // goes.
+    applyHtmlNested(false);
     return documentSwitch_->debugOpenHere(std::move(capture), url);
 }
 
 void AnnotationEditor::debugPrepareLeaveContent() {
+    if (applyHtmlNested(false))
+        return;
     documentSwitch_->debugPrepareLeave();
 }
 

@@ -122,6 +122,8 @@ bool AnnotationEditor::quickSave() {
 }
 
 void AnnotationEditor::donePressed() {
+    if (applyHtmlNested(true))
+        return;
     if (document_.nestedOnDone) {
         // The child hands its document to the parent once and closes.
         auto onDone = std::move(document_.nestedOnDone);

@@ -3,6 +3,7 @@
 #include "canvas/CanvasView.h"
 #include "document/payload/CapturedImage.h"
 #include "editor/html/HTMLEditSheet.h"
+#include "editor/html/NestedHTMLEditor.h"
 #include "editor/window/AnnotationEditor.h"
 #include "foundation/Toast.h"
 #include "kit/hosting/EditorKeyWindow.h"
@@ -26,8 +27,10 @@ SmartObjectOpeners smartObjectOpeners(AnnotationEditor &editor) {
         if (self)
             HTMLEditSheet::present(htmlEditSheetHost(*self), index);
     };
-    // The nested HTML editor is not built yet: an animated object opens the sheet meanwhile.
-    open.openHTMLSmartObjectWindow = open.presentHTMLEditSheet;
+    open.openHTMLSmartObjectWindow = [self](int index) {
+        if (self)
+            NestedHTMLEditor::open(*self, index);
+    };
     open.presentLinkedVideo = [](const std::filesystem::path &path) {
         AnnotationEditor::presentLinkedVideoSmartObject(path);
     };

@@ -45,6 +45,9 @@ std::function<R(Args...)> whileEditorLives(QPointer<AnnotationEditor> weak, F re
 bool CanvasWiring::handleCommandKey(AnnotationEditor &editor, const QString &key, bool shift) {
     const QString k = key.toLower();
     if (k == QLatin1String("s")) {
+        // An HTML object's nested editor saves into its parent object.
+        if (!shift && editor.applyHtmlNested(false))
+            return true;
         // A video is saved as its project; its footage is never re-rendered by a save.
         if (editor.isVideoMode()) {
             editor.videoSaveProjectReporting();
