@@ -22,6 +22,7 @@
 #include "video/model/VideoProjectStore.h"
 #include "video/playback/VideoTrack.h"
 
+#include <QApplication>
 #include <QBuffer>
 #include <QDir>
 #include <QFile>
