@@ -2,6 +2,8 @@
 
 #include "document/Annotation.h"
 
+#include <QProcess>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 namespace pictavo::test {
@@ -159,6 +161,50 @@ TEST_F(LiveFrames, OnlyRealSourceLengthsAreKept) {
     base.path = QStringLiteral("/m/base.mov");
     base.duration = 12;
     EXPECT_EQ(live.clipSourceDuration(base.path, base), 12);
+}
+
+} // namespace
+} // namespace pictavo::test
+
+namespace pictavo::test {
+namespace {
+
+// Runs ffmpeg with `args`; false when it is missing or fails.
+bool ffmpeg(const QStringList &args) {
+    QProcess p;
+    p.start("ffmpeg", QStringList{"-loglevel", "error", "-y"} + args);
+    return p.waitForFinished(60000) && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
+}
+
+int grey(const QImage &image) {
+    return qGray(image.pixel(image.width() / 2, image.height() / 2));
+}
+
+TEST(LiveObjectFramesFiles, TheShownFrameIsFFmpegsAndARotatedMovieShowsUpright) {
+    QTemporaryDir dir;
+    const QString movie = dir.filePath("grey.mp4"), rotated = dir.filePath("rotated.mp4");
+    // The grey level encodes the frame number: frame n is 8n.
+    if (!ffmpeg({"-f", "lavfi", "-i", "color=c=black:s=64x32:r=10:d=3,geq=lum='N*8':cb=128:cr=128",
+                 "-pix_fmt", "yuv420p", "-g", "10", movie}) ||
+        !ffmpeg({"-i", movie, "-c", "copy", "-metadata:s:v:0", "rotate=90", rotated}))
+        GTEST_SKIP() << "ffmpeg is missing";
+    LiveObjectFrames live;
+    LiveObjectFrames::Base base;
+    std::map<std::int64_t, QImage> frames;
+    std::vector<Annotation> objects{videoObject(0, -1, 0, 3, movie),
+                                    videoObject(0, -1, 0, 3, rotated)};
+    // Times on the movie's frames: between two frames the forward reader shows the earlier one
+    // and ffmpeg -ss (like the random-access decode) the later.
+    for (double x : {0.0, 0.5, 1.2, 2.0}) {
+        live.update(x, objects, {}, frames, base);
+        ASSERT_TRUE(frames.count(0)) << x;
+        const QString still = dir.filePath(QStringLiteral("at%1.png").arg(x));
+        ASSERT_TRUE(ffmpeg({"-ss", QString::number(x), "-i", movie, "-frames:v", "1", still}));
+        EXPECT_NEAR(grey(frames.at(0)), grey(QImage(still)), 3) << "at " << x;
+        ASSERT_TRUE(frames.count(1)) << x;
+        EXPECT_EQ(frames.at(1).size(), QSize(32, 64)) << "upright";
+        EXPECT_NEAR(grey(frames.at(1)), grey(frames.at(0)), 3) << "the same frame at " << x;
+    }
 }
 
 } // namespace
