@@ -3,6 +3,8 @@
 #include "editor/video/ClipAudioExtractor.h"
 #include "editor/video/StillToMovieExport.h"
 #include "editor/video/VideoMode.h"
+#include "foundation/Settings.h"
+#include "foundation/SettingsKeys.h"
 #include "kit/hosting/EditorKeyWindow.h"
 #include "video/playback/VideoTrack.h"
 
@@ -119,6 +121,37 @@ TEST_F(VideoPlaybackEditor, AnImageWithoutVideoObjectsExportsNoMovie) {
               (nlohmann::json{{"ok", false}, {"error", "no video object"}}));
     ASSERT_EQ(shown.size(), 1u);
     EXPECT_EQ(shown[0], QString::fromUtf8("動画オブジェクトがありません"));
+}
+
+TEST_F(VideoPlaybackEditor, AnImageWithAMovieObjectExportsAnH264MovieAt30FramesASecond) {
+    QTemporaryDir dir;
+    const fs::path saveFolder = fs::path(dir.path().toStdString()) / "Shots";
+    fs::create_directories(saveFolder);
+    Settings::shared().setString(SettingsKeys::exportDirectory, saveFolder.string());
+    const QString clip = dir.filePath("clip.mp4");
+    QProcess p;
+    p.start("ffmpeg", {"-loglevel", "error", "-y", "-f", "lavfi", "-i",
+                       "testsrc2=size=64x36:rate=10:duration=1", "-pix_fmt", "yuv420p", clip});
+    if (!p.waitForFinished(60000) || p.exitCode() != 0)
+        GTEST_SKIP() << "ffmpeg is missing";
+    editor->canvas()->addVideoObject(fs::path(clip.toStdString()), QPointF(50, 50));
+    ASSERT_TRUE(editor->canvas()->hasVideoObjects());
+    StillToMovieExport::start(*editor->canvas(),
+                              {[](const QString &, double) {}, [](const std::string &) {}});
+    EXPECT_FALSE(StillToMovieExport::lastOutcome()) << "none while it runs";
+    QElapsedTimer clock;
+    clock.start();
+    while (!StillToMovieExport::lastOutcome() && clock.elapsed() < 60000)
+        QTest::qWait(20);
+    ASSERT_TRUE(StillToMovieExport::lastOutcome());
+    const nlohmann::json outcome = *StillToMovieExport::lastOutcome();
+    ASSERT_TRUE(outcome.value("ok", false)) << outcome.dump();
+    const QString movie = QString::fromStdString(outcome.value("path", ""));
+    EXPECT_TRUE(QFileInfo::exists(movie));
+    EXPECT_EQ(run("ffprobe", {"-v", "error", "-select_streams", "v:0", "-show_entries",
+                              "stream=codec_name,r_frame_rate", "-of", "csv=p=0", movie})
+                  .trimmed(),
+              "h264,30/1");
 }
 
 TEST(ClipAudioExtractorKey, Djb2OverTheBytesInBase36) {
