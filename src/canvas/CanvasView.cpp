@@ -82,6 +82,15 @@ CanvasView::CanvasView(CapturedImage image, QWidget *parent)
     // Ctrl-V and the menu's Paste paste here until an editor routes them elsewhere.
     onPaste = [this] { pasteAnnotations(); };
     drop_ = std::make_unique<CanvasDrop>(*insertion_);
+    videoObjects_ = std::make_unique<VideoObjectInsertion>(*insertion_);
+    videoObjects_->onClipAdded = [this](const QString &path) {
+        if (onVideoClipAdded)
+            onVideoClipAdded(path);
+    };
+    // A dropped movie becomes a video object.
+    drop_->addVideoObject = [this](const std::filesystem::path &path, QPointF at) {
+        addVideoObject(path, at);
+    };
     drop_->alertParent = this;
     setAcceptDrops(true);
     applyWorkspaceFrame();

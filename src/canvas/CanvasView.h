@@ -10,6 +10,7 @@
 #include "canvas/interaction/ObjectInsertion.h"
 #include "canvas/interaction/PointerController.h"
 #include "canvas/interaction/SelectionQueries.h"
+#include "canvas/interaction/VideoObjectInsertion.h"
 #include "canvas/layout/BackgroundSettings.h"
 #include "canvas/layout/CardPlacement.h"
 #include "canvas/layout/CardSetters.h"
@@ -107,6 +108,25 @@ public:
     void setGPUPlayback(const std::vector<int> &clipIndices, std::optional<int> frontSplit);
     void drawGPUSegmentPass(QPainter &p, int from, int to, bool isTop, const QRect &dirty);
     QRect gpuHostFrame(int index) const;
+
+    // --- Video objects and the video frame (see CanvasViewVideo.cpp)
+    // The movie at `path` as a video object centred on a document point (see
+    // VideoObjectInsertion): one undo step; an unreadable movie shows a toast and adds nothing.
+    void addVideoObject(const std::filesystem::path &path, QPointF atImagePoint);
+    // Points video object `index` at another movie; false when nothing was replaced.
+    bool debugReplaceVideoObjectSource(std::int64_t index, const std::filesystem::path &path);
+    // Whether some annotation is a video object.
+    bool hasVideoObjects() const;
+    VideoObjectInsertion &videoObjects() { return *videoObjects_; }
+    // A delivered base-video frame cut to the video crop (viewState().videoCropRect, in units of
+    // videoFullFrameSize, scaled to the frame's pixels); the frame itself without a crop or when
+    // the crop lies outside it.
+    QImage cropVideoFrame(const QImage &frame) const;
+    static QImage cropVideoFrame(const QImage &frame, const std::optional<QRectF> &crop,
+                                 QSizeF fullFrameSize);
+    // Drops the automatic balance's cached result when the video time entered another 0.2 s of
+    // video, so that the balance follows the footage at most five times a second.
+    void invalidateBalanceForFrame();
     // The canvas, or only the selected annotations, as an SVG file (see SvgExport).
     std::optional<QByteArray> exportSVG(bool selectionOnly);
 
@@ -390,6 +410,7 @@ private:
     std::unique_ptr<SelectionStyle> styles_; // after the text editor, whose session it uses
     std::unique_ptr<ObjectInsertion> insertion_;
     std::unique_ptr<CanvasDrop> drop_;
+    std::unique_ptr<VideoObjectInsertion> videoObjects_;
     QPointF ctxRightClickPoint_;
     std::optional<CropTarget> pendingCropTarget_;
     bool pressed_ = false;

@@ -3,6 +3,8 @@
 #include "document/Annotation.h"
 
 #include <QImage>
+#include <QRectF>
+#include <QSizeF>
 #include <cstdint>
 #include <map>
 #include <optional>
@@ -24,6 +26,11 @@ struct CanvasViewState {
     std::map<std::int64_t, QImage> videoObjectFrames; // current frame of each video object
     // The frame lies past the end of the base video (its tail): the card draws no body there.
     bool videoBaseGap = false;
+    // The crop of the base video, in units of videoFullFrameSize (the movie's display size).
+    std::optional<QRectF> videoCropRect;
+    QSizeF videoFullFrameSize;
+    // The 0.2 s bucket of video time the automatic balance was last dropped for.
+    std::optional<std::int64_t> lastBalanceFrameBucket;
     std::set<std::int64_t> gpuClipIndices;            // clips the GPU playback shows itself
     std::optional<std::int64_t> gpuFrontSplit;        // first index the front overlay draws
     // Built click by click (PathTools): the leader whose `end` follows the pointer, and the pen's

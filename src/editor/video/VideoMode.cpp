@@ -79,7 +79,9 @@ QString trimmedBlanks(const QString &s) {
 
 } // namespace
 
-VideoMode::VideoMode(Hooks hooks) : hooks_(std::move(hooks)) {}
+VideoMode::VideoMode(Hooks hooks) : hooks_(std::move(hooks)) {
+    installPlayback();
+}
 
 VideoMode::~VideoMode() {
     if (track_)
@@ -179,14 +181,9 @@ void VideoMode::beginVideoMode(std::unique_ptr<VideoTrack> track) {
         if (self && weakTrack)
             self->readyStep(weakTrack.data(), generation);
     };
-    track_->onFrame = [self](double, double, std::optional<QImage> image) {
-        CanvasView *canvas = self ? self->canvas() : nullptr;
-        if (!self || !self->track_ || !canvas || !image)
-            return;
-        // The playback refresh proper comes with the timeline; the canvas shows the frame.
-        canvas->viewState().videoFrameOverride = std::move(image);
-        canvas->document().videoTime = self->track_->currentTime;
-        canvas->update();
+    track_->onFrame = [self](double t, double sourceTime, std::optional<QImage> image) {
+        if (self)
+            self->onTrackFrame(t, sourceTime, std::move(image));
     };
     track_->onPlayStateChanged = [self] {
         if (self)
@@ -296,6 +293,9 @@ void VideoMode::teardownVideoMode(bool restoreImage) {
     removeVideoBar();
     if (CanvasView *canvas = this->canvas())
         canvas->viewState().videoObjectFrames.clear();
+    refresh_->setLinkActive(false, 0, 1);
+    gpu_->teardown();
+    live_->clear();
     if (track_) {
         track_->teardown();
         // The track may be inside one of its own callbacks: it goes once that has returned.

@@ -1,6 +1,10 @@
 #pragma once
 
 #include "document/payload/CapturedImage.h"
+#include "editor/video/ClipAudioExtractor.h"
+#include "editor/video/GPUPlaybackControl.h"
+#include "editor/video/LiveObjectFrames.h"
+#include "editor/video/PlaybackRefresh.h"
 #include "editor/video/VideoEditRevision.h"
 #include "editor/video/VideoEditState.h"
 #include "editor/video/VideoLoadWaiters.h"
@@ -154,8 +158,6 @@ public:
     // The mixer and GPU playback come with their own work; until then these do nothing.
     void rebuildMixerChannels(bool) {}
     void refreshClipAudioPlayers(bool) {}
-    void updateGPUPlayback(bool) {}
-    void ensureClipAudioSource(std::size_t) {}
     void syncReverseButton() {}
 
     // --- The video bar and the timeline synchronisation (VideoModeBar.cpp)
@@ -197,7 +199,6 @@ public:
     void showTransitionToast(VideoTransitionType type);
 
     // Operations the bar's controls reach that come with later work; until then they do nothing.
-    void videoTogglePlay() {}
     void videoToggleLoop() {}
     void showVideoSpeedMenu() {}
     void videoSnapshotAction() {}
@@ -221,9 +222,47 @@ public:
     void debugSetTransition(int, VideoTransitionType, double) {}
     void syncAudioPreview(double, bool) {}
 
+    // --- Playback (VideoModePlayback.cpp): the frame refresh, play and pause, frame steps, the
+    // video crop, the live video-object frames, the GPU clip playback and the clips' sound.
+    // Plays or pauses the track (the play button, Space, the canvas's key).
+    void videoTogglePlay();
+    // Pauses and steps `step` frames of 1/30 s.
+    void frameStep(int step);
+    // Crops the video to `r` (points of the video canvas shown now); a second crop composes
+    // with the first. Refused with a toast below 8 points a side.
+    void applyVideoCrop(const QRectF &r);
+    // The crop a rectangle of the shown canvas makes: `r` is first held to the current crop
+    // `current` (the whole frame of `full` when none); none when narrower or lower than 8.
+    static std::optional<QRectF> composedCrop(const std::optional<QRectF> &current, QSizeF full,
+                                              const QRectF &r);
+    // Starts the sound extraction of the video clip at annotation `index` (or of a movie).
+    void ensureClipAudioSource(std::size_t index);
+    void ensureClipAudioSource(const QString &moviePath);
+    void updateGPUPlayback(bool force);
+    void updateLiveVideoObjectFrames(double t);
+    // Control hooks: pause and seek; the live frames at the track's time; the GPU diagnostic.
+    void debugVideoSeek(double t);
+    void debugRefreshVideoObjectFrames();
+    nlohmann::json debugGPUInfo() const { return gpu_->debugInfo(); }
+    // Where the playhead and the timecode go (the video bar's timeline, minimap and label).
+    void setPlayheadSink(PlayheadSink sink) { playheadSink_ = std::move(sink); }
+    PlaybackRefresh &playback() { return *refresh_; }
+    LiveObjectFrames &liveFrames() { return *live_; }
+    GPUPlaybackControl &gpu() { return *gpu_; }
+    ClipAudioExtractor &clipAudio() { return *clipAudio_; }
+
 private:
     void installTimelineCallbacks();
     void installHeaderCallbacks();
+    void installPlayback();
+    void onTrackFrame(double t, double sourceTime, std::optional<QImage> image);
+    LiveObjectFrames::Base liveBase() const;
+    PlayheadSink playheadSink_;
+    std::unique_ptr<PlaybackRefresh> refresh_;
+    std::unique_ptr<LiveObjectFrames> live_;
+    std::unique_ptr<GPUPlaybackControl> gpu_;
+    std::unique_ptr<ClipAudioExtractor> clipAudio_;
+
     void readyStep(VideoTrack *track, std::int64_t generation);
     void toast(const QString &text, double seconds) const;
     // A terminal bound to the document follows it when saving gave it a file.

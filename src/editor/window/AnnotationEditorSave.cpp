@@ -16,7 +16,9 @@
 #include "kit/pills/PulldownPill.h"
 #include "platform/DebugLog.h"
 
+#include "editor/video/StillToMovieExport.h"
 #include <QFileDialog>
+
 #include <QElapsedTimer>
 #include <QMenu>
 
@@ -57,7 +59,10 @@ QMenu *AnnotationEditor::buildSaveMenu(QWidget *parent) {
             });
         }
     }
-    // Video objects offer "動画として書き出す" once video export exists.
+    if (canvas_->hasVideoObjects()) {
+        menu->addSeparator();
+        add("動画として書き出す", [this] { StillToMovieExport::start(*canvas_); });
+    }
     menu->addSeparator();
     add("クラウドへアップロード (リンクをコピー)", [this] { EditorSharing::uploadToCloud(*this); });
     add("クラウド履歴…", [] { CloudHistoryController::shared().show(); });

@@ -156,7 +156,12 @@ void CanvasWiring::wire(AnnotationEditor &e) {
             return true;
         });
         // Space plays a video; in image mode the window handles it the usual way.
-        window->onSpace = whileEditorLives<bool>(weak, [](Ed &, CanvasView &) { return false; });
+        window->onSpace = whileEditorLives<bool>(weak, [](Ed &ed, CanvasView &) {
+            if (!ed.video_->isVideoMode())
+                return false;
+            ed.video_->videoTogglePlay();
+            return true;
+        });
         window->onMouseMoved = whileEditorLives<void, const QMouseEvent &>(
             weak, [](Ed &ed, CanvasView &c, const QMouseEvent &event) {
                 // A focused canvas has the move already.
@@ -182,18 +187,26 @@ void CanvasWiring::wire(AnnotationEditor &e) {
             if (ed.wiringHooks_.editSmartObject)
                 ed.wiringHooks_.editSmartObject(int(index));
         });
-    // Outside video mode a movie object brings no audio and no timeline.
-    canvas.onVideoClipAdded =
-        whileEditorLives<void, const QString &>(weak, [](Ed &, CanvasView &, const QString &) {});
-    canvas.onVideoFrameStep = whileEditorLives<void, int>(weak, [](Ed &, CanvasView &, int) {});
-    canvas.onVideoTogglePlay = whileEditorLives<void>(weak, [](Ed &, CanvasView &) {});
+    // Video mode's replies; outside it a movie object brings no audio and no timeline, and the
+    // keys and the crop act on the image as usual.
+    canvas.onVideoClipAdded = whileEditorLives<void, const QString &>(
+        weak, [](Ed &ed, CanvasView &, const QString &path) {
+            if (!ed.video_->isVideoMode())
+                return;
+            ed.video_->ensureClipAudioSource(path);
+            ed.video_->syncVideoTimeline();
+        });
+    canvas.onVideoFrameStep = whileEditorLives<void, int>(
+        weak, [](Ed &ed, CanvasView &, int step) { ed.video_->frameStep(step); });
+    canvas.onVideoTogglePlay =
+        whileEditorLives<void>(weak, [](Ed &ed, CanvasView &) { ed.video_->videoTogglePlay(); });
     canvas.drops().onDropAudio = whileEditorLives<void, const std::filesystem::path &>(
         weak, [](Ed &, CanvasView &, const std::filesystem::path &) {});
     canvas.drops().documentURLProvider =
         whileEditorLives<std::optional<std::filesystem::path>>(
             weak, [](Ed &ed, CanvasView &) { return ed.document_.currentHistoryURL; });
-    canvas.onVideoCrop =
-        whileEditorLives<void, const QRectF &>(weak, [](Ed &, CanvasView &, const QRectF &) {});
+    canvas.onVideoCrop = whileEditorLives<void, const QRectF &>(
+        weak, [](Ed &ed, CanvasView &, const QRectF &r) { ed.video_->applyVideoCrop(r); });
     // Every undo step carries the video state held beside the canvas (audio lanes, trims, base
     // settings); outside video mode there is none.
     doc.captureExternalState = whileEditorLives<std::optional<QByteArray>>(

@@ -47,6 +47,9 @@ public:
     std::optional<double> pauseAndSnapshot() { return sync_->pauseAndSnapshot(); }
     bool needsRebuild() const { return sync_->needsRebuild(); }
     bool engaged() const { return sync_->engaged(); }
+    bool clockPending() const { return sync_->clockPending(); }
+    int seekCount() const { return sync_->seekCount(); }
+    std::vector<int> clipIndices() const { return sync_->clipIndices(); }
     nlohmann::json debugItems(double outT) const { return sync_->debugItems(outT); }
     void teardown();
 

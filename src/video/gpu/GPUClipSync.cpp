@@ -189,6 +189,11 @@ std::optional<double> GPUClipSync::masterPlayerTime(bool needAdvancing) const {
     return p;
 }
 
+bool GPUClipSync::clockPending() const {
+    const Item *m = master();
+    return m && m->active && !(m->seekSettled && m->advancing);
+}
+
 std::optional<double> GPUClipSync::clockTime() const {
     const auto p = masterPlayerTime(true);
     if (!p)

@@ -62,6 +62,9 @@ public:
               const std::function<std::optional<Described>(int)> &describe);
 
     std::optional<double> clockTime() const;
+    // The master clip is active but has not both settled its last seek and advanced since: its
+    // clock is about to answer.
+    bool clockPending() const;
     std::optional<double> timebaseTime(double hostTime) const;
     std::optional<double> pauseAndSnapshot();
     void pauseAll();

@@ -1,5 +1,6 @@
 #include "canvas/automation/NativeToHTML.h"
 #include "canvas/CanvasView.h"
+#include "canvas/automation/HTMLSceneApply.h"
 #include "canvas/automation/SceneStateHash.h"
 
 #include <gtest/gtest.h>

@@ -1,0 +1,211 @@
+#include "editor/video/LiveObjectFrames.h"
+
+#include "document/Annotation.h"
+
+#include <QProcess>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace pictavo::test {
+namespace {
+
+Annotation videoObject(double tIn, double tOut, double srcIn, double srcOut,
+                       const QString &path = QStringLiteral("/m/clip.mp4")) {
+    Annotation a(Tool::object, {0, 0}, {10, 10}, Color::rgba(1, 1, 1));
+    a.videoObjectPath = path;
+    a.animTIn = tIn;
+    a.animTOut = tOut;
+    a.videoSrcIn = srcIn;
+    a.videoSrcOut = srcOut;
+    return a;
+}
+
+TEST(LiveObjectFrames, SourceTimesWithinAWindowAndLooping) {
+    const Annotation a = videoObject(2, 5, 10, 12);
+    const auto none = [] { return std::optional<double>(); };
+    EXPECT_NEAR(LiveObjectFrames::sourceTime(a, 2.5, none), 10.5, 1e-9);
+    EXPECT_NEAR(LiveObjectFrames::sourceTime(a, 4.9, none), 11.966, 1e-9);
+    EXPECT_TRUE(LiveObjectFrames::visible(a, 5.0005));
+    EXPECT_FALSE(LiveObjectFrames::visible(a, 5.002));
+
+    const auto fourSeconds = [] { return std::optional<double>(4); };
+    EXPECT_NEAR(LiveObjectFrames::sourceTime(videoObject(1, -1, -1, -1), 6.5, fourSeconds), 1.5,
+                1e-9);
+    EXPECT_NEAR(LiveObjectFrames::sourceTime(videoObject(0, -1, -1, -1), 6.5, fourSeconds), 2.5,
+                1e-9);
+    // A length that cannot be read shows the first frame.
+    EXPECT_EQ(LiveObjectFrames::sourceTime(videoObject(1, -1, -1, -1), 6.5, none), 0);
+}
+
+class LiveFrames : public ::testing::Test {
+protected:
+    struct CountingReader : LiveObjectFrames::Reader {
+        explicit CountingReader(LiveFrames &t) : test(t) {}
+        std::optional<QImage> frame(double t) override {
+            test.readTimes.push_back(t);
+            QImage image(2, 2, QImage::Format_ARGB32_Premultiplied);
+            image.fill(Qt::red);
+            return image;
+        }
+        LiveFrames &test;
+    };
+
+    LiveObjectFrames::Sources fakes() {
+        LiveObjectFrames::Sources s;
+        s.openReader = [this](const QString &, double from, double) {
+            opened.push_back(from);
+            return std::make_unique<CountingReader>(*this);
+        };
+        s.tolerantFrame = [this](const QString &, double t) {
+            tolerantTimes.push_back(t);
+            QImage image(3, 3, QImage::Format_ARGB32_Premultiplied);
+            image.fill(Qt::blue);
+            return std::optional(image);
+        };
+        s.transformIdentity = [this](const QString &path) -> std::optional<bool> {
+            return !path.contains(QStringLiteral("rotated"));
+        };
+        s.duration = [this](const QString &) -> std::optional<double> {
+            ++durationAsks;
+            return duration;
+        };
+        return s;
+    }
+
+    bool update(double x) { return live.update(x, objects, gpu, frames, base); }
+
+    std::vector<double> opened, readTimes, tolerantTimes;
+    int durationAsks = 0;
+    std::optional<double> duration = 20;
+    LiveObjectFrames live{fakes()};
+    std::vector<Annotation> objects{videoObject(0, -1, 0, 20)};
+    std::set<std::int64_t> gpu;
+    std::map<std::int64_t, QImage> frames;
+    LiveObjectFrames::Base base;
+};
+
+TEST_F(LiveFrames, TheReaderIsKeptOnForwardPlayAndReplacedOnJumps) {
+    EXPECT_TRUE(update(1));
+    EXPECT_EQ(opened.size(), 1u);
+    EXPECT_TRUE(frames.count(0));
+    update(3); // +2 s
+    EXPECT_EQ(opened.size(), 1u);
+    update(2.5); // −0.5 s
+    EXPECT_EQ(opened.size(), 2u);
+    update(6.5); // +4 s
+    EXPECT_EQ(opened.size(), 3u);
+    EXPECT_DOUBLE_EQ(opened.back(), 6.5);
+}
+
+TEST_F(LiveFrames, UpdatesLessThanAFrameApartFetchOnce) {
+    update(1);
+    EXPECT_FALSE(update(1.02));
+    EXPECT_EQ(live.fetches(), 1);
+    EXPECT_TRUE(update(1.04));
+    EXPECT_EQ(live.fetches(), 2);
+}
+
+TEST_F(LiveFrames, LeavingTheWindowDropsTheFrameAndTheGPUsObjectsAreLeftAlone) {
+    objects = {videoObject(2, 5, 10, 12)};
+    update(2.5);
+    EXPECT_TRUE(frames.count(0));
+    update(5.0005);
+    EXPECT_TRUE(frames.count(0)) << "still visible";
+    EXPECT_TRUE(update(5.002));
+    EXPECT_FALSE(frames.count(0));
+
+    gpu = {0};
+    EXPECT_FALSE(update(3));
+    EXPECT_FALSE(frames.count(0));
+}
+
+TEST_F(LiveFrames, AChangedSourceWindowRebuildsTheObjectInTheSameUpdate) {
+    update(1);
+    const auto fetched = live.fetches();
+    objects[0].videoSrcIn = 5;
+    EXPECT_TRUE(update(1));
+    EXPECT_EQ(live.fetches(), fetched + 1);
+    EXPECT_EQ(opened.size(), 2u);
+    EXPECT_DOUBLE_EQ(opened.back(), 6);
+}
+
+TEST_F(LiveFrames, RotatedMoviesUseTheTolerantDecodeAndTheBasesFileItsExactFrames) {
+    objects = {videoObject(0, -1, 0, 20, QStringLiteral("/m/rotated.mov")),
+               videoObject(0, -1, 0, 20, QStringLiteral("/m/base.mov"))};
+    base.path = QStringLiteral("/m/base.mov");
+    base.duration = 20;
+    base.transformIdentity = false;
+    std::vector<double> exact;
+    base.frameAccurate = [&](double t) {
+        exact.push_back(t);
+        return std::optional(QImage(4, 4, QImage::Format_RGB32));
+    };
+    update(1.5);
+    EXPECT_TRUE(opened.empty());
+    ASSERT_EQ(tolerantTimes.size(), 1u);
+    EXPECT_DOUBLE_EQ(tolerantTimes[0], 1.5);
+    ASSERT_EQ(exact.size(), 1u);
+    EXPECT_EQ(frames.at(0).size(), QSize(3, 3));
+    EXPECT_EQ(frames.at(1).size(), QSize(4, 4));
+}
+
+TEST_F(LiveFrames, OnlyRealSourceLengthsAreKept) {
+    duration.reset();
+    EXPECT_FALSE(live.clipSourceDuration(QStringLiteral("/m/gone.mp4"), base));
+    EXPECT_FALSE(live.clipSourceDuration(QStringLiteral("/m/gone.mp4"), base));
+    EXPECT_EQ(durationAsks, 2) << "an unreadable length is asked again";
+    duration = 7;
+    EXPECT_EQ(live.clipSourceDuration(QStringLiteral("/m/gone.mp4"), base), 7);
+    EXPECT_EQ(live.clipSourceDuration(QStringLiteral("/m/gone.mp4"), base), 7);
+    EXPECT_EQ(durationAsks, 3);
+    base.path = QStringLiteral("/m/base.mov");
+    base.duration = 12;
+    EXPECT_EQ(live.clipSourceDuration(base.path, base), 12);
+}
+
+} // namespace
+} // namespace pictavo::test
+
+namespace pictavo::test {
+namespace {
+
+// Runs ffmpeg with `args`; false when it is missing or fails.
+bool ffmpeg(const QStringList &args) {
+    QProcess p;
+    p.start("ffmpeg", QStringList{"-loglevel", "error", "-y"} + args);
+    return p.waitForFinished(60000) && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
+}
+
+int grey(const QImage &image) {
+    return qGray(image.pixel(image.width() / 2, image.height() / 2));
+}
+
+TEST(LiveObjectFramesFiles, TheShownFrameIsFFmpegsAndARotatedMovieShowsUpright) {
+    QTemporaryDir dir;
+    const QString movie = dir.filePath("grey.mp4"), rotated = dir.filePath("rotated.mp4");
+    // The grey level encodes the frame number: frame n is 8n.
+    if (!ffmpeg({"-f", "lavfi", "-i", "color=c=black:s=64x32:r=10:d=3,geq=lum='N*8':cb=128:cr=128",
+                 "-pix_fmt", "yuv420p", "-g", "10", movie}) ||
+        !ffmpeg({"-i", movie, "-c", "copy", "-metadata:s:v:0", "rotate=90", rotated}))
+        GTEST_SKIP() << "ffmpeg is missing";
+    LiveObjectFrames live;
+    LiveObjectFrames::Base base;
+    std::map<std::int64_t, QImage> frames;
+    std::vector<Annotation> objects{videoObject(0, -1, 0, 3, movie),
+                                    videoObject(0, -1, 0, 3, rotated)};
+    // Times on the movie's frames: between two frames the forward reader shows the earlier one
+    // and ffmpeg -ss (like the random-access decode) the later.
+    for (double x : {0.0, 0.5, 1.2, 2.0}) {
+        live.update(x, objects, {}, frames, base);
+        ASSERT_TRUE(frames.count(0)) << x;
+        const QString still = dir.filePath(QStringLiteral("at%1.png").arg(x));
+        ASSERT_TRUE(ffmpeg({"-ss", QString::number(x), "-i", movie, "-frames:v", "1", still}));
+        EXPECT_NEAR(grey(frames.at(0)), grey(QImage(still)), 3) << "at " << x;
+        ASSERT_TRUE(frames.count(1)) << x;
+        EXPECT_EQ(frames.at(1).size(), QSize(32, 64)) << "upright";
+        EXPECT_NEAR(grey(frames.at(1)), grey(frames.at(0)), 3) << "the same frame at " << x;
+    }
+}
+
+} // namespace
+} // namespace pictavo::test
