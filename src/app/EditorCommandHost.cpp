@@ -11,6 +11,7 @@
 #include "editor/sidebars/HistorySidebar.h"
 #include "editor/sidebars/SidebarFrame.h"
 #include "editor/terminal/TerminalSessions.h"
+#include "editor/video/VideoMode.h"
 #include "editor/window/AnnotationEditor.h"
 #include "editor/window/CloseDecision.h"
 #include "editor/window/EditorControlHooks.h"
@@ -167,18 +168,22 @@ public:
             editSmartObject(*editor_, int(index));
     }
     VideoObjectPlacement addVideoObjectAt(const std::filesystem::path &path, QPointF at) override {
-        // MERGE: place through CanvasView::addVideoObject(path, at) once the video objects of
-        // the canvas land (vplay's branch): the new index is the last annotation's when the
-        // list grew.
-        (void)path;
-        (void)at;
-        return {-1, "video objects cannot be placed in this build yet"};
+        CanvasView &canvas = *editor_->canvas();
+        const std::size_t before = canvas.document().annotations().size();
+        canvas.addVideoObject(path, at);
+        const std::size_t after = canvas.document().annotations().size();
+        if (after <= before)
+            return {-1, "the movie gave no frame to show"};
+        return {std::int64_t(after) - 1, {}};
     }
     void debugResetLiveObj(std::int64_t index) override {
         pictavo::debugResetLiveObj(*editor_, index);
     }
-    // MERGE: with video mode's track, seek a paused track to its current time here.
-    void debugReseekPausedVideo() override {}
+    void debugReseekPausedVideo() override {
+        VideoMode &video = editor_->videoMode();
+        if (VideoTrack *track = video.track(); track && !track->isPlaying())
+            video.debugVideoSeek(track->currentTime);
+    }
 
 private:
     // The curve editor drawn at 244 x 190 points (at the window's pixel ratio) into a PNG at

@@ -1,4 +1,5 @@
 #include "editor/video/LiveObjectFrames.h"
+#include "foundation/PathText.h"
 
 #include "document/Annotation.h"
 #include "platform/MovieReader.h"
@@ -12,9 +13,6 @@ namespace pictavo {
 
 namespace {
 
-std::filesystem::path toPath(const QString &s) {
-    return std::filesystem::path(s.toStdString());
-}
 
 bool isGIF(const QString &path) {
     return path.toLower().endsWith(QStringLiteral(".gif"));

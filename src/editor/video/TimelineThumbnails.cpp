@@ -1,4 +1,5 @@
 #include "editor/video/TimelineThumbnails.h"
+#include "foundation/PathText.h"
 
 #include "platform/MovieReader.h"
 #include "video/playback/VideoTrack.h"
@@ -19,9 +20,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-fs::path toPath(const QString &s) {
-    return fs::path(s.toStdString());
-}
 
 // Background jobs give way to everything else in the pool.
 constexpr int lowPriority = -10;

@@ -1,4 +1,5 @@
 #include "editor/video/VideoMode.h"
+#include "foundation/PathText.h"
 
 #include "canvas/CanvasView.h"
 #include "canvas/painters/ImageObjectPainter.h"
@@ -42,12 +43,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-fs::path toPath(const QString &s) {
-    return fs::path(s.toStdString());
-}
-QString toQString(const fs::path &p) {
-    return QString::fromStdString(p.string());
-}
 
 std::optional<QByteArray> pngOf(const QImage &image) {
     if (image.isNull())

@@ -74,6 +74,18 @@ void VideoMode::buildVideoBar() {
     installTimelineCallbacks();
     installHeaderCallbacks();
     bar_->splitHandle->onDrag = weakly(this, [](VideoMode &m, double dy) { m.resizeVideoBar(dy); });
+    // The playback refresh moves the playheads and rewrites the timecode of this bar.
+    setPlayheadSink(PlayheadSink{
+        weakly(this, [](VideoMode &m, double t) { m.setPlayheadTime(t); }),
+        weakly(this,
+               [](VideoMode &m, double seconds) {
+                   if (VideoMinimapView *mm = m.minimap())
+                       mm->setDuration(seconds);
+               }),
+        weakly(this, [](VideoMode &m, const QString &time, const QString &total) {
+            if (m.bar_ && m.bar_->timecodeLabel)
+                m.bar_->timecodeLabel->setText(time + QStringLiteral(" / ") + total);
+        })});
     bar_->minimap->onSeek = weakly(this, [](VideoMode &m, double t) {
         if (m.track_) {
             m.track_->pause();

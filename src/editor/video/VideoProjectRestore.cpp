@@ -1,4 +1,5 @@
 #include "editor/video/VideoProjectRestore.h"
+#include "foundation/PathText.h"
 
 #include "foundation/Localization.h"
 #include "platform/DebugLog.h"
@@ -13,12 +14,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-fs::path toPath(const QString &s) {
-    return fs::path(s.toStdString());
-}
-QString toQString(const fs::path &p) {
-    return QString::fromStdString(p.string());
-}
 
 bool isVideoObject(const Annotation &a) {
     return !a.videoObjectPath.isEmpty() && a.videoSrcIn >= 0;

@@ -4,6 +4,7 @@
 #include "document/payload/CapturedImage.h"
 #include "editor/html/HTMLEditSheet.h"
 #include "editor/html/NestedHTMLEditor.h"
+#include "editor/video/VideoMode.h"
 #include "editor/window/AnnotationEditor.h"
 #include "foundation/Toast.h"
 #include "kit/hosting/EditorKeyWindow.h"
@@ -74,8 +75,9 @@ void debugResetLiveObj(AnnotationEditor &editor, std::int64_t index) {
     if (!canvas)
         return;
     // The frame shown for the object came from its old movie; the next paint asks for one of
-    // the new movie. (Video mode's own per-object playback entries join this when it has them.)
+    // the new movie, and video mode's reader for it starts afresh.
     canvas->viewState().videoObjectFrames.erase(index);
+    editor.videoMode().liveFrames().resetObject(index);
     canvas->refresh();
 }
 
