@@ -4,6 +4,7 @@
 #include "editor/video/VideoEditRevision.h"
 #include "editor/video/VideoEditState.h"
 #include "editor/video/VideoLoadWaiters.h"
+#include "kit/feedback/CanvasLoadingCover.h"
 #include "video/model/VideoProject.h"
 
 #include <QImage>
@@ -16,7 +17,6 @@
 #include <nlohmann/json_fwd.hpp>
 #include <optional>
 
-class QLabel;
 class QScrollArea;
 
 namespace pictavo {
@@ -73,7 +73,7 @@ public:
     VideoTrack *track() const { return track_.get(); }
     VideoEditState &state() { return state_; }
     CanvasView *savedImageCanvas() const { return savedImageCanvas_; }
-    QLabel *loadingOverlay() const;
+    CanvasLoadingCover *loadingOverlay() const;
     VideoLoadWaiters &waiters() { return waiters_; }
     const std::optional<std::filesystem::path> &blankAutoSaveURL() const { return blankSaveURL_; }
     const std::optional<std::filesystem::path> &saveRedirectURL() const { return redirectURL_; }
@@ -162,7 +162,7 @@ private:
     std::unique_ptr<VideoTrack> track_;
     VideoEditState state_;
     QPointer<CanvasView> savedImageCanvas_;
-    QPointer<QLabel> loadingOverlay_;
+    QPointer<CanvasLoadingCover> loadingOverlay_;
     VideoLoadWaiters waiters_;
     VideoEditRevision revision_;
     std::function<void()> readyHook_;
