@@ -405,3 +405,23 @@ TEST_F(CloudSidebarTest, GrabsTheSidebar) {
         editor->window()->grab().save(QString::fromUtf8(dir) + QStringLiteral("/cloud-window.png"));
     }
 }
+
+TEST_F(CloudSidebarTest, OnlyHttpsLinksReachTheBrowser) {
+    upload("one.png", std::nullopt);
+    showMode(SidebarMode::cloud);
+    std::vector<std::string> opened;
+    CloudSidebar::hooks().openURL = [&](const std::string &url) {
+        opened.push_back(url);
+        return true;
+    };
+    CloudFileRowView *row = cloudSide().rows().at("f1");
+    for (const char *link : {"file:///etc/passwd", "http://c.test/s/f1", "javascript:alert(1)",
+                             "https:///nohost", "pictavo://auth?code=x"})
+        row->onOpen(QString::fromUtf8(link));
+    EXPECT_TRUE(opened.empty());
+    EXPECT_NE(
+        std::find(toasts.begin(), toasts.end(), LE(QStringLiteral("リンクを開けませんでした"))),
+        toasts.end());
+    row->onOpen(QStringLiteral("https://c.test/s/f1"));
+    EXPECT_EQ(opened, std::vector<std::string>{"https://c.test/s/f1"});
+}
