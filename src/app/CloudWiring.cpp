@@ -5,9 +5,11 @@
 #include "cloud/CloudSync.h"
 #include "cloud/history/CloudHistoryController.h"
 #include "editor/sidebars/CloudLibraryUploader.h"
+#include "editor/sidebars/CloudSidebar.h"
 #include "editor/sidebars/CloudSignInPrompt.h"
 #include "editor/sidebars/HistorySidebar.h"
 #include "editor/sidebars/LibraryFileOps.h"
+#include "editor/window/CloudEditSession.h"
 #include "foundation/ImproveReporter.h"
 #include "foundation/Toast.h"
 #include "panels/HotKeyCenter.h"
@@ -32,7 +34,8 @@ void installHooks() {
         [] { return Keychain::get(CloudAccount::tokenItem); });
     SettingsHooks::shared().cloudAccount = [] { return &CloudAccount::shared(); };
     SettingsHooks::shared().openCloudHistory = [] { CloudHistoryController::shared().show(); };
-    HistorySidebar::hooks().cloudToken = [] { return Keychain::get(CloudAccount::tokenItem); };
+    CloudSidebar::install();
+    CloudEditSession::install();
     LibraryFileOps::hooks().uploader = std::make_shared<CloudLibraryUploader>();
     CloudSync::Hooks &sync = CloudSync::shared().hooks();
     sync.refreshSettingsWindow = [] { SettingsBridge::shared().refresh(); };

@@ -311,21 +311,24 @@ Call<Nothing> uploadThumb(const std::string &id, std::string jpeg) {
     return statusCall(std::move(request), QStringLiteral("サムネイルの保存に失敗しました"));
 }
 
-Call<std::string> download(const CloudFile &file) {
+namespace {
+
+// GET the file's link plus "/<leaf>". The cloud's own request (its CA, idle limit, no redirects),
+// pointed at the link; the bearer stays only for a link under the cloud's origin.
+Call<std::string> getUnderLink(const CloudFile &file, const QString &leaf, bool okOnly,
+                               const char *failure) {
     const QUrl link(QString::fromStdString(file.url), QUrl::StrictMode);
     const QString scheme = link.scheme().toLower();
     if (!link.isValid() || link.host().isEmpty() ||
         (scheme != QLatin1String("https") && scheme != QLatin1String("http")))
         return {UploadError::server(QStringLiteral("URL が不正です")), {}};
-    QUrl raw = link;
-    QString path = raw.path();
+    QUrl target = link;
+    QString path = target.path();
     if (!path.endsWith(QLatin1Char('/')))
         path += QLatin1Char('/');
-    raw.setPath(path + QStringLiteral("raw"));
-    const std::string address = raw.toString(QUrl::FullyEncoded).toStdString();
+    target.setPath(path + leaf);
+    const std::string address = target.toString(QUrl::FullyEncoded).toStdString();
 
-    // The cloud's own request (its CA, idle limit, no redirects), pointed at the link; the
-    // bearer stays only for a link under the cloud's origin.
     auto made = CloudClient::makeRequest("GET", "", storedToken(), std::nullopt);
     if (auto *unsent = std::get_if<CloudReply>(&made))
         return {UploadError::server(unsent->describe()), {}};
@@ -335,13 +338,24 @@ Call<std::string> download(const CloudFile &file) {
         std::erase_if(request.headers, [](const auto &h) { return h.first == "Authorization"; });
     // A cloud file is at most the per-file limit.
     request.maxResponseBytes = std::size_t(maxFileBytes) + 1;
-    return {std::move(request), [](const HttpResponse &response) -> Result<std::string> {
+    return {std::move(request),
+            [okOnly, failure](const HttpResponse &response) -> Result<std::string> {
                 if (response.status == 0)
                     return transportError();
-                if (!success(response))
-                    return UploadError::server(QStringLiteral("ダウンロードに失敗しました"));
+                if (okOnly ? response.status != 200 : !success(response))
+                    return UploadError::server(QString::fromUtf8(failure));
                 return response.body;
             }};
+}
+
+} // namespace
+
+Call<std::string> download(const CloudFile &file) {
+    return getUnderLink(file, QStringLiteral("raw"), false, "ダウンロードに失敗しました");
+}
+
+Call<std::string> downloadThumb(const CloudFile &file) {
+    return getUnderLink(file, QStringLiteral("thumb"), true, "ダウンロードに失敗しました");
 }
 
 // ---- sending ----

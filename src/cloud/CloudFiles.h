@@ -102,6 +102,9 @@ Call<Nothing> uploadThumb(const std::string &id, std::string jpeg);
 // GET the content at the file's link plus "/raw". The bearer goes along only when the link lies
 // under the cloud's own origin, so a link elsewhere never learns the token.
 Call<std::string> download(const CloudFile &file);
+// GET the movie thumbnail the service keeps at the file's link plus "/thumb" (a 200 answer only),
+// under the same rule for the bearer.
+Call<std::string> downloadThumb(const CloudFile &file);
 
 // Sends `call`; `done` runs once, on the main thread.
 template <class T>

@@ -12,8 +12,8 @@ pictavo://auth?code=…&state=…, "app/token" checks the verifier against the p
 and hands out a token, "me", "ai/usage" and "sync/pictavo" need it, "app/logout" forgets it.
 A PUT of "sync/pictavo" whose "baseVersion" is not the stored version is refused with 409.
 The file library ("cloud/upload", "cloud/files", "cloud/folders") keeps files and folders per
-space, serves small files at their link plus "/raw" and writes thumbnails to
-<state>/thumb-<id>.jpg; an upload past "storage" {"used", "limit"} of config.json is refused with 413 storage_full.
+space, serves small files at their link plus "/raw" (a PUT replaces them) and writes thumbnails to
+<state>/thumb-<id>.jpg, served again at the link plus "/thumb"; an upload past "storage" {"used", "limit"} of config.json is refused with 413 storage_full.
 A logged body longer than 64 KiB is replaced by its length and SHA-256 ("bodyLength",
 "bodySha256", given for every body).
 
@@ -141,6 +141,13 @@ class Handler(BaseHTTPRequestHandler):
             if fid in contents:
                 return 200, contents[fid], []
             return 404, {"error": "no such file"}, []
+        if path.startswith("/s/") and path.endswith("/thumb") and self.command == "GET":
+            fid = path[len("/s/"):-len("/thumb")]
+            thumb = os.path.join(args.state, "thumb-%s.jpg" % fid)
+            if fid in contents and os.path.exists(thumb):
+                with open(thumb, "rb") as f:
+                    return 200, f.read(), []
+            return 404, {"error": "no thumbnail"}, []
         token = self.bearer()
         if token not in tokens and not cfg.get("anyToken"):
             return 401, {"error": "unauthorized"}, []
@@ -234,7 +241,10 @@ class Handler(BaseHTTPRequestHandler):
                     entry[key] = req[key]
             return 200, {}, []
         if self.command == "PUT":
-            entry.update(size=len(body), sha256=hashlib.sha256(body).hexdigest())
+            entry.update(size=len(body), sha256=hashlib.sha256(body).hexdigest(),
+                         contentType=self.headers.get("Content-Type", entry["contentType"]))
+            if len(body) <= 8 << 20:
+                contents[entry["id"]] = body
             return 200, {"url": entry["url"], "size": len(body)}, []
         if self.command == "DELETE":
             library["files"].remove(entry)

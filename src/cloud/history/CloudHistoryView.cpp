@@ -1,6 +1,7 @@
 #include "cloud/history/CloudHistoryView.h"
 
 #include "cloud/CloudDeleteQuestion.h"
+#include "cloud/CloudLink.h"
 #include "foundation/Localization.h"
 #include "kit/icons/KitIcons.h"
 #include "kit/theme/EditorTheme.h"
@@ -187,14 +188,12 @@ void CloudHistoryView::copy(const CloudFile &file) {
 
 bool CloudHistoryView::open(const CloudFile &file) {
     // The link comes from the service: only a web page over TLS is handed to the desktop.
-    const QUrl link(QString::fromStdString(file.url), QUrl::StrictMode);
-    if (!link.isValid() ||
-        link.scheme().compare(QLatin1String("https"), Qt::CaseInsensitive) != 0 ||
-        link.host().isEmpty()) {
+    const auto link = CloudLink::browsable(file.url);
+    if (!link) {
         DebugLog::log("cloud history: not opened, the link is not an https address");
         return false;
     }
-    return services_.openURL(link.toString(QUrl::FullyEncoded).toStdString());
+    return services_.openURL(link->toString(QUrl::FullyEncoded).toStdString());
 }
 
 void CloudHistoryView::remove(const CloudFile &file) {

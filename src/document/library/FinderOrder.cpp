@@ -6,6 +6,20 @@
 
 namespace pictavo {
 
+QString foldedForSearch(const QString &text) {
+    const QString decomposed = text.normalized(QString::NormalizationForm_KD);
+    QString out;
+    out.reserve(decomposed.size());
+    for (const QChar c : decomposed)
+        if (c.category() != QChar::Mark_NonSpacing)
+            out += c;
+    return out.toCaseFolded();
+}
+
+bool containsLikeFileManager(const QString &name, const QString &query) {
+    return query.isEmpty() || foldedForSearch(name).contains(foldedForSearch(query));
+}
+
 void sortLikeFileManager(std::vector<std::string> &names) {
     // The C locale has no collation rules of its own; ICU's root rules stand in for it.
     QString localeName = QLocale::system().name();

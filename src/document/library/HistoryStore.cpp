@@ -44,16 +44,6 @@ bool isHidden(const fs::path &p) {
     return !name.empty() && name.front() == '.';
 }
 
-QString folded(const QString &text) {
-    const QString decomposed = text.normalized(QString::NormalizationForm_KD);
-    QString out;
-    out.reserve(decomposed.size());
-    for (const QChar c : decomposed)
-        if (c.category() != QChar::Mark_NonSpacing)
-            out += c;
-    return out.toCaseFolded();
-}
-
 void sortNewestFirst(std::vector<HistoryStore::DatedFile> &files) {
     std::stable_sort(files.begin(), files.end(),
                      [](const auto &a, const auto &b) { return a.mtime > b.mtime; });
@@ -167,7 +157,7 @@ HistoryStore::Listing HistoryStore::listing(const fs::path &folder, const std::s
         result.error = LE("フォルダを読み込めませんでした: %@", ec.message()).toStdString();
         return result;
     }
-    const QString needle = folded(QString::fromStdString(query));
+    const QString needle = foldedForSearch(QString::fromStdString(query));
     std::vector<std::string> folderNames;
     for (fs::directory_iterator end; it != end; it.increment(ec)) {
         if (ec)
@@ -192,7 +182,7 @@ HistoryStore::Listing HistoryStore::listing(const fs::path &folder, const std::s
         const std::string name = p.filename().string();
         if (!CaptureFiles::isCaptureName(name))
             continue;
-        if (!needle.isEmpty() && !folded(QString::fromStdString(name)).contains(needle))
+        if (!needle.isEmpty() && !foldedForSearch(QString::fromStdString(name)).contains(needle))
             continue;
         bool ok = false;
         result.files.push_back({p, modificationTime(*it, ok)});

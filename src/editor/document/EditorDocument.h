@@ -1,5 +1,6 @@
 #pragma once
 
+#include "cloud/CloudFile.h"
 #include "document/payload/CapturedImage.h"
 
 #include <QByteArray>
@@ -74,6 +75,13 @@ public:
     void setCanvas(CanvasView *canvas) { canvas_ = canvas; }
     // The document's file in the capture library; absent while it has none.
     std::optional<std::filesystem::path> currentHistoryURL;
+    // The cloud file this editor shows, and its downloaded copy: saving writes back over that
+    // cloud file. Absent while the editor shows anything else; every load clears it.
+    struct OpenCloudFile {
+        CloudFile file;
+        std::filesystem::path tempURL;
+    };
+    std::optional<OpenCloudFile> cloudEditSession;
     // Set when the user edits the framing; cleared by every successful save.
     bool userEditedFraming() const { return userEditedFraming_; }
     void setUserEditedFraming(bool edited);

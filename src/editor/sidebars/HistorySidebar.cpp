@@ -137,7 +137,7 @@ void HistorySidebar::reloadCloud() {
         !(hooks().accountHasTeam && hooks().accountHasTeam())) {
         // An account without a team browses its personal files.
         state.sidebarMode = SidebarMode::cloud;
-        cloudLoadError.reset();
+        forgetCloudListing();
         HistoryStore::setCloudBrowseSpace(CloudFilesSpace::personal);
         refreshCloudFiles();
     }
@@ -352,6 +352,7 @@ void HistorySidebar::setQuery(const QString &query) {
 
 void HistorySidebar::forgetCloudListing() {
     cloudLoadError.reset();
+    cloudListing.reset();
     if (hooks().forgetCloudListing)
         hooks().forgetCloudListing(*this);
 }
@@ -398,22 +399,30 @@ void HistorySidebar::refreshCloudFiles() {
     reload();
     const bool team = editor_.state().history.sidebarMode == SidebarMode::team;
     QPointer<HistorySidebar> self(this);
-    hooks().listCloud(team, *token, [self, team, token](std::optional<QString> error) {
-        if (!self)
-            return;
-        const SidebarMode mode = self->editor_.state().history.sidebarMode;
-        const auto nowToken = hooks().cloudToken ? hooks().cloudToken() : std::nullopt;
-        // A result for a space or token no longer shown is dropped.
-        if ((mode == SidebarMode::team) == team && nowToken == token)
-            self->cloudLoadError = error;
-        self->cloudLoading_ = false;
-        if (mode != SidebarMode::history)
-            self->reload();
-        if (self->cloudRefreshQueued_) {
-            self->cloudRefreshQueued_ = false;
-            self->refreshCloudFiles();
-        }
-    });
+    hooks().listCloud(
+        team, *token, [self, team, token](CloudFiles::Result<CloudFiles::Listing> result) {
+            if (!self)
+                return;
+            const SidebarMode mode = self->editor_.state().history.sidebarMode;
+            const auto nowToken = hooks().cloudToken ? hooks().cloudToken() : std::nullopt;
+            // A result for a space or token no longer shown is dropped, the listing as well as the
+            // error: another account's or space's files never reach the cache.
+            if ((mode == SidebarMode::team) == team && nowToken == token) {
+                if (auto *error = std::get_if<CloudFiles::UploadError>(&result)) {
+                    self->cloudLoadError = error->localizedDescription();
+                } else {
+                    self->cloudLoadError.reset();
+                    self->cloudListing = std::get<CloudFiles::Listing>(std::move(result));
+                }
+            }
+            self->cloudLoading_ = false;
+            if (mode != SidebarMode::history)
+                self->reload();
+            if (self->cloudRefreshQueued_) {
+                self->cloudRefreshQueued_ = false;
+                self->refreshCloudFiles();
+            }
+        });
 }
 
 // The answers to the canvas's select-all and arrow keys, and the same keys typed while the

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "cloud/CloudFiles.h"
 #include "document/library/HistoryStore.h"
 #include "editor/sidebars/HistoryThumbnail.h"
 #include "editor/state/EditorState.h"
@@ -65,10 +66,10 @@ public:
         std::function<void(HistorySidebar &)> renderCloud;
         // Whether the keychain holds a cloud token; empty: none.
         std::function<std::optional<std::string>()> cloudToken;
-        // Lists the personal or team space; `done` runs on the main thread with the error text
-        // (none on success).
+        // Lists the personal or team space; `done` runs on the main thread with the listing or
+        // the error.
         std::function<void(bool team, const std::string &token,
-                           std::function<void(std::optional<QString> error)> done)>
+                           std::function<void(CloudFiles::Result<CloudFiles::Listing>)> done)>
             listCloud;
         // Whether the signed-in account has a team.
         std::function<bool()> accountHasTeam;
@@ -120,6 +121,10 @@ public:
     bool showMoreLoading = false;
     bool cloudLoading() const { return cloudLoading_; }
     std::optional<QString> cloudLoadError;
+    // The shown space's last good listing (files in the service's order, folders, usage); none
+    // until one arrived, and again once it is forgotten. Written only by a listing whose space
+    // and token are still the ones shown.
+    std::optional<CloudFiles::Listing> cloudListing;
     // Whether the last drawing was the placeholder, and how many listings were drawn.
     bool placeholderShown() const { return placeholderShown_; }
     int listingsDrawn() const { return listingsDrawn_; }

@@ -57,9 +57,9 @@ void offerToHook(QDialog &dialog) {
     });
 }
 
-// "削除" (default, Return) and "キャンセル" (Escape) on a question; answered by the hook in tests.
-// Whether "削除" was chosen.
-bool confirmDeletion(QMessageBox &box) {
+} // namespace
+
+bool LibraryFileOps::confirmDeletion(QMessageBox &box) {
     QPushButton *remove = box.addButton(LE(QStringLiteral("削除")), QMessageBox::AcceptRole);
     QPushButton *cancel = box.addButton(LE(QStringLiteral("キャンセル")), QMessageBox::RejectRole);
     box.setDefaultButton(remove);
@@ -68,6 +68,8 @@ bool confirmDeletion(QMessageBox &box) {
     box.exec();
     return box.clickedButton() == remove;
 }
+
+namespace {
 
 // A counted title for several targets, the plain one for one.
 QString countedTitle(std::size_t n, const char *one, const char *many) {
@@ -302,8 +304,8 @@ void LibraryFileOps::deleteHistoryFiles(const std::vector<Path> &files) {
     editor.loadCapture(*capture, *next, true);
 }
 
-void LibraryFileOps::promptNewFolder() {
-    QDialog sheet(sidebar_.editor().window());
+std::optional<QString> LibraryFileOps::askFolderName(QWidget *parent, const QString &where) {
+    QDialog sheet(parent);
     sheet.setWindowModality(Qt::WindowModal);
     sheet.setObjectName(QStringLiteral("newFolderSheet"));
     auto *l = new QVBoxLayout(&sheet);
@@ -312,11 +314,7 @@ void LibraryFileOps::promptNewFolder() {
     bold.setBold(true);
     message->setFont(bold);
     l->addWidget(message);
-    const auto sub = HistoryStore::currentSubfolder();
-    l->addWidget(new QLabel(sub && !sub->empty()
-                                ? LE(QStringLiteral("「%@」の中に作成します。"),
-                                     QString::fromStdString(*sub))
-                                : LE(QStringLiteral("保存先フォルダの中に作成します。"))));
+    l->addWidget(new QLabel(where));
     auto *field = new QLineEdit;
     field->setPlaceholderText(LE(QStringLiteral("フォルダ名")));
     field->setFixedSize(220, 24);
@@ -330,10 +328,22 @@ void LibraryFileOps::promptNewFolder() {
     l->addWidget(buttons);
     field->setFocus();
     offerToHook(sheet);
+    if (sheet.exec() != QDialog::Accepted)
+        return std::nullopt;
+    return field->text();
+}
+
+void LibraryFileOps::promptNewFolder() {
+    const auto sub = HistoryStore::currentSubfolder();
     QPointer<HistorySidebar> owner(&sidebar_);
-    if (sheet.exec() != QDialog::Accepted || !owner)
+    const auto typed = askFolderName(
+        sidebar_.editor().window(),
+        sub && !sub->empty()
+            ? LE(QStringLiteral("「%@」の中に作成します。"), QString::fromStdString(*sub))
+            : LE(QStringLiteral("保存先フォルダの中に作成します。")));
+    if (!typed || !owner)
         return;
-    if (!HistoryStore::createSubfolder(field->text().toStdString()))
+    if (!HistoryStore::createSubfolder(typed->toStdString()))
         toast(LE(QStringLiteral("フォルダを作成できませんでした")), 2.0);
     owner->library().invalidate();
     owner->reload();

@@ -12,6 +12,7 @@
 
 class QDialog;
 class QMenu;
+class QMessageBox;
 class QWidget;
 
 namespace pictavo {
@@ -72,6 +73,13 @@ public:
     void upload(const std::vector<Path> &files);
 
     static QVariant filesData(const std::vector<Path> &files);
+
+    // Shared with the cloud side. "削除" (default, Return) and "キャンセル" (Escape) added to a
+    // question, which the dialogShown hook may answer; whether "削除" was chosen.
+    static bool confirmDeletion(QMessageBox &box);
+    // The window-modal new-folder sheet ("新規フォルダ", `where`, a name field, "作成" and
+    // "キャンセル"); the typed text, or none when cancelled.
+    static std::optional<QString> askFolderName(QWidget *parent, const QString &where);
 
 private:
     HistorySidebar &sidebar_;

@@ -1,5 +1,8 @@
 #include "editor/sidebars/LibrarySidebar.h"
 
+#include "editor/sidebars/CloudSignInPrompt.h"
+#include "platform/DebugLog.h"
+
 #include "editor/sidebars/HistoryThumbCache.h"
 #include "editor/sidebars/LibraryFileOps.h"
 #include "editor/sidebars/SidebarFrame.h"
@@ -346,13 +349,18 @@ void LibrarySidebar::renderSignedOutCloud() {
     stack->setSpacing(0);
     stack->addWidget(sidebar_.frame().headerRow());
     stack->addSpacing(10);
-    // Signing in arrives with the cloud account; until then the action is offered disabled.
+    // The action starts the browser sign-in (the cloud account installs it).
     card_ = new EditorWorkflowState(
         QStringLiteral("Pictavo Cloud"),
-        LE(QStringLiteral("サインインして、アップロードした画像・動画をここで確認。無料で 1GB まで。")),
-        QStringLiteral("icloud"), false, LE(QStringLiteral("サインアップ / サインイン")), {});
-    if (card_->actionButton())
-        card_->actionButton()->setEnabled(false);
+        LE(QStringLiteral(
+            "サインインして、アップロードした画像・動画をここで確認。無料で 1GB まで。")),
+        QStringLiteral("icloud"), false, LE(QStringLiteral("サインアップ / サインイン")), [] {
+            if (CloudSignInPrompt::hooks().startSignIn)
+                CloudSignInPrompt::hooks().startSignIn();
+            else
+                DebugLog::log("library: sign-in chosen, but no cloud account is installed");
+        });
+    card_->setObjectName(QStringLiteral("cloudSignedOut"));
     card_->setFixedWidth(libraryRowWidth);
     stack->addWidget(card_);
     sidebar_.search()->setEnabled(false);

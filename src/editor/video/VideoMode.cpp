@@ -16,6 +16,7 @@
 #include "foundation/Localization.h"
 #include "foundation/Toast.h"
 #include "html/HTMLRenderer.h"
+#include "kit/feedback/CanvasLoadingCover.h"
 #include "platform/AtomicFile.h"
 #include "platform/AudioPeaks.h"
 #include "platform/DebugLog.h"
@@ -247,25 +248,18 @@ void VideoMode::swapToVideoCanvas(const CapturedImage &base, std::optional<QImag
 }
 
 void VideoMode::showLoadingOverlay(const std::optional<QString> &text) {
-    removeLoadingOverlay();
+    // The canvas area's one loading cover: a cover shown already only changes its text.
     QScrollArea *scroll = hooks_.scrollView ? hooks_.scrollView() : nullptr;
     QWidget *host = scroll ? scroll->viewport() : nullptr;
     if (!host)
         return;
-    auto *label = new QLabel(text ? *text : LE(QString::fromUtf8("読み込み中…")), host);
-    label->setObjectName(QStringLiteral("videoLoadingOverlay"));
-    label->setAlignment(Qt::AlignCenter);
-    label->setStyleSheet(
-        QStringLiteral("QLabel { background: rgba(0,0,0,150); color: white; font-size: 14px; }"));
-    label->setGeometry(host->rect());
-    label->show();
-    label->raise();
-    loadingOverlay_ = label;
+    loadingOverlay_ =
+        CanvasLoadingCover::cover(host, text ? *text : LE(QString::fromUtf8("読み込み中…")));
 }
 
 void VideoMode::removeLoadingOverlay() {
     if (loadingOverlay_)
-        loadingOverlay_->deleteLater();
+        CanvasLoadingCover::remove(loadingOverlay_->parentWidget());
     loadingOverlay_ = nullptr;
 }
 
@@ -686,7 +680,7 @@ void VideoMode::rebuildMixer() {
     }
 }
 
-QLabel *VideoMode::loadingOverlay() const {
+CanvasLoadingCover *VideoMode::loadingOverlay() const {
     return loadingOverlay_;
 }
 

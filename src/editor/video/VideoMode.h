@@ -8,6 +8,7 @@
 #include "editor/video/VideoEditRevision.h"
 #include "editor/video/VideoEditState.h"
 #include "editor/video/VideoLoadWaiters.h"
+#include "kit/feedback/CanvasLoadingCover.h"
 #include "video/model/VideoProject.h"
 #include "video/model/VideoTransitionType.h"
 #include "video/timeline/TimelineRowModels.h"
@@ -24,7 +25,6 @@
 #include <optional>
 #include <set>
 
-class QLabel;
 class QScrollArea;
 
 namespace pictavo {
@@ -89,7 +89,7 @@ public:
     VideoTrack *track() const { return track_.get(); }
     VideoEditState &state() { return state_; }
     CanvasView *savedImageCanvas() const { return savedImageCanvas_; }
-    QLabel *loadingOverlay() const;
+    CanvasLoadingCover *loadingOverlay() const;
     VideoLoadWaiters &waiters() { return waiters_; }
     const std::optional<std::filesystem::path> &blankAutoSaveURL() const { return blankSaveURL_; }
     const std::optional<std::filesystem::path> &saveRedirectURL() const { return redirectURL_; }
@@ -278,7 +278,7 @@ private:
     std::unique_ptr<VideoTrack> track_;
     VideoEditState state_;
     QPointer<CanvasView> savedImageCanvas_;
-    QPointer<QLabel> loadingOverlay_;
+    QPointer<CanvasLoadingCover> loadingOverlay_;
     VideoLoadWaiters waiters_;
     VideoEditRevision revision_;
     std::function<void()> readyHook_;

@@ -795,6 +795,8 @@ void AnnotationEditor::refreshEditedMark() {
 std::string AnnotationEditor::terminalContentKey() const {
     ContentKeyInput in;
     in.activeHistoryURL = document_.currentHistoryURL;
+    if (document_.cloudEditSession)
+        in.cloudFileID = document_.cloudEditSession->file.id;
     in.editorSerial = serial_;
     return pictavo::terminalContentKey(in);
 }
@@ -862,6 +864,7 @@ bool AnnotationEditor::isVideoMode() const {
 }
 
 void AnnotationEditor::enterVideoMode(const std::filesystem::path &url, bool force) {
+    endCloudSession();
     video_->enterVideoMode(url, force);
 }
 

@@ -43,6 +43,7 @@ class EditorToolPills;
 class EditorToolStrip;
 class ExportProgressPanel;
 struct AudioClip;
+struct CloudFile;
 struct Color;
 class FillView;
 class PulldownPill;
@@ -109,8 +110,11 @@ public:
                                                bool newWindow);
     // The movie a linked video object points to, in a new window.
     static void presentLinkedVideoSmartObject(const std::filesystem::path &url);
-    // Cloud files this build cannot open yet: logs one diagnostic line and opens nothing.
-    static void openCloudInNewWindow(const QString &cloudFileID, const std::filesystem::path &tmp);
+    // A downloaded cloud file in a new editor (in video mode for a movie), at `frame` when given,
+    // bound to that cloud file; none opens when the copy cannot be read.
+    static AnnotationEditor *openCloudInNewWindow(const CloudFile &file,
+                                                  const std::filesystem::path &tmp,
+                                                  std::optional<QRect> frame = std::nullopt);
     // A transparent square of `side` pixels and points marked as a blank canvas.
     static std::optional<CapturedImage> blankCanvasImage(int side);
 
@@ -160,6 +164,12 @@ public:
     bool hasTerminalSession() const;
 
     // --- Loading
+    // Covers the canvas area with the loading cover and `text` (only the text changes when it
+    // is shown already); endCanvasLoading takes it away.
+    void showCanvasLoading(const QString &text);
+    void endCanvasLoading();
+    // The document stops being a cloud file's: the rows and the terminal follow.
+    void endCloudSession();
     // Replaces the document with `capture` on a new canvas (see EditorLoad).
     void loadCapture(const CapturedImage &capture, std::optional<std::filesystem::path> historyURL,
                      bool resetCropHistory);

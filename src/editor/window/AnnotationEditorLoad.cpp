@@ -9,8 +9,11 @@
 #include "editor/framing/FramingApply.h"
 #include "editor/framing/FramingPresetSection.h"
 #include "editor/inspector/SwatchBuilders.h"
+#include "editor/sidebars/CloudSidebar.h"
 #include "editor/sidebars/HistorySidebar.h"
 #include "editor/window/CaptureHistory.h"
+#include "kit/feedback/CanvasLoadingCover.h"
+#include "kit/hosting/CanvasScrollView.h"
 #include "kit/hosting/EditorKeyWindow.h"
 
 #include <QTimer>
@@ -46,9 +49,10 @@ void AnnotationEditor::applyInitialFraming(bool blank, QSizeF pointSize) {
 void AnnotationEditor::loadCapture(const CapturedImage &capture,
                                    std::optional<std::filesystem::path> historyURL,
                                    bool resetCropHistory) {
-    // Cloud sessions do not exist in this build; once they do, a load ends the cloud session
-    // here first. A video gives way to the image: its kept image canvas comes back and is
-    // replaced below like any other.
+    // Whatever opens now is not the cloud file any more (a cloud opening sets its session again
+    // once the load is done). A video gives way to the image: its kept image canvas comes back
+    // and is replaced below like any other.
+    endCloudSession();
     exitVideoMode();
     PresetStore::setLast(FramingApply(*canvas_).currentFraming(QStringLiteral("前の設定")));
     if (resetCropHistory)
@@ -97,6 +101,23 @@ void AnnotationEditor::loadCapture(const CapturedImage &capture,
         if (self)
             self->applyFit();
     });
+}
+
+void AnnotationEditor::endCloudSession() {
+    if (!document_.cloudEditSession)
+        return;
+    document_.cloudEditSession.reset();
+    CloudSidebar::of(*historySidebar_).updateRowStates();
+    syncTerminalPane();
+}
+
+void AnnotationEditor::showCanvasLoading(const QString &text) {
+    CanvasLoadingCover::cover(scroll_ ? scroll_->viewport() : nullptr, text);
+}
+
+void AnnotationEditor::endCanvasLoading() {
+    if (scroll_)
+        CanvasLoadingCover::remove(scroll_->viewport());
 }
 
 } // namespace pictavo

@@ -1,6 +1,7 @@
 // How documents come into editor windows: the present decision carried out, the entry points,
 // registration with its cascade, and the look-ups.
 #include "editor/window/AnnotationEditor.h"
+#include "editor/window/CloudEditSession.h"
 
 #include "editor/video/VideoMode.h"
 
@@ -283,10 +284,10 @@ void AnnotationEditor::presentLinkedVideoSmartObject(const std::filesystem::path
     presentVideoNewWindow(url);
 }
 
-void AnnotationEditor::openCloudInNewWindow(const QString &cloudFileID,
-                                            const std::filesystem::path &tmp) {
-    DebugLog::log("editor: the cloud file " + cloudFileID.toStdString() + " (" + tmp.string() +
-                  ") opens once the cloud library is built");
+AnnotationEditor *AnnotationEditor::openCloudInNewWindow(const CloudFile &file,
+                                                         const std::filesystem::path &tmp,
+                                                         std::optional<QRect> frame) {
+    return CloudEditSession::openInNewWindow(file, tmp, frame);
 }
 
 } // namespace pictavo

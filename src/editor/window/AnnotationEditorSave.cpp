@@ -1,6 +1,7 @@
 // The save menu, saving through a file dialog, quick save and Done.
 #include "editor/window/AnnotationEditor.h"
 
+#include "editor/window/CloudEditSession.h"
 #include "editor/window/EditorSharing.h"
 #include "editor/window/EditorTerminal.h"
 #include "editor/window/ExportUsage.h"
@@ -123,6 +124,11 @@ void AnnotationEditor::saveAs(const QString &ext, std::optional<QByteArray> data
 }
 
 bool AnnotationEditor::quickSave() {
+    // A cloud file's edits go back over that cloud file, not into the library.
+    if (document_.cloudEditSession && !isVideoMode()) {
+        CloudEditSession::saveCloudSession(*this);
+        return true;
+    }
     return document_.quickSave();
 }
 
@@ -136,6 +142,11 @@ void AnnotationEditor::donePressed() {
         const auto [png, json] = document_.nestedResult();
         closeForReal();
         onDone(png, json);
+        return;
+    }
+    if (document_.cloudEditSession && !isVideoMode()) {
+        // Uploaded over the cloud file; the window stays open.
+        CloudEditSession::saveCloudSession(*this);
         return;
     }
     if (isVideoMode()) {

@@ -9,6 +9,7 @@
 #include "editor/html/HTMLEditSheet.h"
 #include "editor/video/VideoMode.h"
 #include "html/HTMLRenderer.h"
+#include "kit/feedback/CanvasLoadingCover.h"
 #include "video/playback/VideoTrack.h"
 
 #include <QDir>
@@ -158,7 +159,7 @@ TEST_F(NestedHTMLEditorTest, OpensConvertedAndComesForwardOnce) {
     EXPECT_TRUE(child->loading());
     EXPECT_EQ(child->child().window()->windowTitle(),
               LE(QStringLiteral("HTMLオブジェクトを編集")) + "[*]");
-    QLabel *overlay = child->child().videoMode().loadingOverlay();
+    CanvasLoadingCover *overlay = child->child().videoMode().loadingOverlay();
     ASSERT_TRUE(overlay);
     EXPECT_EQ(overlay->text(), LE(QStringLiteral("ネイティブ注釈に変換中…")));
     ASSERT_TRUE(eventuallyTrue([&] { return !child->loading(); }, 30000));
@@ -438,7 +439,7 @@ TEST_F(NestedHTMLEditorX, OneTitledWindowOnTheRealServer) {
     ASSERT_TRUE(eventuallyTrue([&] { return ready; }, 10000));
     const QString dir = QDir::tempPath();
     if (children().front()->loading()) {
-        QLabel *overlay = ed.videoMode().loadingOverlay();
+        CanvasLoadingCover *overlay = ed.videoMode().loadingOverlay();
         ASSERT_TRUE(overlay);
         EXPECT_TRUE(overlay->isVisible());
         ed.window()->grab().save(dir + "/nested-loading.png");

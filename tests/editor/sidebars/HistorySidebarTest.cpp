@@ -193,11 +193,11 @@ TEST_F(HistorySidebarTest, TheSameTargetKeepsItsStateAndANewSearchResetsIt) {
 
 TEST_F(HistorySidebarTest, RefreshesDuringOneCloudLoadQueueExactlyOneMore) {
     AnnotationEditor *e = openDrawn("cloud.png");
-    std::vector<std::function<void(std::optional<QString>)>> pending;
+    using Done = std::function<void(CloudFiles::Result<CloudFiles::Listing>)>;
+    std::vector<Done> pending;
     HistorySidebar::hooks().cloudToken = [] { return std::optional<std::string>("token"); };
     HistorySidebar::hooks().accountHasTeam = [] { return false; };
-    HistorySidebar::hooks().listCloud = [&](bool, const std::string &,
-                                            std::function<void(std::optional<QString>)> done) {
+    HistorySidebar::hooks().listCloud = [&](bool, const std::string &, Done done) {
         pending.push_back(std::move(done));
     };
     e->state().history.sidebarMode = SidebarMode::cloud;
@@ -208,9 +208,9 @@ TEST_F(HistorySidebarTest, RefreshesDuringOneCloudLoadQueueExactlyOneMore) {
     for (int i = 0; i < 3; ++i)
         sidebar.refreshCloudFiles();
     EXPECT_EQ(pending.size(), 1u);
-    pending[0](std::nullopt);
+    pending[0](CloudFiles::Listing{});
     EXPECT_EQ(pending.size(), 2u);
-    pending[1](QStringLiteral("offline"));
+    pending[1](CloudFiles::UploadError::server(QStringLiteral("offline")));
     EXPECT_EQ(pending.size(), 2u);
     EXPECT_EQ(sidebar.cloudLoadError, QStringLiteral("offline"));
     EXPECT_FALSE(sidebar.cloudLoading());
@@ -221,16 +221,62 @@ TEST_F(HistorySidebarTest, RefreshesDuringOneCloudLoadQueueExactlyOneMore) {
     EXPECT_EQ(pending.size(), 2u);
 }
 
+TEST_F(HistorySidebarTest, AListingForAnotherTokenOrSpaceLeavesTheCacheAlone) {
+    AnnotationEditor *e = openDrawn("stale.png");
+    using Done = std::function<void(CloudFiles::Result<CloudFiles::Listing>)>;
+    std::vector<Done> pending;
+    std::string token = "ada";
+    HistorySidebar::hooks().cloudToken = [&] { return std::optional<std::string>(token); };
+    HistorySidebar::hooks().accountHasTeam = [] { return true; };
+    HistorySidebar::hooks().listCloud = [&](bool, const std::string &, Done done) {
+        pending.push_back(std::move(done));
+    };
+    HistorySidebar &sidebar = e->historySidebar();
+    e->state().history.sidebarMode = SidebarMode::cloud;
+    CloudFiles::Listing ada;
+    CloudFile a1;
+    a1.id = "a1";
+    a1.url = "https://c.test/s/a1";
+    a1.name = "ada.png";
+    ada.files.push_back(a1);
+    ada.used = 10;
+    ada.limit = 100;
+
+    // Signed out and in as someone else while the listing ran: dropped, files and all.
+    sidebar.refreshCloudFiles();
+    token = "bob";
+    pending.back()(ada);
+    EXPECT_FALSE(sidebar.cloudListing);
+    // The team space shown meanwhile: dropped too.
+    sidebar.refreshCloudFiles();
+    e->state().history.sidebarMode = SidebarMode::team;
+    pending.back()(ada);
+    EXPECT_FALSE(sidebar.cloudListing);
+    // The same space and token: kept.
+    e->state().history.sidebarMode = SidebarMode::cloud;
+    sidebar.refreshCloudFiles();
+    pending.back()(ada);
+    ASSERT_TRUE(sidebar.cloudListing);
+    EXPECT_EQ(sidebar.cloudListing->files.size(), 1u);
+    EXPECT_EQ(sidebar.cloudListing->limit, 100);
+    // A failure keeps the last good listing under the error.
+    sidebar.refreshCloudFiles();
+    pending.back()(CloudFiles::UploadError::server(QStringLiteral("offline")));
+    EXPECT_TRUE(sidebar.cloudListing);
+    EXPECT_EQ(sidebar.cloudLoadError, QStringLiteral("offline"));
+}
+
 TEST_F(HistorySidebarTest, ATeamWithoutATeamAccountFallsBackToThePersonalList) {
     AnnotationEditor *e = openDrawn("team.png");
     int listed = 0;
     HistorySidebar::hooks().cloudToken = [] { return std::optional<std::string>("token"); };
     HistorySidebar::hooks().accountHasTeam = [] { return false; };
-    HistorySidebar::hooks().listCloud = [&](bool team, const std::string &,
-                                            std::function<void(std::optional<QString>)>) {
-        EXPECT_FALSE(team);
-        ++listed;
-    };
+    HistorySidebar::hooks().listCloud =
+        [&](bool team, const std::string &,
+            std::function<void(CloudFiles::Result<CloudFiles::Listing>)>) {
+            EXPECT_FALSE(team);
+            ++listed;
+        };
     e->state().history.sidebarMode = SidebarMode::team;
     e->historySidebar().reload();
     EXPECT_EQ(e->state().history.sidebarMode, SidebarMode::cloud);

@@ -5,10 +5,11 @@
 #include "../../support/EventuallyTrue.h"
 #include "../window/EditorWindowFixture.h"
 #include "../window/SessionTestSupport.h"
+#include "editor/sidebars/CloudSignInPrompt.h"
 #include "editor/sidebars/LibrarySidebar.h"
+#include "kit/controls/EditorButton.h"
 #include "kit/feedback/EditorWorkflowState.h"
 #include "kit/pills/HoverDeleteView.h"
-#include "kit/controls/EditorButton.h"
 #include "kit/pills/SegmentedPill.h"
 
 #include <QLineEdit>
@@ -137,7 +138,13 @@ TEST_F(SidebarFrameTest, TheCloudSideBeforeSigningIn) {
     s.frame().setMode(SidebarMode::cloud);
     EditorWorkflowState *card = s.library().stateCard();
     ASSERT_NE(card, nullptr);
-    EXPECT_FALSE(card->actionButton()->isEnabled());
+    // The card's action starts the sign-in.
+    int signIns = 0;
+    CloudSignInPrompt::hooks().startSignIn = [&] { ++signIns; };
+    ASSERT_TRUE(card->actionButton()->isEnabled());
+    card->actionButton()->click();
+    EXPECT_EQ(signIns, 1);
+    CloudSignInPrompt::hooks().startSignIn = nullptr;
     EXPECT_FALSE(s.search()->isEnabled());
     auto *pill = dynamic_cast<DSSegmentedPill *>(s.stack()->itemAt(0)->widget());
     ASSERT_NE(pill, nullptr);

@@ -1,8 +1,7 @@
 // The editor's and the library's uploads against the fake cloud service: sign-in first, edits
 // saved into the library before they leave, the share link on the clipboard, and a failure that
 // loses nothing.
-#include "EditorWindowFixture.h"
-#include "FakeCloud.h"
+#include "EditorCloudFixture.h"
 #include "ReadOnlyFolder.h"
 #include "cloud/CloudAccount.h"
 #include "cloud/history/CloudHistoryController.h"
@@ -28,13 +27,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-bool toastShows(const QString &source) {
-    for (QWidget *w : Toast::panels())
-        if (auto *panel = dynamic_cast<ToastPanel *>(w); panel && panel->text() == LE(source))
-            return true;
-    return false;
-}
-
 std::string sha256File(const fs::path &file) {
     QFile f(QString::fromStdString(file.string()));
     if (!f.open(QIODevice::ReadOnly))
@@ -42,24 +34,7 @@ std::string sha256File(const fs::path &file) {
     return QCryptographicHash::hash(f.readAll(), QCryptographicHash::Sha256).toHex().toStdString();
 }
 
-class EditorCloudUploadTest : public EditorWindowTest {
-protected:
-    void SetUp() override {
-        EditorWindowTest::SetUp();
-        ASSERT_TRUE(cloud.running());
-        cloud.useAsOrigin();
-        cloud.configure({{"anyToken", true}});
-        Keychain::set(std::string("tok"), CloudAccount::tokenItem);
-        QGuiApplication::clipboard()->clear();
-    }
-    void TearDown() override {
-        CloudSignInPrompt::hooks().shown = nullptr;
-        Keychain::remove(CloudAccount::tokenItem);
-        ReportEndpoints::overrideBase("");
-        EditorWindowTest::TearDown();
-    }
-    FakeCloud cloud;
-};
+using EditorCloudUploadTest = EditorCloudTest;
 
 TEST_F(EditorCloudUploadTest, SignedOutTheEditorAsksFirstAndSendsNothing) {
     Keychain::remove(CloudAccount::tokenItem);
