@@ -3,6 +3,9 @@
 #   make run    only what the program needs: its packages (`scripts/install-deps --run`) and
 #               the `pictavo` target with the libraries it links
 #   make test   everything: every package, every target, every test
+#   make bench  the benchmarks: their peers (`scripts/install-deps --bench`), every benchmark
+#               program built in the same build folder, then each run once briefly
+#               (`bench/run-all --brief`), so that one that stops building or starting is noticed
 # A second run with nothing changed goes straight to the program or the tests: the package
 # check is skipped while its stamp in the build folder is newer than scripts/install-deps, and
 # the configure step while the build folder is configured.
@@ -13,7 +16,7 @@ BUILD_TYPE ?= RelWithDebInfo
 
 CONFIGURE = cmake -S . -B $(BUILD_DIR) -G Ninja -DCMAKE_BUILD_TYPE=$(BUILD_TYPE)
 
-.PHONY: run test deps build clean
+.PHONY: run test bench deps build clean
 
 # Without the test packages the tests cannot be configured: a first `make run` leaves them out,
 # and `make test` turns them on in the same folder (what is built already stays built).
@@ -34,6 +37,18 @@ build:
 	  cmake $(BUILD_DIR) -DPICTAVO_TESTS=ON; \
 	fi
 	@cmake --build $(BUILD_DIR)
+
+# The benchmarks build beside whatever the folder holds (tests included or not): only the
+# benchmark targets and the libraries under them are built here.
+bench:
+	@scripts/install-deps --bench --stamp $(BUILD_DIR)
+	@if [ ! -f $(BUILD_DIR)/build.ninja ]; then \
+	  $(CONFIGURE) -DPICTAVO_TESTS=OFF -DPICTAVO_BENCH=ON; \
+	elif ! grep -qx 'PICTAVO_BENCH:BOOL=ON' $(BUILD_DIR)/CMakeCache.txt; then \
+	  cmake $(BUILD_DIR) -DPICTAVO_BENCH=ON; \
+	fi
+	@cmake --build $(BUILD_DIR) --target bench/all
+	@bench/run-all --brief $(BUILD_DIR)
 
 # Checks every package again, stamp or not.
 deps:

@@ -10,6 +10,7 @@
 #include "canvas/render/CanvasRenderer.h"
 #include "canvas/state/CanvasDocument.h"
 #include "canvas/state/CanvasViewState.h"
+#include "shared/InterleavedRounds.h"
 
 #include <QPainter>
 #include <benchmark/benchmark.h>
@@ -79,10 +80,7 @@ void BM_FramedCardCold(benchmark::State &state) {
     state.counters["pixels"] = double(out.width()) * out.height();
 }
 // Processor time of the whole process: OpenCV's and Qt's worker threads count too.
-BENCHMARK(BM_FramedCardCold)
-    ->MeasureProcessCPUTime()
-    ->UseRealTime()
-    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FramedCardCold)->MeasureProcessCPUTime()->UseRealTime()->Unit(benchmark::kMillisecond);
 
 void BM_FramedCardWarm(benchmark::State &state) {
     const CanvasDocument doc = framedCard();
@@ -121,18 +119,22 @@ cv::Mat reducedBlur(const cv::Mat &mask, double sigma) {
     return out;
 }
 
-void BM_FramedCardPeerOpenCV(benchmark::State &state) {
-    const CanvasDocument doc = framedCard();
-    QImage shot = doc.image().cgImage;
-    const BGLayout lay = doc.layout();
-    QImage out = canvasImage(doc);
-    const cv::Rect card(int(lay.card.x() * 2), int(lay.card.y() * 2), int(lay.card.width() * 2),
-                        int(lay.card.height() * 2));
-    const cv::Rect image(int(lay.image.x() * 2), int(lay.image.y() * 2), int(lay.image.width() * 2),
-                         int(lay.image.height() * 2));
-    const int radius = 40;
-    for (auto _ : state) {
-        cv::Mat src = matOf(shot), dst = matOf(out);
+// The peer's pixel work for the card of `doc`, from `shot` into `out`.
+class OpenCvCard {
+public:
+    explicit OpenCvCard(const CanvasDocument &doc)
+        : shot_(doc.image().cgImage), out_(canvasImage(doc)) {
+        const BGLayout lay = doc.layout();
+        card_ = cv::Rect(int(lay.card.x() * 2), int(lay.card.y() * 2), int(lay.card.width() * 2),
+                         int(lay.card.height() * 2));
+        image_ = cv::Rect(int(lay.image.x() * 2), int(lay.image.y() * 2),
+                          int(lay.image.width() * 2), int(lay.image.height() * 2));
+    }
+
+    const QImage &draw() {
+        const int radius = 40;
+        const cv::Rect card = card_;
+        cv::Mat src = matOf(shot_), dst = matOf(out_);
         // Backdrop: reduce to 1400 pixels, blur, stretch over the canvas.
         const double s = 1400.0 / 2880;
         cv::Mat small, blurred;
@@ -157,13 +159,43 @@ void BM_FramedCardPeerOpenCV(benchmark::State &state) {
         darken(dst, reducedBlur(shifted, 40), 0.5);
         // The rings, then the capture.
         dst(card).setTo(cv::Scalar(236, 238, 242, 255), silhouette(card));
-        src.copyTo(dst(image));
-        benchmark::DoNotOptimize(out.constBits());
+        src.copyTo(dst(image_));
+        return out_;
     }
+
+private:
+    QImage shot_, out_;
+    cv::Rect card_, image_;
+};
+
+void BM_FramedCardPeerOpenCV(benchmark::State &state) {
+    OpenCvCard peer(framedCard());
+    for (auto _ : state)
+        benchmark::DoNotOptimize(peer.draw().constBits());
 }
 BENCHMARK(BM_FramedCardPeerOpenCV)
     ->MeasureProcessCPUTime()
     ->UseRealTime()
+    ->Unit(benchmark::kMillisecond);
+
+// The cold draw beside the OpenCV pass in interleaved rounds (bench/shared/InterleavedRounds.h):
+// the median of the per-round ratios with its quartiles (goal at most 1.5x).
+void BM_FramedCardColdBesideOpenCv(benchmark::State &state) {
+    const CanvasDocument doc = framedCard();
+    QImage out = canvasImage(doc);
+    OpenCvCard peer(doc);
+    bench::InterleavedRounds rounds;
+    rounds.add("ours", [&](std::string &) {
+        RenderCaches caches;
+        drawCard(doc, caches, out);
+        return true;
+    });
+    rounds.add("opencv", [&](std::string &) { return !peer.draw().isNull(); });
+    rounds.run(state);
+}
+BENCHMARK(BM_FramedCardColdBesideOpenCv)
+    ->Iterations(15)
+    ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
 
 // The auto ring's matte on a 5K capture at inset 40 (built on the first draw and again whenever

@@ -1,13 +1,14 @@
 // editablePayload() of a 5120 x 2880 capture with 200 annotations, beside ImageMagick's
-// `convert` writing the same pixels to PNG from raw RGBA. Both byte counts are reported.
+// `convert` writing the same pixels to PNG from raw RGBA (its process start included), in
+// interleaved rounds. Both byte counts are reported.
 
 #include "ScreenshotPicture.h"
 #include "canvas/state/CanvasDocument.h"
 #include "canvas/state/EditablePayloadBuilder.h"
+#include "shared/InterleavedRounds.h"
 
 #include <QFile>
 #include <QGuiApplication>
-#include <QProcess>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 
@@ -40,24 +41,16 @@ CanvasDocument &document() {
     return *doc;
 }
 
-void BM_EditablePayload(benchmark::State &state) {
+// Interleaved rounds (bench/shared/InterleavedRounds.h): our payload and convert's PNG turn about,
+// the median of the per-round ratios with its quartiles is the figure (goal at most 1.0x).
+void BM_EditablePayloadBesideConvert(benchmark::State &state) {
     const CanvasDocument &doc = document();
-    std::size_t bytes = 0;
-    for (auto _ : state) {
-        EditablePayload p = EditablePayloadBuilder::build(doc);
-        bytes = std::size_t(p.baseImagePNG.size());
-        benchmark::DoNotOptimize(p);
-    }
-    state.counters["png_bytes"] = double(bytes);
-}
-BENCHMARK(BM_EditablePayload)->Unit(benchmark::kMillisecond)->UseRealTime();
-
-void BM_ImageMagickConvert(benchmark::State &state) {
     QTemporaryDir dir;
-    const QString raw = dir.filePath("in.rgba"), out = dir.filePath("out.png");
+    const std::string raw = dir.filePath("in.rgba").toStdString();
+    const std::string out = dir.filePath("out.png").toStdString();
     {
-        const QImage &pixels = document().image().cgImage;
-        QFile f(raw);
+        const QImage &pixels = doc.image().cgImage;
+        QFile f(QString::fromStdString(raw));
         if (!f.open(QIODevice::WriteOnly)) {
             state.SkipWithError("cannot write the raw pixels");
             return;
@@ -66,20 +59,27 @@ void BM_ImageMagickConvert(benchmark::State &state) {
             f.write(reinterpret_cast<const char *>(pixels.constScanLine(y)),
                     qint64(pixels.width()) * 4);
     }
-    const QStringList args{"-size",       QStringLiteral("%1x%2").arg(kWidth).arg(kHeight),
-                           "-depth",      "8",
-                           "rgba:" + raw, out};
-    for (auto _ : state) {
-        QProcess convert;
-        convert.start("convert", args);
-        if (!convert.waitForFinished(120000) || convert.exitCode() != 0) {
-            state.SkipWithError("convert failed");
-            return;
-        }
-    }
-    state.counters["png_bytes"] = double(QFile(out).size());
+    const std::string size = std::to_string(kWidth) + "x" + std::to_string(kHeight);
+    std::size_t bytes = 0;
+    bench::InterleavedRounds rounds;
+    rounds.add("ours", [&](std::string &error) {
+        const EditablePayload p = EditablePayloadBuilder::build(doc);
+        bytes = std::size_t(p.baseImagePNG.size());
+        error = "the payload has no picture";
+        return bytes > 0;
+    });
+    rounds.add("convert", [&](std::string &error) {
+        return bench::InterleavedRounds::runProgram(
+            {"convert", "-size", size, "-depth", "8", "rgba:" + raw, out}, error);
+    });
+    rounds.run(state);
+    state.counters["png_bytes"] = double(bytes);
+    state.counters["convert_png_bytes"] = double(QFile(QString::fromStdString(out)).size());
 }
-BENCHMARK(BM_ImageMagickConvert)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_EditablePayloadBesideConvert)
+    ->Iterations(9)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
 
 } // namespace
 

@@ -10,6 +10,8 @@
 #include "imaging/Morphology.h"
 #include "imaging/Pixellate.h"
 
+#include "shared/InterleavedRounds.h"
+
 #include <QImage>
 #include <benchmark/benchmark.h>
 #include <opencv2/imgproc.hpp>
@@ -19,19 +21,28 @@
 
 namespace {
 
-const QImage &picture4k() {
-    static const QImage image = [] {
-        QImage im(3840, 2160, QImage::Format_ARGB32_Premultiplied);
-        std::uint32_t state = 1;
-        for (int y = 0; y < im.height(); ++y) {
-            auto *line = reinterpret_cast<QRgb *>(im.scanLine(y));
-            for (int x = 0; x < im.width(); ++x) {
-                state = state * 1664525u + 1013904223u;
-                line[x] = qRgb((x / 7) & 255, (y / 5) & 255, int(state >> 24));
-            }
+QImage noisyPicture(int width, int height) {
+    QImage im(width, height, QImage::Format_ARGB32_Premultiplied);
+    std::uint32_t state = 1;
+    for (int y = 0; y < im.height(); ++y) {
+        auto *line = reinterpret_cast<QRgb *>(im.scanLine(y));
+        for (int x = 0; x < im.width(); ++x) {
+            state = state * 1664525u + 1013904223u;
+            line[x] = qRgb((x / 7) & 255, (y / 5) & 255, int(state >> 24));
         }
-        return im;
-    }();
+    }
+    return im;
+}
+
+const QImage &picture4k() {
+    static const QImage image = noisyPicture(3840, 2160);
+    return image;
+}
+
+// A 5K capture: its pixels (59 MB) lie above the size the C library still serves from memory
+// it keeps (32 MB), so a result of this size is a fresh mapping whoever allocates it.
+const QImage &picture5k() {
+    static const QImage image = noisyPicture(5120, 2880);
     return image;
 }
 
@@ -127,6 +138,27 @@ void BM_KitMedian3x3(benchmark::State &state) {
     setPixels(state);
 }
 
+// The median beside cv::medianBlur on the same pixels in interleaved rounds, each making its
+// result afresh as a caller of either would: counters `ours_ms`, `medianBlur_ms` and the median
+// of the per-round ratios with its quartiles (goal at most 1.0x). range(0): 0 = a 4K capture,
+// 1 = a 5K one.
+void BM_Median3x3BesideOpenCv(benchmark::State &state) {
+    const QImage &picture = state.range(0) == 1 ? picture5k() : picture4k();
+    pictavo::bench::InterleavedRounds rounds;
+    rounds.add("ours", [&](std::string &error) {
+        error = "the median made no image";
+        return !pictavo::MedianFilter::apply(picture).isNull();
+    });
+    rounds.add("medianBlur", [&](std::string &error) {
+        cv::Mat dst;
+        cv::medianBlur(matOf(picture), dst, 3);
+        error = "medianBlur made no matrix";
+        return !dst.empty();
+    });
+    rounds.run(state);
+    state.SetItemsProcessed(state.iterations() * picture.width() * picture.height());
+}
+
 } // namespace
 
 BENCHMARK(BM_KitGaussianBlur)->Arg(8)->Arg(32)->Arg(64)->Unit(benchmark::kMillisecond);
@@ -160,11 +192,19 @@ BENCHMARK(BM_OpenCvAreaMosaic)
     ->UseRealTime()
     ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_KitMedian3x3)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Median3x3BesideOpenCv)
+    ->ArgName("5k")
+    ->Arg(0)
+    ->Arg(1)
+    ->Iterations(31)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
 
 // The shared picture is built before any timing: inside the first timed iteration it made the
 // first figures of a run meaningless.
 int main(int argc, char **argv) {
     picture4k();
+    picture5k();
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;
