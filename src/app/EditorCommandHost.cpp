@@ -12,6 +12,7 @@
 #include "editor/sidebars/SidebarFrame.h"
 #include "editor/terminal/TerminalSessions.h"
 #include "editor/video/VideoMode.h"
+#include "video/playback/VideoTrack.h"
 #include "editor/window/AnnotationEditor.h"
 #include "editor/window/CloseDecision.h"
 #include "editor/window/EditorControlHooks.h"

@@ -3,6 +3,7 @@
 #include "platform/DebugLog.h"
 #include "platform/M4AExtract.h"
 
+#include <QCoreApplication>
 #include <QPointer>
 #include <QStandardPaths>
 #include <QThreadPool>

@@ -13,7 +13,6 @@ namespace pictavo {
 
 namespace {
 
-
 bool isGIF(const QString &path) {
     return path.toLower().endsWith(QStringLiteral(".gif"));
 }

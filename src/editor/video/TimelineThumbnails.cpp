@@ -20,7 +20,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-
 // Background jobs give way to everything else in the pool.
 constexpr int lowPriority = -10;
 

@@ -44,7 +44,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-
 std::optional<QByteArray> pngOf(const QImage &image) {
     if (image.isNull())
         return std::nullopt;

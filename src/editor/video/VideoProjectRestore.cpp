@@ -14,7 +14,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-
 bool isVideoObject(const Annotation &a) {
     return !a.videoObjectPath.isEmpty() && a.videoSrcIn >= 0;
 }

@@ -1,3 +1,4 @@
+#include "../EditorTestSupport.h"
 #include "../window/EditorWindowFixture.h"
 
 #include "editor/video/VideoBar.h"
