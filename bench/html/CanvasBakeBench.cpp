@@ -11,7 +11,7 @@
 // first opening also starts the web engine: it is reported apart (first_ms).
 #include "canvas/CanvasView.h"
 #include "editor/html/CanvasBake.h"
-#include "editor/html/NestedHTMLEditor.h"
+#include "editor/window/NestedHTMLEditor.h"
 #include "editor/window/AnnotationEditor.h"
 #include "editor/window/EditorRegistry.h"
 

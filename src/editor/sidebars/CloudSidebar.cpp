@@ -11,7 +11,6 @@
 #include "editor/sidebars/LibrarySidebar.h"
 #include "editor/sidebars/SidebarFrame.h"
 #include "editor/sidebars/SidebarSections.h"
-#include "editor/window/AnnotationEditor.h"
 #include "foundation/Localization.h"
 #include "kit/feedback/EditorWorkflowState.h"
 #include "kit/hosting/EditorKeyWindow.h"
@@ -265,7 +264,7 @@ void CloudSidebar::renderSignedIn() {
     stack->addWidget(caption);
     stack->addSpacing(6);
 
-    const QString query = sidebar_.editor().state().history.historyQuery;
+    const QString query = sidebar_.historyQuery();
     int shown = 0;
     for (const CloudFile &file : files) {
         if (!CloudFolders::holds(current, file))
@@ -315,8 +314,7 @@ CloudFileRowView *CloudSidebar::fileRow(const CloudFile &file) {
         new CloudFileRowView(QString::fromStdString(file.id), QString::fromStdString(file.url),
                              QString::fromStdString(file.name), meta, icon, movie || gif);
     rowByID_[file.id] = row;
-    const auto &session = sidebar_.editor().document().cloudEditSession;
-    if (session && session->file.id == file.id)
+    if (sidebar_.editedCloudFileID() == file.id)
         row->setSelected(true);
     row->setFixedWidth(rowWidth);
     CloudThumbnails::shared().request(file, row);
@@ -368,7 +366,7 @@ CloudFileRowView *CloudSidebar::fileRow(const CloudFile &file) {
             return;
         QMessageBox box(QMessageBox::Warning, QString(),
                         LE(QStringLiteral("クラウドから削除しますか？")), QMessageBox::NoButton,
-                        self->sidebar_.editor().window());
+                        self->sidebar_.editorWindow());
         box.setInformativeText(LE(QStringLiteral("共有リンクも無効になります。元に戻せません。")));
         box.setWindowModality(Qt::WindowModal);
         if (!LibraryFileOps::confirmDeletion(box) || !self)
@@ -386,10 +384,10 @@ CloudFileRowView *CloudSidebar::fileRow(const CloudFile &file) {
 }
 
 void CloudSidebar::updateRowStates() {
-    const auto &session = sidebar_.editor().document().cloudEditSession;
+    const std::optional<std::string> edited = sidebar_.editedCloudFileID();
     for (auto &[id, row] : rowByID_)
         if (row)
-            row->setSelected(session && session->file.id == id);
+            row->setSelected(edited == id);
 }
 
 void CloudSidebar::moveFiles(const std::vector<std::string> &ids,
@@ -440,7 +438,7 @@ void CloudSidebar::promptNewFolder() {
     const CloudFiles::Space shownSpace = space();
     QPointer<CloudSidebar> self(this);
     const auto typed = LibraryFileOps::askFolderName(
-        sidebar_.editor().window(),
+        sidebar_.editorWindow(),
         current ? LE(QStringLiteral("「%@」の中に作成します。"), QString::fromStdString(*current))
                 : LE(QStringLiteral("クラウドのルートに作成します。")));
     if (!typed || !self)
@@ -465,7 +463,7 @@ void CloudSidebar::deleteFolderPressed(int tag) {
     QMessageBox box(QMessageBox::Warning, QString(),
                     LE(QStringLiteral("クラウドのフォルダ「%@」を削除しますか？"),
                        QString::fromStdString(path)),
-                    QMessageBox::NoButton, sidebar_.editor().window());
+                    QMessageBox::NoButton, sidebar_.editorWindow());
     box.setInformativeText(
         LE(QStringLiteral("中のファイルと共有リンクもすべて削除されます。元に戻せません。")));
     box.setWindowModality(Qt::WindowModal);

@@ -49,6 +49,21 @@ QString HistorySidebar::rowDate(const QDateTime &when) {
     return QLocale::c().toString(when, QStringLiteral("M/d HH:mm"));
 }
 
+QWidget *HistorySidebar::editorWindow() const {
+    return editor_.window();
+}
+
+QString HistorySidebar::historyQuery() const {
+    return editor_.state().history.historyQuery;
+}
+
+std::optional<std::string> HistorySidebar::editedCloudFileID() const {
+    const auto &session = editor_.document().cloudEditSession;
+    if (!session)
+        return std::nullopt;
+    return session->file.id;
+}
+
 HistorySidebar::HistorySidebar(AnnotationEditor &editor) : editor_(editor) {
     auto *doc = new HistoryRubberBandView;
     doc_ = doc;

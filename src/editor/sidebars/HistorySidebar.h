@@ -138,6 +138,11 @@ public:
     SidebarFrame &frame() { return *frame_; }
     LibrarySidebar &library() { return *library_; }
     AnnotationEditor &editor() { return editor_; }
+    // What the cloud side reads of the editor: its window (the parent of its questions), the
+    // search text, and the id of the cloud file open for editing.
+    QWidget *editorWindow() const;
+    QString historyQuery() const;
+    std::optional<std::string> editedCloudFileID() const;
     SidebarMode mode() const;
     void setModeValue(SidebarMode mode);
     void setQuery(const QString &query);

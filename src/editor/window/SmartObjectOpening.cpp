@@ -3,7 +3,7 @@
 #include "canvas/CanvasView.h"
 #include "document/payload/CapturedImage.h"
 #include "editor/html/HTMLEditSheet.h"
-#include "editor/html/NestedHTMLEditor.h"
+#include "editor/window/NestedHTMLEditor.h"
 #include "editor/video/VideoMode.h"
 #include "editor/window/AnnotationEditor.h"
 #include "foundation/Toast.h"

@@ -1,7 +1,7 @@
 // The nested editor of an animated HTML object, with the real HTML renderer and the real bake:
 // opening and converting, bringing the open child forward, the fallback to the HTML edit sheet,
 // applying back into the parent with its refusals, and the close question.
-#include "editor/html/NestedHTMLEditor.h"
+#include "editor/window/NestedHTMLEditor.h"
 
 #include "../window/EditorWindowFixture.h"
 #include "EventuallyTrue.h"

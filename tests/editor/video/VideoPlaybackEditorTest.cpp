@@ -2,11 +2,14 @@
 
 #include "editor/video/ClipAudioExtractor.h"
 #include "editor/video/StillToMovieExport.h"
+#include "editor/video/VideoBar.h"
 #include "editor/video/VideoMode.h"
 #include "foundation/Settings.h"
 #include "foundation/SettingsKeys.h"
 #include "kit/hosting/EditorKeyWindow.h"
 #include "video/playback/VideoTrack.h"
+#include "video/timeline/VideoMinimapView.h"
+#include "video/timeline/VideoTimelineView.h"
 
 #include <QElapsedTimer>
 #include <QTemporaryDir>
@@ -68,21 +71,26 @@ TEST_F(VideoPlaybackEditor, SpaceAndThePlayKeyPlayAndPauseOnlyInVideoMode) {
     EXPECT_FALSE(editor->videoMode().playback().linkActive());
 }
 
-TEST_F(VideoPlaybackEditor, TheTimecodeAndPlayheadReachTheSink) {
-    std::vector<double> heads;
-    QString shown;
-    PlayheadSink sink;
-    sink.playhead = [&](double t) { heads.push_back(t); };
-    sink.timecode = [&](const QString &time, const QString &total) {
-        shown = time + " / " + total;
-    };
-    editor->videoMode().setPlayheadSink(sink);
+TEST_F(VideoPlaybackEditor, TheTimecodeAndPlayheadReachTheVideoBar) {
     editor->videoMode().presentBlankVideo(QSizeF(320, 180), 10, Color::rgba(0, 0, 1, 1));
     ASSERT_TRUE(ready());
+    VideoMode &video = editor->videoMode();
+    ASSERT_TRUE(video.videoBar());
+    ASSERT_TRUE(video.timelineView());
+    ASSERT_TRUE(video.minimap());
     track().seek(1.234);
+    EXPECT_NEAR(video.timelineView()->playhead, 1.234, 1e-9);
+    EXPECT_NEAR(video.minimap()->playhead(), 1.234, 1e-9);
+    EXPECT_EQ(video.videoBar()->timecodeLabel->text(), "00:01.23 / 00:10.00");
+
+    // A sink set afterwards (another bar, or a test's) takes the playhead from then on.
+    std::vector<double> heads;
+    PlayheadSink sink;
+    sink.playhead = [&](double t) { heads.push_back(t); };
+    video.setPlayheadSink(sink);
+    track().seek(2.5);
     ASSERT_FALSE(heads.empty());
-    EXPECT_NEAR(heads.back(), 1.234, 1e-9);
-    EXPECT_EQ(shown, "00:01.23 / 00:10.00");
+    EXPECT_NEAR(heads.back(), 2.5, 1e-9);
 }
 
 TEST_F(VideoPlaybackEditor, CropsComposeAreHeldToTheFrameAndTooSmallOnesAreRefused) {

@@ -80,8 +80,10 @@ TEST_F(HTMLEditSheetX, TypedTextIsAppliedWithCtrlReturnAndEscapeCancels) {
     if (dir.isEmpty())
         dir = QDir::tempPath();
 
-    // The animated object's sheet, grabbed, then cancelled with Escape.
-    editSmartObject(*editor, 1);
+    // The animated object's sheet (a double click opens the child editor for it; the sheet is
+    // where an animation the child cannot convert is edited), grabbed, then cancelled with
+    // Escape.
+    HTMLEditSheet::present(htmlEditSheetHost(*editor), 1);
     QPointer<HTMLEditSheet> sheet = HTMLEditSheet::openOn(editor->window());
     ASSERT_FALSE(sheet.isNull());
     ASSERT_TRUE(eventuallyTrue([&] { return sheet->previewReady(); }, 20000));

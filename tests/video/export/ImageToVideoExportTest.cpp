@@ -20,7 +20,13 @@ struct StillMovieFixture : ::testing::Test {
     QTemporaryDir dir;
     fs::path saveFolder;
     fs::path gif;
+    // The working movies go into a temporary folder of this test's own, so that other test
+    // processes' working files come and go elsewhere.
+    QTemporaryDir workDir;
+    QByteArray keptTmp;
     void SetUp() override {
+        keptTmp = qgetenv("TMPDIR");
+        qputenv("TMPDIR", workDir.path().toUtf8());
         saveFolder = fs::path(dir.path().toStdString()) / "Shots";
         fs::create_directories(saveFolder);
         Settings::shared().setString(SettingsKeys::exportDirectory, saveFolder.string());
@@ -31,6 +37,12 @@ struct StillMovieFixture : ::testing::Test {
                            "-loop", "0", QString::fromStdString(gif.string())},
                           true);
         ASSERT_FALSE(out.startsWith("FAILED")) << out.toStdString();
+    }
+    void TearDown() override {
+        if (keptTmp.isNull())
+            qunsetenv("TMPDIR");
+        else
+            qputenv("TMPDIR", keptTmp);
     }
     std::vector<fs::path> saved() const {
         std::vector<fs::path> files;

@@ -114,8 +114,13 @@ TEST(GPUCanvasPlayback, WindowGrabEqualsTheCanvasDrawingTheSameFrames) {
             view.update();
             QTest::qWait(15);
         }
-        const std::optional<double> t = playback->pauseAndSnapshot();
-        ASSERT_TRUE(t.has_value());
+        // A correction seek still on its way (a loaded machine drifts) leaves no resting time
+        // until it lands.
+        std::optional<double> t;
+        ASSERT_TRUE(test::eventuallyTrue([&] {
+            t = playback->pauseAndSnapshot();
+            return t.has_value();
+        }));
         view.document().videoTime = *t;
         // Standing still: a few ticks for the last frames to reach the surfaces.
         for (int i = 0; i < 10; ++i) {

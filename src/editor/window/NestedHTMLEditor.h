@@ -1,7 +1,7 @@
 #pragma once
 
 #include "editor/html/CanvasBake.h"
-#include "editor/html/HTMLNestedContext.h"
+#include "editor/window/HTMLNestedContext.h"
 
 #include <QObject>
 #include <QPointer>

@@ -1,4 +1,4 @@
-#include "editor/html/HTMLNestedContext.h"
+#include "editor/window/HTMLNestedContext.h"
 
 #include "canvas/CanvasView.h"
 #include "editor/window/AnnotationEditor.h"

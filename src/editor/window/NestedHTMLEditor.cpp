@@ -1,6 +1,7 @@
-#include "editor/html/NestedHTMLEditor.h"
+#include "editor/window/NestedHTMLEditor.h"
 
 #include "canvas/CanvasView.h"
+#include "canvas/automation/HTMLSceneApply.h"
 #include "canvas/automation/Probes.h"
 #include "editor/html/HTMLEditSheet.h"
 #include "editor/video/VideoMode.h"
