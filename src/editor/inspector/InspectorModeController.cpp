@@ -17,6 +17,7 @@
 #include "kit/inspector/IV2Seg.h"
 
 #include <QTimer>
+#include <algorithm>
 
 namespace pictavo {
 
@@ -37,22 +38,33 @@ int segmentOf(const InspectorRowRegistry &rows, const char *name, int fallback) 
 }
 } // namespace
 
-const InspectorModeController::FontMenuItems &InspectorModeController::fontMenuItems() const {
-    // The installed families are asked once; the labels follow the language.
+InspectorModeController::FontMenuItems
+InspectorModeController::fontPillItems(const std::optional<QString> &family) const {
+    // The pill names one family, so only that family's localised name is read: reading every
+    // installed family's name table (a font file opened per family) held up the editor's first
+    // window. The names are kept per language.
     const AppLanguage language = L10n::shared().language();
-    if (!fonts_ || fonts_->language != language) {
-        FontMenuItems items;
-        items.language = language;
-        if (!fontFamilies_)
-            fontFamilies_ = AnnotationFont::availableFamilies();
-        for (const FontMenuPreview::FamilyItem &item :
-             FontMenuPreview::familyItems(*fontFamilies_)) {
-            items.keys.push_back(item.key);
-            items.labels.push_back(item.label);
-        }
-        fonts_ = std::move(items);
+    if (fontNamesLanguage_ != language) {
+        fontNames_.clear();
+        fontNamesLanguage_ = language;
     }
-    return *fonts_;
+    FontMenuItems items;
+    for (const FontMenuPreview::FamilyItem &item : FontMenuPreview::familyItems({})) {
+        items.keys.push_back(item.key);
+        items.labels.push_back(item.label);
+    }
+    if (!family || items.keys.end() != std::find(items.keys.begin(), items.keys.end(), family))
+        return items;
+    if (!fontFamilies_)
+        fontFamilies_ = AnnotationFont::availableFamilies();
+    if (!fontFamilies_->contains(*family))
+        return items;
+    auto name = fontNames_.find(*family);
+    if (name == fontNames_.end())
+        name = fontNames_.emplace(*family, AnnotationFont::localizedFamilyName(*family)).first;
+    items.keys.emplace_back(*family);
+    items.labels.push_back(name->second);
+    return items;
 }
 
 InspectorFacts InspectorModeController::facts() const {
@@ -64,10 +76,11 @@ InspectorFacts InspectorModeController::facts() const {
         f.dashSegment = segmentOf(rows, "dashSeg", 0);
         f.objOutlineTarget = inspector_->objOutlineTarget;
     }
-    // The family pill shows the font menu's label of the selection's family.
-    const FontMenuItems &fonts = fontMenuItems();
-    f.fontFamilyKeys = fonts.keys;
-    f.fontFamilyLabels = fonts.labels;
+    // The family pill shows the font menu's label of the shown annotation's family.
+    const std::optional<Annotation> &shown = f.selected ? f.selected : f.nextStyleProxy;
+    FontMenuItems fonts = fontPillItems(shown ? shown->fontFamily : std::nullopt);
+    f.fontFamilyKeys = std::move(fonts.keys);
+    f.fontFamilyLabels = std::move(fonts.labels);
     f.globalSectionShown = hooks_.globalSectionShown && hooks_.globalSectionShown();
     f.videoMode = hooks_.videoMode && hooks_.videoMode();
     return f;

@@ -9,9 +9,10 @@
 #include "foundation/AppLanguage.h"
 
 #include <QObject>
-#include <QStringList>
 #include <QPointer>
+#include <QStringList>
 #include <functional>
+#include <map>
 
 namespace pictavo {
 
@@ -69,13 +70,13 @@ public:
     int lastWrites = 0;
 
 private:
-    // The font menu's keys and labels, in menu order (the separator's slot included).
+    // The font menu's keys and labels, in menu order (the separator's slot included): the
+    // system entries, then `family` when it is installed.
     struct FontMenuItems {
-        AppLanguage language{};
         std::vector<std::optional<QString>> keys;
         std::vector<QString> labels;
     };
-    const FontMenuItems &fontMenuItems() const;
+    FontMenuItems fontPillItems(const std::optional<QString> &family) const;
     InspectorFacts facts() const;
     RowPlan contextual(Tool tool, const InspectorFacts &facts);
     void objectSync(const InspectorFacts &facts);
@@ -87,7 +88,8 @@ private:
     AccordionMemory accordion_;
     QString lastLayoutKey_; // what the card panel was last built from
     mutable std::optional<QStringList> fontFamilies_;
-    mutable std::optional<FontMenuItems> fonts_;
+    mutable std::map<QString, QString> fontNames_; // family → its name in `fontNamesLanguage_`
+    mutable AppLanguage fontNamesLanguage_{};
 };
 
 } // namespace pictavo

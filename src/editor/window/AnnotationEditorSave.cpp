@@ -10,6 +10,7 @@
 #include "cloud/history/CloudHistoryController.h"
 #include "document/library/ImageSaver.h"
 #include "editor/document/DocumentExport.h"
+#include "editor/video/StillToMovieExport.h"
 #include "foundation/Localization.h"
 #include "foundation/Settings.h"
 #include "foundation/Toast.h"
@@ -17,10 +18,8 @@
 #include "kit/pills/PulldownPill.h"
 #include "platform/DebugLog.h"
 
-#include "editor/video/StillToMovieExport.h"
-#include <QFileDialog>
-
 #include <QElapsedTimer>
+#include <QFileDialog>
 #include <QMenu>
 
 namespace pictavo {
@@ -82,19 +81,26 @@ void AnnotationEditor::saveAs(const QString &ext, std::optional<QByteArray> data
         if (shellHooks().recordUsage)
             shellHooks().recordUsage(QString::fromLatin1(ExportUsage::eventName), properties);
     };
-    QElapsedTimer started;
-    started.start();
-    if (!data)
-        data = DocumentExport::exportData(*canvas_, ext, true);
-    if (!data) {
-        Toast::show(QStringLiteral("書き出しに失敗しました"), 2.0);
-        record(ExportUsage::failed(ext, QStringLiteral("renderFailed")));
-        return;
-    }
-    const QString suggested = QString::fromStdString(
-        (Settings::shared().exportDirectory() / ImageSaver::filename(ext.toStdString())).string());
-    const auto write = [self = QPointer(this), bytes = *data, ext, started,
-                        record](const QString &path) {
+    // Rendered when a path is known: the dialog comes up at once rather than after the encode of
+    // the whole picture (a second and more for a large capture), and a cancelled dialog costs no
+    // render. The answering hook is asked only when there is something to write.
+    const auto render = [self = QPointer(this), ext, data,
+                         record]() -> std::optional<std::pair<QByteArray, QElapsedTimer>> {
+        QElapsedTimer started;
+        started.start();
+        std::optional<QByteArray> bytes = data;
+        if (!bytes && self)
+            bytes = DocumentExport::exportData(*self->canvas_, ext, true);
+        if (!bytes) {
+            Toast::show(QStringLiteral("書き出しに失敗しました"), 2.0);
+            record(ExportUsage::failed(ext, QStringLiteral("renderFailed")));
+            return std::nullopt;
+        }
+        return std::pair{std::move(*bytes), started};
+    };
+    const auto write = [self = QPointer(this), ext, record](const QString &path,
+                                                            const QByteArray &bytes,
+                                                            const QElapsedTimer &started) {
         if (!self)
             return;
         if (self->document_.writeChosenFile(path.toStdString(), bytes)) {
@@ -103,9 +109,14 @@ void AnnotationEditor::saveAs(const QString &ext, std::optional<QByteArray> data
         } else
             record(ExportUsage::failed(ext, QStringLiteral("writeFailed")));
     };
+    const QString suggested = QString::fromStdString(
+        (Settings::shared().exportDirectory() / ImageSaver::filename(ext.toStdString())).string());
     if (shellHooks().chooseSavePath) {
+        const auto rendered = render();
+        if (!rendered)
+            return;
         if (const auto path = shellHooks().chooseSavePath(suggested, ext))
-            write(*path);
+            write(*path, rendered->first, rendered->second);
         return;
     }
     auto *dialog = new QFileDialog(window_, QString(), suggested);
@@ -119,7 +130,11 @@ void AnnotationEditor::saveAs(const QString &ext, std::optional<QByteArray> data
                                                           : QStringLiteral("PNG (*.png)");
     dialog->setNameFilter(filter);
     dialog->setDefaultSuffix(ext == QLatin1String("jpg") ? QStringLiteral("jpg") : ext);
-    QObject::connect(dialog, &QFileDialog::fileSelected, this, write);
+    QObject::connect(dialog, &QFileDialog::fileSelected, this,
+                     [render, write](const QString &path) {
+                         if (const auto rendered = render())
+                             write(path, rendered->first, rendered->second);
+                     });
     dialog->open();
 }
 

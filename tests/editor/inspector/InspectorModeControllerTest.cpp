@@ -5,6 +5,7 @@
 #include "canvas/CanvasView.h"
 #include "canvas/state/CanvasDocument.h"
 #include "document/paint/MeshStore.h"
+#include "document/text/AnnotationFont.h"
 #include "editor/inspector/AnnotationInspector.h"
 #include "editor/inspector/FontMenus.h"
 #include "editor/inspector/InspectorModeController.h"
@@ -258,7 +259,12 @@ TEST(InspectorPasses, TheFamilyPillNamesTheSelectedFont) {
         {std::nullopt, QStringLiteral("システム")},
         {QStringLiteral("__rounded__"), QStringLiteral("システム(ラウンド)")},
         {QStringLiteral("No Such Family 42"), QStringLiteral("システム(ラウンド)")},
+        // An installed family: its name as the menu lists it, read for this family alone.
+        {AnnotationFont::availableFamilies().value(0),
+         AnnotationFont::localizedFamilyName(AnnotationFont::availableFamilies().value(0))},
+        {QStringLiteral("__mono__"), QStringLiteral("システム(等幅)")},
     };
+    ASSERT_FALSE(AnnotationFont::availableFamilies().isEmpty());
     for (const auto &c : cases) {
         SCOPED_TRACE(c.family.value_or(QStringLiteral("(system)")).toStdString());
         Annotation text = shapeAt(Tool::text, {40, 40}, {200, 80});

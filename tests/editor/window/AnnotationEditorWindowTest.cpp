@@ -10,6 +10,7 @@
 #include "kit/pills/HoverPill.h"
 #include "kit/pills/PulldownPill.h"
 
+#include <QFileDialog>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QMenu>
@@ -388,6 +389,48 @@ TEST_F(EditorWindowParts, SaveAsRecordsItsOutcome) {
         if (c.side == 1) {
             EXPECT_EQ(asked, 0);
         }
+    }
+}
+
+// The save dialog comes up before the picture is rendered: nothing is encoded or recorded while
+// it is open, and the render follows the choice (a canvas with nothing to write says so then).
+TEST_F(EditorWindowParts, SaveAsDialogOpensBeforeTheRenderAndRendersOnTheChoice) {
+    std::vector<QVariantMap> events;
+    AnnotationEditor::shellHooks().recordUsage = [&](const QString &, const QVariantMap &p) {
+        events.push_back(p);
+    };
+    const struct {
+        const char *label;
+        int side;
+        QString ext;
+        QVariantMap expected;
+    } cases[] = {
+        {"written", 300, "png", {{"format", "png"}, {"ok", true}, {"sizeBucket", "s"}}},
+        {"nothing to write", 1, "svg",
+         {{"format", "svg"}, {"ok", false}, {"reason", "renderFailed"}}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.label);
+        const auto target = library() / ("dialog-choice." + c.ext.toStdString());
+        std::filesystem::remove(target);
+        AnnotationEditor::present(shot(writeShot("dialog-source.png", c.side, c.side)));
+        AnnotationEditor *e = AnnotationEditor::debugCurrent();
+        ASSERT_NE(e, nullptr);
+        events.clear();
+        e->saveAs(c.ext);
+        auto *dialog = e->window()->findChild<QFileDialog *>();
+        ASSERT_NE(dialog, nullptr) << "no dialog while the render is not made";
+        EXPECT_TRUE(dialog->isVisible());
+        EXPECT_TRUE(events.empty());
+        // What the dialog's Save button reports.
+        Q_EMIT dialog->fileSelected(QString::fromStdString(target.string()));
+        dialog->close();
+        ASSERT_EQ(events.size(), 1u);
+        QVariantMap got = events[0];
+        got.remove("ms");
+        EXPECT_EQ(got, c.expected);
+        EXPECT_EQ(std::filesystem::exists(target), c.expected.value("ok").toBool());
+        clearEditors();
     }
 }
 
