@@ -16,8 +16,6 @@
 #include "app/shell/CaptureActions.h"
 #include "app/shell/CloudCallback.h"
 #include "app/shell/CommandLine.h"
-#include "app/shell/FirstWindowWatch.h"
-#include "app/shell/LaunchTiming.h"
 #include "app/shell/QuitConfirmation.h"
 #include "app/shell/QuitOnSignals.h"
 #include "app/shell/ShellActions.h"
@@ -29,7 +27,6 @@
 #include "foundation/Localization.h"
 #include "foundation/Settings.h"
 #include "foundation/TesterMode.h"
-#include "kit/hosting/EditorKeyWindow.h"
 #include "platform/DebugLog.h"
 #include "settings/SettingsHooks.h"
 #include "settings/SettingsWindow.h"
@@ -37,11 +34,9 @@
 #include <QApplication>
 #include <QDBusConnection>
 #include <QDir>
-#include <QTimer>
 #include <csignal>
 #include <cstdio>
 #include <filesystem>
-#include <memory>
 #include <system_error>
 
 namespace {
@@ -88,10 +83,7 @@ int main(int argc, char **argv) {
         QCoreApplication client(argc, argv);
         return pictavo::ActionClient::run(early.actionWords);
     }
-    // `--timing`: each step below until the first window is on screen, in milliseconds.
-    pictavo::LaunchTiming timing(early.timing, pictavo::LaunchTiming::processStartMs());
     QApplication app(argc, argv);
-    timing.mark("qapp");
     QApplication::setApplicationName(QStringLiteral("Pictavo"));
     QApplication::setOrganizationDomain(QStringLiteral("zantrel.com"));
     // Qt has taken its own options (-platform, -display ...) out of the arguments by now: any
@@ -113,7 +105,6 @@ int main(int argc, char **argv) {
         std::printf("Pictavo: handed over to the running instance\n");
         return 0;
     }
-    timing.mark("handoff");
 
     pictavo::Settings &settings = pictavo::Settings::shared();
     pictavo::L10n &l10n = pictavo::L10n::shared();
@@ -123,7 +114,6 @@ int main(int argc, char **argv) {
                 std::string(pictavo::AppLanguages::rawValue(l10n.language())).c_str());
     reportSaveFolder(settings.exportDirectory());
     std::fflush(stdout);
-    timing.mark("settings");
 
     pictavo::ShellWiring::installHooks();
     pictavo::CaptureWiring::installCaptureFlowHooks();
@@ -137,7 +127,6 @@ int main(int argc, char **argv) {
     };
     settingsHooks.clearImproveQueue = [] { pictavo::ImproveReporter::shared().clearQueue(); };
     pictavo::CloudWiring::installHooks();
-    timing.mark("hooks");
 
     pictavo::ControlServer &server = pictavo::ControlServer::shared();
     pictavo::ShortcutIntents actions(pictavo::ControlWiring::shortcutEnvironment(server));
@@ -163,72 +152,19 @@ int main(int argc, char **argv) {
         std::printf("Pictavo: the Shortcuts actions are not on the session bus (see the "
                     "diagnostic log)\n");
     std::fflush(stdout);
-    timing.mark("sessionBus");
 
     // Unsaved work is asked about before any quit; Cancel keeps the program running.
     pictavo::QuitConfirmation quitConfirmation([] { return pictavo::QuitQuestion::confirm(); });
     pictavo::quitOnSignals();
     QApplication::setQuitOnLastWindowClosed(false);
-    const auto reportTiming = [&timing] {
-        timing.report([](const std::string &line) {
-            pictavo::DebugLog::log(line);
-            std::fprintf(stderr, "%s\n", line.c_str());
-        });
-    };
-    const pictavo::LaunchSequence::Steps steps = pictavo::AppLaunch::steps(settings, server);
-    const auto runSteps = [&steps, &timing](pictavo::LaunchSequence::Phase phase) {
-        pictavo::LaunchSequence::run(
-            steps, [](const std::string &line) { pictavo::DebugLog::log(line); },
-            [&timing](pictavo::LaunchStepId step) {
-                timing.mark(pictavo::LaunchSequence::name(step));
-            },
-            phase);
-        if (phase == pictavo::LaunchSequence::Phase::beforeFirstWindow)
-            return;
-        if (!pictavo::ControlServer::shared().waitUntilListening(0) &&
-            !std::getenv("PICTAVO_CONTROL_PORT") &&
-            !pictavo::Settings::shared().controlServerEnabled())
-            std::printf("Pictavo: the control server is switched off (controlServerEnabled)\n");
-        std::fflush(stdout);
-    };
+    pictavo::LaunchSequence::run(pictavo::AppLaunch::steps(settings, server),
+                                 [](const std::string &line) { pictavo::DebugLog::log(line); });
+    if (!server.waitUntilListening(0) && !std::getenv("PICTAVO_CONTROL_PORT") &&
+        !settings.controlServerEnabled())
+        std::printf("Pictavo: the control server is switched off (controlServerEnabled)\n");
+    std::fflush(stdout);
 
-    if (files.isEmpty()) {
-        // A start in the tray: nothing to show first, every step runs now.
-        runSteps(pictavo::LaunchSequence::Phase::all);
-        // Without a file to show, start-up ends at the event loop's first turn.
-        if (timing.enabled())
-            QTimer::singleShot(0, &app, [&timing, reportTiming] {
-                timing.mark("eventLoop");
-                reportTiming();
-            });
-        return QApplication::exec();
-    }
-
-    // Files named: the editor window is what the user waits for. Only what it needs runs before
-    // it; the rest of start-up follows once it is on screen, or after a few seconds when no
-    // window comes (a file that cannot be read still gets a running program).
-    runSteps(pictavo::LaunchSequence::Phase::beforeFirstWindow);
-    auto finished = std::make_shared<bool>(false);
-    const auto finishLaunch = [finished, runSteps, reportTiming, &timing](const char *mark) {
-        if (*finished)
-            return;
-        *finished = true;
-        timing.mark(mark);
-        runSteps(pictavo::LaunchSequence::Phase::afterFirstWindow);
-        reportTiming();
-    };
-    pictavo::FirstWindowWatch::install(
-        &app,
-        [](const QWidget &window) {
-            return dynamic_cast<const pictavo::EditorKeyWindow *>(&window) != nullptr;
-        },
-        // After the window's first frame: the posted paint goes before this.
-        [&app, finishLaunch] {
-            QTimer::singleShot(0, &app, [finishLaunch] { finishLaunch("editorWindow"); });
-        });
-    QTimer::singleShot(std::chrono::seconds(3), &app,
-                       [finishLaunch] { finishLaunch("noEditorWindow"); });
-    application.open(pictavo::InstanceHandoff::addressesOf(files, QDir::currentPath()));
-    timing.mark("open");
+    if (!files.isEmpty())
+        application.open(pictavo::InstanceHandoff::addressesOf(files, QDir::currentPath()));
     return QApplication::exec();
 }

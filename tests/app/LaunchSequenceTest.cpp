@@ -45,60 +45,6 @@ TEST(LaunchSequenceTest, AnEmptyHookCountsAsMissingAndTheNextStepStillRuns) {
               log.end());
 }
 
-// The observer hears of each step right after it returns (before the next starts), and never of a
-// skipped one: the timing line's marks land between the steps.
-TEST(LaunchSequenceTest, TheObserverHearsEachStepAsItReturns) {
-    std::vector<std::string> events;
-    LaunchSequence::Steps steps;
-    for (LaunchStepId id :
-         {LaunchStepId::statusItem, LaunchStepId::exceptionLog, LaunchStepId::controlServer})
-        steps[id] = [&events, id] {
-            events.push_back("run " + std::string(LaunchSequence::name(id)));
-        };
-    LaunchSequence::run(steps, nullptr, [&events](LaunchStepId id) {
-        events.push_back("done " + std::string(LaunchSequence::name(id)));
-    });
-    EXPECT_EQ(events, (std::vector<std::string>{"run exceptionLog", "done exceptionLog",
-                                                "run statusItem", "done statusItem",
-                                                "run controlServer", "done controlServer"}));
-}
-
-// Opening a file, the two phases together run every step once, each in launch order: the style
-// and the key handling before the editor window, the tray icon, onboarding and the control
-// server (still last) after it.
-TEST(LaunchSequenceTest, ThePhasesSplitTheStepsAroundTheFirstWindow) {
-    std::vector<LaunchStepId> ran;
-    LaunchSequence::Steps steps;
-    for (LaunchStepId id : LaunchSequence::order)
-        steps[id] = [&ran, id] { ran.push_back(id); };
-    using Phase = LaunchSequence::Phase;
-    const auto before = LaunchSequence::run(steps, nullptr, {}, Phase::beforeFirstWindow);
-    const auto after = LaunchSequence::run(steps, nullptr, {}, Phase::afterFirstWindow);
-    EXPECT_EQ(before, (std::vector<LaunchStepId>{
-                          LaunchStepId::exceptionLog, LaunchStepId::keyDebugLog,
-                          LaunchStepId::toolTipDelay, LaunchStepId::applicationActions}));
-    ASSERT_FALSE(after.empty());
-    EXPECT_EQ(after.back(), LaunchStepId::controlServer);
-    for (LaunchStepId late : {LaunchStepId::statusItem, LaunchStepId::onboarding,
-                              LaunchStepId::crashReporter, LaunchStepId::historyAutoPrune})
-        EXPECT_NE(std::find(after.begin(), after.end(), late), after.end())
-            << LaunchSequence::name(late);
-    const auto at = [](LaunchStepId id) {
-        return std::find(LaunchSequence::order.begin(), LaunchSequence::order.end(), id) -
-               LaunchSequence::order.begin();
-    };
-    const auto inOrder = [&at](LaunchStepId a, LaunchStepId b) { return at(a) < at(b); };
-    EXPECT_TRUE(std::is_sorted(after.begin(), after.end(), inOrder));
-    std::vector<LaunchStepId> both = before;
-    both.insert(both.end(), after.begin(), after.end());
-    EXPECT_EQ(ran, both);
-    std::sort(both.begin(), both.end(), inOrder);
-    EXPECT_TRUE(std::equal(both.begin(), both.end(), LaunchSequence::order.begin(),
-                           LaunchSequence::order.end()));
-    EXPECT_EQ(LaunchSequence::run(steps, nullptr, {}, Phase::all).size(),
-              LaunchSequence::order.size());
-}
-
 TEST(LaunchSequenceTest, TheOrderNamesEveryStepOnceAndEndsWithTheServer) {
     std::set<std::string_view> names;
     for (LaunchStepId id : LaunchSequence::order)

@@ -48,26 +48,10 @@ std::string_view name(LaunchStepId step) {
     return "unknown";
 }
 
-bool neededByFirstWindow(LaunchStepId step) {
-    switch (step) {
-    case LaunchStepId::exceptionLog:
-    case LaunchStepId::keyDebugLog:
-    case LaunchStepId::toolTipDelay: // the style every widget is made with
-    case LaunchStepId::applicationActions:
-        return true;
-    default:
-        return false;
-    }
-}
-
 std::vector<LaunchStepId> run(const Steps &steps,
-                              const std::function<void(const std::string &)> &log,
-                              const std::function<void(LaunchStepId)> &after, Phase phase) {
+                              const std::function<void(const std::string &)> &log) {
     std::vector<LaunchStepId> ran;
     for (LaunchStepId step : order) {
-        if (phase != Phase::all &&
-            neededByFirstWindow(step) != (phase == Phase::beforeFirstWindow))
-            continue;
         const auto it = steps.find(step);
         if (it == steps.end() || !it->second) {
             if (log)
@@ -76,8 +60,6 @@ std::vector<LaunchStepId> run(const Steps &steps,
         }
         it->second();
         ran.push_back(step);
-        if (after)
-            after(step);
     }
     return ran;
 }
