@@ -210,6 +210,8 @@ void NestedHTMLEditor::applyScene(const nlohmann::json &scene, double duration, 
     }
     ctx_->appliedStateHash = childHash();
     canvas->debugClearSelection();
+    // The scene replaced the annotations without telling anyone: the timeline lists them now.
+    child_.videoMode().syncVideoTimelineNow();
     markClean();
     loading_ = false;
     child_.videoMode().removeLoadingOverlay();

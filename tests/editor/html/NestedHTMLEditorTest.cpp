@@ -11,6 +11,7 @@
 #include "html/HTMLRenderer.h"
 #include "kit/feedback/CanvasLoadingCover.h"
 #include "video/playback/VideoTrack.h"
+#include "video/timeline/VideoTimelineView.h"
 
 #include <QDir>
 #include <QKeyEvent>
@@ -173,6 +174,8 @@ TEST_F(NestedHTMLEditorTest, OpensConvertedAndComesForwardOnce) {
     ASSERT_EQ(list.size(), 3u);
     for (const Annotation &a : list)
         EXPECT_GE(a.animKeys.size(), 2u);
+    ASSERT_TRUE(ed.videoMode().timelineView());
+    EXPECT_EQ(ed.videoMode().timelineView()->rows().size(), 3u) << "one timeline row per part";
     EXPECT_FALSE(ed.hasUnsavedEdits());
     EXPECT_FALSE(child->changedSinceApply());
     EXPECT_TRUE(ed.canvas()->document().selection().empty());
