@@ -1,5 +1,6 @@
 #include "foundation/OpaqueShape.h"
 
+#include "foundation/ChildOfType.h"
 #include "platform/ScreenCapture.h"
 
 #include <QBitmap>
@@ -96,7 +97,7 @@ QRegion opaqueRegion(const QImage &picture, int logicalWidth, int logicalHeight,
 void keepOpaqueShapeWithoutCompositor(QWidget *window) {
     if (!window || QGuiApplication::platformName() != QLatin1String("xcb"))
         return;
-    if (window->findChild<OpaqueShapeKeeper *>(QString(), Qt::FindDirectChildrenOnly))
+    if (childOfType<OpaqueShapeKeeper>(window, {}, Qt::FindDirectChildrenOnly))
         return;
     new OpaqueShapeKeeper(window);
 }

@@ -92,3 +92,22 @@ TEST(OpaqueShape, AToastsCornersShowTheWindowBelowWithoutACompositor) {
     EXPECT_LT(qGray(shot.pixel(capsule.left() + 4, capsule.center().y())), 120)
         << "the capsule itself is not drawn";
 }
+
+// A window that already has children of its own (a layout, a timer…) still gets its shape: the
+// check for an existing keeper must not take any child object for one.
+TEST(OpaqueShape, AWindowWithChildrenAlreadyStillGetsItsShape) {
+    if (QGuiApplication::platformName() != "xcb")
+        GTEST_SKIP() << "needs an X display and the xcb platform";
+    struct Framed : QWidget {
+        Framed() : QWidget(nullptr, Qt::FramelessWindowHint | Qt::X11BypassWindowManagerHint) {}
+        void paintEvent(QPaintEvent *) override {
+            QPainter(this).fillRect(QRect(5, 5, 30, 20), QColor(20, 40, 60));
+        }
+    } window;
+    new QObject(&window);
+    window.setAttribute(Qt::WA_TranslucentBackground);
+    keepOpaqueShapeWithoutCompositor(&window);
+    window.resize(40, 30);
+    window.show();
+    ASSERT_EVENTUALLY(!window.mask().isEmpty(), 3000);
+}

@@ -3,6 +3,7 @@
 #include "app/onboarding/OKComponents.h"
 #include "app/onboarding/OKTheme.h"
 #include "app/onboarding/OnboardingKitEnv.h"
+#include "kit/rows/RetireLayoutItems.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -147,13 +148,7 @@ void OKRootView::rebuild() {
 }
 
 void OKRootView::rebuildFooter() {
-    while (QLayoutItem *item = footerLayout_->takeAt(0)) {
-        if (item->widget()) {
-            item->widget()->hide(); // gone from the footer at once, deleted once its click ends
-            item->widget()->deleteLater();
-        }
-        delete item;
-    }
+    retireLayoutItems(footerLayout_); // gone at once, deleted once its click ends
     const OKStep &step = steps_[std::size_t(index_)];
     if (waitingForGrant()) {
         // Full width: the waiting text wraps rather than running off the window.

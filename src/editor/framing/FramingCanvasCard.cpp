@@ -1,6 +1,7 @@
 // The canvas card: size mode, padding or fixed size, ratio, and the background's colour row with
 // its fill chooser (meshes, colours, linear gradients, pictures).
 #include "editor/framing/FramingInspector.h"
+#include "kit/rows/RetireLayoutItems.h"
 
 #include "document/paint/GradientStore.h"
 #include "document/paint/LinearGradients.h"
@@ -278,11 +279,7 @@ void FramingInspector::rebuildBgMeshes() {
     if (!holder)
         return;
     auto *stack = static_cast<QVBoxLayout *>(holder->layout());
-    while (QLayoutItem *item = stack->takeAt(0)) {
-        if (QWidget *w = item->widget())
-            w->deleteLater();
-        delete item;
-    }
+    retireLayoutItems(stack);
     QPointer<FramingInspector> self(this);
     std::vector<QWidget *> cells;
     const std::vector<MeshSpec> meshes = MeshStore::all();

@@ -14,6 +14,7 @@
 #include "kit/presets/PresetCardView.h"
 #include "kit/presets/PresetThumb.h"
 #include "kit/rows/InspectorRows.h"
+#include "kit/rows/RetireLayoutItems.h"
 #include "kit/theme/EditorTheme.h"
 
 #include <QFontMetrics>
@@ -258,13 +259,7 @@ PresetCardView *FramingPresetSection::makeCard(const FramingPreset &preset) {
 }
 
 void FramingPresetSection::rebuildPresetGrid() {
-    while (QLayoutItem *item = gridStack_->takeAt(0)) {
-        if (QWidget *row = item->widget()) {
-            row->hide();
-            row->deleteLater();
-        }
-        delete item;
-    }
+    retireLayoutItems(gridStack_);
     cards_.clear();
     lastThumbs_ = std::move(drawnThumbs_);
     drawnThumbs_.clear();

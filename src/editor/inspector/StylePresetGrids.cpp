@@ -7,6 +7,7 @@
 #include "editor/inspector/PresetSwatchCells.h"
 #include "foundation/Localization.h"
 #include "kit/rows/InspectorRows.h"
+#include "kit/rows/RetireLayoutItems.h"
 #include "kit/swatches/StyleSwatch.h"
 
 #include <QBoxLayout>
@@ -23,14 +24,7 @@ QBoxLayout *emptiedStack(QWidget *stack) {
     auto *l = stack ? qobject_cast<QBoxLayout *>(stack->layout()) : nullptr;
     if (!l)
         return nullptr;
-    while (QLayoutItem *item = l->takeAt(0)) {
-        if (QWidget *w = item->widget()) {
-            w->hide();
-            w->setParent(nullptr);
-            w->deleteLater();
-        }
-        delete item;
-    }
+    retireLayoutItems(l);
     return l;
 }
 

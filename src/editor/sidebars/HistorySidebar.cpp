@@ -4,6 +4,7 @@
 #include "editor/sidebars/LibraryFileOps.h"
 #include "editor/sidebars/LibrarySidebar.h"
 #include "editor/sidebars/SidebarFrame.h"
+#include "kit/rows/RetireLayoutItems.h"
 
 #include "document/payload/DraftMark.h"
 #include "editor/state/EditorClock.h"
@@ -281,13 +282,7 @@ void HistorySidebar::draw(const Result &result, bool loading) {
 }
 
 void HistorySidebar::clearRows() {
-    while (QLayoutItem *item = stack_->takeAt(0)) {
-        if (QWidget *w = item->widget()) {
-            w->hide();
-            w->deleteLater();
-        }
-        delete item;
-    }
+    retireLayoutItems(stack_);
     urls_.clear();
     rowByURL_.clear();
     currentRow_ = nullptr;

@@ -1,6 +1,7 @@
 #include "editor/sidebars/LibrarySidebar.h"
 
 #include "editor/sidebars/CloudSignInPrompt.h"
+#include "kit/rows/RetireLayoutItems.h"
 #include "platform/DebugLog.h"
 
 #include "editor/sidebars/HistoryThumbCache.h"
@@ -11,8 +12,8 @@
 #include "foundation/Localization.h"
 #include "kit/controls/EditorButton.h"
 #include "kit/controls/PillFace.h"
-#include "kit/icons/KitIcons.h"
 #include "kit/feedback/EditorWorkflowState.h"
+#include "kit/icons/KitIcons.h"
 #include "kit/pills/HoverDeleteView.h"
 #include "kit/pills/SegmentedPill.h"
 #include "kit/rows/HistoryRubberBandView.h"
@@ -162,13 +163,7 @@ void LibrarySidebar::render(const HistorySidebar::Result &result, bool loading) 
 
     QVBoxLayout *stack = sidebar_.stack();
     sidebar_.adoptRows({}, {});
-    while (QLayoutItem *item = stack->takeAt(0)) {
-        if (QWidget *w = item->widget()) {
-            w->hide();
-            w->deleteLater();
-        }
-        delete item;
-    }
+    retireLayoutItems(stack);
     stack->setSpacing(0);
     card_ = nullptr;
     showMore_ = nullptr;

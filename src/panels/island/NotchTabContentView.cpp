@@ -4,6 +4,7 @@
 #include "foundation/Localization.h"
 #include "foundation/Settings.h"
 #include "foundation/Toast.h"
+#include "kit/rows/RetireLayoutItems.h"
 #include "kit/theme/EditorTheme.h"
 #include "panels/island/NotchActionButton.h"
 #include "panels/island/NotchElidedLabel.h"
@@ -243,12 +244,7 @@ void NotchTabContentView::refresh() {
         hero_->hide();
         heroEmpty_->show();
     }
-    while (listLayout_->count() > 1) {
-        QLayoutItem *item = listLayout_->takeAt(0);
-        if (QWidget *w = item->widget())
-            w->deleteLater();
-        delete item;
-    }
+    retireLayoutItems(listLayout_, 1);
     const auto openFile = [this](const std::filesystem::path &file) { open(file); };
     for (std::size_t i = 1; i < recent.size() && i < std::size_t(recentCount); ++i) {
         auto *row = new NotchHistoryRow(recent[i].url, recent[i].mtime, controller_, openFile,

@@ -1,6 +1,7 @@
 #include "settings/tabs/ShortcutsTab.h"
 
 #include "foundation/Settings.h"
+#include "kit/rows/RetireLayoutItems.h"
 #include "panels/HotKeyCenter.h"
 #include "settings/KeyRecorder.h"
 #include "settings/SettingsBridge.h"
@@ -33,14 +34,6 @@ public:
 protected:
     void paintEvent(QPaintEvent *) override {}
 };
-
-void clearShortcutLayout(QHBoxLayout *layout) {
-    while (QLayoutItem *item = layout->takeAt(0)) {
-        if (QWidget *w = item->widget())
-            w->deleteLater();
-        delete item;
-    }
-}
 
 } // namespace
 
@@ -153,7 +146,7 @@ void ShortcutsTab::showTrailing() {
         if (states_[action] == state && trail->count() > 0)
             continue;
         states_[action] = state;
-        clearShortcutLayout(trail);
+        retireLayoutItems(trail);
         QWidget *w;
         if (recording == action) {
             w = new RecordingChip(rows_[action]);

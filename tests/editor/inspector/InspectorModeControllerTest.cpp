@@ -1,6 +1,7 @@
 // The inspector passes over the real rows: what they show per tool and selection, that a second
 // pass writes no widget, that the canvas sees no write, and a grab of each state.
 #include "../EditorTestSupport.h"
+#include "foundation/ChildOfType.h"
 
 #include "canvas/CanvasView.h"
 #include "canvas/state/CanvasDocument.h"
@@ -336,13 +337,13 @@ TEST(InspectorPasses, ThePaintGridsRingThePaintInUse) {
     PassFixture f;
     const auto current = [&f](const char *grid) {
         std::vector<long long> tags;
-        for (auto *b : f.row(grid)->findChildren<FramingSwatchButton *>())
+        for (auto *b : childrenOfType<FramingSwatchButton>(f.row(grid)))
             if (b->isCurrent())
                 tags.push_back(b->tag);
         return tags;
     };
     ASSERT_NE(f.row("fillArtGrid"), nullptr);
-    EXPECT_EQ(f.row("fillArtGrid")->findChildren<FramingSwatchButton *>().size(),
+    EXPECT_EQ(childrenOfType<FramingSwatchButton>(f.row("fillArtGrid")).size(),
               MeshStore::all().size());
     struct Case {
         const char *name;
@@ -370,7 +371,7 @@ TEST(InspectorPasses, ThePaintGridsRingThePaintInUse) {
         EXPECT_EQ(current("strokeArtGrid"), std::vector<long long>{});
     }
     // A click on mesh 5 paints the fill with it and moves the ring there.
-    for (auto *b : f.row("fillArtGrid")->findChildren<FramingSwatchButton *>())
+    for (auto *b : childrenOfType<FramingSwatchButton>(f.row("fillArtGrid")))
         if (b->tag == 5)
             b->onPress(1);
     EXPECT_EQ(f.doc().annotations()[0].fillKind, 2);

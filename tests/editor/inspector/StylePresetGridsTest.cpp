@@ -6,6 +6,7 @@
 #include "document/presets/ShapeStyleStore.h"
 #include "editor/inspector/PresetSwatchCells.h"
 #include "editor/inspector/StylePresetControl.h"
+#include "foundation/ChildOfType.h"
 #include "kit/pills/HoverDeleteView.h"
 #include "kit/swatches/FramingSwatchButton.h"
 #include "platform/Defaults.h"
@@ -52,7 +53,7 @@ std::vector<std::size_t> rowSizes(QWidget *stack) {
 
 // The swatch inside a delete wrapper.
 FramingSwatchButton *swatchOf(QWidget *cell) {
-    return cell->findChild<FramingSwatchButton *>();
+    return childOfType<FramingSwatchButton>(cell);
 }
 
 Annotation styledRect(double r) {
@@ -182,7 +183,7 @@ TEST(StylePresetGrids, TextPresetsAreAListOfNamedRowsOtherToolsAGrid) {
     ASSERT_EQ(items.size(), AnnoPresetStore::visible(Tool::text).size() + 1);
     for (QWidget *w : items)
         EXPECT_EQ(w->size(), QSize(232, 32));
-    auto *row = items[0]->findChild<PresetListButton *>();
+    auto *row = childOfType<PresetListButton>(items[0]);
     ASSERT_TRUE(row);
     EXPECT_EQ(row->text(), QStringLiteral("  ") + AnnoPresetStore::name(
                                                       AnnoPresetStore::visible(Tool::text)[0]));

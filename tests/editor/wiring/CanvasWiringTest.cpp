@@ -1,4 +1,5 @@
 #include "../window/EditorWindowFixture.h"
+#include "foundation/ChildOfType.h"
 
 #include "editor/framing/FramingInspector.h"
 #include "editor/wiring/PanelRules.h"
@@ -455,7 +456,7 @@ TEST_F(EditorWiring, ShareChipSitsMidBarAndTheToolStripMidHeader) {
     AnnotationEditor &e = open();
     e.window()->resize(1300, 760);
     settle();
-    auto *chip = e.window()->findChild<DragShareView *>();
+    auto *chip = childOfType<DragShareView>(e.window());
     ASSERT_NE(chip, nullptr);
     QWidget *bar = chip->parentWidget();
     EXPECT_NEAR(chip->geometry().center().x() + 0.5, bar->width() / 2.0, 1);

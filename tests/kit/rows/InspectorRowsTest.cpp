@@ -1,4 +1,5 @@
 #include "kit/rows/InspectorRows.h"
+#include "foundation/ChildOfType.h"
 #include "kit/accordion/AccordionHeaderView.h"
 #include "kit/choosers/BubbleTabPanel.h"
 #include "kit/inspector/IV2Seg.h"
@@ -77,10 +78,10 @@ TEST(InspectorRows, RelabelAndEnableSections) {
         InspectorRows::labelRow(QStringLiteral("縦書き"), new InspectorSwitch));
     InspectorRows::setSectionEnabled(row.get(), false);
     EXPECT_DOUBLE_EQ(row->property("sectionAlpha").toDouble(), 0.4);
-    EXPECT_FALSE(row->findChild<InspectorSwitch *>()->isEnabled());
+    EXPECT_FALSE(childOfType<InspectorSwitch>(row.get())->isEnabled());
     InspectorRows::setSectionEnabled(row.get(), true);
     EXPECT_DOUBLE_EQ(row->property("sectionAlpha").toDouble(), 1.0);
-    EXPECT_TRUE(row->findChild<InspectorSwitch *>()->isEnabled());
+    EXPECT_TRUE(childOfType<InspectorSwitch>(row.get())->isEnabled());
 }
 
 TEST(InspectorRows, TabRowsSpanTheColumn) {

@@ -1,10 +1,11 @@
+#include "foundation/ChildOfType.h"
 #include "kit/controls/EditorButton.h"
 #include "kit/video/EditorVideoControls.h"
 
+#include "../SourceLanguage.h"
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTest>
-#include "../SourceLanguage.h"
 
 #include <gtest/gtest.h>
 
@@ -27,7 +28,7 @@ TEST(VideoControlsTest, SummaryTiming) {
     EXPECT_TRUE(card.isHidden());
     card.update(QStringLiteral("Clip"), 2, 1);
     EXPECT_FALSE(card.isHidden());
-    auto *button = card.findChild<EditorButton *>();
+    auto *button = childOfType<EditorButton>(&card);
     ASSERT_NE(button, nullptr);
     button->click(); // without onSettings: nothing happens
     int opened = 0;
