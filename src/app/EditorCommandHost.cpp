@@ -1,5 +1,7 @@
 #include "app/EditorCommandHost.h"
 
+#include "app/EditorCommandHostMedia.h"
+
 #include "canvas/CanvasView.h"
 #include "canvas/automation/ObjectIds.h"
 #include "editor/document/DocumentExport.h"
@@ -186,6 +188,21 @@ public:
             video.debugVideoSeek(track->currentTime);
     }
 
+    // --- Video export, video objects and the still-to-movie export (EditorCommandHostMedia).
+    std::optional<std::int64_t> debugAddVideoObject(const std::string &path,
+                                                    QPointF centre) override {
+        return EditorCommandHostMedia::addVideoObject(*editor_, path, centre);
+    }
+    bool debugReplaceVideoObject(std::int64_t index, const std::string &path) override {
+        return EditorCommandHostMedia::replaceVideoObject(*editor_, index, path);
+    }
+    void debugExportImageAsVideo() override {
+        EditorCommandHostMedia::exportImageAsVideo(*editor_);
+    }
+    void debugRequestExportCancel() override {
+        EditorCommandHostMedia::requestExportCancel(*editor_);
+    }
+
 private:
     // The curve editor drawn at 244 x 190 points (at the window's pixel ratio) into a PNG at
     // `path`, written atomically; the inspector's row keeps its own size.
@@ -282,6 +299,14 @@ CommandEditor *EditorCommandHost::openBlankCanvas(int width, int height) {
         return nullptr;
     image.fill(Qt::transparent);
     return adapterFor(new AnnotationEditor(CapturedImage(image, QSizeF(width, height), true)));
+}
+
+std::optional<nlohmann::json> EditorCommandHost::debugImageVideoExport() {
+    return EditorCommandHostMedia::imageVideoExport();
+}
+
+void EditorCommandHost::clearImageVideoExport() {
+    EditorCommandHostMedia::clearImageVideoExport();
 }
 
 int EditorCommandHost::editorCount() {

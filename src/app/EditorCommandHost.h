@@ -32,6 +32,9 @@ public:
     CommandEditor *openInNewEditor(const std::string &path, const CapturedImage &image) override;
     CommandEditor *openTestImage(int width, int height) override;
     CommandEditor *openBlankCanvas(int width, int height) override;
+    // The still-to-movie export's outcome (EditorCommandHostMedia).
+    std::optional<nlohmann::json> debugImageVideoExport() override;
+    void clearImageVideoExport() override;
 
 private:
     class Adapter;

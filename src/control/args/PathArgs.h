@@ -17,7 +17,8 @@ namespace PathArgs {
 // same rule, "~" standing for the home folder), so that its errors quote the path as sent.
 inline constexpr const char *keys[] = {"path", "exportPath", "srtPath"};
 
-// `given` made absolute against `folder` when it is relative; an empty text stays empty.
+// `given` made absolute against `folder` when it is relative, a leading "~" standing for the
+// home folder; an empty text stays empty.
 std::string resolved(const std::string &given, const std::filesystem::path &folder);
 
 // Rewrites every string value under `keys` in the request object in place.

@@ -14,6 +14,7 @@
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 class QWidget;
@@ -207,6 +208,149 @@ public:
     // In video mode with the track paused: seeks it to where it is, so that a clip whose movie
     // changed shows its new frame at once. Nothing otherwise.
     virtual void debugReseekPausedVideo() {}
+
+    // --- Video export, sound, video objects, look and snapshots. An editor without video mode
+    // answers "not video mode" where a reply is given and changes nothing; an export it cannot
+    // run leaves its refusal in the host's export status.
+    // Starts the movie export (to `outputPath` when given, else named automatically); its
+    // outcome, a refusal included, goes to the host's export status.
+    virtual void debugStartVideoBake(const std::optional<std::string> &outputPath) {
+        (void)outputPath;
+    }
+    // Starts the GIF export over the output seconds of `range` (all of them when none), at
+    // `fps` frames a second, at most `maxWidth` pixels wide, without the done dialog. A refusal
+    // at the start is in the host's export status when this returns.
+    virtual void exportVideoGIF(const std::optional<std::string> &outputPath,
+                                std::optional<std::pair<double, double>> range, double fps,
+                                double maxWidth) {
+        (void)outputPath;
+        (void)range;
+        (void)fps;
+        (void)maxWidth;
+    }
+    // The length of the edited output in seconds; 0 outside video mode.
+    virtual double debugOutputDuration() { return 0; }
+    // Asks the running export to stop at its next check (the export's cancel flag).
+    virtual void debugRequestExportCancel() {}
+
+    // The whole mix: master, base, clip sounds and audio clips with their effective volumes.
+    virtual nlohmann::json debugAudioMix() { return notVideoMode(); }
+    // One undo step; the volume held to 0 … 2: {"ok": true, "masterVolume"}.
+    virtual nlohmann::json debugSetMasterVolume(double volume) {
+        (void)volume;
+        return notVideoMode();
+    }
+    // What setClipAudio changes on the sound of video clips: the fields given, on every target.
+    struct ClipAudioChange {
+        std::vector<std::int64_t> indices; // ascending, without repeats
+        std::optional<double> volume, fadeIn, fadeOut;
+        std::optional<bool> muted, solo, on;
+    };
+    // Every target checked first (a video clip with sound), then one undo step for all:
+    // {"ok": true, "clips": [...], "masterVolume"}, else why nothing changed.
+    virtual nlohmann::json debugSetClipAudio(const ClipAudioChange &change) {
+        (void)change;
+        return notVideoMode();
+    }
+    // The audio clips, the video clips' sound fields and the selections, in any mode.
+    virtual nlohmann::json debugAudioClips() {
+        return {{"ok", true},
+                {"audio", nlohmann::json::array()},
+                {"clips", nlohmann::json::array()},
+                {"baseLinkGroup", 0},
+                {"selectedAnns", nlohmann::json::array()},
+                {"selectedAudio", nlohmann::json::array()},
+                {"playersPlaying", 0}};
+    }
+    // The meter level of audio clip `clip` at timeline second `t`: -1 no such clip, -2 no
+    // peaks yet, 0 outside the clip, else its volume times the peak there.
+    virtual double debugMixerLevel(std::int64_t clip, double t) {
+        (void)clip;
+        (void)t;
+        return -1;
+    }
+    // Replaces the base video's volume envelope with the pairs [output time, volume] among
+    // `points`, sorted by time (an empty list clears it).
+    virtual void debugSetVolumeEnvelope(const std::vector<std::vector<double>> &points) {
+        (void)points;
+    }
+    // The base video's own sound: a given mute and a given volume (held to 0 … 2).
+    virtual void debugSetBaseAudio(std::optional<bool> muted, std::optional<double> volume) {
+        (void)muted;
+        (void)volume;
+    }
+    // Appends the audio file at `path` ("~" expanded) at timeline second `start`: {"ok": true,
+    // "audioIndex", "clip"}, else why not.
+    virtual nlohmann::json debugAddAudioClip(const std::string &path, double start,
+                                             std::optional<double> volume,
+                                             std::optional<double> fadeIn,
+                                             std::optional<double> fadeOut) {
+        (void)path;
+        (void)start;
+        (void)volume;
+        (void)fadeIn;
+        (void)fadeOut;
+        return notVideoMode();
+    }
+    // Edits audio clip `index` with the keys of `opts` (the whole request): {"ok": true, "clip"}
+    // with "invalidKeys" and "ignoredKeys" when any, else why nothing was applied.
+    virtual nlohmann::json debugSetAudioClip(std::int64_t index, const nlohmann::json &opts) {
+        (void)index;
+        (void)opts;
+        return notVideoMode();
+    }
+    // Deletes audio clip `index`; with `ripple` the later clips move earlier by its length.
+    virtual nlohmann::json debugDeleteAudioClip(std::int64_t index, bool ripple) {
+        (void)index;
+        (void)ripple;
+        return notVideoMode();
+    }
+
+    // The movie or GIF at `path` loaded and appended as a video object centred on `centre`
+    // (image points): its index, or none when nothing was added.
+    virtual std::optional<std::int64_t> debugAddVideoObject(const std::string &path,
+                                                            QPointF centre) {
+        (void)path;
+        (void)centre;
+        return std::nullopt;
+    }
+    // Swaps the source of video object `index` in place; false for an index that is not a
+    // video object or an unreadable file.
+    virtual bool debugReplaceVideoObject(std::int64_t index, const std::string &path) {
+        (void)index;
+        (void)path;
+        return false;
+    }
+    // Starts the export of the still canvas with its video objects as a movie; the outcome goes
+    // to the host's image-to-video status.
+    virtual void debugExportImageAsVideo() {}
+    // The output's width ÷ height (0: the footage's own), one undo step when it changed.
+    virtual void debugSetVideoAspect(double ratio) { (void)ratio; }
+    // The base video's colour correction: each value given, held to its range; a given curve
+    // replaces the curve points. Nothing outside video mode.
+    struct VideoColorChange {
+        std::optional<double> brightness, contrast, saturation, temperature;
+        std::optional<std::vector<std::pair<double, double>>> curve;
+    };
+    virtual void debugSetVideoColor(const VideoColorChange &change) { (void)change; }
+    // The composited frame at the playhead written as PNG to `path` (a new file in the export
+    // folder when none), after seeking to `seekTo` when given and refreshing the video objects'
+    // frames when `refreshObjects`. None when no snapshot was written.
+    struct Snapshot {
+        std::string path;
+        bool transparent = false;
+    };
+    virtual std::optional<Snapshot> debugVideoSnapshot(std::optional<double> seekTo,
+                                                       bool refreshObjects,
+                                                       const std::optional<std::string> &path) {
+        (void)seekTo;
+        (void)refreshObjects;
+        (void)path;
+        return std::nullopt;
+    }
+
+protected:
+    static nlohmann::json notVideoMode() { return {{"ok", false}, {"error", "not video mode"}}; }
 };
 
 // The editors the control commands address.
@@ -298,6 +442,17 @@ public:
         shotStarted = false;
         return std::nullopt;
     }
+
+    // --- The application-wide export statuses (one for all editors). The export's outcome is
+    // written on the main thread; its progress may be written from the exporter's threads.
+    // The outcome of the last movie or GIF export; none while one runs (and before the first).
+    virtual std::optional<nlohmann::json> debugVideoBake() { return std::nullopt; }
+    // The running export's progress, 0 … 1.
+    virtual double debugVideoBakeProgress() { return 0; }
+    // The outcome of the last image-to-video export; none while one runs (and before the
+    // first). Cleared by the command that starts one.
+    virtual std::optional<nlohmann::json> debugImageVideoExport() { return std::nullopt; }
+    virtual void clearImageVideoExport() {}
 };
 
 } // namespace pictavo

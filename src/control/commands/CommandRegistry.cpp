@@ -339,11 +339,12 @@ std::string_view familyNeeds(Family family) {
         return {};
     case Family::html:
         return {};
-    case Family::video:
     case Family::videoExport:
     case Family::audio:
-    case Family::videoEdit:
     case Family::videoObjects:
+        return {};
+    case Family::video:
+    case Family::videoEdit:
         return "video editing";
     case Family::probes:
         return "the inspector probes";

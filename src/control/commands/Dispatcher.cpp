@@ -35,6 +35,9 @@
 #include "control/commands/TextRunCommands.h"
 #include "control/commands/UiDriverCommands.h"
 #include "control/commands/VideoEditCommands.h"
+#include "control/commands/AudioCommands.h"
+#include "control/commands/VideoExportCommands.h"
+#include "control/commands/VideoObjectCommands.h"
 #include "control/commands/WindowCommands.h"
 #include "foundation/Settings.h"
 #include "platform/DebugLog.h"
@@ -145,6 +148,10 @@ Dispatcher::Dispatcher(CommandHost &host, CommandLog &log, SessionCommandDates &
     UiDriverCommands::add(bodies_);
     SettingsCommands::add(bodies_);
     TextRunCommands::add(bodies_);
+    // Video export, sound, video objects, look and snapshots.
+    VideoExportCommands::add(bodies_);
+    AudioCommands::add(bodies_);
+    VideoObjectCommands::add(bodies_);
 }
 
 Dispatcher::AsyncAdmission Dispatcher::admitAsync(const json &request, const std::string &cmd) {
@@ -276,7 +283,12 @@ json Dispatcher::run(const std::string &cmd, json &request, const CapturedImage:
         return failureReply("internal error in " + cmd);
     }
     CommandContext context{cmd, request, host_, log_, dates_, image};
-    return withReason(body->second(context), refusalReason(cmd, request));
+    json reply = body->second(context);
+    // A status reply's "ok" is the outcome of an export that has ended ({"ok": false,
+    // "cancelled": true} names its own reason), not a refusal of the request.
+    if (cmd == "videoExportStatus" || cmd == "imageVideoStatus")
+        return reply;
+    return withReason(std::move(reply), refusalReason(cmd, request));
 }
 
 std::optional<json> Dispatcher::translateObjectId(const CommandInfo *info, json &request) {

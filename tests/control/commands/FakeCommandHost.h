@@ -3,13 +3,27 @@
 #include "canvas/CanvasView.h"
 #include "canvas/automation/ObjectIds.h"
 #include "control/commands/CommandHost.h"
+#include "document/payload/AudioClipDict.h"
 
+#include <QDir>
+#include <QImage>
+#include <algorithm>
+#include <atomic>
 #include <filesystem>
 #include <map>
 #include <memory>
 #include <vector>
 
 namespace pictavo::test {
+
+// The application-wide export statuses: a movie or GIF export runs from its start until the
+// test finishes it; its progress is an atomic, as the exporters' threads write it.
+struct FakeExports {
+    std::optional<nlohmann::json> outcome;
+    std::atomic<double> progress{0};
+    bool running = false;
+    std::optional<nlohmann::json> imageOutcome;
+};
 
 // An editor around a real offscreen canvas of `count` rectangles, recording what the session
 // commands ask of it.
@@ -35,6 +49,8 @@ public:
         nlohmann::json info{{"ok", true}, {"open", true}, {"path", key}};
         if (!kind.empty())
             info["kind"] = kind;
+        if (videoMode)
+            info["videoTime"] = playhead;
         return info;
     }
     nlohmann::json debugTerminalInfo() override { return {{"ok", true}, {"shown", terminalShown}}; }
@@ -118,6 +134,304 @@ public:
     std::vector<bool> sidebarModes;                     // true: the cloud library was asked for
     std::vector<std::int64_t> smartEdits, liveResets;
     bool refuseVideoObjects = false;
+
+    // --- Video export, sound, video objects, look and snapshots: a video mode of
+    // `outputDuration` seconds while `videoMode`; the exports of the host's slot; audio clips
+    // whose files last `fileSeconds` (by path; a file not listed has no sound); clip sounds on
+    // the annotations in `clipSound`; every change made counted in `mediaUndoSteps`.
+    struct ClipSound {
+        bool on = true, muted = false, solo = false;
+        double volume = 1, fadeIn = 0, fadeOut = 0;
+    };
+    FakeExports &slot() { return exports ? *exports : ownExports; }
+    static nlohmann::json clipDict(const AudioClipFields &clip, std::int64_t index) {
+        return nlohmann::json::parse(AudioClipDict::of(clip, index).dump());
+    }
+    void refuseExportUnlessIdle() {
+        if (!videoMode)
+            slot().outcome = nlohmann::json{{"ok", false}, {"error", "not video mode"}};
+        else if (slot().running)
+            slot().outcome = nlohmann::json{
+                {"ok", false}, {"error", "a video export/save is already in progress"}};
+    }
+    bool startExport(const std::optional<std::string> &path, std::string ext) {
+        refuseExportUnlessIdle();
+        if (!videoMode || slot().running)
+            return false;
+        slot().outcome.reset();
+        slot().progress = 0;
+        slot().running = true;
+        cancelRequested = false;
+        exportPath = path.value_or("/exports/auto" + ext);
+        return true;
+    }
+    // Ends the running export as the editor's task does.
+    void finishExport() {
+        slot().running = false;
+        slot().outcome = cancelRequested
+                             ? nlohmann::json{{"ok", false}, {"cancelled", true}}
+                             : nlohmann::json{{"ok", true}, {"path", exportPath}};
+    }
+    void debugStartVideoBake(const std::optional<std::string> &outputPath) override {
+        movieExports.push_back(outputPath);
+        startExport(outputPath, ".mov");
+    }
+    void exportVideoGIF(const std::optional<std::string> &outputPath,
+                        std::optional<std::pair<double, double>> range, double fps,
+                        double maxWidth) override {
+        gifExports.push_back({outputPath, range, fps, maxWidth});
+        startExport(outputPath, ".gif");
+    }
+    double debugOutputDuration() override { return videoMode ? outputDuration : 0; }
+    void debugRequestExportCancel() override { cancelRequested = true; }
+
+    nlohmann::json debugAudioMix() override {
+        if (!videoMode)
+            return notVideoMode();
+        nlohmann::json list = nlohmann::json::array();
+        for (std::size_t i = 0; i < audio.size(); ++i)
+            list.push_back({{"index", i},
+                            {"effectiveVolume", audio[i].muted ? 0 : masterVolume * audio[i].volume}});
+        return {{"ok", true}, {"masterVolume", masterVolume}, {"audioClips", list}};
+    }
+    nlohmann::json debugSetMasterVolume(double volume) override {
+        if (!videoMode)
+            return notVideoMode();
+        ++mediaUndoSteps;
+        masterVolume = std::clamp(volume, 0.0, 2.0);
+        return {{"ok", true}, {"masterVolume", masterVolume}};
+    }
+    nlohmann::json debugSetClipAudio(const ClipAudioChange &change) override {
+        if (!videoMode)
+            return notVideoMode();
+        if (change.indices.empty())
+            return {{"ok", false}, {"error", "missing index / id / indices"}};
+        for (const std::int64_t i : change.indices)
+            if (!clipSound.count(i))
+                return {{"ok", false},
+                        {"error", "index " + std::to_string(i) +
+                                      " is not a video clip with audio (see audioMix.clipAudio)"}};
+        ++mediaUndoSteps;
+        nlohmann::json clips = nlohmann::json::array();
+        for (const std::int64_t i : change.indices) {
+            ClipSound &c = clipSound[i];
+            c.volume = change.volume ? std::clamp(*change.volume, 0.0, 2.0) : c.volume;
+            c.fadeIn = change.fadeIn ? std::max(*change.fadeIn, 0.0) : c.fadeIn;
+            c.fadeOut = change.fadeOut ? std::max(*change.fadeOut, 0.0) : c.fadeOut;
+            c.muted = change.muted.value_or(c.muted);
+            c.solo = change.solo.value_or(c.solo);
+            c.on = change.on.value_or(c.on);
+            clips.push_back({{"index", i}, {"volume", c.volume}, {"muted", c.muted},
+                             {"solo", c.solo}, {"on", c.on}, {"fadeIn", c.fadeIn},
+                             {"fadeOut", c.fadeOut}});
+        }
+        return {{"ok", true}, {"clips", clips}, {"masterVolume", masterVolume}};
+    }
+    nlohmann::json debugAudioClips() override {
+        nlohmann::json reply = CommandEditor::debugAudioClips();
+        for (std::size_t i = 0; i < audio.size(); ++i)
+            reply["audio"].push_back(clipDict(audio[i], std::int64_t(i)));
+        return reply;
+    }
+    double debugMixerLevel(std::int64_t clip, double t) override {
+        if (clip < 0 || clip >= std::int64_t(audio.size()))
+            return -1;
+        const AudioClipFields &a = audio[std::size_t(clip)];
+        const auto peaks = peaksByFile.find(a.path.toStdString());
+        if (peaks == peaksByFile.end() || peaks->second.empty())
+            return -2;
+        if (t < a.start || t > a.start + a.duration)
+            return 0;
+        const auto bucket = std::min(std::size_t((t - a.start + a.srcIn) * 60),
+                                     peaks->second.size() - 1);
+        return a.volume * peaks->second[bucket];
+    }
+    void debugSetVolumeEnvelope(const std::vector<std::vector<double>> &points) override {
+        envelopeSent = points;
+        if (!videoMode)
+            return;
+        envelope.clear();
+        for (const auto &p : points)
+            if (p.size() == 2)
+                envelope.push_back(p);
+        std::sort(envelope.begin(), envelope.end());
+    }
+    void debugSetBaseAudio(std::optional<bool> muted, std::optional<double> volume) override {
+        if (!videoMode)
+            return;
+        baseMuted = muted.value_or(baseMuted);
+        baseVolume = volume ? std::clamp(*volume, 0.0, 2.0) : baseVolume;
+    }
+    nlohmann::json debugAddAudioClip(const std::string &path, double start,
+                                     std::optional<double> volume, std::optional<double> fadeIn,
+                                     std::optional<double> fadeOut) override {
+        if (!videoMode)
+            return notVideoMode();
+        const auto seconds = fileSeconds.find(path);
+        if (seconds == fileSeconds.end())
+            return {{"ok", false}, {"error", "file not found: " + path}};
+        ++mediaUndoSteps;
+        AudioClipFields clip;
+        clip.path = QString::fromStdString(path);
+        clip.start = std::max(start, 0.0);
+        clip.duration = seconds->second;
+        clip.volume = std::clamp(volume.value_or(1), 0.0, 2.0);
+        clip.fadeIn = std::clamp(fadeIn.value_or(0), 0.0, clip.duration);
+        clip.fadeOut = std::clamp(fadeOut.value_or(0), 0.0, clip.duration);
+        audio.push_back(clip);
+        const std::int64_t index = std::int64_t(audio.size()) - 1;
+        return {{"ok", true}, {"audioIndex", index}, {"clip", clipDict(clip, index)}};
+    }
+    std::optional<nlohmann::json> badAudioIndex(std::int64_t index) {
+        if (!videoMode)
+            return notVideoMode();
+        if (index >= 0 && index < std::int64_t(audio.size()))
+            return std::nullopt;
+        return nlohmann::json{{"ok", false},
+                              {"error", "bad audio index " + std::to_string(index) +
+                                            " (audio clip count " + std::to_string(audio.size()) +
+                                            " — list them with audioClips)"}};
+    }
+    // The volume and the flags; the other keys are the real editor's.
+    nlohmann::json debugSetAudioClip(std::int64_t index, const nlohmann::json &opts) override {
+        if (auto refusal = badAudioIndex(index))
+            return *refusal;
+        AudioClipFields &clip = audio[std::size_t(index)];
+        nlohmann::json invalid = nlohmann::json::object();
+        std::vector<std::string> ignored;
+        bool applied = false;
+        for (const auto &[key, value] : opts.items()) {
+            if (key == "volume" && value.is_number()) {
+                clip.volume = std::clamp(value.get<double>(), 0.0, 2.0);
+                applied = true;
+            } else if (key == "volume") {
+                invalid[key] = "expected a number";
+            } else if (key == "muted" && value.is_boolean()) {
+                clip.muted = value.get<bool>();
+                applied = true;
+            } else if (key == "muted") {
+                invalid[key] = "expected a boolean";
+            } else if (key != "index" && key != "cmd" && key != "id") {
+                ignored.push_back(key);
+            }
+        }
+        nlohmann::json reply =
+            applied ? nlohmann::json{{"ok", true}, {"clip", clipDict(clip, index)}}
+                    : nlohmann::json{{"ok", false},
+                                     {"error", "nothing to apply — pass start/t, srcIn, "
+                                               "srcOut|duration, volume, fadeIn, fadeOut, muted, "
+                                               "locked, hidden or name"}};
+        if (!invalid.empty())
+            reply["invalidKeys"] = invalid;
+        if (!ignored.empty())
+            reply["ignoredKeys"] = ignored;
+        return reply;
+    }
+    nlohmann::json debugDeleteAudioClip(std::int64_t index, bool ripple) override {
+        if (auto refusal = badAudioIndex(index))
+            return *refusal;
+        const AudioClipFields gone = audio[std::size_t(index)];
+        audio.erase(audio.begin() + index);
+        if (ripple)
+            for (AudioClipFields &a : audio)
+                if (a.start >= gone.start + gone.duration)
+                    a.start = std::max(a.start - gone.duration, 0.0);
+        return {{"ok", true},
+                {"deleted", AudioClipDict::lastPathComponent(gone.path).toStdString()},
+                {"audioCount", audio.size()},
+                {"rippled", ripple}};
+    }
+
+    // Video objects: a movie that exists is placed 160 x 90 about its centre.
+    std::optional<std::int64_t> debugAddVideoObject(const std::string &path,
+                                                    QPointF centre) override {
+        if (refuseVideoObjects || !std::filesystem::is_regular_file(path))
+            return std::nullopt;
+        const QPointF half(80, 45);
+        Annotation a(Tool::object, centre - half, centre + half, Color::rgba(0, 0, 0));
+        a.videoObjectPath = QString::fromStdString(path);
+        view.document().appendAnnotation(std::move(a));
+        return std::int64_t(view.document().annotations().size()) - 1;
+    }
+    bool debugReplaceVideoObject(std::int64_t index, const std::string &path) override {
+        const auto &list = view.document().annotations();
+        if (index < 0 || index >= std::int64_t(list.size()) ||
+            list[std::size_t(index)].videoObjectPath.isEmpty())
+            return false;
+        replacedSources.push_back({index, path});
+        return true;
+    }
+    void debugExportImageAsVideo() override {
+        ++imageExports;
+        if (!view.hasVideoObjects())
+            slot().imageOutcome = nlohmann::json{{"ok", false}, {"error", "no video object"}};
+    }
+    void debugSetVideoAspect(double ratio) override { aspects.push_back(ratio); }
+    void debugSetVideoColor(const VideoColorChange &change) override {
+        if (!videoMode)
+            return;
+        color.brightness = change.brightness ? std::clamp(*change.brightness, -1.0, 1.0)
+                                             : color.brightness;
+        color.contrast = change.contrast ? std::clamp(*change.contrast, 0.0, 2.0) : color.contrast;
+        color.saturation =
+            change.saturation ? std::clamp(*change.saturation, 0.0, 2.0) : color.saturation;
+        color.temperature = change.temperature ? std::clamp(*change.temperature, -1.0, 1.0)
+                                               : color.temperature;
+        if (change.curve)
+            color.curve = change.curve;
+    }
+    // A picture of the card's size, named anew in `snapshotFolder` when no path is given.
+    std::optional<Snapshot> debugVideoSnapshot(std::optional<double> seekTo, bool refreshObjects,
+                                               const std::optional<std::string> &path) override {
+        if (seekTo)
+            playhead = std::clamp(*seekTo, 0.0, outputDuration);
+        objectRefreshes += refreshObjects ? 1 : 0;
+        if (!videoMode)
+            return std::nullopt;
+        std::string to = path.value_or("");
+        for (int n = 1; to.empty() || (!path && std::filesystem::exists(to)); ++n)
+            to = QDir(snapshotFolder).filePath("snapshot " + QString::number(n) + ".png")
+                     .toStdString();
+        QImage picture(view.document().layout().canvas.toSize(), QImage::Format_ARGB32);
+        picture.fill(snapshotTransparent ? Qt::transparent : Qt::white);
+        if (!picture.save(QString::fromStdString(to), "PNG"))
+            return std::nullopt;
+        return Snapshot{to, snapshotTransparent};
+    }
+
+    FakeExports *exports = nullptr;
+    FakeExports ownExports;
+    bool videoMode = false;
+    double outputDuration = 10;
+    double playhead = 0;
+    bool cancelRequested = false;
+    std::string exportPath;
+    struct GIFExport {
+        std::optional<std::string> path;
+        std::optional<std::pair<double, double>> range;
+        double fps, maxWidth;
+    };
+    std::vector<std::optional<std::string>> movieExports;
+    std::vector<GIFExport> gifExports;
+    double masterVolume = 1;
+    std::vector<AudioClipFields> audio;
+    std::map<std::string, double> fileSeconds;
+    std::map<std::string, std::vector<float>> peaksByFile;
+    std::map<std::int64_t, ClipSound> clipSound;
+    std::vector<std::vector<double>> envelope, envelopeSent;
+    bool baseMuted = false;
+    double baseVolume = 1;
+    int mediaUndoSteps = 0;
+    std::vector<std::pair<std::int64_t, std::string>> replacedSources;
+    int imageExports = 0;
+    std::vector<double> aspects;
+    struct {
+        double brightness = 0, contrast = 1, saturation = 1, temperature = 0;
+        std::optional<std::vector<std::pair<double, double>>> curve;
+    } color;
+    QString snapshotFolder = QDir::tempPath();
+    bool snapshotTransparent = false;
+    int objectRefreshes = 0;
 };
 
 // Editors in opening order; a terminal session maps to the editor it was opened in, or to none
@@ -126,6 +440,7 @@ class FakeCommandHost : public CommandHost {
 public:
     FakeEditor &open(std::string key, int count) {
         editors.push_back(std::make_unique<FakeEditor>(std::move(key), count));
+        editors.back()->exports = &exports;
         return *editors.back();
     }
 
@@ -204,6 +519,15 @@ public:
     void setCommandTarget(CommandEditor *editor) override { target = editor; }
     int editorCount() override { return static_cast<int>(editors.size()); }
     int heldEditorCount() override { return held; }
+
+    // The export statuses every editor of this host shares.
+    std::optional<nlohmann::json> debugVideoBake() override { return exports.outcome; }
+    double debugVideoBakeProgress() override { return exports.progress; }
+    std::optional<nlohmann::json> debugImageVideoExport() override {
+        return exports.imageOutcome;
+    }
+    void clearImageVideoExport() override { exports.imageOutcome.reset(); }
+    FakeExports exports;
 
     std::vector<std::unique_ptr<FakeEditor>> editors;
     std::map<std::string, FakeEditor *> sessions;

@@ -1,0 +1,62 @@
+#include "app/EditorCommandHostMedia.h"
+
+#include "canvas/CanvasView.h"
+#include "editor/video/StillToMovieExport.h"
+#include "editor/video/VideoMode.h"
+#include "editor/window/AnnotationEditor.h"
+#include "editor/window/SmartObjectOpening.h"
+
+#include <QDir>
+#include <filesystem>
+
+namespace pictavo::EditorCommandHostMedia {
+
+std::string expandedHome(const std::string &path) {
+    if (path != "~" && path.rfind("~/", 0) != 0)
+        return path;
+    return QDir::homePath().toStdString() + path.substr(1);
+}
+
+std::optional<std::int64_t> addVideoObject(AnnotationEditor &editor, const std::string &path,
+                                           QPointF centre) {
+    CanvasView *canvas = editor.canvas();
+    if (!canvas)
+        return std::nullopt;
+    const std::size_t before = canvas->document().annotations().size();
+    canvas->addVideoObject(std::filesystem::path(expandedHome(path)), centre);
+    const std::size_t after = canvas->document().annotations().size();
+    if (after <= before)
+        return std::nullopt;
+    return std::int64_t(after) - 1;
+}
+
+bool replaceVideoObject(AnnotationEditor &editor, std::int64_t index, const std::string &path) {
+    CanvasView *canvas = editor.canvas();
+    if (!canvas ||
+        !canvas->debugReplaceVideoObjectSource(index, std::filesystem::path(expandedHome(path))))
+        return false;
+    // The frames playback holds of the object are the old movie's.
+    debugResetLiveObj(editor, index);
+    if (editor.videoMode().isVideoMode())
+        editor.videoMode().syncVideoTimeline();
+    return true;
+}
+
+void exportImageAsVideo(AnnotationEditor &editor) {
+    if (CanvasView *canvas = editor.canvas())
+        StillToMovieExport::start(*canvas);
+}
+
+void requestExportCancel(AnnotationEditor &editor) {
+    editor.exportCancelPressed();
+}
+
+std::optional<nlohmann::json> imageVideoExport() {
+    return StillToMovieExport::lastOutcome();
+}
+
+void clearImageVideoExport() {
+    StillToMovieExport::lastOutcome().reset();
+}
+
+} // namespace pictavo::EditorCommandHostMedia
