@@ -1,6 +1,7 @@
 #include "canvas/interaction/TimelineEdits.h"
 
 #include "InteractionTestSupport.h"
+#include "TimelineBars.h"
 #include "canvas/interaction/Arrangement.h"
 
 #include <gtest/gtest.h>
@@ -13,32 +14,14 @@ using test::shape;
 namespace TE = TimelineEdits;
 
 Annotation bar(double tIn, double tOut, std::vector<double> keys = {}) {
-    Annotation a = shape(Tool::rect, {0, 0}, {10, 10});
-    a.animTIn = tIn;
-    a.animTOut = tOut;
-    for (double t : keys) {
-        AnimKeyframe k;
-        k.t = t;
-        a.animKeys.push_back(k);
-    }
-    return a;
+    return test::timelineBar(tIn, tOut, keys);
 }
 
 Annotation clip(double tIn, double tOut, double srcIn, double srcOut) {
-    Annotation a = bar(tIn, tOut);
-    a.tool = Tool::object;
-    a.videoObjectPath = QStringLiteral("/m/clip.mp4");
-    a.videoSrcIn = srcIn;
-    a.videoSrcOut = srcOut;
-    return a;
+    return test::timelineClip(tIn, tOut, srcIn, srcOut);
 }
 
-std::vector<double> keyTimes(const Annotation &a) {
-    std::vector<double> out;
-    for (const AnimKeyframe &k : a.animKeys)
-        out.push_back(k.t);
-    return out;
-}
+using test::keyTimes;
 
 CanvasDocument docOf(std::vector<Annotation> list) {
     CanvasDocument doc = bareDocument();
