@@ -266,18 +266,19 @@ TEST_F(VideoModeEdit, RangeRemovalRipplesEverythingAndRemapsTheAudioSelection) {
     a.start = 1, a.duration = 5;
     b.start = 2.5, b.duration = 1;
     c.start = 6, c.duration = 1;
-    mode().state().audioClips = {a, b, c};
-    mode().state().selectedAudioSet = {1, 2};
-    mode().state().selectedAudio = 2;
-    mode().state().soloedClips = {2};
+    // b is removed, c moves up to index 0, a splits into 1 and 2.
+    mode().state().audioClips = {b, c, a};
+    mode().state().selectedAudioSet = {0, 1};
+    mode().state().selectedAudio = 1;
+    mode().state().soloedClips = {1, 2};
     const std::size_t steps = doc().undoStack.size();
     EXPECT_TRUE(mode().debugRemoveClipRange(2, 4));
     EXPECT_EQ(doc().undoStack.size(), steps + 1);
     ASSERT_EQ(mode().state().audioClips.size(), 3u);
-    EXPECT_DOUBLE_EQ(mode().state().audioClips[2].start, 4);
-    EXPECT_EQ(mode().state().selectedAudioSet, (std::set<std::int64_t>{2}));
-    EXPECT_EQ(mode().state().selectedAudio, 2);
-    EXPECT_EQ(mode().state().soloedClips, (std::set<std::int64_t>{2}));
+    EXPECT_DOUBLE_EQ(mode().state().audioClips[0].start, 4);
+    EXPECT_EQ(mode().state().selectedAudioSet, (std::set<std::int64_t>{0}));
+    EXPECT_EQ(mode().state().selectedAudio, 0);
+    EXPECT_EQ(mode().state().soloedClips, (std::set<std::int64_t>{0, 1}));
     EXPECT_DOUBLE_EQ(track().timeline.tailExtension, 8);
     EXPECT_DOUBLE_EQ(doc().annotations()[0].animTIn, 2);
     EXPECT_DOUBLE_EQ(doc().annotations()[0].animTOut, 3);
