@@ -156,6 +156,49 @@ TEST_F(VideoModeEdit, AltMarksAStartAndTheNextCutRemovesTheRangeAsOneUndoStep) {
     EXPECT_EQ(toasts.back(), LE(QString::fromUtf8("空白キャンバスは分割できません")));
 }
 
+TEST_F(VideoModeEdit, MarqueeGroupMoveRowHeightsAndLinkedAudioFollowTheBar) {
+    presentBlank();
+    setList({bar(1, 3), bar(2, -1), bar(4, 5)});
+    AudioClip a, b;
+    a.start = 1, a.duration = 2;
+    b.start = 9.5, b.duration = 2;
+    mode().state().audioClips = {a, b};
+
+    mode().applyMarqueeSelection({0, 1, 7}, {1}, false);
+    EXPECT_EQ(doc().selection(), (std::set<std::int64_t>{0, 1}));
+    EXPECT_EQ(mode().state().selectedAudio, 1);
+    mode().applyMarqueeSelection({1, 2}, {0, 1}, true);
+    EXPECT_EQ(doc().selection(), (std::set<std::int64_t>{0, 2}));
+    EXPECT_EQ(mode().state().selectedAudioSet, (std::set<std::int64_t>{0}));
+    EXPECT_EQ(mode().state().selectedAudio, 0);
+
+    mode().state().selectedAudioSet = {0, 1};
+    const std::size_t steps = doc().undoStack.size();
+    mode().groupMoveSelection(20);
+    EXPECT_DOUBLE_EQ(doc().annotations()[0].animTIn, 8) << "the bar ends at the video's end";
+    EXPECT_DOUBLE_EQ(mode().state().audioClips[1].start, 10) << "only a clip's start is bounded";
+    EXPECT_DOUBLE_EQ(doc().annotations()[1].animTIn, 2) << "not selected";
+    EXPECT_EQ(doc().undoStack.size(), steps) << "the drag recorded its step at its start";
+
+    mode().setRowHeight(false, 0, 500);
+    EXPECT_EQ(doc().annotations()[0].timelineRowH, 132);
+    mode().setRowHeight(true, -1001, 2);
+    EXPECT_EQ(doc().annotations()[1].clipAudioRowH, 16);
+    mode().setRowHeight(true, 0, 300);
+    EXPECT_EQ(mode().state().audioClips[0].rowH, 300) << "an audio row keeps what it is given";
+
+    // Linked audio follows the base's in point, unless Alt is held.
+    mode().state().baseLinkGroup = 3;
+    mode().state().audioClips[0].linkGroup = 3;
+    mode().state().audioClips[0].start = 4;
+    mode().propagateBaseTrim(1.5);
+    EXPECT_DOUBLE_EQ(mode().state().audioClips[0].start, 2.5);
+    EXPECT_DOUBLE_EQ(mode().state().audioClips[1].start, 10);
+    modifiers = Qt::AltModifier;
+    mode().propagateBaseTrim(1.5);
+    EXPECT_DOUBLE_EQ(mode().state().audioClips[0].start, 2.5);
+}
+
 TEST_F(VideoModeEdit, TheCutHookReportsItsRefusalsInWords) {
     presentBlank();
     setList({bar(1, 4), bar(2, -1), bar(0, 1)});
