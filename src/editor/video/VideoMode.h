@@ -5,6 +5,7 @@
 #include "editor/video/GPUPlaybackControl.h"
 #include "editor/video/LiveObjectFrames.h"
 #include "editor/video/PlaybackRefresh.h"
+#include "editor/video/TimelineEditHooks.h"
 #include "editor/video/VideoEditRevision.h"
 #include "editor/video/VideoEditState.h"
 #include "editor/video/VideoLoadWaiters.h"
@@ -202,26 +203,69 @@ public:
     void videoToggleLoop() {}
     void showVideoSpeedMenu() {}
     void videoSnapshotAction() {}
-    void videoCut() {}
     void videoAddKeyframe() {}
     void videoToggleMixer() {}
     void updateVideoToolbarState() {}
     void updateKeyframeDiamonds() {}
-    void propagateBaseTrim(double) {}
-    void trimSelectedTracks(bool, double, const std::map<int, std::pair<double, double>> &) {}
-    void setFadeOnSelection(bool, double) {}
-    void handleTimelineFileDrop(const QString &, std::optional<std::pair<int, bool>>) {}
     void showTrackSettings(bool, int) {}
     void setBaseVolumeEnvelope(const std::vector<std::vector<double>> &) {}
-    void setRowHeight(bool, int, double) {}
     void showKeyframeEasePopover(int, int, QRectF) {}
     void updateEasingSection() {}
-    void applyMarqueeSelection(const std::set<int> &, const std::set<int> &, bool) {}
-    void groupMoveSelection(double) {}
-    void handleTimelineMenu(TimelineMenuCommand, TimelineClickTarget, double) {}
-    void debugSetTransition(int, VideoTransitionType, double) {}
     void syncAudioPreview(double, bool) {}
 
+    // --- Timeline editing (VideoModeEdit.cpp): trims, fades, rows and selection of the bars,
+    // the cut command, splits, range removal and the ripple, drops, the rows' menu and the
+    // transitions at cuts.
+    TimelineEditHooks &timelineEditHooks() { return editHooks_; }
+    // The cut button and Ctrl+B: splits the selected clips at the playhead; with nothing
+    // selected splits the base there, or with Alt held marks a range start that the next cut
+    // removes.
+    void videoCut();
+    std::optional<double> baseCutStart() const { return baseCutStart_; }
+    // Linked audio follows the base's in point (not while Alt is held).
+    void propagateBaseTrim(double deltaIn);
+    void trimSelectedTracks(bool edgeOut, double delta,
+                            const std::map<int, std::pair<double, double>> &base);
+    void setFadeOnSelection(bool isOut, double value);
+    void setRowHeight(bool isAudio, int index, double h);
+    void applyMarqueeSelection(const std::set<int> &annotations, const std::set<int> &audio,
+                               bool additive);
+    void groupMoveSelection(double delta);
+    void setAnimInterval(int index, double tIn, double tOut);
+    void setAnimFade(int index, double fadeIn, double fadeOut);
+    void moveAnimKeyframe(int index, int key, double t);
+    // The number of annotations split.
+    int splitSelectedClipsAndAudio(double t);
+    bool splitBaseVideoAtPlayhead();
+    // Cuts a … b out of the base; transitions follow the ranges they sat on. No undo step.
+    void removeBaseRange(double a, double b);
+    std::vector<std::pair<double, double>> timelineGaps() const;
+    // Closes lo … hi over annotations and audio clips; the number of annotations it reached.
+    // No undo step, no refresh.
+    int rippleTimeline(double lo, double hi);
+    void handleTimelineFileDrop(const QString &path, std::optional<std::pair<int, bool>> target);
+    // Inserts the movie at `at` (shifting what lies behind when asked); false when the canvas
+    // did not turn it into exactly one clip.
+    bool insertTimelineClip(const QString &path, double at, bool shift);
+    void handleTimelineMenu(TimelineMenuCommand command, TimelineClickTarget target, double time);
+    // Control hooks.
+    nlohmann::json debugSetTransition(int clip, VideoTransitionType type, double duration);
+    nlohmann::json debugSetTransition(int clip, const QString &type, double duration);
+    void debugTimelineDragBar(int annIndex, double fromT, double toT);
+    nlohmann::json debugVideoCut(std::optional<double> t,
+                                 std::optional<std::vector<std::int64_t>> indices);
+    void debugRemoveRange(double a, double b);
+    int debugRemoveRangeRippling(double a, double b);
+    bool debugRemoveClipRange(double a, double b);
+
+private:
+    void afterSplit(bool updateLiveFrames);
+    void seekAndSettleAfterRemoval(double lo, double hi);
+    Qt::KeyboardModifiers heldModifiers() const;
+    TimelineEditHooks editHooks_;
+    std::optional<double> baseCutStart_;
+
+public:
     // --- Playback (VideoModePlayback.cpp): the frame refresh, play and pause, frame steps, the
     // video crop, the live video-object frames, the GPU clip playback and the clips' sound.
     // Plays or pauses the track (the play button, Space, the canvas's key).

@@ -356,12 +356,13 @@ void VideoMode::installTimelineCallbacks() {
     });
     tl->onSetFadeSelected =
         weakly(this, [](VideoMode &m, bool isOut, double v) { m.setFadeOnSelection(isOut, v); });
-    // Interval, keyframe and fade edits of an annotation come with the timeline's editing work.
-    tl->onMoveInterval =
-        weakly(this, [](VideoMode &m, int, double, double) { m.syncVideoTimeline(); });
+    tl->onMoveInterval = weakly(this, [](VideoMode &m, int i, double tIn, double tOut) {
+        m.setAnimInterval(i, tIn, tOut);
+    });
     tl->onMoveKeyframe =
-        weakly(this, [](VideoMode &m, int, int, double) { m.syncVideoTimeline(); });
-    tl->onSetFade = weakly(this, [](VideoMode &m, int, double, double) { m.syncVideoTimeline(); });
+        weakly(this, [](VideoMode &m, int i, int k, double t) { m.moveAnimKeyframe(i, k, t); });
+    tl->onSetFade =
+        weakly(this, [](VideoMode &m, int i, double a, double b) { m.setAnimFade(i, a, b); });
     tl->onDropFile = weakly(this, [](VideoMode &m, const QString &path,
                                      std::optional<VideoTimelineView::DropIndicator> target) {
         std::optional<std::pair<int, bool>> t;

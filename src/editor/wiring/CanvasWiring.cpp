@@ -147,8 +147,13 @@ void CanvasWiring::wire(AnnotationEditor &e) {
                 c.document().commitTextField();
             return handleCommandKey(ed, QStringLiteral("s"), shift);
         });
+        // Ctrl+B is the cut of video mode (the timeline menus show it on 分割); elsewhere it
+        // shows or hides the history.
         window->onToggleSidebar = whileEditorLives<bool>(weak, [](Ed &ed, CanvasView &) {
-            ed.panels_->toggleSidebar();
+            if (ed.video_->isVideoMode())
+                ed.video_->videoCut();
+            else
+                ed.panels_->toggleSidebar();
             return true;
         });
         window->onToggleInspector = whileEditorLives<bool>(weak, [](Ed &ed, CanvasView &) {

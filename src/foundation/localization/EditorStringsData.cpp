@@ -15063,6 +15063,243 @@ constexpr Row kRows[] = {
         .pl = "Dźwięk klipu wideo",
         .tr = "Video klibi sesi",
     },
+    // The timeline's cut, split and drop.
+    // Timeline cut: the selected clips were split at the playhead.
+    {
+        .ja = "再生位置でカットしました",
+        .en = "Cut at the playhead",
+        .ko = "재생 위치에서 잘랐습니다",
+        .zhHans = "已在播放位置剪切",
+        .zhHant = "已在播放位置剪下",
+        .de = "An der Abspielposition geschnitten",
+        .fr = "Coupé à la tête de lecture",
+        .es = "Cortado en el cabezal de reproducción",
+        .ptBR = "Cortado na posição de reprodução",
+        .ru = "Разрезано в позиции воспроизведения",
+        .it = "Tagliato alla testina di riproduzione",
+        .nl = "Geknipt op de afspeelpositie",
+        .pl = "Przecięto w miejscu odtwarzania",
+        .tr = "Oynatma konumunda kesildi",
+    },
+    // Timeline cut: the playhead lies too close to a clip's edge to split there.
+    {
+        .ja = "この位置では分割できません",
+        .en = "Can't split at this position",
+        .ko = "이 위치에서는 분할할 수 없습니다",
+        .zhHans = "无法在此位置分割",
+        .zhHant = "無法在此位置分割",
+        .de = "An dieser Position kann nicht geteilt werden",
+        .fr = "Impossible de scinder à cette position",
+        .es = "No se puede dividir en esta posición",
+        .ptBR = "Não é possível dividir nesta posição",
+        .ru = "В этой позиции разделить нельзя",
+        .it = "Impossibile dividere in questa posizione",
+        .nl = "Kan op deze positie niet splitsen",
+        .pl = "Nie można podzielić w tym miejscu",
+        .tr = "Bu konumda bölünemez",
+    },
+    // Timeline cut with Alt: the start of a range to remove was marked.
+    {
+        .ja = "カット開始点を設定 (もう一度カットで区間削除)",
+        .en = "Cut start set (cut again to remove the range)",
+        .ko = "잘라내기 시작점을 설정했습니다 (다시 자르면 구간 삭제)",
+        .zhHans = "已设置剪切起点（再次剪切以删除区间）",
+        .zhHant = "已設定剪下起點（再次剪下以刪除區間）",
+        .de = "Schnittanfang gesetzt (erneut schneiden, um den Bereich zu entfernen)",
+        .fr = "Début de coupe défini (coupez à nouveau pour supprimer la plage)",
+        .es = "Inicio de corte establecido (vuelve a cortar para eliminar el tramo)",
+        .ptBR = "Início do corte definido (corte novamente para remover o trecho)",
+        .ru = "Начало вырезки задано (вырежьте ещё раз, чтобы удалить отрезок)",
+        .it = "Inizio del taglio impostato (taglia di nuovo per rimuovere l’intervallo)",
+        .nl = "Beginpunt van de knip ingesteld (knip opnieuw om het bereik te verwijderen)",
+        .pl = "Ustawiono początek cięcia (przetnij ponownie, aby usunąć zakres)",
+        .tr = "Kesme başlangıcı ayarlandı (aralığı silmek için yeniden kesin)",
+    },
+    // Timeline cut: the marked range of the base video was removed.
+    {
+        .ja = "動画の区間を削除しました",
+        .en = "Removed the video range",
+        .ko = "동영상 구간을 삭제했습니다",
+        .zhHans = "已删除视频区间",
+        .zhHant = "已刪除影片區間",
+        .de = "Videobereich entfernt",
+        .fr = "Plage vidéo supprimée",
+        .es = "Tramo de vídeo eliminado",
+        .ptBR = "Trecho do vídeo removido",
+        .ru = "Отрезок видео удалён",
+        .it = "Intervallo video rimosso",
+        .nl = "Videobereik verwijderd",
+        .pl = "Usunięto zakres wideo",
+        .tr = "Video aralığı silindi",
+    },
+    // Timeline cut refused: the base is made of clips; a clip must be selected.
+    {
+        .ja = "クリップを選択してカットしてください",
+        .en = "Select a clip to cut",
+        .ko = "자를 클립을 선택하세요",
+        .zhHans = "请选择要剪切的片段",
+        .zhHant = "請選擇要剪下的片段",
+        .de = "Wähle einen Clip zum Schneiden aus",
+        .fr = "Sélectionnez un clip à couper",
+        .es = "Selecciona un clip para cortar",
+        .ptBR = "Selecione um clipe para cortar",
+        .ru = "Выберите клип, чтобы разрезать его",
+        .it = "Seleziona una clip da tagliare",
+        .nl = "Selecteer een clip om te knippen",
+        .pl = "Zaznacz klip do przecięcia",
+        .tr = "Kesmek için bir klip seçin",
+    },
+    // Timeline cut refused: a joined-clip video cannot be split.
+    {
+        .ja = "連結クリップの分割は未対応です",
+        .en = "Splitting joined clips isn't supported",
+        .ko = "연결된 클립의 분할은 지원되지 않습니다",
+        .zhHans = "不支持分割连接的片段",
+        .zhHant = "不支援分割連接的片段",
+        .de = "Verbundene Clips können nicht geteilt werden",
+        .fr = "La scission de clips joints n’est pas prise en charge",
+        .es = "No se admite dividir clips unidos",
+        .ptBR = "Dividir clipes unidos não é suportado",
+        .ru = "Разделение соединённых клипов не поддерживается",
+        .it = "La divisione di clip unite non è supportata",
+        .nl = "Samengevoegde clips splitsen wordt niet ondersteund",
+        .pl = "Dzielenie połączonych klipów nie jest obsługiwane",
+        .tr = "Birleştirilmiş klipleri bölme desteklenmiyor",
+    },
+    // Timeline cut refused: a blank canvas video has nothing to split.
+    {
+        .ja = "空白キャンバスは分割できません",
+        .en = "A blank canvas can't be split",
+        .ko = "빈 캔버스는 분할할 수 없습니다",
+        .zhHans = "空白画布无法分割",
+        .zhHant = "空白畫布無法分割",
+        .de = "Eine leere Leinwand kann nicht geteilt werden",
+        .fr = "Un canevas vide ne peut pas être scindé",
+        .es = "No se puede dividir un lienzo en blanco",
+        .ptBR = "Uma tela em branco não pode ser dividida",
+        .ru = "Пустой холст нельзя разделить",
+        .it = "Una tela vuota non può essere divisa",
+        .nl = "Een leeg canvas kan niet worden gesplitst",
+        .pl = "Nie można podzielić pustego płótna",
+        .tr = "Boş tuval bölünemez",
+    },
+    // Timeline cut refused while the video plays backwards.
+    {
+        .ja = "逆再生中は分割できません",
+        .en = "Can't split while playing in reverse",
+        .ko = "역재생 중에는 분할할 수 없습니다",
+        .zhHans = "倒放时无法分割",
+        .zhHant = "倒放時無法分割",
+        .de = "Während der Rückwärtswiedergabe kann nicht geteilt werden",
+        .fr = "Impossible de scinder pendant la lecture inversée",
+        .es = "No se puede dividir durante la reproducción inversa",
+        .ptBR = "Não é possível dividir durante a reprodução reversa",
+        .ru = "Нельзя разделить при обратном воспроизведении",
+        .it = "Impossibile dividere durante la riproduzione inversa",
+        .nl = "Kan niet splitsen tijdens achteruit afspelen",
+        .pl = "Nie można dzielić podczas odtwarzania wstecz",
+        .tr = "Ters oynatılırken bölünemez",
+    },
+    // Timeline cut: the base was split; its second half became a clip of its own.
+    {
+        .ja = "再生位置でカットしました (後半は独立クリップ)",
+        .en = "Cut at the playhead (the second half is now a separate clip)",
+        .ko = "재생 위치에서 잘랐습니다 (뒷부분은 독립 클립)",
+        .zhHans = "已在播放位置剪切（后半部分为独立片段）",
+        .zhHant = "已在播放位置剪下（後半部分為獨立片段）",
+        .de = "An der Abspielposition geschnitten (die zweite Hälfte ist ein eigener Clip)",
+        .fr = "Coupé à la tête de lecture (la seconde moitié devient un clip distinct)",
+        .es = "Cortado en el cabezal (la segunda mitad es un clip independiente)",
+        .ptBR = "Cortado na posição de reprodução (a segunda metade é um clipe separado)",
+        .ru = "Разрезано в позиции воспроизведения (вторая половина — отдельный клип)",
+        .it = "Tagliato alla testina (la seconda metà è una clip separata)",
+        .nl = "Geknipt op de afspeelpositie (de tweede helft is een aparte clip)",
+        .pl = "Przecięto w miejscu odtwarzania (druga połowa to osobny klip)",
+        .tr = "Oynatma konumunda kesildi (ikinci yarı ayrı bir klip)",
+    },
+    // Timeline drop: a movie dropped before later items; asks whether to shift them.
+    {
+        .ja = "後ろのクリップをずらしますか？",
+        .en = "Shift the clips that follow?",
+        .ko = "뒤의 클립을 밀어낼까요?",
+        .zhHans = "要后移后面的片段吗？",
+        .zhHant = "要後移後面的片段嗎？",
+        .de = "Nachfolgende Clips verschieben?",
+        .fr = "Décaler les clips suivants ?",
+        .es = "¿Desplazar los clips posteriores?",
+        .ptBR = "Deslocar os clipes seguintes?",
+        .ru = "Сдвинуть последующие клипы?",
+        .it = "Spostare le clip successive?",
+        .nl = "Volgende clips verschuiven?",
+        .pl = "Przesunąć kolejne klipy?",
+        .tr = "Sonraki klipler kaydırılsın mı?",
+    },
+    // Timeline drop: the question's explanation.
+    {
+        .ja = "挿入位置から後ろにあるクリップ・注釈・音声を、差し込む素材の長さだけ後ろへ移動します"
+              "。ずらさない場合は、そのまま重ねて配置します。",
+        .en = "Clips, annotations and audio after the insertion point move later by the length of "
+              "the inserted item. If you don't shift them, the item is placed on top of them.",
+        .ko = "삽입 위치 뒤에 있는 클립·주석·오디오를 삽입하는 소재의 길이만큼 뒤로 이동합니다. "
+              "밀어내지 않으면 그대로 겹쳐서 배치합니다.",
+        .zhHans =
+            "插入位置之后的片段、注释和音频将按插入素材的长度向后移动。若不后移，则直接叠加放置。",
+        .zhHant =
+            "插入位置之後的片段、註解和音訊將按插入素材的長度向後移動。若不後移，則直接疊加放置。",
+        .de =
+            "Clips, Anmerkungen und Audio nach der Einfügeposition werden um die Länge des "
+            "eingefügten Materials nach hinten verschoben. Ohne Verschieben wird es darübergelegt.",
+        .fr = "Les clips, annotations et pistes audio situés après le point d’insertion sont "
+              "décalés de la durée de l’élément inséré. Sans décalage, l’élément est superposé.",
+        .es = "Los clips, anotaciones y audio posteriores al punto de inserción se desplazan la "
+              "duración del material insertado. Si no se desplazan, se superpone.",
+        .ptBR = "Clipes, anotações e áudio após o ponto de inserção são deslocados pela duração do "
+                "material inserido. Sem deslocar, ele é sobreposto.",
+        .ru = "Клипы, аннотации и звук после точки вставки сдвигаются на длину вставляемого "
+              "материала. Без сдвига он накладывается поверх.",
+        .it = "Clip, annotazioni e audio dopo il punto di inserimento vengono spostati della "
+              "durata del materiale inserito. Senza spostamento, viene sovrapposto.",
+        .nl = "Clips, annotaties en audio na het invoegpunt schuiven op met de lengte van het "
+              "ingevoegde materiaal. Zonder verschuiven wordt het eroverheen geplaatst.",
+        .pl = "Klipy, adnotacje i dźwięk za punktem wstawienia zostaną przesunięte o długość "
+              "wstawianego materiału. Bez przesunięcia zostanie on nałożony.",
+        .tr = "Ekleme noktasından sonraki klipler, notlar ve ses, eklenen malzemenin süresi kadar "
+              "ileri kaydırılır. Kaydırılmazsa üstüne yerleştirilir.",
+    },
+    // Timeline drop: shift the later items.
+    {
+        .ja = "後ろにずらす",
+        .en = "Shift Later",
+        .ko = "뒤로 밀기",
+        .zhHans = "向后移动",
+        .zhHant = "向後移動",
+        .de = "Nach hinten verschieben",
+        .fr = "Décaler",
+        .es = "Desplazar",
+        .ptBR = "Deslocar",
+        .ru = "Сдвинуть",
+        .it = "Sposta",
+        .nl = "Verschuiven",
+        .pl = "Przesuń",
+        .tr = "Kaydır",
+    },
+    // Timeline drop: leave the later items where they are.
+    {
+        .ja = "ずらさない",
+        .en = "Don't Shift",
+        .ko = "밀지 않기",
+        .zhHans = "不移动",
+        .zhHant = "不移動",
+        .de = "Nicht verschieben",
+        .fr = "Ne pas décaler",
+        .es = "No desplazar",
+        .ptBR = "Não deslocar",
+        .ru = "Не сдвигать",
+        .it = "Non spostare",
+        .nl = "Niet verschuiven",
+        .pl = "Nie przesuwaj",
+        .tr = "Kaydırma",
+    },
 
     // The nested HTML object editor.
     {
@@ -15449,15 +15686,23 @@ constexpr Row kRows[] = {
         .ko = "안의 파일과 공유 링크도 모두 삭제됩니다. 실행 취소할 수 없습니다.",
         .zhHans = "其中的文件及其共享链接也将全部删除。此操作无法撤销。",
         .zhHant = "其中的檔案及其共享連結也將全部刪除。此操作無法復原。",
-        .de = "Alle Dateien darin und ihre geteilten Links werden ebenfalls gelöscht. Dies kann nicht widerrufen werden.",
-        .fr = "Tous les fichiers qu’il contient et leurs liens partagés seront aussi supprimés. Action irréversible.",
-        .es = "También se eliminarán todos los archivos que contiene y sus enlaces compartidos. No se puede deshacer.",
-        .ptBR = "Todos os arquivos dentro e seus links compartilhados também serão apagados. Não é possível desfazer.",
+        .de = "Alle Dateien darin und ihre geteilten Links werden ebenfalls gelöscht. Dies kann "
+              "nicht widerrufen werden.",
+        .fr = "Tous les fichiers qu’il contient et leurs liens partagés seront aussi supprimés. "
+              "Action irréversible.",
+        .es = "También se eliminarán todos los archivos que contiene y sus enlaces compartidos. No "
+              "se puede deshacer.",
+        .ptBR = "Todos os arquivos dentro e seus links compartilhados também serão apagados. Não é "
+                "possível desfazer.",
         .ru = "Все файлы в ней и их общие ссылки тоже будут удалены. Это нельзя отменить.",
-        .it = "Verranno eliminati anche tutti i file contenuti e i loro link condivisi. L’operazione non può essere annullata.",
-        .nl = "Alle bestanden erin en hun gedeelde links worden ook verwijderd. Dit kan niet ongedaan worden gemaakt.",
-        .pl = "Wszystkie pliki w środku i ich udostępnione linki również zostaną usunięte. Tej operacji nie można cofnąć.",
-        .tr = "İçindeki tüm dosyalar ve paylaşılan bağlantıları da silinecek. Bu işlem geri alınamaz.",
+        .it = "Verranno eliminati anche tutti i file contenuti e i loro link condivisi. "
+              "L’operazione non può essere annullata.",
+        .nl = "Alle bestanden erin en hun gedeelde links worden ook verwijderd. Dit kan niet "
+              "ongedaan worden gemaakt.",
+        .pl = "Wszystkie pliki w środku i ich udostępnione linki również zostaną usunięte. Tej "
+              "operacji nie można cofnąć.",
+        .tr = "İçindeki tüm dosyalar ve paylaşılan bağlantıları da silinecek. Bu işlem geri "
+              "alınamaz.",
     },
     {
         .ja = "ダウンロード中… (%@)",

@@ -3,6 +3,7 @@
 // same annotations.
 #include "../CanvasTestSupport.h"
 #include "canvas/CanvasView.h"
+#include "canvas/automation/HTMLSceneApply.h"
 #include "canvas/automation/NativeToHTML.h"
 #include "canvas/render/FlattenedRender.h"
 
@@ -119,7 +120,7 @@ protected:
     };
     Converted convert(const json &scene) {
         CanvasView view(CapturedImage::solidColor(Qt::white, QSizeF(pageW, pageH)));
-        view.document().framing = bareFraming();
+        view.document().framing = test::bareFraming();
         const auto r = view.debugApplyHTMLScene(scene, QPointF(20, 20), 1, 0, -1, std::nullopt,
                                                 "<p>origin</p>", false, false, std::nullopt);
         EXPECT_TRUE(r.applied()) << r.error.value_or("");

@@ -1,0 +1,481 @@
+#include "../window/EditorWindowFixture.h"
+
+#include "EventuallyTrue.h"
+#include "TimelineBars.h"
+#include "editor/video/VideoBar.h"
+#include "editor/video/VideoMode.h"
+#include "video/playback/VideoTrack.h"
+#include "video/timeline/VideoTimelineView.h"
+
+#include <QAbstractButton>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QGuiApplication>
+#include <QMessageBox>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <nlohmann/json.hpp>
+
+namespace pictavo::test {
+namespace {
+
+namespace fs = std::filesystem;
+using Kind = TimelineClickTarget::Kind;
+using Cmd = TimelineMenuCommand;
+
+Annotation bar(double tIn, double tOut, std::vector<double> keys = {}) {
+    return timelineBar(tIn, tOut, keys);
+}
+
+Annotation clip(double tIn, double tOut) {
+    return timelineClip(tIn, tOut, 0, tOut - tIn);
+}
+
+// An editor in video mode on a blank 10 s video, with toasts, the keyboard and the question box
+// in the test's hands.
+class VideoModeEdit : public EditorWindowTest {
+protected:
+    void SetUp() override {
+        EditorWindowTest::SetUp();
+        editor = AnnotationEditor::makeBlankBaseEditor();
+        ASSERT_TRUE(editor);
+        editor->window()->show();
+        mode().hooks().showToast = [this](const QString &text, double) { toasts.push_back(text); };
+        TimelineEditHooks &h = mode().timelineEditHooks();
+        h.keyboardModifiers = [this] { return modifiers; };
+        h.questionShown = [this](QMessageBox &box) {
+            asked.push_back(box.text());
+            for (QAbstractButton *b : box.buttons())
+                if (b->text() == answer)
+                    b->click();
+        };
+        h.deleteTimelineSelection = [this] { calls.push_back("deleteTimelineSelection"); };
+        h.duplicateAudioClip = [this](int i) {
+            calls.push_back("duplicateAudio " + std::to_string(i));
+        };
+        h.deleteAudioClip = [this](int i) { calls.push_back("deleteAudio " + std::to_string(i)); };
+        h.rippleDeleteAudio = [this](int i) {
+            calls.push_back("rippleAudio " + std::to_string(i));
+        };
+        h.setAudioLink = [this](int i, bool on) {
+            calls.push_back("link " + std::to_string(i) + (on ? " on" : " off"));
+        };
+    }
+
+    void presentBlank() {
+        mode().presentBlankVideo(QSizeF(320, 180), 10, Color::rgba(0, 0, 1, 1));
+        ASSERT_TRUE(ready());
+        settle();
+    }
+
+    bool ready(double timeout = 20) {
+        std::optional<bool> result;
+        mode().awaitVideoReady(timeout, [&](bool r) { result = r; });
+        QElapsedTimer clock;
+        clock.start();
+        while (!result && clock.elapsed() < qint64(timeout * 1000) + 2000)
+            QTest::qWait(10);
+        return result.value_or(false);
+    }
+
+    // A short movie made by ffmpeg; empty when ffmpeg is missing.
+    fs::path movie(const QString &name, double seconds = 2) {
+        const QString path = dir.filePath(name);
+        QProcess p;
+        p.start("ffmpeg", {"-loglevel", "error", "-y", "-f", "lavfi", "-i",
+                           QStringLiteral("testsrc2=size=160x90:rate=25:duration=%1").arg(seconds),
+                           "-pix_fmt", "yuv420p", path});
+        if (!p.waitForFinished(60000) || p.exitCode() != 0)
+            return {};
+        return fs::path(path.toStdString());
+    }
+
+    VideoMode &mode() { return editor->videoMode(); }
+    CanvasDocument &doc() { return editor->canvas()->document(); }
+    VideoTrack &track() { return *mode().track(); }
+    void setList(std::vector<Annotation> list) {
+        doc().setAnnotations(std::move(list));
+        doc().setSelection({});
+    }
+
+    AnnotationEditor *editor = nullptr;
+    std::vector<QString> toasts;
+    std::vector<QString> asked;
+    std::vector<std::string> calls;
+    QString answer;
+    Qt::KeyboardModifiers modifiers = Qt::NoModifier;
+    QTemporaryDir dir;
+};
+
+TEST_F(VideoModeEdit, TheCutSplitsTheSelectionOrRefusesAtTheMargin) {
+    presentBlank();
+    setList({clip(1, 5), bar(2, 6), bar(0, 1)});
+    doc().setSelection({0, 1});
+    track().seek(1.02); // exactly 0.02 s inside the first clip: refused for it, taken for none
+    const std::size_t steps = doc().undoStack.size();
+    mode().videoCut();
+    EXPECT_EQ(doc().annotations().size(), 3u);
+    EXPECT_EQ(toasts.back(), LE(QString::fromUtf8("この位置では分割できません")));
+    EXPECT_EQ(doc().undoStack.size(), steps);
+
+    track().seek(3);
+    mode().videoCut();
+    EXPECT_EQ(toasts.back(), LE(QString::fromUtf8("再生位置でカットしました")));
+    ASSERT_EQ(doc().annotations().size(), 5u);
+    EXPECT_DOUBLE_EQ(doc().annotations()[1].animTIn, 3);
+    EXPECT_DOUBLE_EQ(doc().annotations()[3].animTIn, 3);
+    EXPECT_EQ(doc().selection(), (std::set<std::int64_t>{0, 2}));
+    EXPECT_EQ(doc().undoStack.size(), steps + 1);
+}
+
+TEST_F(VideoModeEdit, AltMarksAStartAndTheNextCutRemovesTheRangeAsOneUndoStep) {
+    presentBlank();
+    doc().recordUndo(); // an earlier edit: the cut must not be undone together with it
+    track().seek(2);
+    modifiers = Qt::AltModifier;
+    mode().videoCut();
+    EXPECT_EQ(mode().baseCutStart(), 2.0);
+    EXPECT_EQ(mode().timelineView()->baseCutStart, 2.0) << "the timeline draws the mark";
+    track().seek(5);
+    modifiers = Qt::NoModifier; // the second press needs no Alt
+    const std::size_t steps = doc().undoStack.size();
+    mode().videoCut();
+    ASSERT_EQ(track().timeline.removedRanges.size(), 1u);
+    EXPECT_DOUBLE_EQ(track().timeline.removedRanges[0].first, 2);
+    EXPECT_DOUBLE_EQ(track().timeline.removedRanges[0].second, 5);
+    EXPECT_FALSE(mode().baseCutStart());
+    EXPECT_FALSE(mode().timelineView()->baseCutStart);
+    EXPECT_EQ(toasts.back(), LE(QString::fromUtf8("動画の区間を削除しました")));
+    EXPECT_EQ(doc().undoStack.size(), steps + 1);
+    ASSERT_TRUE(doc().undo());
+    EXPECT_TRUE(track().timeline.removedRanges.empty()) << "one undo takes back the removal alone";
+    EXPECT_EQ(doc().undoStack.size(), steps);
+
+    // A blank base is never split.
+    mode().videoCut();
+    EXPECT_EQ(toasts.back(), LE(QString::fromUtf8("空白キャンバスは分割できません")));
+}
+
+TEST_F(VideoModeEdit, MarqueeGroupMoveRowHeightsAndLinkedAudioFollowTheBar) {
+    presentBlank();
+    setList({bar(1, 3), bar(2, -1), bar(4, 5)});
+    AudioClip a, b;
+    a.start = 1, a.duration = 2;
+    b.start = 9.5, b.duration = 2;
+    mode().state().audioClips = {a, b};
+
+    mode().applyMarqueeSelection({0, 1, 7}, {1}, false);
+    EXPECT_EQ(doc().selection(), (std::set<std::int64_t>{0, 1}));
+    EXPECT_EQ(mode().state().selectedAudio, 1);
+    mode().applyMarqueeSelection({1, 2}, {0, 1}, true);
+    EXPECT_EQ(doc().selection(), (std::set<std::int64_t>{0, 2}));
+    EXPECT_EQ(mode().state().selectedAudioSet, (std::set<std::int64_t>{0}));
+    EXPECT_EQ(mode().state().selectedAudio, 0);
+
+    mode().state().selectedAudioSet = {0, 1};
+    const std::size_t steps = doc().undoStack.size();
+    mode().groupMoveSelection(20);
+    EXPECT_DOUBLE_EQ(doc().annotations()[0].animTIn, 8) << "the bar ends at the video's end";
+    EXPECT_DOUBLE_EQ(mode().state().audioClips[1].start, 10) << "only a clip's start is bounded";
+    EXPECT_DOUBLE_EQ(doc().annotations()[1].animTIn, 2) << "not selected";
+    EXPECT_EQ(doc().undoStack.size(), steps) << "the drag recorded its step at its start";
+
+    mode().setRowHeight(false, 0, 500);
+    EXPECT_EQ(doc().annotations()[0].timelineRowH, 132);
+    mode().setRowHeight(true, -1001, 2);
+    EXPECT_EQ(doc().annotations()[1].clipAudioRowH, 16);
+    mode().setRowHeight(true, 0, 300);
+    EXPECT_EQ(mode().state().audioClips[0].rowH, 300) << "an audio row keeps what it is given";
+
+    // Linked audio follows the base's in point, unless Alt is held.
+    mode().state().baseLinkGroup = 3;
+    mode().state().audioClips[0].linkGroup = 3;
+    mode().state().audioClips[0].start = 4;
+    mode().propagateBaseTrim(1.5);
+    EXPECT_DOUBLE_EQ(mode().state().audioClips[0].start, 2.5);
+    EXPECT_DOUBLE_EQ(mode().state().audioClips[1].start, 10);
+    modifiers = Qt::AltModifier;
+    mode().propagateBaseTrim(1.5);
+    EXPECT_DOUBLE_EQ(mode().state().audioClips[0].start, 2.5);
+}
+
+TEST_F(VideoModeEdit, TheCutHookReportsItsRefusalsInWords) {
+    presentBlank();
+    setList({bar(1, 4), bar(2, -1), bar(0, 1)});
+    EXPECT_EQ(mode().debugVideoCut(3, std::vector<std::int64_t>{9}).value("error", ""),
+              "bad index 9 (annotation count 3)");
+    EXPECT_EQ(mode().debugVideoCut(3, std::nullopt).value("error", ""),
+              "nothing to cut — pass index/indices (annotation(s) to split at t), or select a "
+              "clip first");
+    EXPECT_EQ(mode().debugVideoCut(1.01, std::vector<std::int64_t>{0, 1}).value("error", ""),
+              "t=1.010 is not strictly inside the display window of the target(s) (need "
+              "animTIn+0.02 < t < animTOut-0.02): 0: 1.000..4.000, 1: 2.000..end");
+    const auto r = mode().debugVideoCut(3, std::vector<std::int64_t>{0, 2});
+    EXPECT_TRUE(r.value("ok", false));
+    EXPECT_EQ(r.value("count", 0), 1);
+    EXPECT_EQ(r["cut"][0].value("newIndex", -1), 1);
+    EXPECT_EQ(r["skipped"], nlohmann::json::array({2}));
+}
+
+TEST_F(VideoModeEdit, TransitionsAreSetRemovedAndFollowTheirRanges) {
+    presentBlank();
+    EXPECT_EQ(mode().debugSetTransition(0, VideoTransitionType::fade, 1).value("error", ""),
+              "no cut boundaries — make a cut first");
+    mode().removeBaseRange(1, 2);
+    mode().removeBaseRange(4, 5);
+    for (int bad : {2, -1}) {
+        const auto r = mode().debugSetTransition(bad, VideoTransitionType::fade, 1);
+        EXPECT_EQ(r.value("error", ""), "clip out of range");
+        EXPECT_EQ(r.value("boundaries", 0), 2);
+    }
+    auto r = mode().debugSetTransition(1, QStringLiteral("dissolve"), 0);
+    EXPECT_TRUE(r.value("ok", false));
+    EXPECT_EQ(r.value("type", ""), "dissolve");
+    EXPECT_DOUBLE_EQ(r.value("duration", 0.0), 0.05);
+    mode().debugSetTransition(0, VideoTransitionType::zoom, 1);
+    ASSERT_EQ(mode().state().transitions.size(), 2u);
+
+    mode().removeBaseRange(1.5, 2.5); // merges with range 0: same count, nothing moves
+    EXPECT_EQ(mode().state().transitions[0].boundary, 1);
+    EXPECT_EQ(mode().state().transitions[1].boundary, 0);
+    mode().removeBaseRange(2, 4.5); // joins both ranges: both transitions move onto it
+    ASSERT_EQ(track().timeline.removedRanges.size(), 1u);
+    ASSERT_EQ(mode().state().transitions.size(), 2u);
+    EXPECT_EQ(mode().state().transitions[0].boundary, 0);
+    EXPECT_EQ(mode().state().transitions[1].boundary, 0);
+
+    r = mode().debugSetTransition(0, VideoTransitionType::none, 1);
+    EXPECT_EQ(r.value("transitions", -1), 0) << "none removes and adds nothing";
+}
+
+TEST_F(VideoModeEdit, EveryMenuRowReachesItsOperation) {
+    presentBlank();
+    Annotation keyed = bar(0, 4, {1, 2});
+    setList({bar(1, 5), keyed, bar(5, 7)});
+    mode().state().audioClips = {AudioClip{}, AudioClip{}};
+    auto &list = doc().annotations();
+
+    mode().handleTimelineMenu(Cmd::split, {Kind::ann, 0}, 3);
+    ASSERT_EQ(list.size(), 4u);
+    EXPECT_DOUBLE_EQ(track().currentTime, 3);
+    EXPECT_EQ(doc().selection(), (std::set<std::int64_t>{0}));
+
+    mode().handleTimelineMenu(Cmd::duplicate, {Kind::ann, 0}, 0);
+    EXPECT_EQ(list.size(), 5u);
+    mode().handleTimelineMenu(Cmd::remove, {Kind::ann, 4}, 0);
+    EXPECT_EQ(list.size(), 4u) << "one selected: deleted here, one step";
+    mode().handleTimelineMenu(Cmd::rippleDelete, {Kind::ann, 0}, 0); // 1 … 3 closes
+    ASSERT_EQ(list.size(), 3u);
+    EXPECT_DOUBLE_EQ(list[0].animTIn, 1) << "the second part moved into the gap";
+    const std::size_t steps = doc().undoStack.size();
+    mode().handleTimelineMenu(Cmd::clearKeyframes, {Kind::ann, 1}, 0);
+    EXPECT_TRUE(list[1].animKeys.empty());
+    EXPECT_EQ(doc().undoStack.size(), steps + 1);
+    mode().handleTimelineMenu(Cmd::clearKeyframes, {Kind::ann, 9}, 0);
+    mode().handleTimelineMenu(Cmd::remove, {Kind::ann, 9}, 0);
+    EXPECT_EQ(list.size(), 3u) << "an invalid index does nothing";
+    EXPECT_EQ(doc().undoStack.size(), steps + 1);
+
+    doc().setSelection({0, 1});
+    mode().handleTimelineMenu(Cmd::remove, {Kind::ann, 0}, 0);
+    mode().handleTimelineMenu(Cmd::remove, {Kind::audio, 1}, 0);
+    doc().setSelection({});
+    mode().handleTimelineMenu(Cmd::remove, {Kind::audio, 1}, 0);
+    mode().handleTimelineMenu(Cmd::duplicate, {Kind::audio, 0}, 0);
+    mode().handleTimelineMenu(Cmd::rippleDelete, {Kind::audio, 0}, 0);
+    mode().handleTimelineMenu(Cmd::linkAudio, {Kind::audio, 0}, 0);
+    mode().handleTimelineMenu(Cmd::unlinkAudio, {Kind::audio, 1}, 0);
+    mode().handleTimelineMenu(Cmd::copy, {Kind::audio, 0}, 0); // not a row of the audio menu
+    mode().handleTimelineMenu(Cmd::split, {Kind::empty, -1}, 0);
+    EXPECT_EQ(calls, (std::vector<std::string>{"deleteTimelineSelection", "deleteTimelineSelection",
+                                               "deleteAudio 1", "duplicateAudio 0", "rippleAudio 0",
+                                               "link 0 on", "link 1 off"}));
+
+    mode().handleTimelineMenu(Cmd::split, {Kind::base, -1}, 4);
+    EXPECT_DOUBLE_EQ(track().currentTime, 4);
+    EXPECT_EQ(toasts.back(), LE(QString::fromUtf8("空白キャンバスは分割できません")))
+        << "the base row's split is the cut command";
+}
+
+TEST_F(VideoModeEdit, RangeRemovalRipplesEverythingAndRemapsTheAudioSelection) {
+    presentBlank();
+    track().timeline.baseHidden = true;
+    track().timeline.tailExtension = 10;
+    setList({clip(2, 5)});
+    using Gaps = std::vector<std::pair<double, double>>;
+    EXPECT_EQ(mode().timelineGaps(), (Gaps{{0, 2}, {5, 10}}));
+
+    AudioClip a, b, c;
+    a.start = 1, a.duration = 5;
+    b.start = 2.5, b.duration = 1;
+    c.start = 6, c.duration = 1;
+    // b is removed, c moves up to index 0, a splits into 1 and 2.
+    mode().state().audioClips = {b, c, a};
+    mode().state().selectedAudioSet = {0, 1};
+    mode().state().selectedAudio = 1;
+    mode().state().soloedClips = {1, 2};
+    const std::size_t steps = doc().undoStack.size();
+    EXPECT_TRUE(mode().debugRemoveClipRange(2, 4));
+    EXPECT_EQ(doc().undoStack.size(), steps + 1);
+    ASSERT_EQ(mode().state().audioClips.size(), 3u);
+    EXPECT_DOUBLE_EQ(mode().state().audioClips[0].start, 4);
+    EXPECT_EQ(mode().state().selectedAudioSet, (std::set<std::int64_t>{0}));
+    EXPECT_EQ(mode().state().selectedAudio, 0);
+    EXPECT_EQ(mode().state().soloedClips, (std::set<std::int64_t>{0, 1}));
+    EXPECT_DOUBLE_EQ(track().timeline.tailExtension, 8);
+    EXPECT_DOUBLE_EQ(doc().annotations()[0].animTIn, 2);
+    EXPECT_DOUBLE_EQ(doc().annotations()[0].animTOut, 3);
+    EXPECT_FALSE(mode().debugRemoveClipRange(3, 3.005));
+}
+
+TEST_F(VideoModeEdit, DroppingAMovieOnAClipInsertsItAndAsksWhenSomethingLiesBehind) {
+    const fs::path m = movie("drop.mp4", 1);
+    if (m.empty())
+        GTEST_SKIP() << "ffmpeg is missing";
+    presentBlank();
+    const QString path = QString::fromStdString(m.string());
+    const auto reset = [&] {
+        setList({clip(0, 2), clip(2, 4), bar(4, 6)});
+        AudioClip s;
+        s.start = 2;
+        s.duration = 1;
+        mode().state().audioClips = {s};
+        asked.clear();
+    };
+
+    reset();
+    mode().handleTimelineFileDrop(path, std::pair(2, false)); // target not a clip: generic drop
+    EXPECT_TRUE(asked.empty());
+    EXPECT_EQ(doc().annotations().size(), 4u);
+
+    reset();
+    answer = LE(QString::fromUtf8("後ろにずらす"));
+    mode().handleTimelineFileDrop(path, std::pair(1, true)); // before the clip at 2 s
+    ASSERT_EQ(asked.size(), 1u);
+    EXPECT_EQ(asked[0], LE(QString::fromUtf8("後ろのクリップをずらしますか？")));
+    auto &list = doc().annotations();
+    ASSERT_EQ(list.size(), 4u);
+    const double d = list[3].animTOut - list[3].animTIn;
+    EXPECT_NEAR(list[3].animTIn, 2, 1e-9);
+    EXPECT_GT(d, 0.5);
+    EXPECT_NEAR(list[1].animTIn, 2 + d, 1e-9) << "starting exactly at the point, it moves";
+    EXPECT_NEAR(list[2].animTIn, 4 + d, 1e-9);
+    EXPECT_DOUBLE_EQ(list[0].animTIn, 0);
+    EXPECT_NEAR(mode().state().audioClips[0].start, 2 + d, 1e-9);
+    ASSERT_TRUE(doc().undo());
+    EXPECT_EQ(list.size(), 3u) << "the insertion is one undo step";
+
+    reset();
+    answer = LE(QString::fromUtf8("ずらさない"));
+    mode().handleTimelineFileDrop(path, std::pair(1, true));
+    ASSERT_EQ(list.size(), 4u);
+    EXPECT_DOUBLE_EQ(list[1].animTIn, 2) << "laid over what is there";
+
+    reset();
+    answer = LE(QString::fromUtf8("キャンセル"));
+    const std::size_t steps = doc().undoStack.size();
+    mode().handleTimelineFileDrop(path, std::pair(1, true));
+    EXPECT_EQ(list.size(), 3u);
+    EXPECT_EQ(doc().undoStack.size(), steps);
+
+    reset();
+    setList({clip(0, 2), clip(2, 4)});
+    mode().state().audioClips.clear();
+    mode().handleTimelineFileDrop(path, std::pair(1, false)); // after the last clip
+    EXPECT_TRUE(asked.empty());
+    ASSERT_EQ(list.size(), 3u);
+    EXPECT_DOUBLE_EQ(list[2].animTIn, 4);
+}
+
+TEST_F(VideoModeEdit, TheBaseSplitsOnlyFarEnoughInsideItsTrim) {
+    const fs::path m = movie("base.mp4", 2);
+    if (m.empty())
+        GTEST_SKIP() << "ffmpeg is missing";
+    editor->enterVideoMode(m, true);
+    ASSERT_TRUE(ready());
+    settle();
+    // Show the movie as the base itself (it opens as a clip over a hidden base).
+    setList({});
+    TrackTimeline &tt = track().timeline;
+    tt.baseHidden = false;
+    tt.trimIn = 0;
+    tt.trimOut = 2;
+    track().seek(1.95);
+    EXPECT_FALSE(mode().splitBaseVideoAtPlayhead());
+    EXPECT_EQ(toasts.back(), LE(QString::fromUtf8("この位置では分割できません")));
+    track().seek(1.94);
+    ASSERT_NEAR(track().currentTime, 1.94, 1e-9);
+    const std::size_t steps = doc().undoStack.size();
+    ASSERT_TRUE(mode().splitBaseVideoAtPlayhead());
+    EXPECT_EQ(doc().undoStack.size(), steps + 1);
+    ASSERT_EQ(doc().annotations().size(), 1u);
+    const Annotation &second = doc().annotations()[0];
+    EXPECT_NEAR(second.animTOut - second.animTIn, 0.06, 1e-9);
+    EXPECT_DOUBLE_EQ(second.videoSrcIn, 1.94);
+    EXPECT_DOUBLE_EQ(second.videoSrcOut, 2);
+    EXPECT_DOUBLE_EQ(tt.trimOut, 1.94);
+
+    // The refusals come in order: hidden before reversed.
+    track().seek(1);
+    track().reversed = true;
+    EXPECT_FALSE(mode().splitBaseVideoAtPlayhead());
+    EXPECT_EQ(toasts.back(), LE(QString::fromUtf8("逆再生中は分割できません")));
+    tt.baseHidden = true;
+    EXPECT_FALSE(mode().splitBaseVideoAtPlayhead());
+    EXPECT_EQ(toasts.back(), LE(QString::fromUtf8("クリップを選択してカットしてください")));
+    EXPECT_EQ(doc().undoStack.size(), steps + 1);
+}
+
+bool xRun(const QStringList &args) {
+    QProcess p;
+    p.start(QStringLiteral("xdotool"), args);
+    return p.waitForFinished(10000) && p.exitCode() == 0;
+}
+
+// The real keyboard and pointer: Ctrl+B cuts the selected clip; the cut button with Alt held
+// marks a start, and a second press after the playhead moved removes the range.
+TEST_F(VideoModeEdit, CtrlBAndTheAltCutOnTheRealServer) {
+    if (QGuiApplication::platformName() != "xcb")
+        GTEST_SKIP() << "needs the X server";
+    presentBlank();
+    mode().timelineEditHooks().keyboardModifiers = nullptr; // the keyboard as it is
+    QWidget *window = editor->window();
+    window->activateWindow();
+    window->raise();
+    ASSERT_EVENTUALLY(window->isActiveWindow(), 5000);
+    editor->canvas()->setFocus();
+    setList({clip(1, 5)});
+    doc().setSelection({0});
+    track().seek(3);
+    ASSERT_TRUE(xRun({"key", "--clearmodifiers", "ctrl+b"}));
+    ASSERT_EVENTUALLY(doc().annotations().size() == 2u, 5000);
+    EXPECT_DOUBLE_EQ(doc().annotations()[1].animTIn, 3);
+
+    doc().setSelection({});
+    QWidget *cut = mode().videoBar()->cutButton;
+    ASSERT_TRUE(cut && cut->isVisible());
+    const QPoint at = cut->mapToGlobal(cut->rect().center());
+    track().seek(2);
+    ASSERT_TRUE(xRun({"mousemove", "--sync", QString::number(at.x()), QString::number(at.y())}));
+    // Alt stays down until the click has been handled, as a hand holds it.
+    ASSERT_TRUE(xRun({"keydown", "alt"}));
+    ASSERT_TRUE(xRun({"click", "1"}));
+    const bool marked =
+        test::eventuallyTrue([&] { return mode().baseCutStart().has_value(); }, 5000);
+    ASSERT_TRUE(xRun({"keyup", "alt"}));
+    ASSERT_TRUE(marked) << (toasts.empty() ? std::string("no toast") : toasts.back().toStdString());
+    EXPECT_DOUBLE_EQ(*mode().baseCutStart(), 2);
+    track().seek(6);
+    ASSERT_TRUE(xRun({"click", "1"}));
+    ASSERT_EVENTUALLY(track().timeline.removedRanges.size() == 1u, 5000);
+    EXPECT_DOUBLE_EQ(track().timeline.removedRanges[0].first, 2);
+    EXPECT_DOUBLE_EQ(track().timeline.removedRanges[0].second, 6);
+    const QString shot = (qEnvironmentVariableIsSet("PICTAVO_GALLERY_DIR")
+                              ? qEnvironmentVariable("PICTAVO_GALLERY_DIR")
+                              : QDir::tempPath()) +
+                         QStringLiteral("/video-mode-alt-cut.png");
+    window->grab().save(shot);
+}
+
+} // namespace
+} // namespace pictavo::test
