@@ -412,8 +412,12 @@ TEST_F(VideoModeEditor, AWaiterOfAClosedEditorHearsFalse) {
     const QPointer<AnnotationEditor> gone(editor);
     editor->closeForReal();
     editor = nullptr;
-    QTRY_VERIFY_WITH_TIMEOUT(!gone, 5000);
-    QTRY_VERIFY_WITH_TIMEOUT(answer.has_value(), 2000);
+    QElapsedTimer clock;
+    clock.start();
+    while ((gone || !answer) && clock.elapsed() < 5000)
+        QTest::qWait(10);
+    EXPECT_FALSE(gone) << "the editor is deleted";
+    ASSERT_TRUE(answer.has_value()) << "the waiter was never answered";
     EXPECT_FALSE(*answer);
 }
 
