@@ -16,6 +16,7 @@
 #include "editor/video/VideoMode.h"
 #include "editor/window/AnnotationEditor.h"
 #include "kit/hosting/EditorKeyWindow.h"
+#include "shared/CachedMovie.h"
 #include "shared/InterleavedRounds.h"
 #include "video/playback/VideoTrack.h"
 #include "video/timeline/VideoTimelineView.h"
@@ -46,31 +47,16 @@ constexpr double kObjectSeconds = 60;
 constexpr double kPlaySeconds = 30;
 
 double movieSeconds() {
-    if (const char *s = std::getenv("PICTAVO_BENCH_MOVIE_SECONDS"))
-        if (const double v = std::atof(s); v > 1)
-            return v;
-    return 600;
+    return pictavo::bench::movieSecondsFromEnvironment(600);
 }
 
-// Made by ffmpeg once (under another name first, so a run cut short leaves no half movie).
+// A 1920x1080 H.264 movie of `seconds` from an ffmpeg test source, GOP 60.
 fs::path cached(const std::string &name, double seconds, const std::string &source) {
-    const fs::path dir = "/tmp/pictavo-bench-video-scrub";
-    const fs::path file = dir / name;
-    if (fs::exists(file))
-        return file;
-    fs::create_directories(dir);
-    const fs::path part = dir / ("part-" + name);
-    std::string error;
-    if (!InterleavedRounds::runProgram(
-            {"ffmpeg", "-v", "error", "-y", "-f", "lavfi", "-i",
-             source + "=size=1920x1080:rate=30:duration=" + std::to_string(int(seconds)), "-c:v",
-             "libx264", "-preset", "ultrafast", "-g", "60", "-pix_fmt", "yuv420p", part.string()},
-            error)) {
-        std::fprintf(stderr, "%s\n", error.c_str());
-        return {};
-    }
-    fs::rename(part, file);
-    return file;
+    return pictavo::bench::cachedFfmpegOutput(
+        "/tmp/pictavo-bench-video-scrub", name,
+        {"-f", "lavfi", "-i",
+         source + "=size=1920x1080:rate=30:duration=" + std::to_string(int(seconds)), "-c:v",
+         "libx264", "-preset", "ultrafast", "-g", "60", "-pix_fmt", "yuv420p"});
 }
 
 fs::path mainMovie() {
