@@ -482,6 +482,17 @@ TEST_F(VideoModeX, EveryEntryShowsTheVideoTitleOnTheRealServer) {
     const auto movieReport = editor->debugCurrentFileInfo();
     EXPECT_NEAR(movieReport.value("videoDuration", 0.0), ffprobeSeconds(clip), 1.0 / 25)
         << "the clip over the hidden base runs as long as the movie";
+
+    // A linked video object's movie, in a window named after the file.
+    AnnotationEditor::presentLinkedVideoSmartObject(clip);
+    AnnotationEditor *linked = AnnotationEditor::from(EditorRegistry::shared().editors().back());
+    ASSERT_TRUE(linked && linked != editor && linked != blank);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(linked->window()));
+    const QString linkedTitle =
+        QLatin1Char('"') +
+        LE(QString::fromUtf8("リンク元(動画)を編集 — %@"), QStringLiteral("title.mp4")) +
+        QLatin1Char('"');
+    EXPECT_TRUE(wmName(linked).endsWith(linkedTitle)) << wmName(linked).toStdString();
 }
 
 } // namespace
