@@ -364,6 +364,11 @@ TEST_F(VideoModeEditor, ALinkedVideoObjectIsEditedInPlaceAndDoneSavesBesideIt) {
     ASSERT_TRUE(ready());
     EXPECT_EQ(editor->canvas()->drops().documentURLProvider(), clip)
         << "a drop may not put the open movie into itself";
+    settle();
+    ASSERT_FALSE(editor->videoMode().timelineSyncPending());
+    editor->canvas()->document().setCardSelected(true);
+    EXPECT_TRUE(editor->videoMode().timelineSyncPending()) << "the card's row shows selected";
+    editor->canvas()->document().setCardSelected(false);
     addRectangle(*editor);
     editor->donePressed();
     settle();
