@@ -16,6 +16,7 @@
 #include "editor/video/VideoMode.h"
 #include "editor/window/AnnotationEditor.h"
 #include "kit/hosting/EditorKeyWindow.h"
+#include "shared/CachedMovie.h"
 #include "shared/InterleavedRounds.h"
 #include "video/playback/VideoTrack.h"
 #include "video/timeline/VideoTimelineView.h"
@@ -42,34 +43,17 @@ constexpr int kAnnotations = 500;
 constexpr int kAudioClips = 100;
 
 double movieSeconds() {
-    if (const char *s = std::getenv("PICTAVO_BENCH_MOVIE_SECONDS"))
-        if (const double v = std::atof(s); v > 1)
-            return v;
-    return 3600;
+    return pictavo::bench::movieSecondsFromEnvironment(3600);
 }
 
 fs::path hourMovie() {
     static const fs::path m = [] {
         const double seconds = movieSeconds();
-        const fs::path dir = "/tmp/pictavo-bench-video-bar";
-        const std::string name = "m" + std::to_string(int(seconds)) + ".mp4";
-        const fs::path file = dir / name;
-        if (fs::exists(file))
-            return file;
-        fs::create_directories(dir);
-        const fs::path part = dir / ("part-" + name);
-        std::string error;
-        if (!InterleavedRounds::runProgram(
-                {"ffmpeg", "-v", "error", "-y", "-f", "lavfi", "-i",
-                 "testsrc2=size=1920x1080:rate=30:duration=" + std::to_string(int(seconds)), "-c:v",
-                 "libx264", "-preset", "ultrafast", "-g", "300", "-pix_fmt", "yuv420p",
-                 part.string()},
-                error)) {
-            std::fprintf(stderr, "%s\n", error.c_str());
-            return fs::path();
-        }
-        fs::rename(part, file);
-        return file;
+        return pictavo::bench::cachedFfmpegOutput(
+            "/tmp/pictavo-bench-video-bar", "m" + std::to_string(int(seconds)) + ".mp4",
+            {"-f", "lavfi", "-i",
+             "testsrc2=size=1920x1080:rate=30:duration=" + std::to_string(int(seconds)), "-c:v",
+             "libx264", "-preset", "ultrafast", "-g", "300", "-pix_fmt", "yuv420p"});
     }();
     return m;
 }

@@ -13,6 +13,7 @@
 #include "canvas/CanvasView.h"
 #include "editor/video/VideoMode.h"
 #include "editor/window/AnnotationEditor.h"
+#include "shared/CachedMovie.h"
 #include "shared/InterleavedRounds.h"
 #include "video/model/VideoProject.h"
 #include "video/model/VideoProjectStore.h"
@@ -44,24 +45,8 @@ fs::path cacheDir() {
     return "/tmp/pictavo-bench-video-mode";
 }
 
-// Made by ffmpeg once (written under another name first, so a run cut short leaves no half
-// movie behind); empty when ffmpeg failed.
 fs::path cached(const std::string &name, const std::vector<std::string> &sourceArgs) {
-    const fs::path file = cacheDir() / name;
-    if (fs::exists(file))
-        return file;
-    fs::create_directories(cacheDir());
-    const fs::path part = cacheDir() / ("part-" + name);
-    std::vector<std::string> argv = {"ffmpeg", "-v", "error", "-y"};
-    argv.insert(argv.end(), sourceArgs.begin(), sourceArgs.end());
-    argv.push_back(part.string());
-    std::string error;
-    if (!InterleavedRounds::runProgram(argv, error)) {
-        std::fprintf(stderr, "%s\n", error.c_str());
-        return {};
-    }
-    fs::rename(part, file);
-    return file;
+    return pictavo::bench::cachedFfmpegOutput(cacheDir(), name, sourceArgs);
 }
 
 fs::path movie() {

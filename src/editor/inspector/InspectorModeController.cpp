@@ -18,6 +18,7 @@
 
 #include <QTimer>
 #include <algorithm>
+#include <tuple>
 
 namespace pictavo {
 
@@ -83,6 +84,8 @@ InspectorFacts InspectorModeController::facts() const {
     f.fontFamilyLabels = std::move(fonts.labels);
     f.globalSectionShown = hooks_.globalSectionShown && hooks_.globalSectionShown();
     f.videoMode = hooks_.videoMode && hooks_.videoMode();
+    if (f.videoMode && hooks_.videoAudioSelection)
+        std::tie(f.audioIndexSelected, f.audioClipName) = hooks_.videoAudioSelection();
     return f;
 }
 

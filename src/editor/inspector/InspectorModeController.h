@@ -13,6 +13,8 @@
 #include <QStringList>
 #include <functional>
 #include <map>
+#include <optional>
+#include <utility>
 
 namespace pictavo {
 
@@ -46,6 +48,9 @@ public:
         std::function<void()> updateSelectionNotice;
         std::function<void()> rebuildAnnoPresets;
         std::function<bool()> videoMode;
+        // Video mode's audio selection: whether an audio index is selected, and the selected
+        // clip's shown name when the index names a clip.
+        std::function<std::pair<bool, std::optional<QString>>()> videoAudioSelection;
     };
 
     InspectorModeController(AnnotationInspector &inspector, Hooks hooks, QObject *parent = nullptr);

@@ -1,5 +1,6 @@
 #include "editor/video/VideoLoadWaiters.h"
 
+#include <QCoreApplication>
 #include <QPointer>
 #include <QTimer>
 #include <algorithm>
@@ -17,6 +18,17 @@ VideoLoadWaiters::VideoLoadWaiters(Timer timer) : timer_(std::move(timer)) {
                                        action();
                                });
         };
+}
+
+VideoLoadWaiters::~VideoLoadWaiters() {
+    QObject *loop = QCoreApplication::instance();
+    for (Waiter &w : waiters_) {
+        if (loop)
+            QMetaObject::invokeMethod(
+                loop, [done = std::move(w.done)] { done(false); }, Qt::QueuedConnection);
+        else
+            w.done(false); // no event loop left to wait for
+    }
 }
 
 std::int64_t VideoLoadWaiters::beginLoad() {

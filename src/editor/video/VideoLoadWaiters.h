@@ -11,7 +11,9 @@ namespace pictavo {
 // before the last one is ready, so every load gets a number (its generation): a ready step
 // releases only the waiters of its own load, starting a load releases every older waiter with
 // false, and a waiter whose time-out passes first gets false. Each waiter's completion runs
-// exactly once, on the main thread. A completion may start another wait or load.
+// exactly once, on the main thread. A completion may start another wait or load. Waiters still
+// waiting when these go (the editor closed) hear false from the event loop once the owner is
+// gone: their callers reply instead of waiting for ever, and find no half-destroyed editor.
 class VideoLoadWaiters {
 public:
     using Completion = std::function<void(bool ready)>;
@@ -20,6 +22,9 @@ public:
 
     // Without a timer, a QTimer single shot that does nothing once these waiters are gone.
     explicit VideoLoadWaiters(Timer timer = {});
+    ~VideoLoadWaiters();
+    VideoLoadWaiters(const VideoLoadWaiters &) = delete;
+    VideoLoadWaiters &operator=(const VideoLoadWaiters &) = delete;
 
     // A new load: its number; every waiter of an older load is released with false.
     std::int64_t beginLoad();

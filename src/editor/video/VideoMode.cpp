@@ -468,7 +468,9 @@ nlohmann::json VideoMode::saveProjectReporting() {
     if (track_->isBlank)
         return saveBlankVideoProject(std::nullopt);
 
-    if (!redirectURL_ && !ImageSaver::isInSaveFolder(track_->url)) {
+    // A linked video object's movie is saved where it lies: its object reads the project there,
+    // so a copy in the save folder would take the edits away from it.
+    if (!nested_.linked && !redirectURL_ && !ImageSaver::isInSaveFolder(track_->url)) {
         const std::string ext = track_->url.has_extension()
                                     ? track_->url.extension().string().substr(1)
                                     : std::string("mov");
@@ -681,6 +683,74 @@ void VideoMode::rebuildMixer() {
 
 CanvasLoadingCover *VideoMode::loadingOverlay() const {
     return loadingOverlay_;
+}
+
+// ------------------------------------------------------------ nested and linked editing
+
+std::pair<VideoProject, std::optional<QByteArray>> VideoMode::nestedResult() {
+    if (!track_ || !canvas())
+        return {VideoProject{}, std::nullopt};
+    CanvasView &canvas = *this->canvas();
+    VideoProject project = VideoProjectAssembly::assemble(
+        canvas.document().annotations(), *track_, state_, canvas.document().framing.cardLayerIndex,
+        canvas.document().framing.currentFramingState(), false);
+    const double now = track_->currentTime;
+    std::optional<QImage> frame = track_->frameAccurate(now);
+    if (!frame || frame->isNull())
+        frame = track_->frameAccurate(0);
+    std::optional<QByteArray> poster;
+    if (frame && !frame->isNull())
+        if (const auto rendered = canvas.renderVideoFrame(now, *frame))
+            poster = pngOf(*rendered);
+    return {std::move(project), std::move(poster)};
+}
+
+// ------------------------------------------------------------------------ the editor's replies
+
+void VideoMode::showFrameAtPlayhead() {
+    if (track_)
+        track_->seek(track_->currentTime);
+}
+
+std::pair<bool, std::optional<QString>> VideoMode::inspectorAudioSelection() const {
+    if (!track_ || !state_.selectedAudio)
+        return {false, std::nullopt};
+    const std::int64_t i = *state_.selectedAudio;
+    if (i < 0 || i >= std::int64_t(state_.audioClips.size()))
+        return {true, std::nullopt};
+    return {true, state_.audioClips[std::size_t(i)].name()};
+}
+
+void VideoMode::canvasSelectionChanged(bool selectionEmpty, bool cardSelected) {
+    if (!track_ || suppressAudioAutoClear_ || !selectionEmpty || cardSelected)
+        return;
+    state_.selectedAudioSet.clear();
+    state_.selectedAudio.reset();
+}
+
+void VideoMode::canvasChromeChanged(bool cardSelected) {
+    if (!track_ || cardSelected == lastChromeCardSelected_)
+        return;
+    lastChromeCardSelected_ = cardSelected;
+    syncVideoTimeline();
+}
+
+void VideoMode::selectAudioClip(int index) {
+    // The canvas selection empties because an audio clip is chosen: that must not unchoose it.
+    suppressAudioAutoClear_ = true;
+    const auto restore = qScopeGuard([this] { suppressAudioAutoClear_ = false; });
+    state_.selectedAudio = index;
+    state_.selectedAudioSet = {index};
+    if (CanvasView *cv = canvas()) {
+        // The timeline's selection always tells the editor, so the inspector shows the clip
+        // even when nothing was selected on the canvas.
+        CanvasDocument &doc = cv->document();
+        const bool unchanged = doc.selection().empty();
+        doc.setSelection({});
+        if (unchanged && doc.onSelectionChanged)
+            doc.onSelectionChanged();
+    }
+    syncVideoTimeline();
 }
 
 } // namespace pictavo

@@ -4,6 +4,7 @@
 #include "editor/video/ClipAudioExtractor.h"
 #include "editor/video/GPUPlaybackControl.h"
 #include "editor/video/LiveObjectFrames.h"
+#include "editor/video/NestedVideoEdit.h"
 #include "editor/video/PlaybackRefresh.h"
 #include "editor/video/TimelineEditHooks.h"
 #include "editor/video/VideoEditRevision.h"
@@ -338,6 +339,32 @@ private:
     bool snapEnabled_ = true;
     int timelineSyncCount_ = 0;
     bool unreadableToastShown_ = false;
+
+    // --- vmode: nested and linked video editing, the inspector's and the canvas's video replies
+    // (VideoMode.cpp)
+public:
+    NestedVideoEdit &nested() { return nested_; }
+    // A nested video object's result: the project as the editor holds it (no blank base) and a
+    // poster, the frame at the playhead (else the first) with the annotations, as PNG; the
+    // poster is absent when any step fails.
+    std::pair<VideoProject, std::optional<QByteArray>> nestedResult();
+    // Renders the frame at the playhead again (a ratio or an easing edit changed what it shows).
+    void showFrameAtPlayhead();
+    // The inspector's audio facts: whether an audio index is selected, and the selected clip's
+    // shown name when the index names a clip.
+    std::pair<bool, std::optional<QString>> inspectorAudioSelection() const;
+    // The canvas's selection changed: an empty selection without the card selected drops the
+    // audio selection, unless the timeline itself is rewriting the canvas selection.
+    void canvasSelectionChanged(bool selectionEmpty, bool cardSelected);
+    // The card selection the timeline shows follows the canvas's.
+    void canvasChromeChanged(bool cardSelected);
+    // Selects audio clip `index` on the timeline; the canvas selection is emptied meanwhile.
+    void selectAudioClip(int index);
+
+private:
+    NestedVideoEdit nested_;
+    bool lastChromeCardSelected_ = false;
+    bool suppressAudioAutoClear_ = false;
 };
 
 } // namespace pictavo

@@ -343,13 +343,7 @@ void VideoMode::installTimelineCallbacks() {
         m.state_.selectedAudio.reset();
         m.selectHeaderRow(false, index);
     });
-    tl->onSelectAudio = weakly(this, [](VideoMode &m, int index) {
-        m.state_.selectedAudio = index;
-        m.state_.selectedAudioSet = {index};
-        if (CanvasView *cv = m.canvas())
-            cv->document().setSelection({});
-        m.syncVideoTimeline();
-    });
+    tl->onSelectAudio = weakly(this, [](VideoMode &m, int index) { m.selectAudioClip(index); });
     tl->onTrimSelected = weakly(this, [](VideoMode &m, bool edgeOut, double delta,
                                          const std::map<int, std::pair<double, double>> &base) {
         m.trimSelectedTracks(edgeOut, delta, base);

@@ -51,6 +51,7 @@
 #include "kit/theme/EditorTheme.h"
 #include "platform/Defaults.h"
 #include "platform/NotificationCenter.h"
+#include "video/playback/VideoTrack.h"
 #include <QCoreApplication>
 #include <QPropertyAnimation>
 #include <QResizeEvent>
@@ -595,9 +596,20 @@ QWidget *AnnotationEditor::buildAnnotationInspector() {
         if (self && self->modeController_ && header)
             self->modeController_->toggleAccordion(header->title(), header->isOpen());
     };
+    // A curve edit shows at once on a paused video.
+    hooks.seekVideo = [self] {
+        if (self && self->video_)
+            self->video_->showFrameAtPlayhead();
+    };
     inspector_ = new AnnotationInspector(std::move(hooks), &Defaults::standard(), this);
     InspectorModeController::Hooks modeHooks;
     modeHooks.canvas = [self]() -> CanvasView * { return self ? self->canvas_ : nullptr; };
+    // Video mode lays the object rows out for clips and shows a selected audio clip.
+    modeHooks.videoMode = [self] { return self && self->isVideoMode(); };
+    modeHooks.videoAudioSelection = [self] {
+        return self && self->video_ ? self->video_->inspectorAudioSelection()
+                                    : std::pair<bool, std::optional<QString>>{};
+    };
     modeHooks.showHeader = [self](const InspectorModePlan &plan) {
         if (!self)
             return;
@@ -663,6 +675,15 @@ QWidget *AnnotationEditor::buildFramingInspector() {
     FramingInspector::Hooks hooks;
     hooks.canvas = [self]() -> CanvasView * { return self ? self->canvas_ : nullptr; };
     hooks.isVideoMode = [self] { return self && self->isVideoMode(); };
+    hooks.videoBaseHidden = [self]() -> std::optional<bool> {
+        if (!self || !self->video_ || !self->video_->track())
+            return std::nullopt;
+        return self->video_->track()->timeline.baseHidden;
+    };
+    hooks.seekVideo = [self] {
+        if (self && self->video_)
+            self->video_->showFrameAtPlayhead();
+    };
     hooks.setUserEditedFraming = [self] {
         if (self)
             self->document_.setUserEditedFraming(true);

@@ -6,6 +6,7 @@
 #include "canvas/CanvasView.h"
 #include "document/library/HistoryStore.h"
 #include "editor/framing/FramingInspector.h"
+#include "editor/video/VideoMode.h"
 #include "editor/window/EditorRegistry.h"
 #include "editor/window/EditorTerminal.h"
 #include "foundation/Localization.h"
@@ -147,7 +148,7 @@ LeaveResolution AnnotationEditor::resolveLeaving() {
 bool AnnotationEditor::handleCloseRequest() {
     CloseFacts facts;
     facts.boundTerminal = hasTerminalSession();
-    facts.nestedChild = bool(document_.nestedOnDone);
+    facts.nestedChild = bool(document_.nestedOnDone) || video_->nested().isNestedChild();
     CloseActions actions = closeActions();
     if (htmlNested_) {
         const HtmlNestedHooks &html = *htmlNested_;

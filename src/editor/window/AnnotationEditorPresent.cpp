@@ -281,7 +281,16 @@ AnnotationEditor *AnnotationEditor::presentBlankVideo(QSizeF size, double second
 }
 
 void AnnotationEditor::presentLinkedVideoSmartObject(const std::filesystem::path &url) {
-    presentVideoNewWindow(url);
+    AnnotationEditor *editor = makeBlankBaseEditor();
+    if (!editor)
+        return;
+    // The movie itself is edited: Done saves its project beside it and closes the window.
+    editor->video_->nested().linked = true;
+    editor->enterVideoMode(url, false);
+    editor->window()->setWindowTitle(
+        LE("リンク元(動画)を編集 — %@", QString::fromStdString(url.filename().string())) +
+        QStringLiteral("[*]"));
+    editor->bringToFront();
 }
 
 AnnotationEditor *AnnotationEditor::openCloudInNewWindow(const CloudFile &file,

@@ -11,6 +11,7 @@
 #include "document/library/ImageSaver.h"
 #include "editor/document/DocumentExport.h"
 #include "editor/video/StillToMovieExport.h"
+#include "editor/video/VideoMode.h"
 #include "foundation/Localization.h"
 #include "foundation/Settings.h"
 #include "foundation/Toast.h"
@@ -150,6 +151,22 @@ bool AnnotationEditor::quickSave() {
 void AnnotationEditor::donePressed() {
     if (applyHtmlNested(true))
         return;
+    if (isVideoMode() && video_->nested().linked) {
+        // The linked movie's project is saved beside it; a failed save keeps the window and
+        // its edits (the save showed why).
+        if (videoSaveProjectReporting().value("ok", false) && window_)
+            window_->close();
+        return;
+    }
+    if (isVideoMode() && video_->nested().onDone) {
+        // The parent gets the project and its poster once; the child closes first.
+        auto onDone = std::move(video_->nested().onDone);
+        video_->nested().onDone = nullptr;
+        const auto [project, poster] = video_->nestedResult();
+        closeForReal();
+        onDone(project, poster);
+        return;
+    }
     if (document_.nestedOnDone) {
         // The child hands its document to the parent once and closes.
         auto onDone = std::move(document_.nestedOnDone);

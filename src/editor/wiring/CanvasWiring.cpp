@@ -16,6 +16,7 @@
 #include "editor/wiring/SidePanels.h"
 #include "kit/hosting/EditorKeyWindow.h"
 #include "kit/slider/LabeledSlider.h"
+#include "video/playback/VideoTrack.h"
 
 #include <QMouseEvent>
 #include <type_traits>
@@ -76,10 +77,12 @@ void CanvasWiring::wire(AnnotationEditor &e) {
     PointerController &pointer = canvas.pointer();
 
     // The canvas's own first group, in the order the editor relies on.
-    doc.onChromeChanged = whileEditorLives<void>(weak, [](Ed &, CanvasView &c) {
-        // Outside video mode there is no timeline to follow the card selection.
+    doc.onChromeChanged = whileEditorLives<void>(weak, [](Ed &ed, CanvasView &c) {
         if (HandleChromeView *chrome = c.chrome())
             chrome->update();
+        // A video's timeline shows the card's row selected with the canvas.
+        if (ed.video_)
+            ed.video_->canvasChromeChanged(c.document().cardSelected());
     });
     pointer.onEditingInteraction = whileEditorLives<void>(
         weak, [](Ed &ed, CanvasView &) { ed.panels_->returnToEditing(true); });
@@ -117,10 +120,19 @@ void CanvasWiring::wire(AnnotationEditor &e) {
         return ed.wiringHooks_.selectAllOverride && ed.wiringHooks_.selectAllOverride();
     });
     // A selection change decides the inspector again: which side shows, its header and rows.
-    doc.onSelectionChanged = whileEditorLives<void>(weak, [](Ed &ed, CanvasView &) {
+    doc.onSelectionChanged = whileEditorLives<void>(weak, [](Ed &ed, CanvasView &c) {
+        // Emptying the canvas selection lets go of a chosen audio clip too (unless the
+        // timeline empties it because an audio clip was chosen).
+        if (ed.video_)
+            ed.video_->canvasSelectionChanged(c.document().selection().empty(),
+                                              c.document().cardSelected());
         ed.showInspectorSide();
         if (ed.modeController_)
             ed.modeController_->updateInspectorMode();
+        if (ed.isVideoMode()) {
+            ed.video_->syncVideoTimeline();
+            ed.video_->updateVideoToolbarState();
+        }
     });
     pointer.onStyleLiveUpdate = whileEditorLives<void>(weak, [](Ed &ed, CanvasView &c) {
         TextEditingSession &text = c.textEditor().session();
@@ -200,6 +212,7 @@ void CanvasWiring::wire(AnnotationEditor &e) {
                 return;
             ed.video_->ensureClipAudioSource(path);
             ed.video_->syncVideoTimeline();
+            ed.refreshEditedMark();
         });
     canvas.onVideoFrameStep = whileEditorLives<void, int>(
         weak, [](Ed &ed, CanvasView &, int step) { ed.video_->frameStep(step); });
@@ -207,9 +220,13 @@ void CanvasWiring::wire(AnnotationEditor &e) {
         whileEditorLives<void>(weak, [](Ed &ed, CanvasView &) { ed.video_->videoTogglePlay(); });
     canvas.drops().onDropAudio = whileEditorLives<void, const std::filesystem::path &>(
         weak, [](Ed &, CanvasView &, const std::filesystem::path &) {});
-    canvas.drops().documentURLProvider =
-        whileEditorLives<std::optional<std::filesystem::path>>(
-            weak, [](Ed &ed, CanvasView &) { return ed.document_.currentHistoryURL; });
+    // A drop must not make an object of the open document: in video mode that is the movie.
+    canvas.drops().documentURLProvider = whileEditorLives<std::optional<std::filesystem::path>>(
+        weak, [](Ed &ed, CanvasView &) -> std::optional<std::filesystem::path> {
+            if (const VideoTrack *track = ed.isVideoMode() ? ed.video_->track() : nullptr)
+                return track->url;
+            return ed.document_.currentHistoryURL;
+        });
     canvas.onVideoCrop = whileEditorLives<void, const QRectF &>(
         weak, [](Ed &ed, CanvasView &, const QRectF &r) { ed.video_->applyVideoCrop(r); });
     // Every undo step carries the video state held beside the canvas (audio lanes, trims, base
@@ -228,7 +245,11 @@ void CanvasWiring::wire(AnnotationEditor &e) {
         // The user-edited flag, a current preset marked modified once, the edited mark.
         ed.framing_->markFramingEdited();
     });
-    doc.onEdited = whileEditorLives<void>(weak, [](Ed &ed, CanvasView &) { ed.refreshEditedMark(); });
+    doc.onEdited = whileEditorLives<void>(weak, [](Ed &ed, CanvasView &) {
+        ed.refreshEditedMark();
+        if (ed.isVideoMode())
+            ed.video_->syncVideoTimeline();
+    });
     doc.onEditRestored = whileEditorLives<void>(weak, [](Ed &ed, CanvasView &) {
         // The framing inspector shows the restored framing before the edited mark changes.
         if (ed.framing_) {

@@ -121,13 +121,14 @@ TEST(VideoLoadWaiters, TheRealTimerTimesOutOnTheEventLoopAndDiesWithTheWaiters) 
         auto w = std::make_unique<VideoLoadWaiters>();
         w->beginLoad();
         w->await(0.01, true, gone.waiter());
-        w.reset(); // a closed editor: its time-out must not run
+        w.reset(); // a closed editor: its waiters hear false, its time-out never runs
     }
+    EXPECT_TRUE(gone.got.empty()) << "not from inside the owner's destruction";
     QElapsedTimer t;
     t.start();
     while (t.elapsed() < 100)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-    EXPECT_TRUE(gone.got.empty());
+    EXPECT_EQ(gone.got, std::vector<bool>{false}) << "once";
 }
 
 } // namespace

@@ -1,6 +1,9 @@
 #include "../window/EditorWindowFixture.h"
 
+#include "canvas/interaction/CanvasDrop.h"
 #include "document/library/ImageSaver.h"
+#include "editor/framing/FramingInspector.h"
+#include "editor/inspector/InspectorModeController.h"
 #include "editor/video/VideoMode.h"
 #include "editor/window/EditorToolPills.h"
 #include "kit/pills/HoverPill.h"
@@ -285,6 +288,159 @@ TEST_F(VideoModeEditor, ClosingWithUnsavedVideoEditsAsksAboutTheVideo) {
     EXPECT_TRUE(editor->isVideoMode()) << "cancelled: the video stays";
 }
 
+TEST_F(VideoModeEditor, AChosenAudioClipFillsTheInspectorUntilTheCanvasSelectionEmpties) {
+    editor->videoMode().presentBlankVideo(QSizeF(320, 180), 3, Color::rgba(0, 0, 0, 1));
+    ASSERT_TRUE(ready());
+    settle();
+    addRectangle(*editor);
+    EXPECT_TRUE(editor->videoMode().timelineSyncPending()) << "an edit refreshes the timeline";
+    AudioClip voice;
+    voice.path = dir.filePath("voice.m4a");
+    voice.duration = 2;
+    editor->videoMode().state().audioClips = {voice};
+    CanvasDocument &doc = editor->canvas()->document();
+    InspectorModeController &inspector = *editor->inspectorMode();
+
+    // Chosen while a shape is selected: emptying the canvas selection for it keeps it chosen.
+    doc.setSelection({0});
+    editor->videoMode().selectAudioClip(0);
+    EXPECT_TRUE(doc.selection().empty());
+    EXPECT_EQ(editor->videoMode().state().selectedAudio, 0);
+    InspectorModePlan plan = inspector.updateInspectorMode();
+    EXPECT_EQ(plan.mode, InspectorModePlan::Mode::audio);
+    EXPECT_EQ(plan.title, LE(QStringLiteral("音声")));
+    EXPECT_EQ(plan.subtitle, QStringLiteral("voice.m4a"));
+
+    // A shape chosen and let go again: the audio clip goes with it.
+    doc.setSelection({0});
+    EXPECT_EQ(editor->videoMode().state().selectedAudio, 0) << "a selection keeps it";
+    doc.setSelection({});
+    EXPECT_FALSE(editor->videoMode().state().selectedAudio);
+    EXPECT_TRUE(editor->videoMode().state().selectedAudioSet.empty());
+    EXPECT_NE(inspector.updateInspectorMode().mode, InspectorModePlan::Mode::audio);
+
+    // An index that names no clip is no audio clip to show.
+    editor->videoMode().state().selectedAudio = 4;
+    EXPECT_NE(inspector.updateInspectorMode().mode, InspectorModePlan::Mode::audio);
+}
+
+TEST_F(VideoModeEditor, TheFramingInspectorFollowsTheVideoBaseAndShowsARatioAtOnce) {
+    editor->videoMode().presentBlankVideo(QSizeF(320, 180), 3, Color::rgba(0, 0, 0, 1));
+    ASSERT_TRUE(ready());
+    FramingInspector &framing = *editor->framingInspector();
+    const auto hasColour = [&] {
+        for (const IV2Group &g : framing.layout().chipGroups)
+            if (g.id == QLatin1String("coloradj"))
+                return true;
+        return false;
+    };
+    VideoTrack *track = editor->videoMode().track();
+    EXPECT_TRUE(hasColour()) << "a shown base takes a colour adjustment";
+    track->timeline.baseHidden = true;
+    EXPECT_FALSE(hasColour()) << "a hidden base has no picture to adjust";
+
+    // A paused video shows the new ratio's frame without waiting for playback.
+    int frames = 0;
+    auto shown = track->onFrame;
+    track->onFrame = [&](double t, double source, std::optional<QImage> image) {
+        ++frames;
+        shown(t, source, std::move(image));
+    };
+    framing.ratioPicked(1);
+    EXPECT_EQ(frames, 1);
+}
+
+TEST_F(VideoModeEditor, ALinkedVideoObjectIsEditedInPlaceAndDoneSavesBesideIt) {
+    const fs::path clip = movie("linked.mp4");
+    if (clip.empty())
+        GTEST_SKIP() << "ffmpeg is missing";
+    ASSERT_FALSE(ImageSaver::isInSaveFolder(clip));
+    AnnotationEditor::presentLinkedVideoSmartObject(clip);
+    AnnotationEditor *linked = AnnotationEditor::from(EditorRegistry::shared().editors().back());
+    ASSERT_TRUE(linked && linked != editor);
+    editor = linked; // the fixture waits on this one
+    EXPECT_EQ(title(),
+              LE(QString::fromUtf8("リンク元(動画)を編集 — %@"), QStringLiteral("linked.mp4")));
+    ASSERT_TRUE(ready());
+    EXPECT_EQ(editor->canvas()->drops().documentURLProvider(), clip)
+        << "a drop may not put the open movie into itself";
+    settle();
+    ASSERT_FALSE(editor->videoMode().timelineSyncPending());
+    editor->canvas()->document().setCardSelected(true);
+    EXPECT_TRUE(editor->videoMode().timelineSyncPending()) << "the card's row shows selected";
+    editor->canvas()->document().setCardSelected(false);
+    addRectangle(*editor);
+    editor->donePressed();
+    settle();
+    // Saved beside the movie the parent's object points at, never beside a copy.
+    const auto saved = VideoProjectStore::load(clip);
+    ASSERT_TRUE(saved);
+    EXPECT_EQ(saved->annotations.size(), 2u);
+    EXPECT_FALSE(editor->window()->isVisible());
+    EXPECT_FALSE(editor->hasUnsavedEdits());
+}
+
+TEST_F(VideoModeEditor, ANestedVideoHandsItsProjectAndPosterToTheParentOnce) {
+    editor->videoMode().presentBlankVideo(QSizeF(320, 180), 3, Color::rgba(0, 0, 1, 1));
+    ASSERT_TRUE(ready());
+    addRectangle(*editor);
+    int calls = 0;
+    VideoProject got;
+    std::optional<QByteArray> poster;
+    editor->videoMode().nested().onDone = [&](const VideoProject &p,
+                                              const std::optional<QByteArray> &png) {
+        ++calls;
+        got = p;
+        poster = png;
+    };
+    const QPointer<AnnotationEditor> child(editor);
+    editor->donePressed();
+    settle();
+    EXPECT_EQ(calls, 1);
+    EXPECT_EQ(got.annotations.size(), 1u);
+    EXPECT_TRUE(got.blankBase.empty()) << "the parent holds the base";
+    ASSERT_TRUE(poster);
+    const QImage picture = QImage::fromData(*poster, "PNG");
+    EXPECT_EQ(picture.size(), QSize(320, 180));
+    EXPECT_EQ(QColor(picture.pixel(300, 170)), QColor(0, 0, 255)) << "the blank video's colour";
+    EXPECT_FALSE(child) << "a child editor closes for real";
+    editor = nullptr;
+}
+
+TEST_F(VideoModeEditor, AWaiterOfAClosedEditorHearsFalse) {
+    const fs::path clip = movie("closed.mp4");
+    if (clip.empty())
+        GTEST_SKIP() << "ffmpeg is missing";
+    editor->enterVideoMode(clip);
+    std::optional<bool> answer;
+    editor->awaitVideoReady(30, [&](bool r) { answer = r; });
+    const QPointer<AnnotationEditor> gone(editor);
+    editor->closeForReal();
+    editor = nullptr;
+    QElapsedTimer clock;
+    clock.start();
+    while ((gone || !answer) && clock.elapsed() < 5000)
+        QTest::qWait(10);
+    EXPECT_FALSE(gone) << "the editor is deleted";
+    ASSERT_TRUE(answer.has_value()) << "the waiter was never answered";
+    EXPECT_FALSE(*answer);
+}
+
+TEST_F(VideoModeEditor, PresentingACaptureHoldsADirtyVideoAndOpensANewWindow) {
+    editor->videoMode().presentBlankVideo(QSizeF(320, 180), 2, Color::rgba(0, 0, 0, 1));
+    ASSERT_TRUE(ready());
+    addRectangle(*editor);
+    ASSERT_TRUE(editor->hasUnsavedEdits());
+    AnnotationEditor::present(shot(writeShot("held-video.png")));
+    settle();
+    EXPECT_TRUE(EditorRegistry::shared().isHeld(editor));
+    EXPECT_TRUE(editor->isVideoMode()) << "the video and its edits stay";
+    EXPECT_TRUE(editor->hasUnsavedEdits());
+    AnnotationEditor *shown = AnnotationEditor::from(EditorRegistry::shared().editors().back());
+    ASSERT_TRUE(shown && shown != editor);
+    EXPECT_FALSE(shown->isVideoMode());
+}
+
 // The window manager's view of the title, through the real X server.
 using VideoModeX = VideoModeEditor;
 
@@ -331,6 +487,17 @@ TEST_F(VideoModeX, EveryEntryShowsTheVideoTitleOnTheRealServer) {
     const auto movieReport = editor->debugCurrentFileInfo();
     EXPECT_NEAR(movieReport.value("videoDuration", 0.0), ffprobeSeconds(clip), 1.0 / 25)
         << "the clip over the hidden base runs as long as the movie";
+
+    // A linked video object's movie, in a window named after the file.
+    AnnotationEditor::presentLinkedVideoSmartObject(clip);
+    AnnotationEditor *linked = AnnotationEditor::from(EditorRegistry::shared().editors().back());
+    ASSERT_TRUE(linked && linked != editor && linked != blank);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(linked->window()));
+    const QString linkedTitle =
+        QLatin1Char('"') +
+        LE(QString::fromUtf8("リンク元(動画)を編集 — %@"), QStringLiteral("title.mp4")) +
+        QLatin1Char('"');
+    EXPECT_TRUE(wmName(linked).endsWith(linkedTitle)) << wmName(linked).toStdString();
 }
 
 } // namespace
