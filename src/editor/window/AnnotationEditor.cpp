@@ -849,6 +849,15 @@ void AnnotationEditor::installVideoMode() {
     h.centerContainer = [this]() -> QWidget * { return centerContainer_; };
     h.imageBottomBar = [this]() -> QWidget * { return imageBottomBar_; };
     video_ = std::make_unique<VideoMode>(std::move(h));
+    TimelineEditHooks &edits = video_->timelineEditHooks();
+    edits.questionShown = [](QMessageBox &box) {
+        if (shellHooks().questionShown)
+            shellHooks().questionShown(box);
+    };
+    edits.refreshEditedState = [this] {
+        refreshEditedMark();
+        historySidebar_->updateRowStates();
+    };
 }
 
 void AnnotationEditor::setVideoChrome(bool video) {
