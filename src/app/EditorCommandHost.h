@@ -32,6 +32,11 @@ public:
     CommandEditor *openInNewEditor(const std::string &path, const CapturedImage &image) override;
     CommandEditor *openTestImage(int width, int height) override;
     CommandEditor *openBlankCanvas(int width, int height) override;
+    // Video windows (EditorCommandHostVideo.cpp).
+    CommandEditor *presentVideoNewWindow(const std::string &path) override;
+    CommandEditor *presentBlankVideo(QSizeF size, double seconds, const Color &color,
+                                     bool newWindow) override;
+    bool stillOpen(CommandEditor *editor) override;
 
 private:
     class Adapter;

@@ -1,11 +1,18 @@
 #include "control/args/PathArgs.h"
 
+#include <QDir>
+
 namespace pictavo::PathArgs {
 
 std::string resolved(const std::string &given, const std::filesystem::path &folder) {
     if (given.empty() || given.front() == '/')
         return given;
     return (folder / given).lexically_normal().string();
+}
+
+std::string standardised(const std::string &path) {
+    const QString absolute = QDir::current().absoluteFilePath(QString::fromStdString(path));
+    return QDir::cleanPath(absolute).toStdString();
 }
 
 void resolve(nlohmann::json &request, const std::filesystem::path &folder) {

@@ -131,8 +131,8 @@ TEST_F(DispatcherTest, FrameFailureRowsAndEdgeCases) {
         {R"({"cmd":"ping","id":7,"index":2})", json{{"ok", true}}, {}, {}},
         {R"({"cmd":"ping","id":"7"})", json{{"ok", true}}, {}, {}},
         // A family this build lacks answers before any lookup or selection.
-        {R"({"cmd":"headLog","id":7})",
-         CommandRegistry::notAvailable(*CommandRegistry::find("headLog")),
+        {R"({"cmd":"videoExport","id":7})",
+         CommandRegistry::notAvailable(*CommandRegistry::find("videoExport")),
          {},
          {}},
         {R"({"cmd":"noSuchThing"})", json(), {}, {}},
