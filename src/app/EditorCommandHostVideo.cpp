@@ -144,6 +144,21 @@ std::vector<std::array<double, 4>> EditorVideoHooks::debugDrainHeadLog() {
     return samples;
 }
 
+// The history and save state the video commands leave behind: which file the history row and
+// the video edit belong to, and whether anything is unsaved.
+nlohmann::json EditorVideoHooks::debugHistoryState() {
+    AnnotationEditor &e = *editor();
+    const auto path = [](const std::optional<std::filesystem::path> &p) -> nlohmann::json {
+        return p ? nlohmann::json(p->string()) : nlohmann::json(nullptr);
+    };
+    return {{"ok", true},
+            {"activeHistoryURL", path(e.documentURL())},
+            {"trackURL", path(e.isVideoMode() ? e.videoMode().documentURL() : std::nullopt)},
+            {"isVideoMode", e.isVideoMode()},
+            {"userEditedFraming", e.document().userEditedFraming()},
+            {"unsaved", e.hasUnsavedEdits()}};
+}
+
 // The host's video windows.
 
 CommandEditor *EditorCommandHost::presentVideoNewWindow(const std::string &path) {

@@ -33,6 +33,7 @@ public:
     void debugTimelineDragBar(std::int64_t ann, double fromT, double toT) override;
     std::optional<std::int64_t> convertBaseVideoToClip(bool recordingUndo, bool quiet) override;
     std::vector<std::array<double, 4>> debugDrainHeadLog() override;
+    nlohmann::json debugHistoryState() override;
 };
 
 } // namespace pictavo

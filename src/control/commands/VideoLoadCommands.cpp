@@ -40,26 +40,39 @@ bool boundToTerminal(CommandEditor &editor) {
 
 const ArgTables::KeySet openKnown{"path", "newWindow", "reload"};
 
-void replyWhenReady(CommandEditor &editor, CommandHost &host, const json &request,
-                    std::string note, Completion completion) {
-    editor.debugAwaitVideoReady(openWaitSeconds, [&editor, &host, request, note = std::move(note),
-                                                  completion](bool ready) {
-        if (!ready || !host.stillOpen(&editor)) {
-            completion(failureReply(openTimeoutText));
+// Runs `then` once the editor's load is ready (true) or its window has passed (false). A ready
+// load is reported a turn of the event loop later: the timeline refresh the ready step asked for
+// runs first, so that the reported duration is the loaded one, not the placeholder's.
+void afterReady(CommandEditor &editor, CommandHost &host, double seconds,
+                std::function<void(bool)> then) {
+    editor.debugAwaitVideoReady(seconds, [&editor, &host, then = std::move(then)](bool ready) {
+        if (!ready) {
+            then(false);
             return;
         }
-        json reply{{"ok", true}, {"note", note}, {"ready", true}};
-        copyReportKeys(reply, editor,
-                       {"videoDuration", "videoObjects", "pixelW", "pixelH", "annotations"});
-        completion(withIgnored(std::move(reply), request, openKnown));
+        Dispatch::onMain([&editor, &host, then] { then(host.stillOpen(&editor)); });
     });
+}
+
+void replyWhenReady(CommandEditor &editor, CommandHost &host, const json &request, std::string note,
+                    Completion completion) {
+    afterReady(editor, host, openWaitSeconds,
+               [&editor, request, note = std::move(note), completion](bool ready) {
+                   if (!ready) {
+                       completion(failureReply(openTimeoutText));
+                       return;
+                   }
+                   json reply{{"ok", true}, {"note", note}, {"ready", true}};
+                   copyReportKeys(
+                       reply, editor,
+                       {"videoDuration", "videoObjects", "pixelW", "pixelH", "annotations"});
+                   completion(withIgnored(std::move(reply), request, openKnown));
+               });
 }
 
 void replyAlreadyOpen(CommandEditor &editor, CommandHost &host, const json &request,
                       Completion completion) {
-    editor.debugAwaitVideoReady(openWaitSeconds, [&editor, &host, request,
-                                                  completion](bool ready) {
-        ready = ready && host.stillOpen(&editor);
+    afterReady(editor, host, openWaitSeconds, [&editor, request, completion](bool ready) {
         json reply{{"ok", ready}, {"ready", ready}, {"note", alreadyOpenNote}};
         if (ready)
             copyReportKeys(reply, editor,
@@ -79,7 +92,8 @@ void openChecked(const std::string &path, bool newWindow, bool reload, CommandEd
     else if (!target)
         windowNote = openedNote;
     // An editor bound to a terminal is never switched to another file.
-    else if (boundToTerminal(*target) && target->terminalContentKey() != PathArgs::standardised(path))
+    else if (boundToTerminal(*target) &&
+             target->terminalContentKey() != PathArgs::standardised(path))
         windowNote = newWindowNote;
     if (windowNote) {
         CommandEditor *editor = host.presentVideoNewWindow(path);
@@ -188,24 +202,24 @@ void blankVideo(const json &request, CommandEditor *target, CommandHost &host,
         return;
     }
     const bool transparent = color.alpha <= 0;
-    editor->debugAwaitVideoReady(blankWaitSeconds, [editor, &host, request, w, h, dur, transparent,
-                                                    completion](bool ready) {
-        ready = ready && host.stillOpen(editor);
-        json reply{{"ok", ready},
-                   {"ready", ready},
-                   {"blankVideo", true},
-                   {"pixelW", std::int64_t(w)},
-                   {"pixelH", std::int64_t(h)},
-                   {"videoDuration", dur},
-                   {"transparent", transparent}};
-        if (ready) {
-            copyReportKeys(reply, *editor, {"videoSaveTarget", "saveDir", "blankColor", "annotations"});
-            reply["note"] = blankReadyNote;
-        } else {
-            reply["error"] = blankTimeoutText;
-        }
-        completion(withIgnored(std::move(reply), request, blankKnown));
-    });
+    afterReady(*editor, host, blankWaitSeconds,
+               [editor, request, w, h, dur, transparent, completion](bool ready) {
+                   json reply{{"ok", ready},
+                              {"ready", ready},
+                              {"blankVideo", true},
+                              {"pixelW", std::int64_t(w)},
+                              {"pixelH", std::int64_t(h)},
+                              {"videoDuration", dur},
+                              {"transparent", transparent}};
+                   if (ready) {
+                       copyReportKeys(reply, *editor,
+                                      {"videoSaveTarget", "saveDir", "blankColor", "annotations"});
+                       reply["note"] = blankReadyNote;
+                   } else {
+                       reply["error"] = blankTimeoutText;
+                   }
+                   completion(withIgnored(std::move(reply), request, blankKnown));
+               });
 }
 
 // --- videoSaveProject
