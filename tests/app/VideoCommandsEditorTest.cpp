@@ -1,10 +1,13 @@
 #include "CloseEditors.h"
 #include "app/ControlWiring.h"
 #include "control/server/ControlServer.h"
+#include "editor/terminal/TerminalSessions.h"
 #include "editor/video/VideoMode.h"
 #include "editor/window/AnnotationEditor.h"
 #include "foundation/Settings.h"
+#include "video/model/VideoProjectStore.h"
 #include "video/playback/VideoTrack.h"
+#include "video/timeline/VideoTimelineView.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -131,6 +134,104 @@ TEST_F(VideoCommandsEditorTest, OpensAMovieSeeksPlaysAndSavesItsProject) {
     // A movie's first save copies it into the save folder and writes the sidecar beside it.
     ASSERT_TRUE(reply["path"].is_string()) << reply.dump();
     EXPECT_TRUE(std::filesystem::exists(reply["path"].get<std::string>())) << reply.dump();
+}
+
+// A terminal bound to a document, without a view.
+class BoundSession : public TerminalSession {
+public:
+    explicit BoundSession(std::string key) : key_(std::move(key)) {}
+    std::string sessionID() const override { return "S1"; }
+    std::string registryKey() const override { return key_; }
+    void setRegistryKey(const std::string &key) override { key_ = key; }
+    RegisteredEditor *homeEditor() const override { return nullptr; }
+    bool isBusy() const override { return false; }
+    void shutdown() override {}
+
+private:
+    std::string key_;
+};
+
+// Another spelling of the open path switches in place; reload re-reads the project sidecar; a
+// drag on the timeline moves the bar by the dragged time; an editor bound to a terminal keeps its
+// movie and the next one opens in a new window.
+TEST_F(VideoCommandsEditorTest, SpellingsReloadsDragsAndTerminals) {
+    const std::string clip = movie("clip.mp4", 5), other = movie("other.mp4", 2);
+    if (clip.empty() || other.empty())
+        GTEST_SKIP() << "ffmpeg is missing";
+    ASSERT_EQ(async({{"cmd", "openVideo"}, {"path", clip}})["ok"], true);
+    AnnotationEditor *editor = current();
+    ASSERT_TRUE(editor);
+
+    const std::string dotted = dir.path().toStdString() + "/./clip.mp4";
+    json reply = async({{"cmd", "openVideo"}, {"path", dotted}});
+    EXPECT_EQ(reply["note"], "switched within the current window (terminal preserved)")
+        << reply.dump();
+    EXPECT_EQ(send({{"cmd", "editorCount"}})["count"], 1);
+
+    // A rectangle shown from 0.5 to 2 s; dragging its bar 1 s later goes through the timeline's
+    // own mouse handling and moves its window 1 s later. The editor's side of an interval move
+    // comes with the timeline's editing work: the test stands in for it, storing the window.
+    ASSERT_EQ(send({{"cmd", "addShape"},
+                    {"shape", "rect"},
+                    {"x", 10},
+                    {"y", 10},
+                    {"w", 40},
+                    {"h", 20}})["ok"],
+              true);
+    CanvasDocument &doc = editor->canvas()->document();
+    ASSERT_EQ(doc.annotations().size(), 2u);
+    Annotation rect = doc.annotations()[1];
+    rect.animTIn = 0.5;
+    rect.animTOut = 2;
+    doc.replaceAnnotation(1, rect);
+    editor->videoMode().syncVideoTimelineNow();
+    VideoTimelineView *timeline = editor->videoMode().timelineView();
+    ASSERT_TRUE(timeline);
+    std::vector<std::tuple<int, double, double>> moves;
+    const auto editorMove = timeline->onMoveInterval;
+    timeline->onMoveInterval = [&](int index, double tIn, double tOut) {
+        moves.emplace_back(index, tIn, tOut);
+        Annotation moved = doc.annotations()[std::size_t(index)];
+        moved.animTIn = tIn;
+        moved.animTOut = tOut;
+        doc.replaceAnnotation(std::size_t(index), moved);
+        editor->videoMode().syncVideoTimelineNow();
+        if (editorMove)
+            editorMove(index, tIn, tOut);
+    };
+    EXPECT_EQ(send({{"cmd", "timelineDrag"}, {"ann", 1}, {"fromT", 1}, {"toT", 2}}),
+              json({{"ok", true}}));
+    ASSERT_FALSE(moves.empty());
+    EXPECT_EQ(std::get<0>(moves.back()), 1);
+    EXPECT_NEAR(std::get<1>(moves.back()), 1.5, 0.05);
+    EXPECT_NEAR(std::get<2>(moves.back()), 3, 0.05);
+    EXPECT_NEAR(doc.annotations()[1].animTIn, 1.5, 0.05);
+    // No row for that annotation: nothing is dragged.
+    moves.clear();
+    send({{"cmd", "timelineDrag"}, {"ann", 7}, {"fromT", 1}, {"toT", 2}});
+    EXPECT_TRUE(moves.empty());
+    timeline->onMoveInterval = editorMove;
+    const json viewport = send({{"cmd", "timelineViewport"}});
+    EXPECT_GT(viewport.value("contentW", 0.0), 0) << viewport.dump();
+
+    // A sidecar written behind the editor's back is read by reload: the reversed base stays.
+    VideoProject reversed;
+    reversed.trimOut = 5;
+    reversed.reversed = true;
+    ASSERT_TRUE(VideoProjectStore::save(reversed, dotted));
+    reply = async({{"cmd", "openVideo"}, {"path", dotted}, {"reload", true}});
+    EXPECT_EQ(reply["ready"], true) << reply.dump();
+    EXPECT_EQ(reply["note"].get<std::string>().rfind("reloaded from disk", 0), 0u);
+    ASSERT_TRUE(editor->videoMode().track());
+    EXPECT_FALSE(editor->videoMode().track()->timeline.baseHidden);
+
+    const auto session = std::make_shared<BoundSession>(editor->terminalContentKey());
+    TerminalSessionRegistry::shared().add(session);
+    reply = async({{"cmd", "openVideo"}, {"path", other}});
+    TerminalSessionRegistry::shared().clear();
+    EXPECT_EQ(reply["note"], "opened in a new window") << reply.dump();
+    EXPECT_EQ(send({{"cmd", "editorCount"}})["count"], 2);
+    EXPECT_EQ(editor->terminalContentKey(), session->registryKey()) << "it kept its movie";
 }
 
 TEST_F(VideoCommandsEditorTest, BlankVideoAloneIsTransparent640By360ForThreeSeconds) {
