@@ -1,4 +1,5 @@
 #include "CloseEditors.h"
+#include "TestMovie.h"
 #include "app/ControlWiring.h"
 #include "control/server/ControlServer.h"
 #include "editor/terminal/TerminalSessions.h"
@@ -11,7 +12,6 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
-#include <QProcess>
 #include <QTemporaryDir>
 #include <cstdlib>
 #include <fstream>
@@ -50,15 +50,7 @@ protected:
     // A movie of `seconds` with a picture and a sound; empty when ffmpeg is missing.
     std::string movie(const char *name, int seconds) {
         const QString path = dir.filePath(name);
-        QProcess p;
-        p.start("ffmpeg",
-                {"-loglevel", "error", "-y", "-f", "lavfi", "-i",
-                 QStringLiteral("testsrc2=size=160x90:rate=25:duration=%1").arg(seconds), "-f",
-                 "lavfi", "-i", QStringLiteral("sine=frequency=440:duration=%1").arg(seconds),
-                 "-pix_fmt", "yuv420p", "-shortest", path});
-        if (!p.waitForFinished(60000) || p.exitCode() != 0)
-            return {};
-        return path.toStdString();
+        return test::makeTestMovie(path, seconds) ? path.toStdString() : std::string();
     }
 
     AnnotationEditor *current() { return AnnotationEditor::debugCurrent(); }

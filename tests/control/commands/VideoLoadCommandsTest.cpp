@@ -1,5 +1,6 @@
 #include "control/commands/VideoLoadCommands.h"
 #include "FakeCommandHost.h"
+#include "TestMovie.h"
 #include "control/commands/VideoLoadProbe.h"
 #include "video/model/VideoProjectStore.h"
 
@@ -23,11 +24,10 @@ namespace V = VideoLoadCommands;
 class VideoMedia {
 public:
     VideoMedia() {
-        movie = make("clip.mp4", {"-f", "lavfi", "-i", "testsrc2=size=160x90:rate=25:duration=5",
-                                  "-f", "lavfi", "-i", "sine=frequency=440:duration=5",
-                                  "-pix_fmt", "yuv420p", "-shortest"});
-        gif = make("anim.GIF", {"-f", "lavfi", "-i", "testsrc2=size=32x32:rate=10", "-frames:v",
-                                "3"});
+        if (test::makeTestMovie(QString::fromStdString(path("clip.mp4").string()), 5))
+            movie = path("clip.mp4");
+        gif = make("anim.GIF",
+                   {"-f", "lavfi", "-i", "testsrc2=size=32x32:rate=10", "-frames:v", "3"});
         notes = path("notes.txt");
         std::ofstream(notes) << "not a movie\n";
         project = path("Blank.pvvproj");
@@ -124,8 +124,10 @@ protected:
 
 TEST_F(VideoLoadCommandsTest, AFailedProbeChangesNothing) {
     test::FakeEditor &editor = host.open("/docs/shot.png", 2);
-    refusals["/m/notes.txt"] = "no video track in notes.txt — not a file this app can open as video";
-    EXPECT_EQ(run("openVideo", {{"path", ""}}, &editor), json({{"ok", false}, {"error", "missing path"}}));
+    refusals["/m/notes.txt"] =
+        "no video track in notes.txt — not a file this app can open as video";
+    EXPECT_EQ(run("openVideo", {{"path", ""}}, &editor),
+              json({{"ok", false}, {"error", "missing path"}}));
     EXPECT_EQ(run("openVideo", {{"path", 3}}, &editor)["error"], "missing path");
     const json reply = run("openVideo", {{"path", "/m/notes.txt"}, {"newWindow", true}}, &editor);
     EXPECT_EQ(reply, json({{"ok", false}, {"error", refusals["/m/notes.txt"]}}));

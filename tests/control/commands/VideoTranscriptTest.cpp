@@ -1,5 +1,6 @@
 #include "../ControlServerFixture.h"
 #include "FakeCommandHost.h"
+#include "TestMovie.h"
 
 #include "control/commands/VideoLoadCommands.h"
 
@@ -42,9 +43,7 @@ protected:
 };
 
 TEST_F(VideoTranscriptTest, Transcript) {
-    if (!ffmpeg({"-f", "lavfi", "-i", "testsrc2=size=160x90:rate=25:duration=5", "-f", "lavfi",
-                 "-i", "sine=frequency=440:duration=5", "-pix_fmt", "yuv420p", "-shortest",
-                 dir.filePath("clip.mp4")}) ||
+    if (!makeTestMovie(dir.filePath("clip.mp4"), 5) ||
         !ffmpeg({"-f", "lavfi", "-i", "testsrc2=size=32x32:rate=10", "-frames:v", "3",
                  dir.filePath("anim.GIF")}))
         GTEST_SKIP() << "ffmpeg is missing";
@@ -65,9 +64,9 @@ TEST_F(VideoTranscriptTest, Transcript) {
     // reached the editors as asked.
     const std::string clip = dir.filePath("clip.mp4").toStdString();
     EXPECT_EQ(editor.videoCalls,
-              (std::vector<std::string>{"seek 2.500000", "play", "bar 168.000000", "protect",
-                                        "enter " + clip,
-                                        "enter " + dir.path().toStdString() + "/./clip.mp4 force"}));
+              (std::vector<std::string>{
+                  "seek 2.500000", "play", "bar 168.000000", "protect", "enter " + clip,
+                  "enter " + dir.path().toStdString() + "/./clip.mp4 force"}));
     // The new window became the front editor: the blank canvas and the save went to it.
     ASSERT_EQ(host.editorCount(), 2);
     EXPECT_EQ(host.editors[1]->videoCalls,
