@@ -8,6 +8,7 @@
 #include "control/commands/MediaAsyncCommands.h"
 #include "control/commands/PersonalCloudFiles.h"
 #include "control/commands/SessionCommandDates.h"
+#include "control/commands/VideoLoadCommands.h"
 #include "control/server/ControlServer.h"
 #include "document/library/HistoryStore.h"
 #include "editor/terminal/TerminalPane.h"
@@ -17,6 +18,17 @@
 #include <cstdlib>
 
 namespace pictavo::ControlWiring {
+
+namespace {
+
+// The commands address the editor windows of the registry and the application's windows; the
+// dispatcher and the long-running commands that open windows share it.
+AppCommandHost &commandHost() {
+    static AppCommandHost host;
+    return host;
+}
+
+} // namespace
 
 ControlHooks applicationHooks() {
     ControlHooks hooks;
@@ -38,7 +50,7 @@ ControlHooks applicationHooks() {
     // The editors' dispatcher host chooses the target of the long-running commands. The capture
     // and new-canvas commands answer once their flow has ended, the image generation and
     // matting commands, the media analyses (speech, movie frames, the mix report) and the HTML
-    // objects once their work has; the video branches are not in this build.
+    // objects once their work has, the video loading commands once the first frame is ready.
     hooks.startAsync = [](const std::string &cmd, const ControlHooks::Reply &request,
                           CommandEditor *target, ControlHooks::Completion completion) {
         static const CaptureCommands::Hooks captures = CaptureCommandWiring::hooks();
@@ -48,6 +60,8 @@ ControlHooks applicationHooks() {
             return true;
         if (HTMLAsyncCommands::start(cmd, request, target, completion))
             return true;
+        if (VideoLoadCommands::start(cmd, request, target, commandHost(), completion))
+            return true;
         return CaptureCommands::start(cmd, request, captures, std::move(completion));
     };
     return hooks;
@@ -55,9 +69,7 @@ ControlHooks applicationHooks() {
 
 void startControlServer(ControlServer &server, const Settings &settings) {
     server.setHooks(applicationHooks());
-    // The commands address the editor windows of the registry and the application's windows.
-    static AppCommandHost host;
-    server.installDispatcher(host);
+    server.installDispatcher(commandHost());
     // A terminal pane counts itself busy for a while after a command named its session.
     TerminalPane::sessionCommandSource() = [](const QString &sessionId) {
         return SessionCommandDates::shared().secondsSince(sessionId.toStdString());

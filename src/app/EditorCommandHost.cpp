@@ -1,4 +1,5 @@
 #include "app/EditorCommandHost.h"
+#include "app/EditorCommandHostVideo.h"
 
 #include "app/EditorCommandHostMedia.h"
 
@@ -34,11 +35,12 @@
 
 namespace pictavo {
 
-class EditorCommandHost::Adapter : public CommandEditor {
+// The video hooks live in EditorVideoHooks (EditorCommandHostVideo.cpp).
+class EditorCommandHost::Adapter : public EditorVideoHooks {
 public:
     explicit Adapter(AnnotationEditor *editor) : editor_(editor) {}
 
-    AnnotationEditor *editor() const { return editor_; }
+    AnnotationEditor *editor() const override { return editor_; }
 
     CanvasView &canvas() override { return *editor_->canvas(); }
     ObjectIds &objectIds() override {

@@ -35,6 +35,11 @@ public:
     // The still-to-movie export's outcome (EditorCommandHostMedia).
     std::optional<nlohmann::json> debugImageVideoExport() override;
     void clearImageVideoExport() override;
+    // Video windows (EditorCommandHostVideo.cpp).
+    CommandEditor *presentVideoNewWindow(const std::string &path) override;
+    CommandEditor *presentBlankVideo(QSizeF size, double seconds, const Color &color,
+                                     bool newWindow) override;
+    bool stillOpen(CommandEditor *editor) override;
 
 private:
     class Adapter;

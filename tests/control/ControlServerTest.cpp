@@ -251,12 +251,11 @@ TEST_F(ControlServerTest, AsyncFrame) {
     // An editor-bound command with no editor answers at once, before its branch starts.
     EXPECT_EQ(respondOffMain(R"({"cmd":"set_matting"})"),
               (json{{"ok", false}, {"error", "no editor"}}));
-    // A branch that is not in this build says so plainly.
+    // A branch the hooks do not serve says so plainly.
     editor = true;
     const json missing = respondOffMain(R"({"cmd":"openVideo"})");
-    EXPECT_EQ(missing["ok"], false);
-    EXPECT_EQ(missing["code"], "not_available");
-    EXPECT_EQ(missing["error"], "openVideo is not available in this build: it needs video editing");
+    EXPECT_EQ(missing, (json{{"ok", false},
+                             {"error", "openVideo is not available in this build of Pictavo yet"}}));
 
     const auto entries = log->entries();
     ASSERT_EQ(entries.size(), 4u);

@@ -11,5 +11,8 @@ namespace pictavo {
 // and objects as compact JSON; an absent value is "nil".
 std::string describe(const nlohmann::json &value);
 std::string describe(const nlohmann::json *value);
+// A double as error texts about ranges print it: integral values keep one decimal ("640.0",
+// "3.0"), others their shortest round-trip form ("0.05"), very large or small ones an exponent.
+std::string describeDouble(double value);
 
 } // namespace pictavo

@@ -16,6 +16,11 @@ std::string resolved(const std::string &given, const std::filesystem::path &fold
     return (folder / given).lexically_normal().string();
 }
 
+std::string standardised(const std::string &path) {
+    const QString absolute = QDir::current().absoluteFilePath(QString::fromStdString(path));
+    return QDir::cleanPath(absolute).toStdString();
+}
+
 void resolve(nlohmann::json &request, const std::filesystem::path &folder) {
     if (!request.is_object())
         return;

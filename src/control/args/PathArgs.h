@@ -21,6 +21,10 @@ inline constexpr const char *keys[] = {"path", "exportPath", "srtPath"};
 // home folder; an empty text stays empty.
 std::string resolved(const std::string &given, const std::filesystem::path &folder);
 
+// A path as a standardised file URL's path: absolute against the process's current folder,
+// without "." and ".." segments. Terminal documents are keyed by it.
+std::string standardised(const std::string &path);
+
 // Rewrites every string value under `keys` in the request object in place.
 void resolve(nlohmann::json &request, const std::filesystem::path &folder);
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "document/Color.h"
 #include "document/payload/CapturedImage.h"
 #include "editor/inspector/InspectorProbes.h"
 #include "foundation/KeyCombo.h"
@@ -7,6 +8,8 @@
 
 #include <QPointF>
 #include <QSize>
+#include <QSizeF>
+#include <array>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
@@ -349,6 +352,167 @@ public:
         return std::nullopt;
     }
 
+    // --- Video mode. An editor without video mode answers as an image editor does: "not video
+    // mode", "no timeline", "no video", or nothing happens.
+    // Loading: shows the movie, GIF or blank project file at `path` (with `force` re-read from
+    // disk, the in-memory state discarded).
+    virtual void debugEnterVideoMode(const std::string &path, bool force) {
+        (void)path;
+        (void)force;
+    }
+    // Settles the document before the window switches to another file: a nested HTML child
+    // writes back, a video project is saved, an image with unsaved edits ends its text editing
+    // and keeps a draft.
+    virtual void debugProtectDocument() {}
+    // Forgets the blank video's auto-save file and begins video mode on a blank track of that
+    // many pixels, seconds and background; false when the editor cannot show video.
+    virtual bool debugBeginBlankVideo(QSizeF size, double seconds, const Color &color) {
+        (void)size;
+        (void)seconds;
+        (void)color;
+        return false;
+    }
+    // `done` gets true once the current load is ready, false on a newer load or a time-out.
+    virtual void debugAwaitVideoReady(double timeoutSeconds, std::function<void(bool)> done) {
+        (void)timeoutSeconds;
+        done(false);
+    }
+    virtual nlohmann::json debugSaveVideoProject(const std::optional<std::string> &path) {
+        (void)path;
+        return {{"ok", false}, {"error", "not video mode"}};
+    }
+    // Reading the video state.
+    virtual nlohmann::json debugVideoInfo() { return {{"ok", false}, {"error", "not video mode"}}; }
+    virtual nlohmann::json debugVideoState() {
+        return {{"ok", true},          {"trimIn", -1},           {"trimOut", -1},
+                {"tailExtension", 0},  {"timelineDuration", -1}, {"baseHidden", false},
+                {"isMultiClip", false}, {"videoBaseGap", false},  {"liveFrames", nlohmann::json::array()},
+                {"anns", nlohmann::json::array()}};
+    }
+    virtual nlohmann::json debugTimelineViewport() { return {{"ok", false}, {"error", "no timeline"}}; }
+    virtual nlohmann::json debugTimelineRows() { return {{"ok", false}, {"error", "no timeline"}}; }
+    // The enabled state of the video bar's cut and add-keyframe buttons (false without them).
+    struct VideoToolbarState {
+        bool cut = false;
+        bool keyframe = false;
+    };
+    virtual VideoToolbarState debugVideoToolbar() { return {}; }
+    // The output duration of the timeline; -1 without a track.
+    virtual double debugTimelineDuration() { return -1; }
+    // Playback and view.
+    virtual void debugVideoSeek(double t) { (void)t; }
+    virtual void debugMinimapSeek(double t) { (void)t; }
+    virtual void debugTogglePlay() {}
+    virtual void debugToggleLoop() {}
+    virtual void debugSetTimelineZoom(double v) { (void)v; }
+    virtual void debugSetBarHeight(double h) { (void)h; }
+    // Interface drivers.
+    virtual void debugTimelineDragBar(std::int64_t ann, double fromT, double toT) {
+        (void)ann;
+        (void)fromT;
+        (void)toT;
+    }
+    virtual void debugCanvasDrag(QPointF from, QPointF to) {
+        (void)from;
+        (void)to;
+    }
+    virtual void debugShowTrackSettings(bool isAudio, std::int64_t index) {
+        (void)isAudio;
+        (void)index;
+    }
+    virtual void debugClearTrimPreview() {}
+    virtual void debugSetTrimPreview(std::int64_t ann, bool right) {
+        (void)ann;
+        (void)right;
+    }
+    // Timeline editing. Each returns the editor's reply dictionary where it has one.
+    // Splits the targets (none: the selection) at t (none: the playhead).
+    virtual nlohmann::json debugVideoCut(std::optional<double> t,
+                                         std::optional<std::vector<std::int64_t>> indices) {
+        (void)t;
+        (void)indices;
+        return {{"ok", false}, {"error", "not video mode"}};
+    }
+    // Removes the output range [a, b] from the clips of a hidden base; false when too short.
+    virtual bool debugRemoveClipRange(double a, double b) {
+        (void)a;
+        (void)b;
+        return false;
+    }
+    // Cuts [a, b] from the base footage only.
+    virtual void debugRemoveRange(double a, double b) {
+        (void)a;
+        (void)b;
+    }
+    // Cuts [a, b] and ripples the annotations; the number of annotations changed.
+    virtual std::int64_t debugRemoveRangeRippling(double a, double b) {
+        (void)a;
+        (void)b;
+        return 0;
+    }
+    // Cuts the selected clip or the base video at the playhead; false when refused.
+    virtual bool splitBaseVideoAtPlayhead() { return false; }
+    virtual nlohmann::json debugVideoTrim(std::optional<double> tIn, std::optional<double> tOut) {
+        (void)tIn;
+        (void)tOut;
+        return {{"ok", false}, {"error", "no video"}};
+    }
+    virtual nlohmann::json debugVideoClipTrim(std::int64_t ann, std::optional<double> tIn,
+                                              std::optional<double> tOut) {
+        (void)ann;
+        (void)tIn;
+        (void)tOut;
+        return {{"ok", false}, {"error", "no video"}};
+    }
+    // The index of the clip annotation the base video became; none when refused.
+    virtual std::optional<std::int64_t> convertBaseVideoToClip(bool recordingUndo, bool quiet) {
+        (void)recordingUndo;
+        (void)quiet;
+        return std::nullopt;
+    }
+    // Reverse playback on, off or (none) toggled; the state afterwards.
+    virtual bool debugVideoReverse(std::optional<bool> on) {
+        (void)on;
+        return false;
+    }
+    virtual void debugVideoAppendReversed() {}
+    virtual std::int64_t debugVideoClipCount() { return 0; }
+    virtual void debugClearVideoClips() {}
+    virtual nlohmann::json debugSetTransition(std::int64_t clip, const std::string &type,
+                                              double duration) {
+        (void)clip;
+        (void)type;
+        (void)duration;
+        return {{"ok", false}, {"error", "not video mode"}};
+    }
+    // The rows that read the video bar, the keyframes on the timeline and the history.
+    // The playhead draw samples [host, lag, t, src], oldest first; the log is emptied.
+    virtual std::vector<std::array<double, 4>> debugDrainHeadLog() { return {}; }
+    virtual nlohmann::json debugHistoryState() { return {{"ok", true}, {"isVideoMode", false}}; }
+    virtual void debugShowEasePopover(std::int64_t ann, std::int64_t key) {
+        (void)ann;
+        (void)key;
+    }
+    virtual void debugVideoAddKeyframe() {}
+    virtual nlohmann::json debugSelectKeyframe(std::int64_t ann, std::int64_t key) {
+        (void)ann;
+        (void)key;
+        return {{"ok", true}, {"segHidden", true}, {"curveHidden", true}, {"seg", -2},
+                {"cp", nlohmann::json::array()}};
+    }
+    virtual nlohmann::json debugVCProbe() {
+        return {{"ok", true},         {"groupExists", false}, {"headerHidden", true},
+                {"cardHidden", true}, {"bodyHidden", true},   {"isVideoMode", false},
+                {"globalHidden", true}};
+    }
+    virtual nlohmann::json debugToolbarProbe() {
+        const nlohmann::json none = nlohmann::json::object();
+        return {{"ok", true},  {"play", none},
+                {"loop", none}, {"cut", none},
+                {"key", none},  {"loopConstraints", nlohmann::json::array()},
+                {"loopTAMIC", false}};
+    }
+
 protected:
     static nlohmann::json notVideoMode() { return {{"ok", false}, {"error", "not video mode"}}; }
 };
@@ -393,6 +557,25 @@ public:
     virtual CommandEditor *openBlankCanvas(int width, int height) {
         (void)width;
         (void)height;
+        return nullptr;
+    }
+
+    // --- Video windows (null: the host cannot open windows).
+    // Whether `editor`, given by this host earlier, is still open: a command that answers later
+    // checks before it touches the editor again.
+    virtual bool stillOpen(CommandEditor *editor) { return editor != nullptr; }
+    // The movie, GIF or blank project file at `path` in a new editor window.
+    virtual CommandEditor *presentVideoNewWindow(const std::string &path) {
+        (void)path;
+        return nullptr;
+    }
+    // A new blank video in the front window or (with `newWindow`) a new one.
+    virtual CommandEditor *presentBlankVideo(QSizeF size, double seconds, const Color &color,
+                                             bool newWindow) {
+        (void)size;
+        (void)seconds;
+        (void)color;
+        (void)newWindow;
         return nullptr;
     }
 

@@ -339,13 +339,12 @@ std::string_view familyNeeds(Family family) {
         return {};
     case Family::html:
         return {};
+    case Family::video:
+    case Family::videoEdit:
     case Family::videoExport:
     case Family::audio:
     case Family::videoObjects:
         return {};
-    case Family::video:
-    case Family::videoEdit:
-        return "video editing";
     case Family::probes:
         return "the inspector probes";
     case Family::async:
@@ -357,9 +356,6 @@ std::string_view familyNeeds(Family family) {
 // Commands whose needs differ from their family's.
 const std::unordered_map<std::string_view, std::string_view> &needsOverrides() {
     static const std::unordered_map<std::string_view, std::string_view> overrides{
-        // The playhead log and the history state belong to video mode.
-        {"headLog", "video editing"},
-        {"historyDebug", "video editing"},
         // Faces and the subject wait for the media services' detection; the matting commands
         // of the asynchronous frame run in every build.
         {"subjectRect", "media services"},
@@ -374,7 +370,7 @@ const std::unordered_map<std::string_view, std::string_view> &needsOverrides() {
         {"removeObjectBg", ""},
         {"downloadMatting", ""},
         // The inspector's probes and drivers, the object picker's, the inspector tab and the
-        // colour wells; the video bar's and the video colour group's belong to video mode.
+        // colour wells, the video bar's and the video colour group's.
         {"htProbe", ""},
         {"htDump", ""},
         {"accordionToggle", ""},
@@ -391,8 +387,8 @@ const std::unordered_map<std::string_view, std::string_view> &needsOverrides() {
         {"objectPicker", ""},
         {"inspectorTab", ""},
         {"openColorWell", ""},
-        {"toolbarProbe", "video editing"},
-        {"vcProbe", "video editing"},
+        {"toolbarProbe", ""},
+        {"vcProbe", ""},
         // The text run commands run on the canvas's own split, merge and run operations.
         {"splitTextRuns", ""},
         {"mergeTexts", ""},
@@ -402,15 +398,12 @@ const std::unordered_map<std::string_view, std::string_view> &needsOverrides() {
         {"addHTMLAnimation", ""},
         {"updateHTML", ""},
         {"htmlToNative", ""},
-        {"openVideo", "video editing"},
-        {"blankVideo", "video editing"},
-        {"videoSaveProject", "video editing"},
+        // Video loading and the project save run in every build.
+        {"openVideo", ""},
+        {"blankVideo", ""},
+        {"videoSaveProject", ""},
         // The transition probe blends two frames of its own and needs no video mode.
         {"transitionProbe", ""},
-        // The keyframe commands that work on the video timeline.
-        {"easePopover", "video editing"},
-        {"videoKeyframe", "video editing"},
-        {"selectKeyframe", "video editing"},
     };
     return overrides;
 }

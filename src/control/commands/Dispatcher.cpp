@@ -34,6 +34,7 @@
 #include "control/commands/TextFontCommands.h"
 #include "control/commands/TextRunCommands.h"
 #include "control/commands/UiDriverCommands.h"
+#include "control/commands/VideoCommands.h"
 #include "control/commands/VideoEditCommands.h"
 #include "control/commands/AudioCommands.h"
 #include "control/commands/VideoExportCommands.h"
@@ -86,12 +87,6 @@ std::optional<std::string> sessionOf(const json &request) {
     return v->get<std::string>();
 }
 
-// A path as a standardised file URL's path: absolute, without "." and ".." segments.
-std::string standardisedPath(const std::string &path) {
-    const QString absolute = QDir::current().absoluteFilePath(QString::fromStdString(path));
-    return QDir::cleanPath(absolute).toStdString();
-}
-
 // The per-request state: the command target, and the mark on the addressed editor's document
 // that its changes are the control server's. Both are reset on every way out of a request; no
 // other document is marked, so a user's edits in another window meanwhile stay a user's.
@@ -139,6 +134,7 @@ Dispatcher::Dispatcher(CommandHost &host, CommandLog &log, SessionCommandDates &
     StylePresetCommands::add(bodies_);
     FramingCommands::add(bodies_);
     ReviewCommands::add(bodies_);
+    VideoCommands::add(bodies_);
     VideoEditCommands::add(bodies_);
     TextFontCommands::add(bodies_);
     DocumentCommands::add(bodies_);
@@ -184,7 +180,7 @@ std::optional<json> Dispatcher::terminalRoutingError(CommandHost &host, const js
     if (cmd == "reviewPanel" || (!newWindow && (cmd == "openImage" || cmd == "openVideo"))) {
         const json *path = ArgReaders::find(request, "path");
         if (path && path->is_string() &&
-            standardisedPath(path->get<std::string>()) != editor->terminalContentKey())
+            PathArgs::standardised(path->get<std::string>()) != editor->terminalContentKey())
             return coded("terminal_document_mismatch", mismatchText);
     }
     if (cmd == "openTest" || cmd == "switchHistory" || (cmd == "blankVideo" && !newWindow))

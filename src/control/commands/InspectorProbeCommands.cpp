@@ -33,6 +33,11 @@ void add(CommandBodies &bodies) {
         const ObjectPicker *picker = ObjectPicker::of(e.canvas());
         return picker ? picker->debugGridProbe() : ObjectPicker::probeWithoutPicker(nullptr);
     });
+    // The video bar's buttons and the inspector's video colour group.
+    bodies["toolbarProbe"] =
+        onEditor([](CommandEditor &e, const nlohmann::json &) { return e.debugToolbarProbe(); });
+    bodies["vcProbe"] =
+        onEditor([](CommandEditor &e, const nlohmann::json &) { return e.debugVCProbe(); });
 }
 
 

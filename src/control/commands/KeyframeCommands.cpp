@@ -291,6 +291,20 @@ void add(CommandBodies &bodies) {
     bodies["setParamKey"] = keyframeBody(setParamKey);
     bodies["animParam"] = keyframeBody(animParam);
     bodies["easingCurveShot"] = keyframeBody(easingCurveShot);
+    // The keyframes on the video timeline: the ease popover, a key at the playhead, a selection.
+    bodies["easePopover"] = keyframeBody([](CommandEditor &e, const json &r) {
+        e.debugShowEasePopover(A::wholeNumber(r, "ann").value_or(0),
+                               A::wholeNumber(r, "key").value_or(0));
+        return json{{"ok", true}};
+    });
+    bodies["videoKeyframe"] = keyframeBody([](CommandEditor &e, const json &) {
+        e.debugVideoAddKeyframe();
+        return json{{"ok", true}};
+    });
+    bodies["selectKeyframe"] = keyframeBody([](CommandEditor &e, const json &r) {
+        return e.debugSelectKeyframe(A::wholeNumber(r, "ann").value_or(0),
+                                     A::wholeNumber(r, "key").value_or(-1));
+    });
 }
 
 } // namespace pictavo::KeyframeCommands

@@ -12,6 +12,7 @@
 #include "platform/NotificationCenter.h"
 
 #include <array>
+#include <cmath>
 
 namespace pictavo::SessionCommands {
 
@@ -88,6 +89,20 @@ template <class F> CommandBody withEditor(F f) {
         CommandEditor *editor = c.host.debugCurrent();
         return editor ? f(*editor) : noEditor();
     };
+}
+
+// The newest 600 playhead draw samples as [host, lag, t, src], rounded to what a reader
+// compares (milliseconds, hundredths of a millisecond); the editor's log is emptied all the same.
+json headLog(CommandEditor &editor) {
+    constexpr std::size_t kept = 600;
+    const std::vector<std::array<double, 4>> drawn = editor.debugDrainHeadLog();
+    const auto rounded = [](double v, double scale) { return std::round(v * scale) / scale; };
+    json samples = json::array();
+    for (std::size_t i = drawn.size() > kept ? drawn.size() - kept : 0; i < drawn.size(); ++i) {
+        const auto &[host, lag, t, src] = drawn[i];
+        samples.push_back({rounded(host, 1000), rounded(lag, 100), rounded(t, 1000), src});
+    }
+    return {{"ok", true}, {"samples", std::move(samples)}};
 }
 
 } // namespace
@@ -213,6 +228,9 @@ void add(CommandBodies &bodies) {
             editor->debugDone();
         return ok();
     };
+    // The playhead samples and the history state of the editor's video mode.
+    bodies["headLog"] = withEditor(headLog);
+    bodies["historyDebug"] = withEditor([](CommandEditor &e) { return e.debugHistoryState(); });
 }
 
 } // namespace pictavo::SessionCommands

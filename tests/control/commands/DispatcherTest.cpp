@@ -131,12 +131,17 @@ TEST_F(DispatcherTest, FrameFailureRowsAndEdgeCases) {
         {R"({"cmd":"ping","id":7,"index":2})", json{{"ok", true}}, {}, {}},
         {R"({"cmd":"ping","id":"7"})", json{{"ok", true}}, {}, {}},
         // A family this build lacks answers before any lookup or selection.
-        {R"({"cmd":"headLog","id":7})",
-         CommandRegistry::notAvailable(*CommandRegistry::find("headLog")),
+        {R"({"cmd":"faceRect","id":7})",
+         CommandRegistry::notAvailable(*CommandRegistry::find("faceRect")),
          {},
          {}},
         {R"({"cmd":"noSuchThing"})", json(), {}, {}},
     };
+    // Face detection stands for a family this build lacks: without the media services it does
+    // not run.
+    auto &media = ReviewLint::backgroundRemoval();
+    const ReviewLint::BackgroundRemovalHook savedMedia = media;
+    media = {};
     for (const Case &c : cases) {
         SCOPED_TRACE(c.line);
         reset();
@@ -155,6 +160,7 @@ TEST_F(DispatcherTest, FrameFailureRowsAndEdgeCases) {
         EXPECT_EQ(SelectionOps::debugSelectionIndices(bound->view), c.selectedBound);
         EXPECT_EQ(recent->view.document().editRevision(), revision);
     }
+    media = savedMedia;
 }
 
 TEST_F(DispatcherTest, SelectionPreStepChecksEveryEntryFirst) {

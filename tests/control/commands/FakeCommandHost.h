@@ -9,9 +9,12 @@
 #include <QImage>
 #include <algorithm>
 #include <atomic>
+
+#include <array>
 #include <filesystem>
 #include <map>
 #include <memory>
+#include <utility>
 #include <vector>
 
 namespace pictavo::test {
@@ -115,6 +118,147 @@ public:
         return {std::int64_t(view.document().annotations().size()) - 1, {}};
     }
     void debugResetLiveObj(std::int64_t index) override { liveResets.push_back(index); }
+
+    // Video mode: a track of `timelineDuration` seconds while `videoMode`; every call recorded
+    // as text in `videoCalls`, in order, with its arguments.
+    void debugEnterVideoMode(const std::string &path, bool force) override {
+        videoCalls.push_back("enter " + path + (force ? " force" : ""));
+        key = path;
+        videoMode = true;
+    }
+    void debugProtectDocument() override { videoCalls.push_back("protect"); }
+    bool debugBeginBlankVideo(QSizeF size, double seconds, const Color &color) override {
+        videoCalls.push_back("blank " + std::to_string(int(size.width())) + "x" +
+                             std::to_string(int(size.height())) + " " + std::to_string(seconds));
+        blankColor = color;
+        videoMode = true;
+        return true;
+    }
+    void debugAwaitVideoReady(double timeoutSeconds, std::function<void(bool)> done) override {
+        readyWaits.push_back(timeoutSeconds);
+        done(readyAnswer);
+    }
+    nlohmann::json debugSaveVideoProject(const std::optional<std::string> &path) override {
+        videoCalls.push_back("save " + path.value_or("<none>"));
+        return {{"ok", true}, {"path", path.value_or("auto")}};
+    }
+    nlohmann::json debugVideoInfo() override {
+        if (!videoMode)
+            return CommandEditor::debugVideoInfo();
+        return {{"ok", true},          {"duration", timelineDuration}, {"trimOut", trimOut},
+                {"baseHidden", baseHidden}, {"tailExtension", tailExtension}};
+    }
+    nlohmann::json debugTimelineViewport() override {
+        if (!videoMode)
+            return CommandEditor::debugTimelineViewport();
+        return {{"ok", true}, {"t", playhead}};
+    }
+    double debugTimelineDuration() override { return videoMode ? timelineDuration : -1; }
+    VideoToolbarState debugVideoToolbar() override { return toolbar; }
+    void debugVideoSeek(double t) override {
+        videoCalls.push_back("seek " + std::to_string(t));
+        playhead = t;
+    }
+    void debugMinimapSeek(double t) override {
+        videoCalls.push_back("minimap " + std::to_string(t));
+        playhead = t;
+    }
+    void debugTogglePlay() override { videoCalls.push_back("play"); }
+    void debugToggleLoop() override { videoCalls.push_back("loop"); }
+    void debugSetTimelineZoom(double v) override {
+        videoCalls.push_back("zoom " + std::to_string(v));
+    }
+    void debugSetBarHeight(double h) override { videoCalls.push_back("bar " + std::to_string(h)); }
+    void debugTimelineDragBar(std::int64_t ann, double fromT, double toT) override {
+        videoCalls.push_back("drag " + std::to_string(ann) + " " + std::to_string(fromT) + " " +
+                             std::to_string(toT));
+    }
+    void debugCanvasDrag(QPointF from, QPointF to) override {
+        videoCalls.push_back("canvasDrag " + std::to_string(from.x()) + " " +
+                             std::to_string(from.y()) + " " + std::to_string(to.x()) + " " +
+                             std::to_string(to.y()));
+    }
+    void debugShowTrackSettings(bool isAudio, std::int64_t index) override {
+        videoCalls.push_back(std::string("trackSettings ") + (isAudio ? "audio " : "ann ") +
+                             std::to_string(index));
+    }
+    void debugClearTrimPreview() override { videoCalls.push_back("trimPreview off"); }
+    void debugSetTrimPreview(std::int64_t ann, bool right) override {
+        videoCalls.push_back("trimPreview " + std::to_string(ann) + (right ? " right" : " left"));
+    }
+    nlohmann::json debugVideoCut(std::optional<double> t,
+                                 std::optional<std::vector<std::int64_t>> indices) override {
+        std::string call = "cut";
+        call += t ? " t=" + std::to_string(*t) : " t=playhead";
+        if (indices) {
+            call += " [";
+            for (std::int64_t i : *indices)
+                call += std::to_string(i) + ",";
+            call += "]";
+        } else {
+            call += " selection";
+        }
+        videoCalls.push_back(call);
+        return {{"ok", true}, {"count", 1}};
+    }
+    bool debugRemoveClipRange(double a, double b) override {
+        videoCalls.push_back("removeClipRange " + std::to_string(a) + " " + std::to_string(b));
+        return b - a > 0.01;
+    }
+    void debugRemoveRange(double a, double b) override {
+        videoCalls.push_back("removeRange " + std::to_string(a) + " " + std::to_string(b));
+    }
+    std::int64_t debugRemoveRangeRippling(double a, double b) override {
+        videoCalls.push_back("ripple " + std::to_string(a) + " " + std::to_string(b));
+        return 2;
+    }
+    bool splitBaseVideoAtPlayhead() override {
+        videoCalls.push_back("split");
+        return splitAllowed;
+    }
+    nlohmann::json debugVideoTrim(std::optional<double> tIn, std::optional<double> tOut) override {
+        videoCalls.push_back("trim " + (tIn ? std::to_string(*tIn) : "-") + " " +
+                             (tOut ? std::to_string(*tOut) : "-"));
+        return {{"ok", true}};
+    }
+    nlohmann::json debugVideoClipTrim(std::int64_t ann, std::optional<double> tIn,
+                                      std::optional<double> tOut) override {
+        videoCalls.push_back("clipTrim " + std::to_string(ann) + " " +
+                             (tIn ? std::to_string(*tIn) : "-") + " " +
+                             (tOut ? std::to_string(*tOut) : "-"));
+        return {{"ok", true}};
+    }
+    std::optional<std::int64_t> convertBaseVideoToClip(bool recordingUndo, bool quiet) override {
+        videoCalls.push_back(std::string("convert") + (recordingUndo ? " undo" : "") +
+                             (quiet ? " quiet" : ""));
+        return convertAllowed ? std::optional<std::int64_t>(3) : std::nullopt;
+    }
+    bool debugVideoReverse(std::optional<bool> on) override {
+        reversed = on.value_or(!reversed);
+        return reversed;
+    }
+    void debugVideoAppendReversed() override { ++legacyClips; }
+    std::int64_t debugVideoClipCount() override { return legacyClips; }
+    void debugClearVideoClips() override { legacyClips = 0; }
+    nlohmann::json debugSetTransition(std::int64_t clip, const std::string &type,
+                                      double duration) override {
+        videoCalls.push_back("transition " + std::to_string(clip) + " " + type + " " +
+                             std::to_string(duration));
+        if (clip >= boundaries)
+            return {{"ok", false}, {"error", "clip out of range"}, {"boundaries", boundaries}};
+        return {{"ok", true}, {"clip", clip}};
+    }
+    std::vector<std::array<double, 4>> debugDrainHeadLog() override {
+        return std::exchange(headSamples, {});
+    }
+    void debugShowEasePopover(std::int64_t ann, std::int64_t key) override {
+        videoCalls.push_back("ease " + std::to_string(ann) + " " + std::to_string(key));
+    }
+    void debugVideoAddKeyframe() override { videoCalls.push_back("keyframe"); }
+    nlohmann::json debugSelectKeyframe(std::int64_t ann, std::int64_t key) override {
+        videoCalls.push_back("selectKey " + std::to_string(ann) + " " + std::to_string(key));
+        return CommandEditor::debugSelectKeyframe(ann, key);
+    }
 
     CanvasView view;
     ObjectIds ids;
@@ -401,9 +545,7 @@ public:
 
     FakeExports *exports = nullptr;
     FakeExports ownExports;
-    bool videoMode = false;
     double outputDuration = 10;
-    double playhead = 0;
     bool cancelRequested = false;
     std::string exportPath;
     struct GIFExport {
@@ -432,6 +574,17 @@ public:
     QString snapshotFolder = QDir::tempPath();
     bool snapshotTransparent = false;
     int objectRefreshes = 0;
+
+    // Video mode.
+    bool videoMode = false, baseHidden = false, readyAnswer = true, splitAllowed = true,
+         convertAllowed = true, reversed = false;
+    double timelineDuration = 10, playhead = 0, trimOut = 10, tailExtension = 0;
+    std::int64_t legacyClips = 0, boundaries = 0;
+    VideoToolbarState toolbar;
+    Color blankColor;
+    std::vector<std::string> videoCalls;
+    std::vector<double> readyWaits;
+    std::vector<std::array<double, 4>> headSamples;
 };
 
 // Editors in opening order; a terminal session maps to the editor it was opened in, or to none
@@ -507,6 +660,29 @@ public:
         return menuVisible;
     }
 
+    // Video windows: a fake editor that has entered video mode on the file (or a blank track).
+    CommandEditor *presentVideoNewWindow(const std::string &path) override {
+        if (refuseWindows)
+            return nullptr;
+        FakeEditor &editor = open("", 0);
+        editor.debugEnterVideoMode(path, false);
+        return &editor;
+    }
+    CommandEditor *presentBlankVideo(QSizeF size, double seconds, const Color &color,
+                                     bool newWindow) override {
+        if (refuseWindows)
+            return nullptr;
+        FakeEditor &editor = open(newWindow ? "new blank" : "blank", 0);
+        editor.debugBeginBlankVideo(size, seconds, color);
+        return &editor;
+    }
+    bool stillOpen(CommandEditor *editor) override {
+        for (const auto &e : editors)
+            if (e.get() == editor)
+                return true;
+        return false;
+    }
+
     CommandEditor *debugCurrent() override {
         if (target)
             return target;
@@ -539,6 +715,7 @@ public:
     ShortcutState shortcuts;
     std::vector<std::string> panels;
     bool menuVisible = false;
+    bool refuseWindows = false;
 };
 
 } // namespace pictavo::test

@@ -164,9 +164,8 @@ TEST(SessionCommands, EditorStateCommands) {
     EXPECT_EQ(send(R"({"cmd":"done"})"), (json{{"ok", true}}));
     EXPECT_EQ(send(R"({"cmd":"toggleTerminal"})"), noEditor);
     EXPECT_EQ(send(R"({"cmd":"terminalInfo"})"), noEditor);
-    EXPECT_EQ(send(R"({"cmd":"headLog"})")["code"], "not_available");
-    EXPECT_EQ(send(R"({"cmd":"historyDebug"})")["error"],
-              "historyDebug is not available in this build: it needs video editing");
+    EXPECT_EQ(send(R"({"cmd":"headLog"})"), noEditor);
+    EXPECT_EQ(send(R"({"cmd":"historyDebug"})"), noEditor);
 
     test::FakeEditor &editor = host.open("/doc.png", 1);
     host.held = 2;

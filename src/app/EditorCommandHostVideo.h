@@ -1,0 +1,39 @@
+#pragma once
+
+#include "control/commands/CommandHost.h"
+
+namespace pictavo {
+
+class AnnotationEditor;
+
+// The video hooks of an editor as the control commands reach it, forwarded to the editor's video
+// mode. The host's adapter takes them by deriving from this part.
+class EditorVideoHooks : public virtual CommandEditor {
+public:
+    // The editor behind the adapter; null once it has gone.
+    virtual AnnotationEditor *editor() const = 0;
+
+    void debugEnterVideoMode(const std::string &path, bool force) override;
+    void debugProtectDocument() override;
+    bool debugBeginBlankVideo(QSizeF size, double seconds, const Color &color) override;
+    void debugAwaitVideoReady(double timeoutSeconds, std::function<void(bool)> done) override;
+    nlohmann::json debugSaveVideoProject(const std::optional<std::string> &path) override;
+    nlohmann::json debugTimelineViewport() override;
+    nlohmann::json debugTimelineRows() override;
+    VideoToolbarState debugVideoToolbar() override;
+    double debugTimelineDuration() override;
+    void debugVideoSeek(double t) override;
+    void debugMinimapSeek(double t) override;
+    void debugTogglePlay() override;
+    void debugSetTimelineZoom(double v) override;
+    void debugSetBarHeight(double h) override;
+    void debugToggleLoop() override;
+    void debugShowTrackSettings(bool isAudio, std::int64_t index) override;
+    void debugVideoAddKeyframe() override;
+    void debugTimelineDragBar(std::int64_t ann, double fromT, double toT) override;
+    std::optional<std::int64_t> convertBaseVideoToClip(bool recordingUndo, bool quiet) override;
+    std::vector<std::array<double, 4>> debugDrainHeadLog() override;
+    nlohmann::json debugHistoryState() override;
+};
+
+} // namespace pictavo

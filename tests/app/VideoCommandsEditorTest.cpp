@@ -1,0 +1,248 @@
+#include "CloseEditors.h"
+#include "TestMovie.h"
+#include "app/ControlWiring.h"
+#include "control/server/ControlServer.h"
+#include "editor/terminal/TerminalSessions.h"
+#include "editor/video/VideoMode.h"
+#include "editor/window/AnnotationEditor.h"
+#include "foundation/Settings.h"
+#include "video/model/VideoProjectStore.h"
+#include "video/playback/VideoTrack.h"
+#include "video/timeline/VideoTimelineView.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QTemporaryDir>
+#include <cstdlib>
+#include <fstream>
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+using namespace pictavo;
+using nlohmann::json;
+using test::closeEveryEditor;
+
+namespace {
+
+// The video commands through the application's own wiring against real editor windows, on
+// media made by ffmpeg.
+class VideoCommandsEditorTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ::setenv("PICTAVO_CONTROL_PORT", "0", 1);
+        ControlWiring::startControlServer(server, Settings::shared());
+        closeEveryEditor();
+    }
+    void TearDown() override { closeEveryEditor(); }
+
+    // A long-running command, answered once on the main thread.
+    json async(const json &request) {
+        std::optional<json> reply;
+        server.handleAsync(request.dump(), [&](json r) { reply = std::move(r); });
+        QElapsedTimer clock;
+        clock.start();
+        while (!reply && clock.elapsed() < 40000)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        return reply.value_or(json());
+    }
+    json send(const json &request) { return server.handle(request.dump()); }
+
+    // A movie of `seconds` with a picture and a sound; empty when ffmpeg is missing.
+    std::string movie(const char *name, int seconds) {
+        const QString path = dir.filePath(name);
+        return test::makeTestMovie(path, seconds) ? path.toStdString() : std::string();
+    }
+
+    AnnotationEditor *current() { return AnnotationEditor::debugCurrent(); }
+
+    ControlServer &server = ControlServer::shared();
+    QTemporaryDir dir;
+};
+
+TEST_F(VideoCommandsEditorTest, OpensAMovieSeeksPlaysAndSavesItsProject) {
+    const std::string clip = movie("clip.mp4", 5);
+    if (clip.empty())
+        GTEST_SKIP() << "ffmpeg is missing";
+    std::ofstream(dir.filePath("notes.txt").toStdString()) << "text\n";
+
+    // Without an editor: the playback rows that need one say so, the blind ones answer.
+    EXPECT_EQ(send({{"cmd", "videoInfo"}})["error"], "no editor");
+    EXPECT_EQ(send({{"cmd", "togglePlay"}}), json({{"ok", true}}));
+    EXPECT_EQ(send({{"cmd", "setBarHeight"}}), json({{"ok", true}}));
+
+    json reply = async({{"cmd", "openVideo"}, {"path", clip}});
+    ASSERT_EQ(reply["ok"], true) << reply.dump();
+    EXPECT_EQ(reply["note"], "opened");
+    EXPECT_NEAR(reply.value("videoDuration", 0.0), 5, 0.1) << reply.dump();
+    EXPECT_EQ(send({{"cmd", "editorCount"}})["count"], 1);
+    AnnotationEditor *editor = current();
+    ASSERT_TRUE(editor && editor->isVideoMode());
+
+    const json history = send({{"cmd", "historyDebug"}});
+    EXPECT_EQ(history["isVideoMode"], true) << history.dump();
+    EXPECT_EQ(history["trackURL"], clip) << history.dump();
+    EXPECT_EQ(send({{"cmd", "headLog"}})["ok"], true);
+
+    // A bad file costs the open movie nothing.
+    const json before = send({{"cmd", "currentFile"}});
+    EXPECT_EQ(before["videoDuration"], reply["videoDuration"]);
+    reply = async({{"cmd", "openVideo"}, {"path", dir.filePath("notes.txt").toStdString()}});
+    EXPECT_EQ(reply, json({{"ok", false},
+                           {"error", "no video track in notes.txt — not a file this app can "
+                                     "open as video"}}));
+    EXPECT_EQ(send({{"cmd", "currentFile"}}), before);
+    const std::string gone = dir.filePath("gone.mp4").toStdString();
+    EXPECT_EQ(async({{"cmd", "openVideo"}, {"path", gone}})["error"], "file not found: " + gone);
+
+    // The same path again is already open and ready.
+    reply = async({{"cmd", "openVideo"}, {"path", clip}});
+    EXPECT_EQ(reply["ready"], true) << reply.dump();
+    EXPECT_EQ(reply["note"].get<std::string>().rfind("already open", 0), 0u);
+
+    // The seek answers the viewport after the timeline followed.
+    reply = send({{"cmd", "videoSeek"}, {"t", 2.5}});
+    ASSERT_EQ(reply["ok"], true) << reply.dump();
+    EXPECT_DOUBLE_EQ(reply["t"].get<double>(), 2.5);
+    EXPECT_DOUBLE_EQ(editor->videoMode().track()->currentTime, 2.5);
+    EXPECT_EQ(send({{"cmd", "videoSeek"}, {"t", "2"}})["error"], "missing t");
+    EXPECT_DOUBLE_EQ(editor->videoMode().track()->currentTime, 2.5);
+    EXPECT_EQ(send({{"cmd", "timelineViewport"}})["t"], 2.5);
+    EXPECT_EQ(send({{"cmd", "timelineRows"}})["ok"], true);
+
+    send({{"cmd", "togglePlay"}});
+    EXPECT_TRUE(editor->videoMode().track()->isPlaying());
+    send({{"cmd", "togglePlay"}});
+    EXPECT_FALSE(editor->videoMode().track()->isPlaying());
+
+    // The bar's preferred height is at least 180.
+    send({{"cmd", "setBarHeight"}});
+    EXPECT_EQ(editor->videoMode().preferredVideoBarHeight(), 180);
+    send({{"cmd", "setBarHeight"}, {"h", 400}});
+    EXPECT_EQ(editor->videoMode().preferredVideoBarHeight(), 400);
+
+    // The project is saved without a dialog, beside the movie.
+    reply = async({{"cmd", "videoSaveProject"}});
+    EXPECT_EQ(reply["ok"], true) << reply.dump();
+    // A movie's first save copies it into the save folder and writes the sidecar beside it.
+    ASSERT_TRUE(reply["path"].is_string()) << reply.dump();
+    EXPECT_TRUE(std::filesystem::exists(reply["path"].get<std::string>())) << reply.dump();
+}
+
+// A terminal bound to a document, without a view.
+class BoundSession : public TerminalSession {
+public:
+    explicit BoundSession(std::string key) : key_(std::move(key)) {}
+    std::string sessionID() const override { return "S1"; }
+    std::string registryKey() const override { return key_; }
+    void setRegistryKey(const std::string &key) override { key_ = key; }
+    RegisteredEditor *homeEditor() const override { return nullptr; }
+    bool isBusy() const override { return false; }
+    void shutdown() override {}
+
+private:
+    std::string key_;
+};
+
+// Another spelling of the open path switches in place; reload re-reads the project sidecar; a
+// drag on the timeline moves the bar by the dragged time; an editor bound to a terminal keeps its
+// movie and the next one opens in a new window.
+TEST_F(VideoCommandsEditorTest, SpellingsReloadsDragsAndTerminals) {
+    const std::string clip = movie("clip.mp4", 5), other = movie("other.mp4", 2);
+    if (clip.empty() || other.empty())
+        GTEST_SKIP() << "ffmpeg is missing";
+    ASSERT_EQ(async({{"cmd", "openVideo"}, {"path", clip}})["ok"], true);
+    AnnotationEditor *editor = current();
+    ASSERT_TRUE(editor);
+
+    const std::string dotted = dir.path().toStdString() + "/./clip.mp4";
+    json reply = async({{"cmd", "openVideo"}, {"path", dotted}});
+    EXPECT_EQ(reply["note"], "switched within the current window (terminal preserved)")
+        << reply.dump();
+    EXPECT_EQ(send({{"cmd", "editorCount"}})["count"], 1);
+
+    // A rectangle shown from 0.5 to 2 s; dragging its bar 1 s later goes through the timeline's
+    // own mouse handling and moves its window 1 s later. The editor's side of an interval move
+    // comes with the timeline's editing work: the test stands in for it, storing the window.
+    ASSERT_EQ(send({{"cmd", "addShape"},
+                    {"shape", "rect"},
+                    {"x", 10},
+                    {"y", 10},
+                    {"w", 40},
+                    {"h", 20}})["ok"],
+              true);
+    CanvasDocument &doc = editor->canvas()->document();
+    ASSERT_EQ(doc.annotations().size(), 2u);
+    Annotation rect = doc.annotations()[1];
+    rect.animTIn = 0.5;
+    rect.animTOut = 2;
+    doc.replaceAnnotation(1, rect);
+    editor->videoMode().syncVideoTimelineNow();
+    VideoTimelineView *timeline = editor->videoMode().timelineView();
+    ASSERT_TRUE(timeline);
+    std::vector<std::tuple<int, double, double>> moves;
+    const auto editorMove = timeline->onMoveInterval;
+    timeline->onMoveInterval = [&](int index, double tIn, double tOut) {
+        moves.emplace_back(index, tIn, tOut);
+        Annotation moved = doc.annotations()[std::size_t(index)];
+        moved.animTIn = tIn;
+        moved.animTOut = tOut;
+        doc.replaceAnnotation(std::size_t(index), moved);
+        editor->videoMode().syncVideoTimelineNow();
+        if (editorMove)
+            editorMove(index, tIn, tOut);
+    };
+    EXPECT_EQ(send({{"cmd", "timelineDrag"}, {"ann", 1}, {"fromT", 1}, {"toT", 2}}),
+              json({{"ok", true}}));
+    ASSERT_FALSE(moves.empty());
+    EXPECT_EQ(std::get<0>(moves.back()), 1);
+    EXPECT_NEAR(std::get<1>(moves.back()), 1.5, 0.05);
+    EXPECT_NEAR(std::get<2>(moves.back()), 3, 0.05);
+    EXPECT_NEAR(doc.annotations()[1].animTIn, 1.5, 0.05);
+    // No row for that annotation: nothing is dragged.
+    moves.clear();
+    send({{"cmd", "timelineDrag"}, {"ann", 7}, {"fromT", 1}, {"toT", 2}});
+    EXPECT_TRUE(moves.empty());
+    timeline->onMoveInterval = editorMove;
+    const json viewport = send({{"cmd", "timelineViewport"}});
+    EXPECT_GT(viewport.value("contentW", 0.0), 0) << viewport.dump();
+
+    // A sidecar written behind the editor's back is read by reload: the reversed base stays.
+    VideoProject reversed;
+    reversed.trimOut = 5;
+    reversed.reversed = true;
+    ASSERT_TRUE(VideoProjectStore::save(reversed, dotted));
+    reply = async({{"cmd", "openVideo"}, {"path", dotted}, {"reload", true}});
+    EXPECT_EQ(reply["ready"], true) << reply.dump();
+    EXPECT_EQ(reply["note"].get<std::string>().rfind("reloaded from disk", 0), 0u);
+    ASSERT_TRUE(editor->videoMode().track());
+    EXPECT_FALSE(editor->videoMode().track()->timeline.baseHidden);
+
+    const auto session = std::make_shared<BoundSession>(editor->terminalContentKey());
+    TerminalSessionRegistry::shared().add(session);
+    reply = async({{"cmd", "openVideo"}, {"path", other}});
+    TerminalSessionRegistry::shared().clear();
+    EXPECT_EQ(reply["note"], "opened in a new window") << reply.dump();
+    EXPECT_EQ(send({{"cmd", "editorCount"}})["count"], 2);
+    EXPECT_EQ(editor->terminalContentKey(), session->registryKey()) << "it kept its movie";
+}
+
+TEST_F(VideoCommandsEditorTest, BlankVideoAloneIsTransparent640By360ForThreeSeconds) {
+    json reply = async({{"cmd", "blankVideo"}, {"fps", 30}});
+    ASSERT_EQ(reply["ok"], true) << reply.dump();
+    EXPECT_EQ(reply["pixelW"], 640);
+    EXPECT_EQ(reply["pixelH"], 360);
+    EXPECT_EQ(reply["videoDuration"], 3);
+    EXPECT_EQ(reply["transparent"], true);
+    EXPECT_EQ(reply["ignoredKeys"], json({"fps"}));
+    AnnotationEditor *editor = current();
+    ASSERT_TRUE(editor && editor->isVideoMode());
+    EXPECT_NEAR(editor->videoMode().track()->timeline.durationSafe(), 3, 0.01);
+    EXPECT_EQ(async({{"cmd", "blankVideo"}, {"w", 1}})["error"],
+              "w/h must be within 2..8192 px (got 1.0×360.0)");
+    // A second blank canvas in a new window.
+    reply = async({{"cmd", "blankVideo"}, {"newWindow", true}, {"dur", 2}});
+    EXPECT_EQ(reply["ok"], true) << reply.dump();
+    EXPECT_EQ(send({{"cmd", "editorCount"}})["count"], 2);
+}
+
+} // namespace
