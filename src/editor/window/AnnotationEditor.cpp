@@ -5,6 +5,9 @@
 
 #include "canvas/CanvasView.h"
 #include "canvas/interaction/CardTransforms.h"
+#include "editor/state/EditorToolTables.h"
+#include "editor/video/KeyframeBar.h"
+#include "kit/video/EditorVideoControls.h"
 #include "editor/framing/FramingControlSync.h"
 #include "editor/framing/FramingInspector.h"
 #include "editor/framing/FramingPresetSection.h"
@@ -445,18 +448,16 @@ QWidget *AnnotationEditor::buildInspector() {
 
     auto *selectionNotice = new EditorSelectionNotice(268);
     selectionNotice->setObjectName(QStringLiteral("selectionNotice"));
-    // The video track's summary and the keyframe bar belong to video mode: each is an empty,
-    // hidden view until it lands.
-    auto *trackSummary = new QWidget;
+    // The video track's summary and the keyframe bar belong to video mode, which shows them.
+    auto *trackSummary = new EditorTrackSummary(268);
     trackSummary->setObjectName(QStringLiteral("videoTrackSummary"));
     trackSummary->hide();
     auto *hair = new FillView;
     hair->setObjectName(QStringLiteral("inspectorHeaderHair"));
     hair->fill = EditorTheme::hair();
     hair->setFixedSize(268, 1);
-    auto *keyframeBar = new QWidget;
-    keyframeBar->setObjectName(QStringLiteral("keyframeBar"));
-    keyframeBar->hide();
+    auto *keyframeBar = new KeyframeBar;
+    video_->attachKeyViews(keyframeBar, trackSummary);
     auto *tabBar = new InspectorTabBar({LE("基本"), LE("カラー"), LE("詳細")}, 244, false);
     tabBar->setObjectName(QStringLiteral("inspectorTabBar"));
     tabBar->hide();
@@ -478,6 +479,7 @@ QWidget *AnnotationEditor::buildInspector() {
     QWidget *objectSection = buildAnnotationInspector();
     inspector_->rows().add("objectPickerSection", objectPicker);
     QWidget *global = buildFramingInspector();
+    video_->wireKeyframeDiamonds();
 
     auto *doc = new QWidget;
     doc->setObjectName(QStringLiteral("inspectorStack"));
@@ -485,8 +487,10 @@ QWidget *AnnotationEditor::buildInspector() {
     auto *stack = new QVBoxLayout(doc);
     stack->setContentsMargins(14, 14, 14, 14);
     stack->setSpacing(14);
-    for (QWidget *view : {headerRow, static_cast<QWidget *>(selectionNotice), trackSummary,
-                          static_cast<QWidget *>(hair), keyframeBar, static_cast<QWidget *>(tabBar),
+    for (QWidget *view : {headerRow, static_cast<QWidget *>(selectionNotice),
+                          static_cast<QWidget *>(trackSummary),
+                          static_cast<QWidget *>(hair), static_cast<QWidget *>(keyframeBar),
+                          static_cast<QWidget *>(tabBar),
                           global, objectSection, objectPicker})
         stack->addWidget(view, 0, Qt::AlignLeft);
     stack->addStretch(1);
@@ -595,7 +599,35 @@ QWidget *AnnotationEditor::buildAnnotationInspector() {
         if (self && self->modeController_ && header)
             self->modeController_->toggleAccordion(header->title(), header->isOpen());
     };
+    // Video mode's keyframe and easing replies.
+    hooks.objectAction = [self, framing = std::move(hooks.objectAction)](
+                             const char *action, int value, QWidget *sender) {
+        if (self && std::string_view(action) == "easingSegChanged")
+            self->video_->easingSegChanged(value);
+        else if (framing)
+            framing(action, value, sender);
+    };
+    hooks.updateEasingSection = [self] {
+        if (self)
+            self->video_->updateEasingSection();
+    };
+    hooks.seekVideo = [self] {
+        if (self)
+            self->video_->seekToCurrentTime();
+    };
     inspector_ = new AnnotationInspector(std::move(hooks), &Defaults::standard(), this);
+    {
+        VideoMode::KeysHooks &keys = video_->keysHooks();
+        keys.inspector = [self]() -> AnnotationInspector * {
+            return self ? self->inspector_ : nullptr;
+        };
+        keys.globalSection = [self]() -> QWidget * {
+            return self && self->framing_ ? self->framing_->section() : nullptr;
+        };
+        keys.kindName = [](const Annotation &a) {
+            return QString::fromUtf8(EditorToolTables::typeNameSource(a.tool));
+        };
+    }
     InspectorModeController::Hooks modeHooks;
     modeHooks.canvas = [self]() -> CanvasView * { return self ? self->canvas_ : nullptr; };
     modeHooks.showHeader = [self](const InspectorModePlan &plan) {
@@ -644,6 +676,14 @@ QWidget *AnnotationEditor::buildAnnotationInspector() {
     modeHooks.refreshFraming = [self] {
         if (self)
             self->showInspectorSide();
+    };
+    modeHooks.updateKeyframeBar = [self] {
+        if (self)
+            self->video_->updateKeyframeBar();
+    };
+    modeHooks.updateVideoTrackSummary = [self] {
+        if (self)
+            self->video_->updateVideoTrackSummary();
     };
     modeController_ = new InspectorModeController(*inspector_, std::move(modeHooks), this);
     QWidget *rows = inspector_->build();
