@@ -90,7 +90,10 @@ KeyframeEasePopover::KeyframeEasePopover(Hooks hooks, std::int64_t annIndex, std
         seg_->setSegmentToolTip(LE(QString::fromUtf8(EasingSection::easeLabelSource(i))), i);
     }
     seg_->setSegmentToolTip(LE(QStringLiteral("カスタム")), 4);
-    setCustomIcon(custom ? *custom : sCurve);
+    // A keyframe on a preset shows what a custom curve could look like, without its points.
+    seg_->setImage(
+        QIcon(QPixmap::fromImage(easeCurveImage(custom ? *custom : sCurve, custom.has_value()))),
+        4);
     seg_->setSelectedSegment(custom ? 4 : ease);
     seg_->onAction = [this] { easeSegChanged(seg_->selectedSegment()); };
 
@@ -242,6 +245,7 @@ void KeyframeEasePopover::easeSegChanged(int segment) {
         const std::vector<double> cp = currentCurve();
         KeyframeEasing::setKeyframeEaseCP(canvas->styles(), ann_, key_, cp, true);
         curve_->setControlPoints(cp);
+        setCustomIcon(cp);
     }
     seek();
 }
