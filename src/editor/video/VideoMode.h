@@ -347,7 +347,9 @@ public:
     void debugShowEasePopover(int annIndex, int keyIndex);
     void debugShowTrackSettings(bool isAudio, int index) { showTrackSettings(isAudio, index); }
     nlohmann::json debugVCProbe() const;
-    nlohmann::json debugKeyframeToolbarProbe() const;
+    // The keyframe button's frame in its parent ({"x", "y", "w", "h"}; empty without a button),
+    // the "key" entry of the toolbar probe.
+    nlohmann::json debugKeyframeButtonFrame() const;
 
     // The shown frame rendered again (a timing change shows at once).
     void seekToCurrentTime();

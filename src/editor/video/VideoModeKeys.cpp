@@ -423,13 +423,16 @@ void VideoMode::debugSyncKeyframeDuration() {
         cv->document().keyframeClipDuration = keyframeClipLength();
 }
 
-nlohmann::json VideoMode::debugKeyframeToolbarProbe() const {
-    nlohmann::json reply;
-    reply["keyframeEnabled"] = debugKeyframeEnabled();
-    reply["keyframeToolTip"] = bar_ && bar_->keyframeButton
-                                   ? bar_->keyframeButton->toolTip().toStdString()
-                                   : std::string();
-    return reply;
+nlohmann::json VideoMode::debugKeyframeButtonFrame() const {
+    nlohmann::json frame = nlohmann::json::object();
+    if (bar_ && bar_->keyframeButton) {
+        const QRect g = bar_->keyframeButton->geometry();
+        frame = {{"x", double(g.x())},
+                 {"y", double(g.y())},
+                 {"w", double(g.width())},
+                 {"h", double(g.height())}};
+    }
+    return frame;
 }
 
 // ------------------------------------------------------------------------ track summary and

@@ -259,6 +259,9 @@ TEST_F(VideoModeKeys, TheProbeReportsNoColourGroup) {
     const auto reply = mode().debugVCProbe();
     EXPECT_EQ(reply, nlohmann::json::parse(R"({"ok":true,"groupExists":false,"headerHidden":true,
         "cardHidden":true,"bodyHidden":true,"isVideoMode":true,"globalHidden":false})"));
+    const auto key = mode().debugKeyframeButtonFrame();
+    EXPECT_GT(key.value("w", 0.0), 0) << key.dump();
+    EXPECT_GT(key.value("h", 0.0), 0) << key.dump();
 }
 
 TEST_F(VideoModeKeys, TheEasePopoverOpensOverTheTimeline) {
