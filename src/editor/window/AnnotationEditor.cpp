@@ -5,9 +5,6 @@
 
 #include "canvas/CanvasView.h"
 #include "canvas/interaction/CardTransforms.h"
-#include "editor/state/EditorToolTables.h"
-#include "editor/video/KeyframeBar.h"
-#include "kit/video/EditorVideoControls.h"
 #include "editor/framing/FramingControlSync.h"
 #include "editor/framing/FramingInspector.h"
 #include "editor/framing/FramingPresetSection.h"
@@ -20,7 +17,9 @@
 #include "editor/inspector/ToolSwitching.h"
 #include "editor/sidebars/DocumentSwitch.h"
 #include "editor/sidebars/HistorySidebar.h"
+#include "editor/state/EditorToolTables.h"
 #include "editor/terminal/TerminalSessions.h"
+#include "editor/video/KeyframeBar.h"
 #include "editor/window/CaptureHistory.h"
 #include "editor/window/EditorFullScreen.h"
 #include "editor/window/EditorRegistry.h"
@@ -52,6 +51,7 @@
 #include "kit/shell/EditorToolStrip.h"
 #include "kit/tabs/InspectorTabBar.h"
 #include "kit/theme/EditorTheme.h"
+#include "kit/video/EditorVideoControls.h"
 #include "platform/Defaults.h"
 #include "platform/NotificationCenter.h"
 #include <QCoreApplication>
@@ -487,11 +487,10 @@ QWidget *AnnotationEditor::buildInspector() {
     auto *stack = new QVBoxLayout(doc);
     stack->setContentsMargins(14, 14, 14, 14);
     stack->setSpacing(14);
-    for (QWidget *view : {headerRow, static_cast<QWidget *>(selectionNotice),
-                          static_cast<QWidget *>(trackSummary),
-                          static_cast<QWidget *>(hair), static_cast<QWidget *>(keyframeBar),
-                          static_cast<QWidget *>(tabBar),
-                          global, objectSection, objectPicker})
+    for (QWidget *view :
+         {headerRow, static_cast<QWidget *>(selectionNotice), static_cast<QWidget *>(trackSummary),
+          static_cast<QWidget *>(hair), static_cast<QWidget *>(keyframeBar),
+          static_cast<QWidget *>(tabBar), global, objectSection, objectPicker})
         stack->addWidget(view, 0, Qt::AlignLeft);
     stack->addStretch(1);
     // The rows' own column stays in this window, hidden: rows move into the cards and back
