@@ -2,6 +2,7 @@
 
 #include "CanvasTestSupport.h"
 #include "canvas/CanvasViewKeyframes.h"
+#include "canvas/KeyframeAtPlayhead.h"
 #include "canvas/setters/SelectionStyle.h"
 #include "document/payload/FramingState.h"
 
@@ -369,3 +370,153 @@ TEST(CanvasDocumentAccess, SetAnnotationsIsSilentAndClearingTheSelectionIsTold) 
     view.debugClearSelection();
     EXPECT_EQ(told, 2);
 }
+
+// Keys made at the playhead.
+namespace pictavo::test {
+namespace {
+
+CapturedImage playheadCapture() {
+    QImage image(320, 200, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::white);
+    return {image, QSizeF(320, 200), false};
+}
+
+Annotation keyedSpan(double tIn, double tOut, std::vector<double> keys = {}) {
+    Annotation a(Tool::rect, {10, 10}, {60, 40}, Color::rgba(1, 0, 0));
+    a.animTIn = tIn;
+    a.animTOut = tOut;
+    for (double t : keys) {
+        AnimKeyframe k;
+        k.t = t;
+        k.ease = KeyframeEase::easeOut; // marks the keys that were there before
+        a.animKeys.push_back(k);
+    }
+    return a;
+}
+
+std::vector<double> keyTimes(const Annotation &a) {
+    std::vector<double> out;
+    for (const AnimKeyframe &k : a.animKeys)
+        out.push_back(k.t);
+    return out;
+}
+
+TEST(KeyframeAtPlayhead, TheSpanHoldsItsEndsWithinAMillisecond) {
+    const Annotation closed = keyedSpan(1, 3), open = keyedSpan(1, -1);
+    const struct {
+        const Annotation &a;
+        double t;
+        bool inside;
+    } cases[] = {
+        {closed, 1 - 0.0005, true}, {closed, 3 + 0.0005, true}, {closed, 1 - 0.002, false},
+        {closed, 3 + 0.002, false}, {closed, 2, true},          {open, 9.9995, true},
+        {open, 10.002, false},      {open, 0.5, false},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(KeyframeAtPlayhead::insideSpan(c.a, c.t, 10), c.inside) << c.t;
+}
+
+TEST(KeyframeAtPlayhead, AKeyNearAnotherReplacesItElseItIsAddedInOrder) {
+    const struct {
+        double t;
+        std::vector<double> after;
+        std::size_t replaced; // index whose ease was reset, or npos
+    } cases[] = {
+        {2.98, {1, 2.98, 5}, 1},
+        {3.02, {1, 3.02, 5}, 1},
+        {2.95, {1, 2.95, 3, 5}, std::size_t(-1)},
+        {3.04, {1, 3, 3.04, 5}, std::size_t(-1)},
+        {6, {1, 3, 5, 6}, std::size_t(-1)},
+        {0, {0, 1, 3, 5}, std::size_t(-1)},
+    };
+    for (const auto &c : cases) {
+        std::vector<AnimKeyframe> keys = keyedSpan(0, 10, {1, 3, 5}).animKeys;
+        AnimKeyframe k;
+        k.t = c.t;
+        KeyframeAtPlayhead::placeKey(keys, k);
+        Annotation a = keyedSpan(0, 10);
+        a.animKeys = keys;
+        EXPECT_EQ(keyTimes(a), c.after) << c.t;
+        for (std::size_t i = 0; i < keys.size(); ++i)
+            if (keys[i].t == c.t)
+                EXPECT_EQ(keys[i].ease, KeyframeEase::linear) << "the new key is in place";
+        if (c.replaced != std::size_t(-1))
+            EXPECT_EQ(keys.size(), 3u) << c.t;
+    }
+}
+
+TEST(KeyframeAtPlayhead, AddingKeysEverySelectedAnnotationInsideItsSpanInOneUndoStep) {
+    CanvasView view(playheadCapture());
+    view.document().setAnnotations(
+        {keyedSpan(0, 5, {1, 3}), keyedSpan(6, 8, {7}), keyedSpan(0, -1, {})});
+    view.document().keyframeClipDuration = 10;
+    view.document().setSelection({0, 1, 2, 7});
+    int live = 0;
+    view.styles().onStyleLiveUpdate = [&] { ++live; };
+    const std::size_t undoBefore = view.document().undoStack.size();
+
+    KeyframeAtPlayhead::addKeyframeToSelection(view, 3.02);
+    const auto &list = view.document().annotations();
+    EXPECT_EQ(keyTimes(list[0]), (std::vector<double>{1, 3.02})) << "3.00 replaced";
+    EXPECT_EQ(keyTimes(list[1]), (std::vector<double>{7})) << "outside its span";
+    EXPECT_EQ(keyTimes(list[2]), (std::vector<double>{3.02}))
+        << "open-ended: runs to the clip's end";
+    EXPECT_EQ(view.document().undoStack.size(), undoBefore + 1);
+    EXPECT_EQ(live, 1);
+    view.undo();
+    EXPECT_EQ(keyTimes(view.document().annotations()[0]), (std::vector<double>{1, 3}));
+
+    // Outside every span: nothing changes, yet the step is taken as for any add.
+    const std::size_t before = view.document().undoStack.size();
+    KeyframeAtPlayhead::addKeyframeToSelection(view, 9.5 + 1);
+    EXPECT_EQ(keyTimes(view.document().annotations()[0]), (std::vector<double>{1, 3}));
+    EXPECT_EQ(view.document().undoStack.size(), before + 1);
+
+    view.document().setSelection({});
+    const std::size_t empty = view.document().undoStack.size();
+    KeyframeAtPlayhead::addKeyframeToSelection(view, 2);
+    EXPECT_EQ(view.document().undoStack.size(), empty) << "nothing selected, no step";
+}
+
+TEST(KeyframeAtPlayhead, ADiamondSwitchesAParameterAndKeepsTheKeyWhenSwitchedOff) {
+    CanvasView view(playheadCapture());
+    view.document().setAnnotations({keyedSpan(0, 5, {3})});
+    view.document().setSelection({0});
+
+    KeyframeAtPlayhead::toggleParamKeyframe(view, "lineWidth", 2.98);
+    const Annotation &on = view.document().annotations()[0];
+    EXPECT_EQ(on.animatedParams, std::vector<std::string>{"lineWidth"});
+    EXPECT_EQ(keyTimes(on), (std::vector<double>{2.98})) << "the key at 3.00 was replaced";
+    EXPECT_TRUE(on.animKeys[0].params.count("lineWidth"));
+
+    KeyframeAtPlayhead::toggleParamKeyframe(view, "lineWidth", 2.98);
+    const Annotation &off = view.document().annotations()[0];
+    EXPECT_TRUE(off.animatedParams.empty());
+    EXPECT_EQ(keyTimes(off), (std::vector<double>{2.98})) << "switching off keeps the key";
+
+    KeyframeAtPlayhead::toggleParamKeyframe(view, "fontSize", 2.9);
+    EXPECT_EQ(keyTimes(view.document().annotations()[0]), (std::vector<double>{2.9, 2.98}));
+
+    const std::size_t steps = view.document().undoStack.size();
+    KeyframeAtPlayhead::toggleParamKeyframe(view, "strokeBlur", 5.002);
+    EXPECT_EQ(view.document().undoStack.size(), steps) << "outside the span: no step";
+    EXPECT_EQ(view.document().annotations()[0].animatedParams,
+              std::vector<std::string>{"fontSize"});
+}
+
+TEST(KeyframeAtPlayhead, ADiamondActsOnTheAnnotationTheInspectorShows) {
+    CanvasView view(playheadCapture());
+    view.document().setAnnotations({keyedSpan(0, 5), keyedSpan(0, 5), keyedSpan(0, 5)});
+    // The shown annotation of a multiple selection is its lowest valid index, even when the
+    // set first yields one that names nothing.
+    view.document().setSelection({-1, 2, 1, 9});
+    KeyframeAtPlayhead::toggleParamKeyframe(view, "lineWidth", 1);
+    const auto &list = view.document().annotations();
+    EXPECT_TRUE(list[0].animatedParams.empty());
+    EXPECT_EQ(list[1].animatedParams, std::vector<std::string>{"lineWidth"});
+    EXPECT_TRUE(list[2].animatedParams.empty());
+    EXPECT_EQ(KeyframeAtPlayhead::shownIndex(list, {-1, 7}), std::nullopt);
+}
+
+} // namespace
+} // namespace pictavo::test

@@ -31,7 +31,13 @@ class QScrollArea;
 
 namespace pictavo {
 
+class AnnotationInspector;
+struct Annotation;
 class CanvasView;
+class EditorTrackSummary;
+class KeyframeBar;
+class KeyframeEasePopover;
+class TrackSettingsPopoverVC;
 class TimelineThumbnails;
 class VideoBar;
 class VideoMinimapView;
@@ -204,14 +210,8 @@ public:
     void videoToggleLoop() {}
     void showVideoSpeedMenu() {}
     void videoSnapshotAction() {}
-    void videoAddKeyframe() {}
     void videoToggleMixer() {}
-    void updateVideoToolbarState() {}
-    void updateKeyframeDiamonds() {}
-    void showTrackSettings(bool, int) {}
     void setBaseVolumeEnvelope(const std::vector<std::vector<double>> &) {}
-    void showKeyframeEasePopover(int, int, QRectF) {}
-    void updateEasingSection() {}
     void syncAudioPreview(double, bool) {}
 
     // --- Timeline editing (VideoModeEdit.cpp): trims, fades, rows and selection of the bars,
@@ -365,6 +365,73 @@ private:
     NestedVideoEdit nested_;
     bool lastChromeCardSelected_ = false;
     bool suppressAudioAutoClear_ = false;
+
+    // --- Keyframes, easing, the track summary and track settings (VideoModeKeys.cpp)
+public:
+    struct KeysHooks {
+        std::function<AnnotationInspector *()> inspector;
+        std::function<QWidget *()> globalSection;
+        // Removes an audio clip with its own undo step (the audio work's deleteAudioClip).
+        std::function<void(int)> deleteAudioClip;
+        // The Japanese source text naming a tool's kind in the track summary.
+        std::function<QString(const Annotation &)> kindName;
+    };
+    KeysHooks &keysHooks() { return keysHooks_; }
+    // The inspector's keyframe bar and track summary, and its sliders' diamonds.
+    void attachKeyViews(KeyframeBar *bar, EditorTrackSummary *summary);
+    void wireKeyframeDiamonds();
+    // Keys every selected annotation at the playhead (the bar's button, the inspector's add).
+    void videoAddKeyframe();
+    void updateVideoToolbarState();
+    void updateKeyframeDiamonds();
+    void updateKeyframeBar();
+    void updateVideoTrackSummary();
+    void updateEasingSection();
+    void easingSegChanged(int segment);
+    // Whether the playhead lies in the span of a selected annotation; stores the clip length the
+    // canvas's open-ended spans run to.
+    bool playheadInsideSelectedClip();
+    double keyframeClipLength() const;
+    void keyframePrev();
+    void keyframeNext();
+    void selectTimelineKey(double t);
+    void toggleParamKeyframe(const QString &name);
+    void showKeyframeEasePopover(int annIndex, int keyIndex, QRectF keyRect);
+    void showTrackSettings(bool isAudio, int index, QWidget *anchorView = nullptr,
+                           std::optional<QRectF> anchorRect = std::nullopt);
+    // Brings the one selected row to the middle of the timeline unless the selection came from
+    // a click on the timeline or its headers.
+    void autoScrollTimelineToSelection();
+    // The canvas's keys: Delete on a timeline key, Ctrl+I. False when not handled.
+    bool deleteSelectedTimelineKey();
+    bool openTrackSettingsForSelection();
+    // The frame callback's step: the bar every frame, diamonds and buttons when the range test
+    // changes.
+    void keysFrameStep();
+    KeyframeEasePopover *keyframePopover() const;
+    TrackSettingsPopoverVC *trackSettingsPopover() const;
+    // Control hooks.
+    void debugVideoAddKeyframe() { videoAddKeyframe(); }
+    bool debugKeyframeEnabled() const;
+    void debugSyncKeyframeDuration();
+    nlohmann::json debugSelectKeyframe(int annIndex, int keyIndex);
+    void debugShowEasePopover(int annIndex, int keyIndex);
+    void debugShowTrackSettings(bool isAudio, int index) { showTrackSettings(isAudio, index); }
+    nlohmann::json debugVCProbe() const;
+    // The keyframe button's frame in its parent ({"x", "y", "w", "h"}; empty without a button),
+    // the "key" entry of the toolbar probe.
+    nlohmann::json debugKeyframeButtonFrame() const;
+
+private:
+    void jumpToKey(bool forward);
+    void clearTimelineKey();
+    KeysHooks keysHooks_;
+    QPointer<KeyframeBar> keyframeBar_;
+    QPointer<EditorTrackSummary> trackSummary_;
+    QPointer<KeyframeEasePopover> keyframePopover_;
+    QPointer<TrackSettingsPopoverVC> trackPopover_;
+    QString lastEasingLayoutKey_;
+    std::optional<bool> lastPlayheadInside_;
 };
 
 } // namespace pictavo

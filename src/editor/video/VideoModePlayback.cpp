@@ -172,6 +172,9 @@ void VideoMode::onTrackFrame(double t, double sourceTime, std::optional<QImage> 
                                           : track_->timeline.timelineDuration());
     if (!linked)
         refresh_->writeTimecode(t);
+    // The inspector's keyframe bar follows the playhead; the diamonds and the bar's keyframe
+    // button follow it in and out of the selected spans.
+    keysFrameStep();
 }
 
 void VideoMode::updateLiveVideoObjectFrames(double t) {

@@ -17,7 +17,9 @@
 #include "editor/inspector/ToolSwitching.h"
 #include "editor/sidebars/DocumentSwitch.h"
 #include "editor/sidebars/HistorySidebar.h"
+#include "editor/state/EditorToolTables.h"
 #include "editor/terminal/TerminalSessions.h"
+#include "editor/video/KeyframeBar.h"
 #include "editor/window/CaptureHistory.h"
 #include "editor/window/EditorFullScreen.h"
 #include "editor/window/EditorRegistry.h"
@@ -49,6 +51,7 @@
 #include "kit/shell/EditorToolStrip.h"
 #include "kit/tabs/InspectorTabBar.h"
 #include "kit/theme/EditorTheme.h"
+#include "kit/video/EditorVideoControls.h"
 #include "platform/Defaults.h"
 #include "platform/NotificationCenter.h"
 #include "video/playback/VideoTrack.h"
@@ -446,18 +449,16 @@ QWidget *AnnotationEditor::buildInspector() {
 
     auto *selectionNotice = new EditorSelectionNotice(268);
     selectionNotice->setObjectName(QStringLiteral("selectionNotice"));
-    // The video track's summary and the keyframe bar belong to video mode: each is an empty,
-    // hidden view until it lands.
-    auto *trackSummary = new QWidget;
+    // The video track's summary and the keyframe bar belong to video mode, which shows them.
+    auto *trackSummary = new EditorTrackSummary(268);
     trackSummary->setObjectName(QStringLiteral("videoTrackSummary"));
     trackSummary->hide();
     auto *hair = new FillView;
     hair->setObjectName(QStringLiteral("inspectorHeaderHair"));
     hair->fill = EditorTheme::hair();
     hair->setFixedSize(268, 1);
-    auto *keyframeBar = new QWidget;
-    keyframeBar->setObjectName(QStringLiteral("keyframeBar"));
-    keyframeBar->hide();
+    auto *keyframeBar = new KeyframeBar;
+    video_->attachKeyViews(keyframeBar, trackSummary);
     auto *tabBar = new InspectorTabBar({LE("基本"), LE("カラー"), LE("詳細")}, 244, false);
     tabBar->setObjectName(QStringLiteral("inspectorTabBar"));
     tabBar->hide();
@@ -479,6 +480,7 @@ QWidget *AnnotationEditor::buildInspector() {
     QWidget *objectSection = buildAnnotationInspector();
     inspector_->rows().add("objectPickerSection", objectPicker);
     QWidget *global = buildFramingInspector();
+    video_->wireKeyframeDiamonds();
 
     auto *doc = new QWidget;
     doc->setObjectName(QStringLiteral("inspectorStack"));
@@ -486,9 +488,10 @@ QWidget *AnnotationEditor::buildInspector() {
     auto *stack = new QVBoxLayout(doc);
     stack->setContentsMargins(14, 14, 14, 14);
     stack->setSpacing(14);
-    for (QWidget *view : {headerRow, static_cast<QWidget *>(selectionNotice), trackSummary,
-                          static_cast<QWidget *>(hair), keyframeBar, static_cast<QWidget *>(tabBar),
-                          global, objectSection, objectPicker})
+    for (QWidget *view :
+         {headerRow, static_cast<QWidget *>(selectionNotice), static_cast<QWidget *>(trackSummary),
+          static_cast<QWidget *>(hair), static_cast<QWidget *>(keyframeBar),
+          static_cast<QWidget *>(tabBar), global, objectSection, objectPicker})
         stack->addWidget(view, 0, Qt::AlignLeft);
     stack->addStretch(1);
     // The rows' own column stays in this window, hidden: rows move into the cards and back
@@ -596,12 +599,36 @@ QWidget *AnnotationEditor::buildAnnotationInspector() {
         if (self && self->modeController_ && header)
             self->modeController_->toggleAccordion(header->title(), header->isOpen());
     };
+    // Video mode's keyframe and easing replies.
+    hooks.objectAction = [self, framing = std::move(hooks.objectAction)](
+                             const char *action, int value, QWidget *sender) {
+        if (self && std::string_view(action) == "easingSegChanged")
+            self->video_->easingSegChanged(value);
+        else if (framing)
+            framing(action, value, sender);
+    };
+    hooks.updateEasingSection = [self] {
+        if (self)
+            self->video_->updateEasingSection();
+    };
     // A curve edit shows at once on a paused video.
     hooks.seekVideo = [self] {
-        if (self && self->video_)
+        if (self)
             self->video_->showFrameAtPlayhead();
     };
     inspector_ = new AnnotationInspector(std::move(hooks), &Defaults::standard(), this);
+    {
+        VideoMode::KeysHooks &keys = video_->keysHooks();
+        keys.inspector = [self]() -> AnnotationInspector * {
+            return self ? self->inspector_ : nullptr;
+        };
+        keys.globalSection = [self]() -> QWidget * {
+            return self && self->framing_ ? self->framing_->section() : nullptr;
+        };
+        keys.kindName = [](const Annotation &a) {
+            return QString::fromUtf8(EditorToolTables::typeNameSource(a.tool));
+        };
+    }
     InspectorModeController::Hooks modeHooks;
     modeHooks.canvas = [self]() -> CanvasView * { return self ? self->canvas_ : nullptr; };
     // Video mode lays the object rows out for clips and shows a selected audio clip.
@@ -656,6 +683,14 @@ QWidget *AnnotationEditor::buildAnnotationInspector() {
     modeHooks.refreshFraming = [self] {
         if (self)
             self->showInspectorSide();
+    };
+    modeHooks.updateKeyframeBar = [self] {
+        if (self)
+            self->video_->updateKeyframeBar();
+    };
+    modeHooks.updateVideoTrackSummary = [self] {
+        if (self)
+            self->video_->updateVideoTrackSummary();
     };
     modeController_ = new InspectorModeController(*inspector_, std::move(modeHooks), this);
     QWidget *rows = inspector_->build();

@@ -65,7 +65,9 @@ bool CanvasWiring::handleCommandKey(AnnotationEditor &editor, const QString &key
         editor.window()->close();
         return true;
     }
-    // "i" opens the track settings of a video; outside video mode nothing handles it.
+    // "i" opens the track settings of the selected row or audio clip of a video.
+    if (k == QLatin1String("i"))
+        return editor.isVideoMode() && editor.videoMode().openTrackSettingsForSelection();
     return false;
 }
 
@@ -106,9 +108,10 @@ void CanvasWiring::wire(AnnotationEditor &e) {
         weak, [](Ed &ed, CanvasView &, const QString &key, bool shift) {
             return handleCommandKey(ed, key, shift);
         });
-    // Without a timeline no keyframe is selected: the canvas deletes its selection.
-    canvas.onDeleteKeyframeShortcut =
-        whileEditorLives<bool>(weak, [](Ed &, CanvasView &) { return false; });
+    // A keyframe selected on the timeline goes before the selection; without one the canvas
+    // deletes its selection.
+    canvas.onDeleteKeyframeShortcut = whileEditorLives<bool>(
+        weak, [](Ed &ed, CanvasView &) { return ed.video_->deleteSelectedTimelineKey(); });
     canvas.onPresetIndex = whileEditorLives<void, int>(weak, [](Ed &ed, CanvasView &, int index) {
         if (ed.wiringHooks_.applyPresetDigit)
             ed.wiringHooks_.applyPresetDigit(index);
@@ -132,6 +135,7 @@ void CanvasWiring::wire(AnnotationEditor &e) {
         if (ed.isVideoMode()) {
             ed.video_->syncVideoTimeline();
             ed.video_->updateVideoToolbarState();
+            ed.video_->autoScrollTimelineToSelection();
         }
     });
     pointer.onStyleLiveUpdate = whileEditorLives<void>(weak, [](Ed &ed, CanvasView &c) {

@@ -1,0 +1,140 @@
+#include "editor/video/KeyframeBar.h"
+
+#include "editor/video/KeyframeBarModel.h"
+#include "foundation/Localization.h"
+#include "kit/controls/EditorButtons.h"
+#include "kit/icons/KitIcons.h"
+#include "kit/inspector/IV2.h"
+#include "kit/theme/EditorTheme.h"
+
+#include <QFontMetricsF>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPainter>
+#include <QPushButton>
+#include <cmath>
+
+namespace pictavo {
+
+namespace {
+
+QString barCss(const QColor &c) {
+    return QStringLiteral("rgba(%1,%2,%3,%4)")
+        .arg(c.red())
+        .arg(c.green())
+        .arg(c.blue())
+        .arg(c.alphaF());
+}
+
+QPushButton *arrow(const char *symbol, QWidget *parent) {
+    auto *b = new QPushButton(parent);
+    b->setFixedSize(22, 22);
+    b->setFlat(true);
+    QColor tint = Qt::white;
+    tint.setAlphaF(0.7);
+    b->setIcon(
+        QIcon(KitIcons::tinted(EditorImages::safeSymbol(QString::fromLatin1(symbol), 12), tint)));
+    b->setStyleSheet(QStringLiteral("QPushButton { background: %1; border: none; border-radius: "
+                                    "6px; } QPushButton:disabled { background: %1; }")
+                         .arg(barCss(IV2::fillTint())));
+    return b;
+}
+
+// The add button's look at `alpha` (1 enabled, 0.4 not).
+QString addStyle(double alpha) {
+    QColor text = IV2::orange(), wash = IV2::orange();
+    text.setAlphaF(alpha);
+    wash.setAlphaF(0.15 * alpha);
+    return QStringLiteral("QPushButton { color: %1; background: %2; border: none; "
+                          "border-radius: 6px; }")
+        .arg(barCss(text), barCss(wash));
+}
+
+QString labelRun(const QString &text, const QColor &colour, double size, QFont::Weight weight,
+                 bool digits) {
+    return QStringLiteral("<span style=\"color:%1; font-size:%2pt; font-weight:%3;%4\">%5</span>")
+        .arg(barCss(colour))
+        .arg(size)
+        .arg(weight == QFont::DemiBold ? 600 : 400)
+        .arg(digits ? QStringLiteral(" font-family:monospace;") : QString())
+        .arg(text.toHtmlEscaped().replace(QLatin1Char(' '), QStringLiteral("&nbsp;")));
+}
+
+} // namespace
+
+KeyframeBar::KeyframeBar(QWidget *parent) : QWidget(parent) {
+    setObjectName(QStringLiteral("keyframeBar"));
+    setFixedWidth(268);
+    prev_ = arrow("chevron.left", this);
+    prev_->setObjectName(QStringLiteral("keyframePrevBtn"));
+    next_ = arrow("chevron.right", this);
+    next_->setObjectName(QStringLiteral("keyframeNextBtn"));
+    label_ = new QLabel(QString::fromUtf8("–"), this);
+    label_->setObjectName(QStringLiteral("keyframeStatusLabel"));
+    label_->setAlignment(Qt::AlignCenter);
+    label_->setTextFormat(Qt::RichText);
+    QFont f = EditorTheme::font(11);
+    f.setStyleHint(QFont::Monospace);
+    label_->setFont(f);
+    IV2::setTextColour(label_, IV2::textSecondary());
+
+    const QString title = QString::fromUtf8("◆ ") + LE(QStringLiteral("追加"));
+    add_ = new QPushButton(title, this);
+    add_->setObjectName(QStringLiteral("keyframeAddButton"));
+    const QFont addFont = EditorTheme::font(11, QFont::DemiBold);
+    add_->setFont(addFont);
+    add_->setStyleSheet(addStyle(1));
+    add_->setFixedSize(int(std::ceil(QFontMetricsF(addFont).horizontalAdvance(title))) + 24, 24);
+
+    auto *row = new QHBoxLayout(this);
+    row->setContentsMargins(10, 7, 10, 7);
+    row->setSpacing(9);
+    row->addWidget(prev_);
+    row->addWidget(label_);
+    row->addWidget(next_);
+    row->addStretch(1);
+    row->addWidget(add_);
+
+    connect(prev_, &QPushButton::clicked, this, [this] {
+        if (onPrevious)
+            onPrevious();
+    });
+    connect(next_, &QPushButton::clicked, this, [this] {
+        if (onNext)
+            onNext();
+    });
+    connect(add_, &QPushButton::clicked, this, [this] {
+        if (onAdd)
+            onAdd();
+    });
+    hide();
+}
+
+void KeyframeBar::showKeys(const std::vector<double> &times, double t) {
+    const QString counter = KeyframeBarModel::counterText(times, t);
+    const QString time = KeyframeBarModel::timeCode(t);
+    status_ = QString::fromUtf8("◆ ") + counter + QStringLiteral("  ") + time;
+    QColor faint = Qt::white;
+    faint.setAlphaF(0.45);
+    label_->setText(
+        labelRun(QString::fromUtf8("◆ "), IV2::orange(), 11, QFont::Normal, false) +
+        labelRun(counter, Qt::white, 11.5, QFont::DemiBold, counter != QLatin1String("0")) +
+        labelRun(QStringLiteral("  ") + time, faint, 11, QFont::Normal, true));
+    prev_->setEnabled(KeyframeBarModel::previousKey(times, t).has_value());
+    next_->setEnabled(KeyframeBarModel::nextKey(times, t).has_value());
+}
+
+void KeyframeBar::setAddEnabled(bool enabled) {
+    add_->setEnabled(enabled);
+    add_->setStyleSheet(addStyle(enabled ? 1.0 : 0.4));
+}
+
+void KeyframeBar::paintEvent(QPaintEvent *) {
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(QPen(EditorTheme::hair(), 1));
+    p.setBrush(QColor::fromRgbF(1, 1, 1, 0.03));
+    p.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 8, 8);
+}
+
+} // namespace pictavo
