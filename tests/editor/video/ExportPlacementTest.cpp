@@ -105,6 +105,18 @@ TEST(ExportPlacementMove, AFailedMoveKeepsTheFileAlreadyThereAndTheExport) {
     EXPECT_EQ(readText(root / "export.mov"), "the new export");
 }
 
+TEST(ExportPlacementMove, AnExportThatCannotBeMovedLeavesTheUsersFileAlone) {
+    QTemporaryDir dir;
+    const fs::path root = dir.path().toStdString();
+    writeText(root / "clip.mov", "the user's movie");
+    writeText(root / "anim.gif", "the user's GIF");
+    EXPECT_FALSE(ExportPlacement::moveFile(root / "gone.mov", root / "clip.mov"));
+    EXPECT_EQ(readText(root / "clip.mov"), "the user's movie");
+    EXPECT_EQ(ExportPlacement::placeGIF(root / "gone.gif", (root / "anim.gif").string()),
+              root / "gone.gif");
+    EXPECT_EQ(readText(root / "anim.gif"), "the user's GIF");
+}
+
 TEST(ExportPlacementMove, AMoveReplacesTheFileAndLeavesNoTemporaryBehind) {
     QTemporaryDir dir;
     const fs::path root = dir.path().toStdString();
