@@ -27,6 +27,7 @@
 #include <optional>
 #include <set>
 
+class QMenu;
 class QScrollArea;
 
 namespace pictavo {
@@ -42,6 +43,7 @@ class TimelineThumbnails;
 class VideoBar;
 class VideoMinimapView;
 class VideoTimelineView;
+class VideoExports;
 class VideoTrack;
 
 // The editor's video mode: the editor shows a video while it holds a track. Entering swaps in a
@@ -166,7 +168,8 @@ public:
     // The mixer and GPU playback come with their own work; until then these do nothing.
     void rebuildMixerChannels(bool) {}
     void refreshClipAudioPlayers(bool) {}
-    void syncReverseButton() {}
+    // The reverse button (none on the bar) follows the track's direction.
+    void syncReverseButton();
 
     // --- The video bar and the timeline synchronisation (VideoModeBar.cpp)
     // Builds the bar (again: the old one goes) and asks for the first synchronisation.
@@ -207,9 +210,9 @@ public:
     void showTransitionToast(VideoTransitionType type);
 
     // Operations the bar's controls reach that come with later work; until then they do nothing.
-    void videoToggleLoop() {}
-    void showVideoSpeedMenu() {}
-    void videoSnapshotAction() {}
+    void videoToggleLoop();
+    void showVideoSpeedMenu();
+    void videoSnapshotAction();
     void videoToggleMixer() {}
     void setBaseVolumeEnvelope(const std::vector<std::vector<double>> &) {}
     void syncAudioPreview(double, bool) {}
@@ -432,6 +435,59 @@ private:
     QPointer<TrackSettingsPopoverVC> trackPopover_;
     QString lastEasingLayoutKey_;
     std::optional<bool> lastPlayheadInside_;
+
+    // --- Transport, speed, reverse and look; snapshots; the exports; the state reports
+    // (VideoModeTransport.cpp)
+public:
+    // Reverse playback: pauses, flips the direction and goes to trimOut (on) or trimIn (off).
+    void videoToggleReverse();
+    // Nothing outside video mode; none toggles; answers the direction afterwards.
+    bool debugVideoReverse(std::optional<bool> on);
+    // The base then the base backwards ("動画がありません" without a movie).
+    void videoAppendReversedClip();
+    void debugVideoAppendReversed() { videoAppendReversedClip(); }
+    int debugVideoClipCount() const { return int(state_.clips.size()); }
+    // The clips of the base: pushed to the track and its clip map rebuilt.
+    void setVideoClips(std::vector<VideoClip> clips);
+    void debugClearVideoClips();
+    // The speed slider's value (snapped to halves, 0.5 … 5) applied to the track and the labels.
+    void videoSpeedChanged();
+    void selectVideoSpeed(double speed);
+    // The speed menu last shown (tests read its items).
+    QMenu *videoSpeedMenu() const;
+    void debugSetBaseAudio(std::optional<bool> muted, std::optional<double> volume);
+    void debugSetVideoColor(std::optional<double> brightness, std::optional<double> contrast,
+                            std::optional<double> saturation, std::optional<double> temperature,
+                            std::optional<std::vector<std::vector<double>>> curve);
+    // The frame under the playhead with everything on the canvas, as PNG: at `path` ("~"
+    // expanded, folders made) or under a new capture name in the save folder. The saved file,
+    // or none (with a toast) when no frame came about or the file could not be written.
+    std::optional<std::filesystem::path> videoSnapshot(const std::optional<QString> &path);
+    bool lastSnapshotHadTransparency() const { return lastSnapshotTransparent_; }
+    void debugToggleLoop() { videoToggleLoop(); }
+    // The exports of the edit (movie, GIF, FCPXML package, the control server's movie).
+    VideoExports &exports();
+    // Reports: {"ok": false, "error": "not video mode"} or the 15 keys of the summary; the 10
+    // keys of the state (also outside video mode); the transport buttons' geometry.
+    nlohmann::json debugVideoInfo();
+    nlohmann::json debugVideoState() const;
+    nlohmann::json debugToolbarProbe() const;
+    // The base's own output length and the timeline's; -1 without video.
+    double debugOutputDuration() const;
+    double debugTimelineDuration() const;
+    // Trims through the timeline's own callbacks (one undo step), answering the values after.
+    nlohmann::json debugVideoClipTrim(int ann, std::optional<double> tIn,
+                                      std::optional<double> tOut);
+    nlohmann::json debugVideoTrim(std::optional<double> tIn, std::optional<double> tOut);
+    // A left-button drag on the canvas between two image points: down, `steps` moves (at least
+    // one), up, delivered straight to the canvas. Nothing while the canvas has no window.
+    void debugCanvasDrag(double fromX, double fromY, double toX, double toY);
+    void debugDrag(QPointF fromImage, QPointF toImage, int steps);
+
+private:
+    bool lastSnapshotTransparent_ = false;
+    std::shared_ptr<VideoExports> exports_; // shared: its type stays incomplete here
+    QPointer<QMenu> speedMenu_;
 };
 
 } // namespace pictavo

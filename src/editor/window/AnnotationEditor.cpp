@@ -1,5 +1,6 @@
 #include "editor/window/AnnotationEditor.h"
 
+#include "editor/video/VideoExports.h"
 #include "editor/video/VideoMode.h"
 #include "editor/window/SmartObjectOpening.h"
 
@@ -55,6 +56,9 @@
 #include "platform/Defaults.h"
 #include "platform/NotificationCenter.h"
 #include "video/playback/VideoTrack.h"
+
+#include "video/fcpxml/VideoObjectInfos.h"
+
 #include <QCoreApplication>
 #include <QPropertyAnimation>
 #include <QResizeEvent>
@@ -892,6 +896,37 @@ void AnnotationEditor::installVideoMode() {
     edits.refreshEditedState = [this] {
         refreshEditedMark();
         historySidebar_->updateRowStates();
+    };
+
+    // The video exports use the editor's progress sheet, its mixed sound and the shell's hooks.
+    VideoExports::Hooks &x = video_->exports().hooks();
+    x.request = [this] {
+        VideoBakeRequest r;
+        r.clips = video_->state().clips;
+        r.transitions = video_->state().transitions;
+        r.audioClips = effectiveAudioClips();
+        if (canvas_)
+            r.objects = videoObjectInfos(canvas_->document().annotations());
+        return r;
+    };
+    x.showProgress = [this](const std::optional<QString> &title) { showExportProgress(title); };
+    x.updateProgress = [this](double f) { updateExportProgress(f); };
+    x.endProgress = [this] { endExportProgress(); };
+    x.progressShown = [this] { return exportProgress_ && exportProgress_->isShown(); };
+    x.cancelRequested = [this] { return exportCancelRequested(); };
+    x.chooseSavePath = [this](const QString &suggested, const QString &ext, const QString &title,
+                              bool folder) {
+        if (shellHooks().chooseSavePath)
+            return shellHooks().chooseSavePath(suggested, ext);
+        return VideoExports::fileDialog(window_, suggested, ext, title, folder);
+    };
+    x.questionShown = [](QMessageBox &box) {
+        if (shellHooks().questionShown)
+            shellHooks().questionShown(box);
+    };
+    x.recordUsage = [](const QString &name, const QVariantMap &properties) {
+        if (shellHooks().recordUsage)
+            shellHooks().recordUsage(name, properties);
     };
 }
 

@@ -11,6 +11,8 @@
 #include "document/library/ImageSaver.h"
 #include "editor/document/DocumentExport.h"
 #include "editor/video/StillToMovieExport.h"
+
+#include "editor/video/VideoExports.h"
 #include "editor/video/VideoMode.h"
 #include "foundation/Localization.h"
 #include "foundation/Settings.h"
@@ -35,6 +37,19 @@ QMenu *AnnotationEditor::buildSaveMenu(QWidget *parent) {
             a->setEnabled(false);
         return a;
     };
+    if (video_->isVideoMode()) {
+        // The video edit's own exports; the image formats do not apply to a movie.
+        add("動画に書き出す (焼き込み)", [this] { video_->exports().exportBakedVideo(); });
+        add("GIF で書き出す", [this] { video_->exports().videoExportGIFPressed(); });
+        add("FCPXML で書き出す (Final Cut/Resolve)…",
+            [this] { video_->exports().exportResolvePressed(); });
+        add("プロジェクトを保存 (再編集用)", [this] { video_->saveProjectReporting(); });
+        menu->addSeparator();
+        add("クラウドへアップロード (リンクをコピー)",
+            [this] { EditorSharing::uploadToCloud(*this); });
+        add("クラウド履歴…", [] { CloudHistoryController::shared().show(); });
+        return menu;
+    }
     add("PNG で保存", [this] { saveAs(QStringLiteral("png")); });
     add("PNG で保存 (メタデータなし)", [this] {
         saveAs(QStringLiteral("png"),

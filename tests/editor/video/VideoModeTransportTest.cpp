@@ -1,0 +1,344 @@
+#include "../EditorTestSupport.h"
+#include "../window/EditorWindowFixture.h"
+
+#include "document/library/ImageSaver.h"
+#include "editor/video/VideoBar.h"
+#include "editor/video/VideoMode.h"
+#include "foundation/Settings.h"
+#include "foundation/SettingsKeys.h"
+#include "video/playback/VideoTrack.h"
+#include "video/timeline/TLHoverButton.h"
+#include "video/timeline/VideoTimelineView.h"
+
+#include <QElapsedTimer>
+#include <QLabel>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QSlider>
+#include <QTemporaryDir>
+#include <nlohmann/json.hpp>
+
+namespace pictavo::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+VideoClip baseClip(double in, double out) {
+    VideoClip c;
+    c.trimIn = in;
+    c.trimOut = out;
+    return c;
+}
+
+// An editor showing a blank video (or a movie), with its bar; toasts recorded.
+class VideoTransport : public EditorWindowTest {
+protected:
+    void SetUp() override {
+        EditorWindowTest::SetUp();
+        ASSERT_TRUE(saveFolder.isValid());
+        Settings::shared().setString(SettingsKeys::exportDirectory,
+                                     saveFolder.path().toStdString());
+        editor = AnnotationEditor::makeBlankBaseEditor();
+        ASSERT_TRUE(editor);
+        editor->window()->show();
+        mode().hooks().showToast = [this](const QString &text, double) { toasts.push_back(text); };
+    }
+
+    bool ready() {
+        std::optional<bool> answer;
+        mode().awaitVideoReady(20, [&](bool r) { answer = r; });
+        QElapsedTimer clock;
+        clock.start();
+        while (!answer && clock.elapsed() < 22000)
+            QTest::qWait(10);
+        settle();
+        return answer.value_or(false);
+    }
+    bool openBlank(double seconds = 10) {
+        mode().presentBlankVideo(QSizeF(320, 180), seconds, Color::rgba(0, 0, 1, 1));
+        return ready();
+    }
+    // A 2 s movie; false when ffmpeg is missing.
+    bool openMovie() {
+        const QString path = saveFolder.filePath("source.mp4");
+        QProcess p;
+        p.start("ffmpeg", {"-loglevel", "error", "-y", "-f", "lavfi", "-i",
+                           "testsrc2=size=160x90:rate=30:duration=2", "-pix_fmt", "yuv420p", path});
+        if (!p.waitForFinished(60000) || p.exitCode() != 0)
+            return false;
+        mode().enterVideoMode(path.toStdString(), true);
+        return ready();
+    }
+
+    VideoMode &mode() { return editor->videoMode(); }
+    VideoTrack &track() { return *mode().track(); }
+    CanvasView &canvas() { return *editor->canvas(); }
+
+    QTemporaryDir saveFolder;
+    AnnotationEditor *editor = nullptr;
+    std::vector<QString> toasts;
+};
+
+TEST_F(VideoTransport, LoopTogglesTheTrackAndLightsTheButton) {
+    ASSERT_TRUE(openBlank());
+    TLHoverButton *loop = mode().videoBar()->loopButton;
+    ASSERT_TRUE(loop);
+    loop->click();
+    EXPECT_TRUE(track().loop);
+    EXPECT_TRUE(loop->isChecked());
+    EXPECT_TRUE(loop->persistentBg().has_value());
+    mode().debugToggleLoop();
+    EXPECT_FALSE(track().loop);
+    EXPECT_FALSE(loop->isChecked());
+    EXPECT_FALSE(loop->persistentBg().has_value());
+}
+
+TEST_F(VideoTransport, TheSpeedMenuChecksOnlyTheCurrentSpeedAndItsItemsSetIt) {
+    // Outside video mode the menu shows 1× on.
+    mode().showVideoSpeedMenu();
+    ASSERT_TRUE(mode().videoSpeedMenu());
+    QStringList on;
+    for (QAction *a : mode().videoSpeedMenu()->actions())
+        if (a->isChecked())
+            on << a->text();
+    EXPECT_EQ(on, QStringList{QString::fromUtf8("1×")});
+
+    ASSERT_TRUE(openBlank());
+    mode().selectVideoSpeed(1.5);
+    EXPECT_DOUBLE_EQ(track().playbackRate(), 1.5);
+    EXPECT_EQ(mode().videoBar()->speedMenuButton->text(), QString::fromUtf8("1.5×"));
+    EXPECT_EQ(mode().videoBar()->speedLabel->text(), QString::fromUtf8("1.5×"));
+    mode().showVideoSpeedMenu();
+    QMenu *menu = mode().videoSpeedMenu();
+    ASSERT_TRUE(menu);
+    ASSERT_EQ(menu->actions().size(), 10);
+    on.clear();
+    for (QAction *a : menu->actions())
+        if (a->isChecked())
+            on << a->text();
+    EXPECT_EQ(on, QStringList{QString::fromUtf8("1.5×")});
+    menu->actions()[9]->trigger();
+    EXPECT_DOUBLE_EQ(track().playbackRate(), 5);
+
+    // The slider snaps what it is given.
+    mode().videoBar()->speedSlider->setValue(124);
+    mode().videoSpeedChanged();
+    EXPECT_DOUBLE_EQ(track().playbackRate(), 1);
+    EXPECT_EQ(mode().videoBar()->speedSlider->value(), 100);
+}
+
+TEST_F(VideoTransport, ReverseWhilePlayingPausesAtTheEndAndOffGoesToTheStart) {
+    ASSERT_TRUE(openBlank());
+    track().timeline.trimIn = 1;
+    track().timeline.trimOut = 8;
+    track().seek(3);
+    mode().videoTogglePlay();
+    ASSERT_TRUE(track().isPlaying());
+    EXPECT_TRUE(mode().debugVideoReverse(true));
+    EXPECT_FALSE(track().isPlaying());
+    EXPECT_NEAR(track().currentTime, 8, 1e-9);
+    track().seek(5);
+    EXPECT_TRUE(mode().debugVideoReverse(true)) << "already reversed: nothing toggles";
+    EXPECT_NEAR(track().currentTime, 5, 1e-9);
+    EXPECT_FALSE(mode().debugVideoReverse(std::nullopt));
+    EXPECT_NEAR(track().currentTime, 1, 1e-9);
+    EXPECT_TRUE(mode().hasUnsavedEdits());
+}
+
+TEST_F(VideoTransport, AppendingReversedToABlankVideoIsRefused) {
+    ASSERT_TRUE(openBlank());
+    mode().debugVideoAppendReversed();
+    EXPECT_EQ(mode().debugVideoClipCount(), 0);
+    ASSERT_FALSE(toasts.empty());
+    EXPECT_EQ(toasts.back(), QString::fromUtf8("動画がありません"));
+}
+
+TEST_F(VideoTransport, AppendingReversedPlaysTheMovieForwardThenBack) {
+    if (!openMovie())
+        GTEST_SKIP() << "ffmpeg is missing";
+    // Opening moves the movie's picture into a clip object over a hidden base: nothing to
+    // reverse there.
+    ASSERT_TRUE(track().timeline.baseHidden);
+    mode().debugVideoAppendReversed();
+    EXPECT_EQ(mode().debugVideoClipCount(), 0);
+    EXPECT_EQ(toasts.back(), QString::fromUtf8("動画がありません"));
+    // A base that plays itself (as an older project keeps it).
+    canvas().document().setAnnotations({});
+    track().timeline.baseHidden = false;
+    track().timeline.tailExtension = 0;
+    track().timeline.trimOut = track().timeline.duration;
+    ASSERT_NEAR(track().timeline.trimOut, 2, 0.1);
+    mode().debugVideoAppendReversed();
+    EXPECT_EQ(mode().debugVideoClipCount(), 2);
+    ASSERT_EQ(track().timeline.clips.size(), 2u);
+    EXPECT_TRUE(track().timeline.clips[1].reversed);
+    EXPECT_NEAR(mode().debugTimelineDuration(), 4, 2.0 / 30) << "the clip map was rebuilt";
+    EXPECT_NEAR(mode().debugOutputDuration(), 2, 1e-6) << "the base's own length ignores clips";
+    mode().setVideoClips({baseClip(0, 1), baseClip(1, 2), baseClip(0, 0.5)});
+    mode().debugVideoAppendReversed();
+    EXPECT_EQ(mode().debugVideoClipCount(), 4);
+    EXPECT_TRUE(track().timeline.clips[3].reversed);
+    mode().debugClearVideoClips();
+    EXPECT_EQ(mode().debugVideoClipCount(), 0);
+    EXPECT_TRUE(track().timeline.clipTimeline.empty());
+}
+
+TEST_F(VideoTransport, ColourAndBaseSoundAreHeldToTheirRanges) {
+    mode().debugSetVideoColor(0.5, 3, std::nullopt, std::nullopt, std::nullopt); // no video
+    ASSERT_TRUE(openBlank());
+    mode().debugSetVideoColor(-4, 3, -1, 7, std::vector<std::vector<double>>{{0, 0.1}, {1, 0.9}});
+    EXPECT_DOUBLE_EQ(track().color.brightness, -1);
+    EXPECT_DOUBLE_EQ(track().color.contrast, 2);
+    EXPECT_DOUBLE_EQ(track().color.saturation, 0);
+    EXPECT_DOUBLE_EQ(track().color.temperature, 1);
+    EXPECT_EQ(track().color.curvePoints().size(), 2u);
+
+    mode().debugSetBaseAudio(std::nullopt, 1.8);
+    EXPECT_DOUBLE_EQ(track().volume.baseVolume, 1.8);
+    EXPECT_DOUBLE_EQ(track().soundLevelAt(0), 1) << "the player never goes above 1";
+    mode().debugSetBaseAudio(true, std::nullopt);
+    EXPECT_DOUBLE_EQ(track().soundLevelAt(0), 0);
+}
+
+TEST_F(VideoTransport, ASnapshotInTheTailIsTransparentUnderTheAnnotations) {
+    ASSERT_TRUE(openBlank(4));
+    canvas().document().setAnnotations({arrowAt({10, 10}, {100, 60})});
+    track().timeline.tailExtension = 2;
+    track().seek(5);
+    ASSERT_GT(track().currentTime, track().timeline.trimOut);
+    const fs::path target = fs::path(saveFolder.path().toStdString()) / "sub/shot.png";
+    const bool gapBefore = canvas().viewState().videoBaseGap;
+    const auto saved = mode().videoSnapshot(QString::fromStdString(target.string()));
+    ASSERT_TRUE(saved);
+    EXPECT_EQ(*saved, target);
+    EXPECT_TRUE(mode().lastSnapshotHadTransparency());
+    EXPECT_EQ(run("identify", {"-format", "%[opaque]", QString::fromStdString(target.string())})
+                  .toLower(),
+              "false");
+    EXPECT_EQ(canvas().viewState().videoBaseGap, gapBefore) << "the gap flag is put back";
+    EXPECT_EQ(toasts.back(), QString::fromUtf8("スナップショットを保存しました"));
+
+    // Inside the trim the blue base is under the arrow: opaque.
+    track().seek(1);
+    ASSERT_TRUE(mode().videoSnapshot(saveFolder.filePath("inside.png")));
+    EXPECT_FALSE(mode().lastSnapshotHadTransparency());
+}
+
+TEST_F(VideoTransport, SnapshotsWithoutAPathTakeTheNextFreeCaptureName) {
+    ASSERT_TRUE(openBlank());
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        const std::string name = ImageSaver::filename("png");
+        const fs::path folder = ImageSaver::directory();
+        fs::create_directories(folder);
+        std::ofstream(folder / name) << "taken";
+        const auto second = mode().videoSnapshot(std::nullopt);
+        const auto third = mode().videoSnapshot(std::nullopt);
+        if (ImageSaver::filename("png") != name)
+            continue; // the clock moved on to another name meanwhile
+        ASSERT_TRUE(second && third);
+        const std::string stem = fs::path(name).stem().string();
+        EXPECT_EQ(second->filename().string(), stem + " 2.png");
+        EXPECT_EQ(third->filename().string(), stem + " 3.png");
+        return;
+    }
+    GTEST_SKIP() << "the capture name kept changing";
+}
+
+TEST_F(VideoTransport, TheStateReportsAnswerWithTheirFixedKeys) {
+    canvas().document().setAnnotations({arrowAt({10, 20}, {30, 60})});
+    const nlohmann::json outside = mode().debugVideoState();
+    EXPECT_EQ(outside.size(), 10u) << outside.dump();
+    EXPECT_TRUE(outside["trimIn"].is_number_integer());
+    EXPECT_EQ(outside["trimIn"], -1);
+    EXPECT_EQ(outside["trimOut"], -1);
+    EXPECT_EQ(outside["timelineDuration"], -1);
+    EXPECT_EQ(outside["tailExtension"], 0);
+    EXPECT_EQ(outside["isMultiClip"], false);
+    ASSERT_EQ(outside["anns"].size(), 1u);
+    EXPECT_EQ(outside["anns"][0].size(), 10u);
+    EXPECT_EQ(outside["anns"][0]["tool"], "arrow");
+    EXPECT_DOUBLE_EQ(outside["anns"][0]["cx"].get<double>(), 20);
+    EXPECT_DOUBLE_EQ(outside["anns"][0]["cy"].get<double>(), 40);
+    EXPECT_EQ(mode().debugVideoInfo(),
+              (nlohmann::json{{"ok", false}, {"error", "not video mode"}}));
+    EXPECT_EQ(mode().debugOutputDuration(), -1);
+    EXPECT_EQ(mode().debugTimelineDuration(), -1);
+    EXPECT_EQ(mode().debugVideoClipTrim(99, 1, 2)["error"], "no video")
+        << "no timeline comes before a bad index";
+
+    const nlohmann::json probe = mode().debugToolbarProbe();
+    EXPECT_EQ(probe.size(), 7u);
+    for (const char *key : {"play", "loop", "cut", "key"})
+        EXPECT_EQ(probe[key], nlohmann::json::object()) << key;
+    EXPECT_TRUE(probe["loopConstraints"].empty());
+    EXPECT_EQ(probe["loopTAMIC"], false);
+
+    ASSERT_TRUE(openBlank());
+    canvas().document().setAnnotations({arrowAt({10, 20}, {30, 60})});
+    const nlohmann::json info = mode().debugVideoInfo();
+    EXPECT_EQ(info.size(), 15u) << info.dump();
+    EXPECT_EQ(info["annotations"], 1);
+    EXPECT_EQ(mode().debugVideoState().size(), 10u);
+    EXPECT_EQ(mode().debugVideoClipTrim(1, 1, 2)["error"], "bad index");
+
+    const nlohmann::json withBar = mode().debugToolbarProbe();
+    EXPECT_EQ(withBar["loop"]["w"], 28.0);
+    EXPECT_EQ(withBar["loopConstraints"],
+              (nlohmann::json{"7=28.0 act=true prio=1000.0", "8=28.0 act=true prio=1000.0"}));
+}
+
+TEST_F(VideoTransport, TrimHooksGoThroughTheTimelineAndRecordOneUndoStep) {
+    ASSERT_TRUE(openBlank());
+    const auto depth = canvas().document().undoStack.size();
+    const nlohmann::json same = mode().debugVideoTrim(std::nullopt, std::nullopt);
+    EXPECT_EQ(same["undoDepth"], depth + 1);
+    EXPECT_EQ(same.size(), 6u);
+    const nlohmann::json cut = mode().debugVideoTrim(2, 6);
+    EXPECT_DOUBLE_EQ(cut["trimIn"].get<double>(), 2);
+    EXPECT_DOUBLE_EQ(cut["trimOut"].get<double>(), 6);
+    EXPECT_DOUBLE_EQ(mode().debugOutputDuration(), 4);
+
+    canvas().document().setAnnotations({arrowAt({10, 20}, {30, 60})});
+    const nlohmann::json clip = mode().debugVideoClipTrim(0, 1, 3);
+    EXPECT_EQ(clip.size(), 9u) << clip.dump();
+    EXPECT_TRUE(clip["ok"].get<bool>());
+}
+
+// Records the canvas's mouse events as image points.
+class MouseLog : public QObject {
+public:
+    explicit MouseLog(CanvasView &c) : canvas(c) { c.installEventFilter(this); }
+    bool eventFilter(QObject *, QEvent *e) override {
+        if (e->type() == QEvent::MouseButtonPress || e->type() == QEvent::MouseMove ||
+            e->type() == QEvent::MouseButtonRelease) {
+            const auto *m = static_cast<QMouseEvent *>(e);
+            events.push_back({e->type(), canvas.imagePoint(m->position())});
+        }
+        return false;
+    }
+    CanvasView &canvas;
+    std::vector<std::pair<QEvent::Type, QPointF>> events;
+};
+
+TEST_F(VideoTransport, ACanvasDragIsDeliveredAtTheQuarters) {
+    ASSERT_TRUE(openBlank());
+    MouseLog log(canvas());
+    mode().debugCanvasDrag(0, 0, 100, 40);
+    const std::vector<std::pair<QEvent::Type, QPointF>> expected{
+        {QEvent::MouseButtonPress, {0, 0}}, {QEvent::MouseMove, {25, 10}},
+        {QEvent::MouseMove, {50, 20}},      {QEvent::MouseMove, {75, 30}},
+        {QEvent::MouseMove, {100, 40}},     {QEvent::MouseButtonRelease, {100, 40}}};
+    ASSERT_EQ(log.events.size(), expected.size());
+    for (std::size_t i = 0; i < expected.size(); ++i) {
+        EXPECT_EQ(log.events[i].first, expected[i].first) << i;
+        EXPECT_NEAR(log.events[i].second.x(), expected[i].second.x(), 1e-6) << i;
+        EXPECT_NEAR(log.events[i].second.y(), expected[i].second.y(), 1e-6) << i;
+    }
+    log.events.clear();
+    mode().debugDrag({5, 5}, {9, 9}, 0);
+    ASSERT_EQ(log.events.size(), 3u) << "no steps: one move, at the end";
+    EXPECT_NEAR(log.events[1].second.x(), 9, 1e-6);
+}
+
+} // namespace
+} // namespace pictavo::test
