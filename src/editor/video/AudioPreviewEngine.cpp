@@ -64,7 +64,6 @@ struct AudioPreviewEngine::Impl {
     bool quit = false;
     std::unique_ptr<QIODevice> device;
     std::unique_ptr<QAudioSink> sink;
-    bool sinkStarted = false;
     std::thread mixer;
 
     ~Impl() {
@@ -111,13 +110,15 @@ struct AudioPreviewEngine::Impl {
         std::unique_lock lock(mutex);
         for (;;) {
             const std::size_t room = std::size_t(aheadSeconds * rate48k) * channels;
-            wake.wait(lock, [&] { return quit || anyPlaying(); });
+            // With a device the ring is kept full even of silence: a sound that starts then
+            // waits behind as much as one that starts while others play, so every start has
+            // the same latency.
+            if (sink)
+                wake.wait(lock, [&] { return quit || ring.size() < room; });
+            else
+                wake.wait(lock, [&] { return quit || anyPlaying(); });
             if (quit)
                 return;
-            if (sink && ring.size() >= room) {
-                wake.wait_for(lock, std::chrono::milliseconds(5));
-                continue;
-            }
             if (!sink) {
                 // Into nothing at the pace of the clock (an idle spell is not made up for).
                 const double ahead = start + produced - hostSeconds();
@@ -203,10 +204,10 @@ protected:
         const qint64 take = std::min<qint64>(frames, qint64(e_.ring.size()) / channels);
         std::copy_n(e_.ring.begin(), take * channels, out);
         e_.ring.erase(e_.ring.begin(), e_.ring.begin() + take * channels);
-        const qint64 gap = std::min<qint64>(frames - take, rate48k / 100);
-        std::fill_n(out + take * channels, gap * channels, 0.0f);
+        // A short read would let the sound server raise its latency; silence fills it.
+        std::fill_n(out + take * channels, (frames - take) * channels, 0.0f);
         e_.wake.notify_all();
-        return (take + gap) * bytesPerFrame;
+        return frames * bytesPerFrame;
     }
     qint64 writeData(const char *, qint64) override { return -1; }
 
@@ -256,7 +257,6 @@ public:
             restart(at);
     }
     void play() override {
-        startSink();
         std::lock_guard lock(e_->mutex);
         if (v_->playing && !v_->ended)
             return;
@@ -286,14 +286,6 @@ private:
         startedAt_ = clock();
         e_->wake.notify_all();
     }
-    void startSink() {
-        if (e_->sink && !e_->sinkStarted) {
-            e_->sinkStarted = true;
-            e_->sink->start(e_->device.get());
-            if (e_->sink->error() != QAudio::NoError)
-                DebugLog::log("audio preview: the sound device did not start");
-        }
-    }
     std::shared_ptr<AudioPreviewEngine::Impl> e_;
     std::shared_ptr<Voice> v_;
     double pausedAt_ = 0;
@@ -314,6 +306,11 @@ AudioPreviewEngine::AudioPreviewEngine(Clock now) : d(std::make_shared<Impl>()) 
         d->sink->setBufferSize(int(0.1 * rate48k * channels * sizeof(float)));
         d->device = std::make_unique<MixDevice>(*d);
         d->device->open(QIODevice::ReadOnly);
+        // Running from the start (silence while nothing plays) keeps the latency the same for
+        // the first sound as for every later one.
+        d->sink->start(d->device.get());
+        if (d->sink->error() != QAudio::NoError)
+            DebugLog::log("audio preview: the sound device did not start");
     } else {
         DebugLog::log("audio preview: no sound device; the preview plays into nothing");
     }

@@ -116,6 +116,12 @@ void VideoMode::refreshClipAudioPlayers(bool force) {
                 files.emplace_back(int(j), it->second);
         }
     }
+    // The extracted files' waveforms feed the meters of a stopped clip sound.
+    for (const auto &[j, file] : files)
+        if (!peaksCache_.count(file.string())) {
+            peaksCache_[file.string()]; // asked once; filled when the computation returns
+            computePeaks(file, false);
+        }
     audioPreview().setClipSoundFiles(files, force);
 }
 
