@@ -325,6 +325,26 @@ TEST_F(VideoModeAudio, TheMixerLevelHookAndTheMetersReadPeaksMuteAndSolo) {
     EXPECT_NEAR(mode().mixerChannels()[0]->meterL()->peakHold(), hold * 0.94, 1e-9);
 }
 
+TEST_F(VideoModeAudio, LeavingVideoModeStopsThePreview) {
+    const fs::path wav = sine("a.wav", 4, 0.3);
+    if (wav.empty())
+        GTEST_SKIP() << "ffmpeg is missing";
+    struct Watched : SilentPlayer {
+        explicit Watched(int *alive) : alive(alive) { ++*alive; }
+        ~Watched() override { --*alive; }
+        int *alive;
+    };
+    int alive = 0;
+    mode().setAudioPlayerFactory(
+        [&](const fs::path &) { return std::make_unique<Watched>(&alive); });
+    mode().debugAddAudioClip(QString::fromStdString(wav.string()), 0, {}, {}, {});
+    mode().syncAudioPreview(1, true);
+    ASSERT_EQ(mode().audioPreview().playingCount(), 1);
+    mode().exitVideoMode();
+    settle();
+    EXPECT_EQ(alive, 0) << "no player is left to play on";
+}
+
 // What ffmpeg's astats says of a file: its peak and RMS level in dB.
 std::optional<std::pair<double, double>> astats(const fs::path &file) {
     QProcess p;
