@@ -68,6 +68,9 @@ public:
     // Applies `preferred` under the container's limit, lays out and refits the canvas.
     void applyPreferred(double preferred);
 
+    // Lays the bar's views out again (after the mixer's width changed).
+    void relayout() { layoutBar(); }
+
     // --- Button looks
     void applySnapButtonStyle(bool snapEnabled);
     void updatePlayButtonIcon(bool playing);

@@ -284,6 +284,11 @@ void VideoMode::teardownVideoMode(bool restoreImage) {
     refresh_->setLinkActive(false, 0, 1);
     gpu_->teardown();
     live_->clear();
+    // The sound previews go with the video: none plays on into the next document.
+    audioPreview_.reset();
+    audioEngine_.reset();
+    mixerChannels_.clear();
+    mixerShownKey_.clear();
     if (track_) {
         track_->teardown();
         // The track may be inside one of its own callbacks: it goes once that has returned.

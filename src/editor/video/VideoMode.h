@@ -1,6 +1,8 @@
 #pragma once
 
+#include "document/payload/AudioClipDict.h"
 #include "document/payload/CapturedImage.h"
+#include "editor/video/AudioPreview.h"
 #include "editor/video/ClipAudioExtractor.h"
 #include "editor/video/GPUPlaybackControl.h"
 #include "editor/video/LiveObjectFrames.h"
@@ -34,10 +36,12 @@ namespace pictavo {
 
 class AnnotationInspector;
 struct Annotation;
+class AudioPreviewEngine;
 class CanvasView;
 class EditorTrackSummary;
 class KeyframeBar;
 class KeyframeEasePopover;
+class MixerChannelView;
 class TrackSettingsPopoverVC;
 class TimelineThumbnails;
 class VideoBar;
@@ -165,9 +169,6 @@ public:
     // a hidden base are the whole output).
     void syncVideoTimelineNow();
 
-    // The mixer and GPU playback come with their own work; until then these do nothing.
-    void rebuildMixerChannels(bool) {}
-    void refreshClipAudioPlayers(bool) {}
     // The reverse button (none on the bar) follows the track's direction.
     void syncReverseButton();
 
@@ -213,9 +214,6 @@ public:
     void videoToggleLoop();
     void showVideoSpeedMenu();
     void videoSnapshotAction();
-    void videoToggleMixer() {}
-    void setBaseVolumeEnvelope(const std::vector<std::vector<double>> &) {}
-    void syncAudioPreview(double, bool) {}
 
     // --- Timeline editing (VideoModeEdit.cpp): trims, fades, rows and selection of the bars,
     // the cut command, splits, range removal and the ripple, drops, the rows' menu and the
@@ -488,6 +486,74 @@ private:
     bool lastSnapshotTransparent_ = false;
     std::shared_ptr<VideoExports> exports_; // shared: its type stays incomplete here
     QPointer<QMenu> speedMenu_;
+
+    // --- Audio: the preview players, the mixer, the audio clips and their control hooks
+    // (VideoModeAudio.cpp)
+public:
+    // Starts, stops, seeks and levels every preview player for playhead time `t`.
+    void syncAudioPreview(double t, bool playing);
+    // Rebuilds the players of the audio clips and of the video clips' sound when their files
+    // changed, or when forced.
+    void refreshClipAudioPlayers(bool force);
+    // Rebuilds the mixer strips when what they would show changed, or when forced.
+    void rebuildMixerChannels(bool force);
+    // Sets every meter for playhead time `t` (-1: stopped).
+    void updateMixerMeters(double t);
+    void updateMixerVisibility();
+    void videoToggleMixer();
+    bool mixerVisible() const { return mixerVisible_; }
+    const std::vector<QPointer<MixerChannelView>> &mixerChannels() const { return mixerChannels_; }
+    bool anyAudioSolo() const;
+    AudioPreview &audioPreview();
+    // The players' maker (tests give fakes); the sound engine's when not set before first use.
+    void setAudioPlayerFactory(
+        std::function<std::unique_ptr<AudioPreviewPlayer>(const std::filesystem::path &)> f);
+    void setBaseVolumeEnvelope(const std::vector<std::vector<double>> &points);
+    // The audio clips' edits: one undo step each, then the audio refresh.
+    void duplicateAudioClip(std::int64_t index);
+    void deleteAudioClip(std::int64_t index);
+    void rippleDeleteAudio(std::int64_t index);
+    void setAudioLink(std::int64_t index, bool linked);
+    // Deletes the selected audio clips and annotations as one undo step.
+    void deleteTimelineSelection();
+    // Asks for an audio file (window-modal) and adds it at the playhead.
+    void videoAddAudio();
+    // Adds `file` at the playhead as one undo step; false (with a toast) when it has no sound.
+    bool addAudioClipAtPlayhead(const std::filesystem::path &file);
+    // Answers the open panel (tests); a window-modal file dialog when not set.
+    std::function<std::optional<std::filesystem::path>(QWidget *parent)> chooseAudioFile;
+    // The editor's audio clips for the control server's clip records.
+    AudioClipSource audioClipSource();
+    // The clips as the export mixes them: volumes times the master, mute and solo applied, then
+    // the video clips' extracted sound.
+    std::vector<AudioClip> effectiveAudioClips() const;
+    // Control hooks.
+    nlohmann::json debugSetMasterVolume(double volume);
+    nlohmann::json debugSetClipAudio(const std::vector<std::int64_t> &indices,
+                                     std::optional<double> volume, std::optional<bool> muted,
+                                     std::optional<bool> solo, std::optional<double> fadeIn,
+                                     std::optional<double> fadeOut, std::optional<bool> on);
+    // Measures the mix on a worker; `reply` runs on the main thread.
+    void debugAnalyzeAudio(double from, double to, std::function<void(nlohmann::json)> reply);
+    nlohmann::json debugAudioClips();
+    nlohmann::json debugAddAudioClip(const QString &path, double start,
+                                     std::optional<double> volume, std::optional<double> fadeIn,
+                                     std::optional<double> fadeOut);
+    nlohmann::json debugSetAudioClip(std::int64_t index, const nlohmann::json &opts);
+    nlohmann::json debugDeleteAudioClip(std::int64_t index, bool ripple);
+    double debugMixerLevel(std::int64_t clip, double t) const;
+
+private:
+    AudioPreview::Snapshot audioSnapshot() const;
+    void audioRefresh();
+    std::shared_ptr<AudioPreviewEngine> audioEngine_;
+    std::shared_ptr<AudioPreview> audioPreview_;
+    std::function<std::unique_ptr<AudioPreviewPlayer>(const std::filesystem::path &)>
+        audioPlayerFactory_;
+    std::vector<QPointer<MixerChannelView>> mixerChannels_;
+    std::string mixerShownKey_;
+    bool mixerVisible_ = false;
+    bool mixerVisibleRead_ = false;
 };
 
 } // namespace pictavo

@@ -5,6 +5,7 @@
 #include "canvas/automation/SelectionOps.h"
 #include "canvas/interaction/TimelineEdits.h"
 #include "canvas/layout/CardLayout.h"
+#include "editor/video/AudioClipEdits.h"
 #include "editor/video/BaseToClip.h"
 #include "editor/video/TimelineRipple.h"
 #include "editor/video/VideoMode.h"
@@ -70,15 +71,11 @@ Qt::KeyboardModifiers VideoMode::heldModifiers() const {
 // ------------------------------------------------------------------------ bars and rows
 
 void VideoMode::propagateBaseTrim(double deltaIn) {
-    if (state_.baseLinkGroup == 0 || std::abs(deltaIn) <= 1e-6)
-        return;
     // Alt trims the base alone, leaving its linked sound where it is.
     if (heldModifiers() & Qt::AltModifier)
         return;
-    for (AudioClip &clip : state_.audioClips)
-        if (clip.linkGroup == state_.baseLinkGroup)
-            clip.start = std::max(clip.start - deltaIn, 0.0);
-    noteEdit();
+    if (AudioClipEdits::propagateBaseTrim(state_, deltaIn))
+        audioRefresh();
 }
 
 void VideoMode::trimSelectedTracks(bool edgeOut, double delta,

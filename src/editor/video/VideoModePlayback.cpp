@@ -161,6 +161,9 @@ void VideoMode::onTrackFrame(double t, double sourceTime, std::optional<QImage> 
     gpu_->step(t);
     if (!track_)
         return;
+    // The sound follows the frame: the preview players and the mixer's meters.
+    syncAudioPreview(t, track_->isPlaying());
+    updateMixerMeters(track_->isPlaying() ? t : -1);
     canvas->invalidateBalanceForFrame();
     canvas->update();
     const bool linked = refresh_->linkActive();
@@ -193,10 +196,14 @@ void VideoMode::updateGPUPlayback(bool force) {
 void VideoMode::videoTogglePlay() {
     if (!track_)
         return;
-    if (track_->isPlaying())
+    if (track_->isPlaying()) {
         track_->pause();
-    else
+        syncAudioPreview(track_->currentTime, false);
+        updateMixerMeters(-1);
+    } else {
         track_->play();
+        syncAudioPreview(track_->currentTime, true);
+    }
 }
 
 void VideoMode::frameStep(int step) {

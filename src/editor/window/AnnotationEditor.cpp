@@ -893,6 +893,14 @@ void AnnotationEditor::installVideoMode() {
         if (shellHooks().questionShown)
             shellHooks().questionShown(box);
     };
+    // The rows' menu reaches the audio clips' own edits (each one undo step).
+    VideoMode *video = video_.get();
+    edits.deleteTimelineSelection = [video] { video->deleteTimelineSelection(); };
+    edits.duplicateAudioClip = [video](int i) { video->duplicateAudioClip(i); };
+    edits.deleteAudioClip = [video](int i) { video->deleteAudioClip(i); };
+    edits.rippleDeleteAudio = [video](int i) { video->rippleDeleteAudio(i); };
+    edits.setAudioLink = [video](int i, bool linked) { video->setAudioLink(i, linked); };
+    video->keysHooks().deleteAudioClip = [video](int i) { video->deleteAudioClip(i); };
     edits.refreshEditedState = [this] {
         refreshEditedMark();
         historySidebar_->updateRowStates();

@@ -5,7 +5,6 @@
 #include "editor/video/VideoMode.h"
 #include "editor/window/ExportProgressPanel.h"
 #include "kit/hosting/EditorKeyWindow.h"
-#include "video/model/EffectiveAudioClips.h"
 
 namespace pictavo {
 
@@ -39,17 +38,7 @@ bool AnnotationEditor::exportCancelRequested() const {
 }
 
 std::vector<AudioClip> AnnotationEditor::effectiveAudioClips() const {
-    // The object sources and the track's length come with the mixer; the timeline's clips, the
-    // solo set, the master volume and the canvas count now.
-    EffectiveAudioClips inputs;
-    const VideoEditState &video = video_->state();
-    inputs.clips = video.audioClips;
-    for (const std::int64_t i : video.soloedClips)
-        inputs.soloedClips.insert(int(i));
-    inputs.masterVolume = video.masterVolume;
-    if (canvas_)
-        inputs.annotations = &canvas_->document().annotations();
-    return inputs.compute();
+    return video_->effectiveAudioClips();
 }
 
 } // namespace pictavo
