@@ -46,12 +46,13 @@ void refreshRows(AnnotationEditor &editor) {
 }
 
 // The service answers a replace with the file's link and size: the rest of the record (its
-// folder, visibility, date, uploader) is the one the editor already knows.
-CloudFile merged(const CloudFile &old, const CloudFile &answer) {
+// folder, visibility, date, uploader) is the one the editor already knows, and its type the one
+// just sent unless the answer names one.
+CloudFile merged(const CloudFile &old, const CloudFile &answer, const std::string &sentType) {
     CloudFile out = old;
     out.url = answer.url.empty() ? old.url : answer.url;
     out.size = answer.size;
-    out.contentType = answer.contentType;
+    out.contentType = answer.contentType.empty() ? sentType : answer.contentType;
     return out;
 }
 
@@ -146,6 +147,26 @@ std::optional<fs::path> privateFolder(std::string *why) {
     if ((st.st_mode & 0777) != 0700 && ::chmod(folder.c_str(), 0700) != 0)
         return fail("the private folder's permissions cannot be narrowed");
     return folder;
+}
+
+void savedBack(AnnotationEditor &editor, const CloudFile &sent, const CloudFile &answer,
+               const std::string &sentType, const fs::path &tmp) {
+    const CloudFile saved = merged(sent, answer, sentType);
+    editor.document().cloudEditSession = EditorDocument::OpenCloudFile{saved, tmp};
+    refreshRows(editor);
+    editor.syncTerminalPane();
+    CloudThumbnails::shared().remove(saved.id);
+    editor.historySidebar().refreshCloudFiles();
+    toast(LE(QStringLiteral("クラウドへ保存しました")));
+}
+
+void replaceFile(const CloudFile &file, std::string data, const std::string &contentType,
+                 std::function<void(CloudFiles::Result<CloudFile>)> done) {
+    if (hooks().replace)
+        hooks().replace(file.id, std::move(data), file.name, contentType, std::move(done));
+    else
+        CloudFiles::send<CloudFile>(
+            CloudFiles::replace(file.id, std::move(data), file.name, contentType), std::move(done));
 }
 
 const CloudFile *openFile(AnnotationEditor &editor) {
@@ -279,20 +300,9 @@ void saveCloudSession(AnnotationEditor &editor) {
             return;
         if (canvas && canvas == self->canvas() && canvas->document().annotations() == sent)
             self->document().markClean();
-        const CloudFile saved = merged(file, std::get<CloudFile>(result));
-        self->document().cloudEditSession = EditorDocument::OpenCloudFile{saved, tmp};
-        refreshRows(*self);
-        self->syncTerminalPane();
-        CloudThumbnails::shared().remove(saved.id);
-        self->historySidebar().refreshCloudFiles();
-        toast(LE(QStringLiteral("クラウドへ保存しました")));
+        savedBack(*self, file, std::get<CloudFile>(result), "image/png", tmp);
     };
-    std::string bytes(png->constData(), std::size_t(png->size()));
-    if (hooks().replace)
-        hooks().replace(file.id, std::move(bytes), file.name, "image/png", done);
-    else
-        CloudFiles::send<CloudFile>(
-            CloudFiles::replace(file.id, std::move(bytes), file.name, "image/png"), done);
+    replaceFile(file, std::string(png->constData(), std::size_t(png->size())), "image/png", done);
 }
 
 } // namespace pictavo::CloudEditSession

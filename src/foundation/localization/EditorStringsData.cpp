@@ -14272,6 +14272,23 @@ constexpr Row kRows[] = {
         .pl = "Zapisano w chmurze",
         .tr = "Buluta kaydedildi",
     },
+    // A movie or GIF render for the cloud stopped with the export sheet's Cancel.
+    {
+        .ja = "書き出しをキャンセルしました",
+        .en = "Export cancelled",
+        .ko = "내보내기를 취소했습니다",
+        .zhHans = "已取消导出",
+        .zhHant = "已取消輸出",
+        .de = "Export abgebrochen",
+        .fr = "Exportation annulée",
+        .es = "Exportación cancelada",
+        .ptBR = "Exportação cancelada",
+        .ru = "Экспорт отменён",
+        .it = "Esportazione annullata",
+        .nl = "Exporteren geannuleerd",
+        .pl = "Anulowano eksport",
+        .tr = "Dışa aktarma iptal edildi",
+    },
     // The editor's upload when the document has no library file to send.
     {
         .ja = "アップロードする画像がありません",
