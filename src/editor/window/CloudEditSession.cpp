@@ -46,13 +46,12 @@ void refreshRows(AnnotationEditor &editor) {
 }
 
 // The service answers a replace with the file's link and size: the rest of the record (its
-// folder, visibility, date, uploader) is the one the editor already knows, and its type the one
-// just sent unless the answer names one.
-CloudFile merged(const CloudFile &old, const CloudFile &answer, const std::string &sentType) {
+// folder, visibility, date, uploader) is the one the editor already knows.
+CloudFile merged(const CloudFile &old, const CloudFile &answer) {
     CloudFile out = old;
     out.url = answer.url.empty() ? old.url : answer.url;
     out.size = answer.size;
-    out.contentType = answer.contentType.empty() ? sentType : answer.contentType;
+    out.contentType = answer.contentType;
     return out;
 }
 
@@ -150,8 +149,8 @@ std::optional<fs::path> privateFolder(std::string *why) {
 }
 
 void savedBack(AnnotationEditor &editor, const CloudFile &sent, const CloudFile &answer,
-               const std::string &sentType, const fs::path &tmp) {
-    const CloudFile saved = merged(sent, answer, sentType);
+               const fs::path &tmp) {
+    const CloudFile saved = merged(sent, answer);
     editor.document().cloudEditSession = EditorDocument::OpenCloudFile{saved, tmp};
     refreshRows(editor);
     editor.syncTerminalPane();
@@ -300,7 +299,7 @@ void saveCloudSession(AnnotationEditor &editor) {
             return;
         if (canvas && canvas == self->canvas() && canvas->document().annotations() == sent)
             self->document().markClean();
-        savedBack(*self, file, std::get<CloudFile>(result), "image/png", tmp);
+        savedBack(*self, file, std::get<CloudFile>(result), tmp);
     };
     replaceFile(file, std::string(png->constData(), std::size_t(png->size())), "image/png", done);
 }

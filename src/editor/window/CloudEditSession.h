@@ -46,11 +46,10 @@ void saveCloudVideoSession(AnnotationEditor &editor);
 // Whether the open cloud file is a GIF (and so goes back as one).
 bool isGIF(const CloudFile &file);
 
-// After the service took a save of `sentType` (`answer` to `sent`): the session follows the new
-// record, the rows and the terminal follow, the file's thumbnail is fetched again with the
-// listing, toast.
+// After the service took a save (`answer` to `sent`): the session follows the new record, the
+// rows and the terminal follow, the file's thumbnail is fetched again with the listing, toast.
 void savedBack(AnnotationEditor &editor, const CloudFile &sent, const CloudFile &answer,
-               const std::string &sentType, const std::filesystem::path &tmp);
+               const std::filesystem::path &tmp);
 // Sends `data` over `file` (through the hook when set); `done` runs on the main thread.
 void replaceFile(const CloudFile &file, std::string data, const std::string &contentType,
                  std::function<void(CloudFiles::Result<CloudFile>)> done);

@@ -44,7 +44,7 @@ void finish(const Save &save, const CloudFile &answer) {
     if (save.canvas && save.canvas == editor->canvas() && editor->isVideoMode() &&
         save.canvas->document().editRevision() == save.revision)
         editor->videoMode().markClean();
-    savedBack(*editor, save.file, answer, save.format.contentType, save.tmp);
+    savedBack(*editor, save.file, answer, save.tmp);
 }
 
 // A movie's lists show the picture the service keeps beside it: it is made and sent before the
