@@ -3,7 +3,7 @@
 // rows built and laid out, on the main thread. The goal: at most 100 ms at p95 over 20 runs,
 // with at most 4 thumbnail loads started by a rebuild and at most one keyring read per
 // rendering (counters thumb_loads_max and keyring_reads_per_render_max). Thumbnail loads are
-// counted, never answered during a run, and answered with nothing between runs. The peer is a
+// counted and never answered, so the first rebuild shows how many start at once. The peer is a
 // column of as many plain Qt rows (a picture box and two labels) built and laid out. Run under
 // Xvfb:
 //   xvfb-run -a ./bench_cloud_sidebar --benchmark_repetitions=1
@@ -16,12 +16,14 @@
 #include "editor/sidebars/HistorySidebar.h"
 #include "editor/sidebars/SidebarFrame.h"
 #include "editor/window/AnnotationEditor.h"
+#include "kit/hosting/EditorKeyWindow.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QScrollArea>
+#include <QTemporaryDir>
 #include <QVBoxLayout>
 #include <algorithm>
 #include <benchmark/benchmark.h>
@@ -78,7 +80,7 @@ double p95(std::vector<double> ms) {
 void BM_CloudSidebarRebuild(benchmark::State &state) {
     const CloudFiles::Listing files = listing();
     int keyringReads = 0;
-    std::vector<std::function<void(std::optional<std::string>)>> loads;
+    std::vector<std::function<void(std::optional<std::string>)>> loads, held;
     std::function<void(CloudFiles::Result<CloudFiles::Listing>)> arrived;
 
     CloudSidebar::install();
@@ -109,6 +111,17 @@ void BM_CloudSidebarRebuild(benchmark::State &state) {
     CloudSidebar &cloud = CloudSidebar::of(sidebar);
     cloud.setCurrentFolder(std::string("shots"));
     QApplication::processEvents();
+    // The first listing, asked for when the cloud mode was chosen, arrives before the runs.
+    if (arrived) {
+        auto first = std::move(arrived);
+        first(files);
+        for (int i = 0; i < 20; ++i)
+            QApplication::processEvents(QEventLoop::AllEvents, 5);
+    }
+    // The loads the first drawing of the folder started (none have ended).
+    const int firstLoads = int(loads.size());
+    held = std::move(loads);
+    loads.clear();
 
     std::vector<double> times;
     int loadsMax = 0;
@@ -128,30 +141,28 @@ void BM_CloudSidebarRebuild(benchmark::State &state) {
         QElapsedTimer t;
         t.start();
         arrived(files);
-        while (cloud.renderings() == renderingsBefore)
+        while (cloud.renderings() == renderingsBefore && t.elapsed() < 10000)
             QApplication::processEvents(QEventLoop::AllEvents, 5);
+        if (cloud.renderings() == renderingsBefore) {
+            state.SkipWithError("the listing was not drawn within 10 s");
+            break;
+        }
         QApplication::processEvents(); // the layout of the new rows
         times.push_back(double(t.nsecsElapsed()) / 1e6);
         rows = cloud.rows().size();
         loadsMax = std::max(loadsMax, int(loads.size()));
         const int renderings = std::max(1, cloud.renderings() - renderingsBefore);
         readsPerRenderMax = std::max(readsPerRenderMax, double(keyringReads) / renderings);
-        // Between runs the loads end without a picture, so each run starts with none running.
-        auto pending = std::move(loads);
+        // The loads stay unanswered: the ones running hold their slots, so a later rebuild may
+        // start none, never more.
+        held.insert(held.end(), std::make_move_iterator(loads.begin()),
+                    std::make_move_iterator(loads.end()));
         loads.clear();
-        for (auto &done : pending)
-            done(std::nullopt);
-        while (CloudThumbnails::shared().running() > 0 || !loads.empty()) {
-            auto more = std::move(loads);
-            loads.clear();
-            for (auto &done : more)
-                done(std::nullopt);
-            QApplication::processEvents(QEventLoop::AllEvents, 5);
-        }
     }
     state.counters["rows"] = double(rows);
     state.counters["p95_ms"] = p95(times);
-    state.counters["thumb_loads_max"] = loadsMax;
+    state.counters["thumb_loads_first"] = firstLoads;
+    state.counters["thumb_loads_max"] = std::max(loadsMax, firstLoads);
     state.counters["keyring_reads_per_render_max"] = readsPerRenderMax;
     editor->closeForReal();
     QApplication::processEvents();
@@ -196,6 +207,12 @@ BENCHMARK(BM_PlainQtRowsPeer)->Iterations(runs)->Unit(benchmark::kMillisecond);
 } // namespace
 
 int main(int argc, char **argv) {
+    // The browsed cloud folder and the window's panels are remembered: in a home of the run's own.
+    QTemporaryDir home;
+    qputenv("HOME", home.path().toLocal8Bit());
+    qputenv("XDG_CONFIG_HOME", (home.path() + QStringLiteral("/.config")).toLocal8Bit());
+    qputenv("XDG_DATA_HOME", (home.path() + QStringLiteral("/.local/share")).toLocal8Bit());
+    qputenv("XDG_CACHE_HOME", (home.path() + QStringLiteral("/.cache")).toLocal8Bit());
     QApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
