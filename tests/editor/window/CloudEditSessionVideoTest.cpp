@@ -167,7 +167,7 @@ TEST_F(CloudEditSessionVideoTest, AMovieGoesBackAsH264WithAFreshThumbnailAndTheD
     // Ctrl+S in video mode goes the same way, not into a project beside the downloaded copy.
     const std::size_t before = puts(file).size();
     addRectangle(*editor);
-    editor->quickSave();
+    ASSERT_TRUE(editor->debugKeyEquivalent(QStringLiteral("s"), Qt::ControlModifier));
     ASSERT_TRUE(spinUntil([&] { return puts(file).size() > before; }, 60));
 }
 
