@@ -370,12 +370,7 @@ HttpResponse transferBlocking(HttpRequest request, CloudClient *client) {
 
 // ---- files from disk ----
 
-CloudFile uploadFileBlocking(const std::filesystem::path &file,
-                             const std::optional<std::string> &folder, Space space,
-                             CloudClient *client) {
-    const auto token = storedToken();
-    if (!token)
-        throw UploadError::notSignedIn();
+std::string readUploadable(const std::filesystem::path &file) {
     // The size first: a recording of several gigabytes is refused without being read.
     std::error_code error;
     const auto size = std::filesystem::file_size(file, error);
@@ -392,6 +387,16 @@ CloudFile uploadFileBlocking(const std::filesystem::path &file,
         throw UploadError::server(QStringLiteral("読み込めませんでした"));
     }
     in.close();
+    return data;
+}
+
+CloudFile uploadFileBlocking(const std::filesystem::path &file,
+                             const std::optional<std::string> &folder, Space space,
+                             CloudClient *client) {
+    const auto token = storedToken();
+    if (!token)
+        throw UploadError::notSignedIn();
+    std::string data = readUploadable(file);
     const std::string contentType = mimeType(file);
     CloudFile uploaded =
         wait(upload(std::move(data), file.filename().string(), contentType, *token, folder, space),

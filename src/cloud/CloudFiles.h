@@ -112,6 +112,10 @@ void send(Call<T> call, std::function<void(Result<T>)> done, CloudClient *client
 // Sends `call` and waits: worker threads only. Throws UploadError.
 template <class T> T wait(Call<T> call, CloudClient *client = nullptr);
 
+// A file from disk read whole for sending: its size is checked against maxFileBytes before a
+// byte is read. Any thread; throws UploadError.
+std::string readUploadable(const std::filesystem::path &file);
+
 // The one way a file from disk is uploaded: signed in, at most maxFileBytes (checked before the
 // file is read, which is then read once and handed on without a copy), its content type by
 // extension and its own name. A movie then gets its JPEG thumbnail; a thumbnail that cannot be

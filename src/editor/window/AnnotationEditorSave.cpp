@@ -156,8 +156,11 @@ void AnnotationEditor::saveAs(const QString &ext, std::optional<QByteArray> data
 
 bool AnnotationEditor::quickSave() {
     // A cloud file's edits go back over that cloud file, not into the library.
-    if (document_.cloudEditSession && !isVideoMode()) {
-        CloudEditSession::saveCloudSession(*this);
+    if (document_.cloudEditSession) {
+        if (isVideoMode())
+            CloudEditSession::saveCloudVideoSession(*this);
+        else
+            CloudEditSession::saveCloudSession(*this);
         return true;
     }
     return document_.quickSave();
@@ -191,9 +194,12 @@ void AnnotationEditor::donePressed() {
         onDone(png, json);
         return;
     }
-    if (document_.cloudEditSession && !isVideoMode()) {
-        // Uploaded over the cloud file; the window stays open.
-        CloudEditSession::saveCloudSession(*this);
+    if (document_.cloudEditSession) {
+        // Uploaded over the cloud file (a video rendered first); the window stays open.
+        if (isVideoMode())
+            CloudEditSession::saveCloudVideoSession(*this);
+        else
+            CloudEditSession::saveCloudSession(*this);
         return;
     }
     if (isVideoMode()) {

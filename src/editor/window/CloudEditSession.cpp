@@ -148,6 +148,26 @@ std::optional<fs::path> privateFolder(std::string *why) {
     return folder;
 }
 
+void savedBack(AnnotationEditor &editor, const CloudFile &sent, const CloudFile &answer,
+               const fs::path &tmp) {
+    const CloudFile saved = merged(sent, answer);
+    editor.document().cloudEditSession = EditorDocument::OpenCloudFile{saved, tmp};
+    refreshRows(editor);
+    editor.syncTerminalPane();
+    CloudThumbnails::shared().remove(saved.id);
+    editor.historySidebar().refreshCloudFiles();
+    toast(LE(QStringLiteral("クラウドへ保存しました")));
+}
+
+void replaceFile(const CloudFile &file, std::string data, const std::string &contentType,
+                 std::function<void(CloudFiles::Result<CloudFile>)> done) {
+    if (hooks().replace)
+        hooks().replace(file.id, std::move(data), file.name, contentType, std::move(done));
+    else
+        CloudFiles::send<CloudFile>(
+            CloudFiles::replace(file.id, std::move(data), file.name, contentType), std::move(done));
+}
+
 const CloudFile *openFile(AnnotationEditor &editor) {
     const auto &session = editor.document().cloudEditSession;
     return session ? &session->file : nullptr;
@@ -279,20 +299,9 @@ void saveCloudSession(AnnotationEditor &editor) {
             return;
         if (canvas && canvas == self->canvas() && canvas->document().annotations() == sent)
             self->document().markClean();
-        const CloudFile saved = merged(file, std::get<CloudFile>(result));
-        self->document().cloudEditSession = EditorDocument::OpenCloudFile{saved, tmp};
-        refreshRows(*self);
-        self->syncTerminalPane();
-        CloudThumbnails::shared().remove(saved.id);
-        self->historySidebar().refreshCloudFiles();
-        toast(LE(QStringLiteral("クラウドへ保存しました")));
+        savedBack(*self, file, std::get<CloudFile>(result), tmp);
     };
-    std::string bytes(png->constData(), std::size_t(png->size()));
-    if (hooks().replace)
-        hooks().replace(file.id, std::move(bytes), file.name, "image/png", done);
-    else
-        CloudFiles::send<CloudFile>(
-            CloudFiles::replace(file.id, std::move(bytes), file.name, "image/png"), done);
+    replaceFile(file, std::string(png->constData(), std::size_t(png->size())), "image/png", done);
 }
 
 } // namespace pictavo::CloudEditSession

@@ -38,6 +38,22 @@ void editCloudFile(AnnotationEditor &editor, const CloudFile &file, CloudFileRow
 // Uploads the editor's document as an editable PNG over its open cloud file. The document counts
 // as saved only once the service took it.
 void saveCloudSession(AnnotationEditor &editor);
+// Renders the video-mode document and uploads it over its open cloud file: a movie as a
+// QuickTime movie with a fresh thumbnail, a GIF as a GIF. The progress sheet shows meanwhile and
+// its キャンセル leaves the cloud file untouched. The document counts as saved only once the
+// service took it, and only when it was not edited meanwhile.
+void saveCloudVideoSession(AnnotationEditor &editor);
+// Whether the open cloud file is a GIF (and so goes back as one).
+bool isGIF(const CloudFile &file);
+
+// After the service took a save (`answer` to `sent`): the session follows the new record, the
+// rows and the terminal follow, the file's thumbnail is fetched again with the listing, toast.
+void savedBack(AnnotationEditor &editor, const CloudFile &sent, const CloudFile &answer,
+               const std::filesystem::path &tmp);
+// Sends `data` over `file` (through the hook when set); `done` runs on the main thread.
+void replaceFile(const CloudFile &file, std::string data, const std::string &contentType,
+                 std::function<void(CloudFiles::Result<CloudFile>)> done);
+
 // The editor's open cloud file when it has one.
 const CloudFile *openFile(AnnotationEditor &editor);
 

@@ -7,6 +7,7 @@
 #include "editor/document/DocumentExport.h"
 #include "editor/sidebars/CloudSignInPrompt.h"
 #include "editor/window/AnnotationEditor.h"
+#include "editor/window/CloudVideoRender.h"
 #include "foundation/Toast.h"
 #include "platform/AtomicFile.h"
 #include "platform/Clipboard.h"
@@ -120,9 +121,49 @@ std::optional<DragShareView::Item> masterForSharing(AnnotationEditor &editor) {
     return item;
 }
 
+namespace {
+
+// The upload's end: the share link on the clipboard, or what went wrong.
+void uploaded(const CloudFiles::Result<CloudFile> &result) {
+    if (const auto *error = std::get_if<CloudFiles::UploadError>(&result)) {
+        DebugLog::log(std::string("editor: upload failed: ") + error->what());
+        Toast::show(error->localizedDescription(), 2.0);
+        return;
+    }
+    Clipboard::copyText(QString::fromStdString(std::get<CloudFile>(result).url));
+    Toast::show(QStringLiteral("クラウドへアップロードしました — リンクをコピー"), 2.0);
+}
+
+} // namespace
+
+void uploadVideoToCloud(AnnotationEditor &editor) {
+    CloudVideoRender::render(
+        editor, CloudVideoRender::movie(), [](CloudVideoRender::Outcome outcome) {
+            if (const auto *why = std::get_if<QString>(&outcome)) {
+                Toast::show(*why, 2.0);
+                return;
+            }
+            const fs::path movie = std::get<fs::path>(outcome);
+            Toast::show(QStringLiteral("アップロード中…"), 10.0);
+            CloudFiles::uploadFile(movie, std::nullopt, CloudFiles::Space::personal,
+                                   [movie](CloudFiles::Result<CloudFile> result) {
+                                       // A failed upload leaves the movie for the user.
+                                       if (std::holds_alternative<CloudFile>(result)) {
+                                           std::error_code ignored;
+                                           fs::remove(movie, ignored);
+                                       }
+                                       uploaded(result);
+                                   });
+        });
+}
+
 void uploadToCloud(AnnotationEditor &editor) {
     if (!Keychain::get(CloudAccount::tokenItem)) {
         CloudSignInPrompt::promptCloudSignIn();
+        return;
+    }
+    if (editor.isVideoMode()) {
+        uploadVideoToCloud(editor);
         return;
     }
     const auto master = masterForSharing(editor);
@@ -132,17 +173,8 @@ void uploadToCloud(AnnotationEditor &editor) {
     }
     Toast::show(QStringLiteral("アップロード中…"), 10.0);
     // The upload needs only the file: closing the editor meanwhile ends nothing.
-    CloudFiles::uploadFile(
-        master->url.toLocalFile().toStdString(), std::nullopt, CloudFiles::Space::personal,
-        [](CloudFiles::Result<CloudFile> result) {
-            if (const auto *error = std::get_if<CloudFiles::UploadError>(&result)) {
-                DebugLog::log(std::string("editor: upload failed: ") + error->what());
-                Toast::show(error->localizedDescription(), 2.0);
-                return;
-            }
-            Clipboard::copyText(QString::fromStdString(std::get<CloudFile>(result).url));
-            Toast::show(QStringLiteral("クラウドへアップロードしました — リンクをコピー"), 2.0);
-        });
+    CloudFiles::uploadFile(master->url.toLocalFile().toStdString(), std::nullopt,
+                           CloudFiles::Space::personal, uploaded);
 }
 
 } // namespace pictavo::EditorSharing

@@ -48,7 +48,11 @@ std::optional<DragShareView::Item> masterForSharing(AnnotationEditor &editor);
 // clipboard. Signed out, it asks to sign in first and sends nothing; a document with unsaved
 // edits (or no library file) is saved into the library first. A failure says so and leaves the
 // library file as it was.
+// In video mode the edited video is rendered to a movie first (behind the progress sheet), and
+// that movie is sent; it is removed once the service took it and kept when the upload failed.
 void uploadToCloud(AnnotationEditor &editor);
+// The video-mode branch of uploadToCloud (signed in already); nothing outside video mode.
+void uploadVideoToCloud(AnnotationEditor &editor);
 
 } // namespace EditorSharing
 

@@ -49,8 +49,9 @@ bool CanvasWiring::handleCommandKey(AnnotationEditor &editor, const QString &key
         // An HTML object's nested editor saves into its parent object.
         if (!shift && editor.applyHtmlNested(false))
             return true;
-        // A video is saved as its project; its footage is never re-rendered by a save.
-        if (editor.isVideoMode()) {
+        // A video is saved as its project; its footage is never re-rendered by a save, except
+        // that a video opened from the cloud goes back there rendered.
+        if (editor.isVideoMode() && (shift || !editor.document().cloudEditSession)) {
             editor.videoSaveProjectReporting();
             return true;
         }

@@ -3,6 +3,7 @@
 #include "EditorWindowFixture.h"
 #include "FakeCloud.h"
 #include "cloud/CloudAccount.h"
+#include "cloud/CloudFiles.h"
 #include "editor/sidebars/CloudSignInPrompt.h"
 #include "foundation/ReportEndpoints.h"
 #include "foundation/Toast.h"
@@ -38,6 +39,25 @@ protected:
             if (auto *panel = dynamic_cast<ToastPanel *>(w); panel && panel->text() == LE(source))
                 return true;
         return false;
+    }
+
+    // Uploads `bytes` to the personal space under `name`; the record as the listing gives it
+    // (an empty id when the service refused it).
+    static CloudFile uploadBytes(const std::string &bytes, const std::string &name,
+                                 const std::string &type) {
+        std::optional<CloudFile> made;
+        CloudFiles::send<CloudFile>(
+            CloudFiles::upload(bytes, name, type, "tok", std::nullopt, CloudFilesSpace::personal),
+            [&](CloudFiles::Result<CloudFile> r) {
+                auto *f = std::get_if<CloudFile>(&r);
+                made = f ? *f : CloudFile{};
+            });
+        if (!spinUntil([&] { return made.has_value(); }))
+            return {};
+        made->name = name;
+        made->contentType = type;
+        made->size = std::int64_t(bytes.size());
+        return *made;
     }
 
     FakeCloud cloud;
