@@ -14,8 +14,8 @@
 #include "editor/sidebars/HistorySidebar.h"
 #include "editor/sidebars/SidebarFrame.h"
 #include "editor/terminal/TerminalSessions.h"
+#include "editor/video/VideoExports.h"
 #include "editor/video/VideoMode.h"
-#include "video/playback/VideoTrack.h"
 #include "editor/window/AnnotationEditor.h"
 #include "editor/window/CloseDecision.h"
 #include "editor/window/EditorControlHooks.h"
@@ -25,6 +25,7 @@
 #include "editor/wiring/SidePanels.h"
 #include "kit/hosting/EditorKeyWindow.h"
 #include "platform/AtomicFile.h"
+#include "video/playback/VideoTrack.h"
 
 #include <QBuffer>
 #include <QImage>
@@ -201,6 +202,77 @@ public:
     void debugExportImageAsVideo() override {
         EditorCommandHostMedia::exportImageAsVideo(*editor_);
     }
+    // --- Video mode's exports, sound, look and snapshots.
+    static std::optional<QString> qPath(const std::optional<std::string> &path) {
+        if (!path)
+            return std::nullopt;
+        return QString::fromStdString(*path);
+    }
+    void debugStartVideoBake(const std::optional<std::string> &outputPath) override {
+        editor_->videoMode().exports().debugStartVideoBake(qPath(outputPath));
+    }
+    void exportVideoGIF(const std::optional<std::string> &outputPath,
+                        std::optional<std::pair<double, double>> range, double fps,
+                        double maxWidth) override {
+        editor_->videoMode().exports().exportVideoGIF(qPath(outputPath), range, fps,
+                                                      int(std::lround(maxWidth)), false);
+    }
+    double debugOutputDuration() override {
+        return std::max(editor_->videoMode().debugOutputDuration(), 0.0);
+    }
+    nlohmann::json debugSetMasterVolume(double volume) override {
+        return editor_->videoMode().debugSetMasterVolume(volume);
+    }
+    nlohmann::json debugSetClipAudio(const ClipAudioChange &c) override {
+        return editor_->videoMode().debugSetClipAudio(c.indices, c.volume, c.muted, c.solo,
+                                                      c.fadeIn, c.fadeOut, c.on);
+    }
+    nlohmann::json debugAudioClips() override { return editor_->videoMode().debugAudioClips(); }
+    double debugMixerLevel(std::int64_t clip, double t) override {
+        return editor_->videoMode().debugMixerLevel(clip, t);
+    }
+    void debugSetVolumeEnvelope(const std::vector<std::vector<double>> &points) override {
+        editor_->videoMode().setBaseVolumeEnvelope(points);
+    }
+    void debugSetBaseAudio(std::optional<bool> muted, std::optional<double> volume) override {
+        editor_->videoMode().debugSetBaseAudio(muted, volume);
+    }
+    nlohmann::json debugAddAudioClip(const std::string &path, double start,
+                                     std::optional<double> volume, std::optional<double> fadeIn,
+                                     std::optional<double> fadeOut) override {
+        return editor_->videoMode().debugAddAudioClip(QString::fromStdString(path), start, volume,
+                                                      fadeIn, fadeOut);
+    }
+    nlohmann::json debugSetAudioClip(std::int64_t index, const nlohmann::json &opts) override {
+        return editor_->videoMode().debugSetAudioClip(index, opts);
+    }
+    nlohmann::json debugDeleteAudioClip(std::int64_t index, bool ripple) override {
+        return editor_->videoMode().debugDeleteAudioClip(index, ripple);
+    }
+    void debugSetVideoColor(const VideoColorChange &c) override {
+        std::optional<std::vector<std::vector<double>>> curve;
+        if (c.curve) {
+            curve.emplace();
+            for (const auto &[x, y] : *c.curve)
+                curve->push_back({x, y});
+        }
+        editor_->videoMode().debugSetVideoColor(c.brightness, c.contrast, c.saturation,
+                                                c.temperature, curve);
+    }
+    std::optional<Snapshot> debugVideoSnapshot(std::optional<double> seekTo, bool refreshObjects,
+                                               const std::optional<std::string> &path) override {
+        VideoMode &video = editor_->videoMode();
+        if (!video.isVideoMode())
+            return std::nullopt;
+        if (seekTo)
+            video.debugVideoSeek(*seekTo);
+        if (refreshObjects)
+            video.debugRefreshVideoObjectFrames();
+        const std::optional<std::filesystem::path> written = video.videoSnapshot(qPath(path));
+        if (!written)
+            return std::nullopt;
+        return Snapshot{written->string(), video.lastSnapshotHadTransparency()};
+    }
     void debugRequestExportCancel() override {
         EditorCommandHostMedia::requestExportCancel(*editor_);
     }
@@ -301,6 +373,18 @@ CommandEditor *EditorCommandHost::openBlankCanvas(int width, int height) {
         return nullptr;
     image.fill(Qt::transparent);
     return adapterFor(new AnnotationEditor(CapturedImage(image, QSizeF(width, height), true)));
+}
+
+std::optional<nlohmann::json> EditorCommandHost::debugVideoBake() {
+    nlohmann::json status = VideoExports::status();
+    if (!status.value("done", false))
+        return std::nullopt;
+    status.erase("done");
+    return status;
+}
+
+double EditorCommandHost::debugVideoBakeProgress() {
+    return VideoExports::progress().load();
 }
 
 std::optional<nlohmann::json> EditorCommandHost::debugImageVideoExport() {

@@ -33,6 +33,9 @@ public:
     CommandEditor *openTestImage(int width, int height) override;
     CommandEditor *openBlankCanvas(int width, int height) override;
     // The still-to-movie export's outcome (EditorCommandHostMedia).
+    // The movie and GIF exports' application-wide status (VideoExports).
+    std::optional<nlohmann::json> debugVideoBake() override;
+    double debugVideoBakeProgress() override;
     std::optional<nlohmann::json> debugImageVideoExport() override;
     void clearImageVideoExport() override;
     // Video windows (EditorCommandHostVideo.cpp).

@@ -2,6 +2,7 @@
 
 #include "canvas/CanvasView.h"
 #include "editor/video/StillToMovieExport.h"
+#include "editor/video/VideoExports.h"
 #include "editor/video/VideoMode.h"
 #include "editor/window/AnnotationEditor.h"
 #include "editor/window/SmartObjectOpening.h"
@@ -48,6 +49,9 @@ void exportImageAsVideo(AnnotationEditor &editor) {
 }
 
 void requestExportCancel(AnnotationEditor &editor) {
+    // The control server's movie and GIF exports run without the sheet: their own flag stops
+    // them; the sheet's cancel stops whatever the sheet shows.
+    editor.videoMode().exports().requestCancel();
     editor.exportCancelPressed();
 }
 

@@ -177,4 +177,88 @@ bool EditorCommandHost::stillOpen(CommandEditor *editor) {
     return false;
 }
 
+// --- Reports, trims, cuts, ranges, reverse, transitions and keys: video mode's own hooks.
+
+nlohmann::json EditorVideoHooks::debugVideoInfo() {
+    return editor()->videoMode().debugVideoInfo();
+}
+
+nlohmann::json EditorVideoHooks::debugVideoState() {
+    return editor()->videoMode().debugVideoState();
+}
+
+void EditorVideoHooks::debugCanvasDrag(QPointF from, QPointF to) {
+    editor()->videoMode().debugCanvasDrag(from.x(), from.y(), to.x(), to.y());
+}
+
+nlohmann::json EditorVideoHooks::debugVideoCut(std::optional<double> t,
+                                               std::optional<std::vector<std::int64_t>> indices) {
+    return editor()->videoMode().debugVideoCut(t, std::move(indices));
+}
+
+bool EditorVideoHooks::debugRemoveClipRange(double a, double b) {
+    return editor()->videoMode().debugRemoveClipRange(a, b);
+}
+
+void EditorVideoHooks::debugRemoveRange(double a, double b) {
+    editor()->videoMode().debugRemoveRange(a, b);
+}
+
+std::int64_t EditorVideoHooks::debugRemoveRangeRippling(double a, double b) {
+    return editor()->videoMode().debugRemoveRangeRippling(a, b);
+}
+
+bool EditorVideoHooks::splitBaseVideoAtPlayhead() {
+    return editor()->videoMode().splitBaseVideoAtPlayhead();
+}
+
+nlohmann::json EditorVideoHooks::debugVideoTrim(std::optional<double> tIn,
+                                                std::optional<double> tOut) {
+    return editor()->videoMode().debugVideoTrim(tIn, tOut);
+}
+
+nlohmann::json EditorVideoHooks::debugVideoClipTrim(std::int64_t ann, std::optional<double> tIn,
+                                                    std::optional<double> tOut) {
+    return editor()->videoMode().debugVideoClipTrim(rowIndex(ann), tIn, tOut);
+}
+
+bool EditorVideoHooks::debugVideoReverse(std::optional<bool> on) {
+    return editor()->videoMode().debugVideoReverse(on);
+}
+
+void EditorVideoHooks::debugVideoAppendReversed() {
+    editor()->videoMode().debugVideoAppendReversed();
+}
+
+std::int64_t EditorVideoHooks::debugVideoClipCount() {
+    return editor()->videoMode().debugVideoClipCount();
+}
+
+void EditorVideoHooks::debugClearVideoClips() {
+    editor()->videoMode().debugClearVideoClips();
+}
+
+nlohmann::json EditorVideoHooks::debugSetTransition(std::int64_t clip, const std::string &type,
+                                                    double duration) {
+    // A clip index beyond int stays beyond every boundary count once clamped.
+    return editor()->videoMode().debugSetTransition(rowIndex(clip), QString::fromStdString(type),
+                                                    duration);
+}
+
+void EditorVideoHooks::debugShowEasePopover(std::int64_t ann, std::int64_t key) {
+    editor()->videoMode().debugShowEasePopover(rowIndex(ann), rowIndex(key));
+}
+
+nlohmann::json EditorVideoHooks::debugSelectKeyframe(std::int64_t ann, std::int64_t key) {
+    return editor()->videoMode().debugSelectKeyframe(rowIndex(ann), rowIndex(key));
+}
+
+nlohmann::json EditorVideoHooks::debugVCProbe() {
+    return editor()->videoMode().debugVCProbe();
+}
+
+nlohmann::json EditorVideoHooks::debugToolbarProbe() {
+    return editor()->videoMode().debugToolbarProbe();
+}
+
 } // namespace pictavo

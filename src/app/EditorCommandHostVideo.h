@@ -34,6 +34,28 @@ public:
     std::optional<std::int64_t> convertBaseVideoToClip(bool recordingUndo, bool quiet) override;
     std::vector<std::array<double, 4>> debugDrainHeadLog() override;
     nlohmann::json debugHistoryState() override;
+    nlohmann::json debugVideoInfo() override;
+    nlohmann::json debugVideoState() override;
+    void debugCanvasDrag(QPointF from, QPointF to) override;
+    nlohmann::json debugVideoCut(std::optional<double> t,
+                                 std::optional<std::vector<std::int64_t>> indices) override;
+    bool debugRemoveClipRange(double a, double b) override;
+    void debugRemoveRange(double a, double b) override;
+    std::int64_t debugRemoveRangeRippling(double a, double b) override;
+    bool splitBaseVideoAtPlayhead() override;
+    nlohmann::json debugVideoTrim(std::optional<double> tIn, std::optional<double> tOut) override;
+    nlohmann::json debugVideoClipTrim(std::int64_t ann, std::optional<double> tIn,
+                                      std::optional<double> tOut) override;
+    bool debugVideoReverse(std::optional<bool> on) override;
+    void debugVideoAppendReversed() override;
+    std::int64_t debugVideoClipCount() override;
+    void debugClearVideoClips() override;
+    nlohmann::json debugSetTransition(std::int64_t clip, const std::string &type,
+                                      double duration) override;
+    void debugShowEasePopover(std::int64_t ann, std::int64_t key) override;
+    nlohmann::json debugSelectKeyframe(std::int64_t ann, std::int64_t key) override;
+    nlohmann::json debugVCProbe() override;
+    nlohmann::json debugToolbarProbe() override;
 };
 
 } // namespace pictavo

@@ -460,10 +460,13 @@ nlohmann::json VideoExports::debugStartVideoBake(const std::optional<QString> &o
         store(refusal);
         return refusal;
     }
-    // The running export keeps its slot and its cancel request: a second start would overwrite
-    // the one and clear the other.
-    if (running())
-        return {{"ok", false}, {"error", inProgress}};
+    // The running export keeps going with its cancel request; the status tells the caller its
+    // start was refused until the running export's own record replaces it.
+    if (running()) {
+        nlohmann::json refusal{{"ok", false}, {"error", inProgress}};
+        store(refusal);
+        return refusal;
+    }
     VideoBakeRequest request = hooks_.request ? hooks_.request() : VideoBakeRequest{};
     request.fps = 30;
     begin();
