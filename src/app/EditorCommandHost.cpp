@@ -220,6 +220,13 @@ public:
     double debugOutputDuration() override {
         return std::max(editor_->videoMode().debugOutputDuration(), 0.0);
     }
+    nlohmann::json debugAudioMix() override {
+        nlohmann::json mix = editor_->videoMode().debugAudioMix();
+        if (auto clips = mix.find("clipAudio"); clips != mix.end())
+            for (nlohmann::json &clip : *clips)
+                clip["id"] = objectIds().debugUID(clip.at("index").get<std::int64_t>());
+        return mix;
+    }
     nlohmann::json debugSetMasterVolume(double volume) override {
         return editor_->videoMode().debugSetMasterVolume(volume);
     }

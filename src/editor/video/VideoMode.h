@@ -536,6 +536,10 @@ public:
     // Measures the mix on a worker; `reply` runs on the main thread.
     void debugAnalyzeAudio(double from, double to, std::function<void(nlohmann::json)> reply);
     nlohmann::json debugAudioClips();
+    // The whole mix with the gain the export gives each clip ("effectiveVolume": master × the
+    // clip's volume when it is heard, else 0); "not video mode" outside video mode. The clip
+    // sounds' "id" is the control server's to add.
+    nlohmann::json debugAudioMix();
     nlohmann::json debugAddAudioClip(const QString &path, double start,
                                      std::optional<double> volume, std::optional<double> fadeIn,
                                      std::optional<double> fadeOut);

@@ -661,6 +661,69 @@ nlohmann::json VideoMode::debugAudioClips() {
             {"playersPlaying", audioPreview_ ? audioPreview_->playingCount() : 0}};
 }
 
+nlohmann::json VideoMode::debugAudioMix() {
+    if (!track_)
+        return {{"ok", false}, {"error", "not video mode"}};
+    const double master = state_.masterVolume;
+    const bool anySolo = anyAudioSolo();
+    const auto heard = [&](bool hasAudio, bool on, bool muted, bool solo) {
+        return hasAudio && on && !muted && (!anySolo || solo);
+    };
+    const double outputEnd = track_->timeline.durationSafe();
+    nlohmann::json clipAudio = nlohmann::json::array();
+    if (const CanvasView *cv = canvas()) {
+        const auto &anns = cv->document().annotations();
+        for (std::size_t j = 0; j < anns.size(); ++j) {
+            const Annotation &a = anns[j];
+            if (a.videoObjectPath.isEmpty() || !(a.videoSrcOut > a.videoSrcIn))
+                continue;
+            const auto it = clipAudio_->sources().find(toPath(a.videoObjectPath).string());
+            const bool hasAudio = it != clipAudio_->sources().end();
+            const bool audible = heard(hasAudio, a.clipAudioOn, a.clipAudioMuted, a.clipAudioSolo);
+            clipAudio.push_back({{"index", j},
+                                 {"source", toPath(a.videoObjectPath).filename().string()},
+                                 {"start", a.animTIn},
+                                 {"end", a.animTOut >= 0 ? a.animTOut : outputEnd},
+                                 {"hasAudio", hasAudio},
+                                 {"on", a.clipAudioOn},
+                                 {"volume", a.clipAudioVolume},
+                                 {"muted", a.clipAudioMuted},
+                                 {"solo", a.clipAudioSolo},
+                                 {"fadeIn", a.clipAudioFadeIn},
+                                 {"fadeOut", a.clipAudioFadeOut},
+                                 {"effectiveVolume", audible ? master * a.clipAudioVolume : 0.0}});
+        }
+    }
+    nlohmann::json audioClips = nlohmann::json::array();
+    for (std::size_t i = 0; i < state_.audioClips.size(); ++i) {
+        const AudioClip &c = state_.audioClips[i];
+        const bool soloed = state_.soloedClips.count(std::int64_t(i)) > 0;
+        const bool audible = heard(true, true, c.muted, soloed);
+        audioClips.push_back({{"index", i},
+                              {"name", c.name().toStdString()},
+                              {"start", c.start},
+                              {"end", c.start + c.duration},
+                              {"volume", c.volume},
+                              {"muted", c.muted},
+                              {"fadeIn", c.fadeIn},
+                              {"fadeOut", c.fadeOut},
+                              {"effectiveVolume", audible ? master * c.volume : 0.0}});
+    }
+    const bool basePresent = !track_->isBlank && !track_->timeline.baseHidden;
+    return {{"ok", true},
+            {"masterVolume", master},
+            {"anySolo", anySolo},
+            {"baseAudio",
+             {{"present", basePresent},
+              {"muted", track_->baseMuted},
+              {"volume", track_->volume.baseVolume},
+              {"envelopePoints", track_->volume.points.size()}}},
+            {"clipAudio", clipAudio},
+            {"audioClips", audioClips},
+            {"note", "volumes are linear (1 = 100%, max 2). Check the real mix level with "
+                     "audioAnalyze before exporting"}};
+}
+
 nlohmann::json VideoMode::debugAddAudioClip(const QString &path, double start,
                                             std::optional<double> volume,
                                             std::optional<double> fadeIn,

@@ -259,6 +259,40 @@ TEST_F(VideoModeAudio, TheMasterVolumeAndClipSoundHooksHoldTheirValues) {
               "missing index / id / indices");
 }
 
+// The mix report gives each audio clip the gain the export applies: the master times its
+// volume when it is heard (not muted; soloed, or nothing soloed), else 0.
+TEST_F(VideoModeAudio, TheMixReportGivesEachClipTheGainTheExportApplies) {
+    std::vector<AudioClip> clips(3);
+    for (std::size_t i = 0; i < clips.size(); ++i) {
+        clips[i].path = QStringLiteral("/m/a%1.wav").arg(i);
+        clips[i].start = double(i);
+        clips[i].duration = 2;
+        clips[i].volume = 0.5 + 0.5 * double(i);
+    }
+    clips[2].muted = true;
+    mode().state().audioClips = clips;
+    mode().debugSetMasterVolume(0.5);
+
+    const auto gains = [&] {
+        const json mix = mode().debugAudioMix();
+        std::vector<double> out;
+        for (const json &c : mix.at("audioClips"))
+            out.push_back(c.at("effectiveVolume").get<double>());
+        return out;
+    };
+    EXPECT_EQ(gains(), (std::vector<double>{0.25, 0.5, 0}));
+    mode().state().soloedClips = {1};
+    EXPECT_EQ(gains(), (std::vector<double>{0, 0.5, 0}));
+    const json mix = mode().debugAudioMix();
+    EXPECT_EQ(mix["anySolo"], true);
+    EXPECT_EQ(mix["masterVolume"], 0.5);
+    EXPECT_EQ(mix["audioClips"][1]["end"], 3);
+    EXPECT_EQ(mix["baseAudio"]["present"], false) << "a blank base has no sound";
+
+    mode().teardownVideoMode(true);
+    EXPECT_EQ(mode().debugAudioMix()["error"], "not video mode");
+}
+
 TEST_F(VideoModeAudio, TheMixerLevelHookAndTheMetersReadPeaksMuteAndSolo) {
     const fs::path wav = sine("level.wav", 4, 0.5);
     if (wav.empty())
