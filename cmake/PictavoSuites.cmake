@@ -92,6 +92,10 @@ macro(_pictavo_suites_entry)
         "[==[--gtest_output=xml:${XML_DIR}/${xmlName}.xml]==])\n"
         "set_tests_properties([==[${name}]==] PROPERTIES LABELS [==[${LABEL}]==] "
         "WORKING_DIRECTORY [==[${WORKING_DIR}]==])\n")
+    list(FIND SERIAL "${suite}" serialAt)
+    if(serialAt GREATER -1)
+        string(APPEND content "set_tests_properties([==[${name}]==] PROPERTIES RUN_SERIAL TRUE)\n")
+    endif()
 endmacro()
 
 if(EXISTS "${EXECUTABLE}")

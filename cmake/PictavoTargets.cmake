@@ -20,7 +20,8 @@ function(pictavo_library folder)
     endif()
 endfunction()
 
-# pictavo_tests(<folder> DEPENDS ... [EXCLUDE <regex>] [PCH <header>...] [ALONE <suite>...])
+# pictavo_tests(<folder> DEPENDS ... [EXCLUDE <regex>] [PCH <header>...] [ALONE <suite>...]
+#               [SERIAL <suite>...])
 #   One GoogleTest binary per source folder, made of every .cpp under tests/<folder> (less those
 #   matching EXCLUDE, such as helper programs the tests run). Each test suite is one ctest entry,
 #   "<folder>/<Suite>", with the folder's name as its label (`ctest -L foundation`,
@@ -28,12 +29,13 @@ endfunction()
 #   (a QApplication, fonts, a temporary home each) cost more than most tests themselves. The
 #   suites named in ALONE keep one entry, and one process, per test. Each entry leaves
 #   GoogleTest's XML report in Testing/gtest/, from which scripts/test counts the tests one by
-#   one (cmake/PictavoSuites.cmake lists them when ctest starts). PCH as for pictavo_library;
-#   GoogleTest's header is always among them. Test sources compile with -Og: they are mostly
+#   one (cmake/PictavoSuites.cmake lists them when ctest starts). The entries of the suites
+#   named in SERIAL run while no other test runs (real-time checks a loaded machine would miss).
+#   PCH as for pictavo_library; GoogleTest's header is always among them. Test sources compile with -Og: they are mostly
 #   assertions and tables, and at -O2 they took longer to compile than the libraries they test
 #   (the libraries, where the work runs, stay optimised).
 function(pictavo_tests folder)
-    cmake_parse_arguments(ARG "" "EXCLUDE" "DEPENDS;PCH;ALONE" ${ARGN})
+    cmake_parse_arguments(ARG "" "EXCLUDE" "DEPENDS;PCH;ALONE;SERIAL" ${ARGN})
     file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
     if(ARG_EXCLUDE)
         list(FILTER sources EXCLUDE REGEX "${ARG_EXCLUDE}")
@@ -55,6 +57,7 @@ set(WORKING_DIR [==[${CMAKE_CURRENT_BINARY_DIR}]==])
 set(LABEL [==[${folder}]==])
 set(XML_DIR [==[${PROJECT_BINARY_DIR}/Testing/gtest]==])
 set(ALONE [==[${ARG_ALONE}]==])
+set(SERIAL [==[${ARG_SERIAL}]==])
 set(TESTS_FILE [==[${CMAKE_CURRENT_BINARY_DIR}/${folder}_tests_suites_list.cmake]==])
 set(TIMEOUT 60)
 set(SETTINGS_FILE [==[${settings}]==])
