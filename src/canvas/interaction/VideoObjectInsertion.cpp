@@ -4,10 +4,10 @@
 #include "canvas/state/CanvasDocument.h"
 #include "document/Annotation.h"
 #include "foundation/Localization.h"
+#include "imaging/PNGBytes.h"
 #include "platform/DebugLog.h"
 #include "platform/MovieReader.h"
 
-#include <QBuffer>
 #include <QImageReader>
 #include <algorithm>
 #include <cmath>
@@ -15,15 +15,6 @@
 namespace pictavo {
 
 namespace {
-
-std::optional<QByteArray> pngOf(const QImage &image) {
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    if (image.isNull() || !image.save(&buffer, "PNG"))
-        return std::nullopt;
-    return bytes;
-}
 
 // A still picture (one frame) read by its content: FFmpeg would open it as a one-frame movie.
 bool isStillPicture(const std::filesystem::path &path) {
@@ -101,7 +92,7 @@ bool VideoObjectInsertion::add(const std::filesystem::path &path, QPointF at) {
     const QPointF start(at.x() - size.width() / 2, at.y() - size.height() / 2);
     Annotation a(Tool::object, start, start + QPointF(size.width(), size.height()),
                  Color::rgba(1, 1, 1));
-    a.imagePNG = pngOf(movie->firstFrame);
+    a.imagePNG = pngBytes(movie->firstFrame);
     a.videoObjectPath = QString::fromStdString(path.string());
     a.videoSrcIn = -1;
     a.videoSrcOut = -1;
@@ -143,7 +134,7 @@ bool VideoObjectInsertion::replaceSource(std::int64_t index, const std::filesyst
     std::vector<Annotation> next = doc.annotations();
     Annotation &a = next[std::size_t(index)];
     a.videoObjectPath = QString::fromStdString(path.string());
-    a.imagePNG = pngOf(movie->firstFrame);
+    a.imagePNG = pngBytes(movie->firstFrame);
     a.imageOriginalPNG.reset();
     if (const auto range = replacedRange(a, movie->duration)) {
         a.videoSrcIn = range->first;

@@ -1,11 +1,12 @@
 #include "canvas/svg/SVGDoc.h"
 
+#include "imaging/PNGBytes.h"
+
 #include <cstring>
 
 #include "document/GradientSpec.h"
 #include "document/paint/GradientSpecOps.h"
 
-#include <QBuffer>
 #include <QImage>
 #include <QPainterPath>
 #include <QString>
@@ -298,13 +299,7 @@ std::optional<QByteArray> SVGDoc::png8(const QImage &image) {
         return std::nullopt;
     // Converting to the format it already has shares the pixels rather than copying them.
     const QImage rgba = image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
-    if (rgba.isNull())
-        return std::nullopt;
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    if (!buffer.open(QIODevice::WriteOnly) || !rgba.save(&buffer, "PNG"))
-        return std::nullopt;
-    return bytes;
+    return pngBytes(rgba);
 }
 
 namespace {

@@ -2,9 +2,9 @@
 #include "document/text/AnnotationFont.h"
 
 #include "document/text/FontWeightScale.h"
+#include "imaging/PNGBytes.h"
 #include "platform/DebugLog.h"
 
-#include <QBuffer>
 #include <QFontDatabase>
 #include <QImage>
 #include <QPainter>
@@ -71,11 +71,7 @@ std::optional<QByteArray> AnnotationFont::specimenPNG(const QStringList &request
             p.drawLine(QPointF(26, flip(y)), QPointF(1574, flip(y)));
         }
     }
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    if (!buffer.open(QIODevice::WriteOnly) || !image.save(&buffer, "PNG"))
-        return std::nullopt;
-    return bytes;
+    return pngBytes(image);
 }
 
 } // namespace pictavo

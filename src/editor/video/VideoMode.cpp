@@ -1,5 +1,6 @@
 #include "editor/video/VideoMode.h"
 #include "foundation/PathText.h"
+#include "imaging/PNGBytes.h"
 
 #include "canvas/CanvasView.h"
 #include "canvas/painters/ImageObjectPainter.h"
@@ -27,7 +28,6 @@
 #include "video/playback/VideoTrack.h"
 
 #include <QApplication>
-#include <QBuffer>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
@@ -43,17 +43,6 @@ namespace pictavo {
 namespace fs = std::filesystem;
 
 namespace {
-
-std::optional<QByteArray> pngOf(const QImage &image) {
-    if (image.isNull())
-        return std::nullopt;
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    if (!image.save(&buffer, "PNG"))
-        return std::nullopt;
-    return bytes;
-}
 
 QImage blackImage(QSizeF size) {
     const auto px = VideoTrack::frameSize(size).value_or(QSize(640, 360));
@@ -385,7 +374,7 @@ std::optional<std::size_t> VideoMode::convertBaseVideoToClip(bool recordingUndo,
     const double in = track_->timeline.trimIn, out = track_->timeline.trimOut;
     std::optional<QByteArray> png;
     if (auto frame = track_->frameAccurate(in))
-        png = pngOf(track_->applyColorAdjust(*frame));
+        png = pngBytes(track_->applyColorAdjust(*frame));
     std::string error;
     const auto reader = MovieReader::open(track_->url, &error);
     const bool hasAudio = reader && reader->hasAudio();
@@ -458,7 +447,7 @@ void VideoMode::writePoster(const fs::path &projectOf, double atTime, bool empty
     if (!frame)
         return;
     const auto rendered = canvas()->renderVideoFrame(atTime, *frame);
-    const auto png = rendered ? pngOf(*rendered) : std::nullopt;
+    const auto png = rendered ? pngBytes(*rendered) : std::nullopt;
     if (!png)
         return;
     if (!writeFileAtomically(VideoProjectStore::posterURL(projectOf), png->toStdString()))
@@ -706,7 +695,7 @@ std::pair<VideoProject, std::optional<QByteArray>> VideoMode::nestedResult() {
     std::optional<QByteArray> poster;
     if (frame && !frame->isNull())
         if (const auto rendered = canvas.renderVideoFrame(now, *frame))
-            poster = pngOf(*rendered);
+            poster = pngBytes(*rendered);
     return {std::move(project), std::move(poster)};
 }
 

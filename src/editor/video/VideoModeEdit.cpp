@@ -11,11 +11,11 @@
 #include "editor/video/VideoMode.h"
 #include "foundation/Localization.h"
 #include "foundation/PathText.h"
+#include "imaging/PNGBytes.h"
 #include "platform/MovieReader.h"
 #include "video/playback/VideoTrack.h"
 #include "video/timeline/VideoTimelineView.h"
 
-#include <QBuffer>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QMessageBox>
@@ -47,14 +47,6 @@ bool isAudioFile(const QString &path) {
     static const QStringList audio{"mp3", "wav", "m4a", "aac", "aiff", "aif", "caf"};
     const QString ext = QFileInfo(path).suffix().toLower();
     return audio.contains(ext);
-}
-
-std::optional<QByteArray> framePNG(const QImage &image) {
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    if (image.isNull() || !buffer.open(QIODevice::WriteOnly) || !image.save(&buffer, "PNG"))
-        return std::nullopt;
-    return bytes;
 }
 
 QString fixed3(double v) {
@@ -285,7 +277,7 @@ bool VideoMode::splitBaseVideoAtPlayhead() {
     cv->recordUndo();
     std::optional<QByteArray> png;
     if (auto frame = track_->frameAccurate(t))
-        png = framePNG(track_->applyColorAdjust(*frame));
+        png = pngBytes(track_->applyColorAdjust(*frame));
     std::string error;
     const auto reader = MovieReader::open(track_->url, &error);
     const bool hasAudio = reader && reader->hasAudio();

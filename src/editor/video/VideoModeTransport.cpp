@@ -1,6 +1,7 @@
 // VideoMode's transport row (loop, speed, reverse, append reversed), the base's colour and sound,
 // snapshots, the exports and the state reports of the control server.
 #include "editor/video/VideoMode.h"
+#include "imaging/PNGBytes.h"
 
 #include "canvas/CanvasView.h"
 #include "canvas/WorkspaceSizer.h"
@@ -24,7 +25,6 @@
 #include "video/timeline/VideoTimelineView.h"
 
 #include <QActionGroup>
-#include <QBuffer>
 #include <QCoreApplication>
 #include <QLabel>
 #include <QMenu>
@@ -241,13 +241,7 @@ std::optional<fs::path> VideoMode::videoSnapshot(const std::optional<QString> &p
         image = cv->renderVideoFrame(s, *frame);
         baseGap = kept;
     }
-    QByteArray png;
-    if (image) {
-        QBuffer buffer(&png);
-        buffer.open(QIODevice::WriteOnly);
-        if (!image->save(&buffer, "PNG"))
-            png.clear();
-    }
+    const QByteArray png = image ? pngBytes(*image).value_or(QByteArray()) : QByteArray();
     if (png.isEmpty()) {
         toast(QStringLiteral("フレームの取得に失敗"), 2);
         return std::nullopt;
