@@ -45,14 +45,7 @@ KeyframeEasePopover::KeyframeEasePopover(Hooks hooks, std::int64_t annIndex, std
     setObjectName(QStringLiteral("keyframeEasePopover"));
     setAttribute(Qt::WA_DeleteOnClose);
     setFixedSize(contentWidth, contentHeight);
-    QPalette pal = palette();
-    pal.setColor(QPalette::Window, EditorTheme::panelBg());
-    pal.setColor(QPalette::Base, EditorTheme::card());
-    pal.setColor(QPalette::Text, EditorTheme::text());
-    pal.setColor(QPalette::WindowText, EditorTheme::text());
-    pal.setColor(QPalette::Button, EditorTheme::card());
-    pal.setColor(QPalette::ButtonText, EditorTheme::text());
-    setPalette(pal);
+    setPalette(EditorTheme::sheetPalette(palette()));
     setAutoFillBackground(true);
 
     CanvasView *canvas = hooks_.canvas ? hooks_.canvas() : nullptr;

@@ -85,4 +85,14 @@ QFont font(double size, QFont::Weight weight) {
     return UiFont::system(size, weight);
 }
 
+QPalette sheetPalette(QPalette base) {
+    base.setColor(QPalette::Window, panelBg());
+    base.setColor(QPalette::Base, card());
+    base.setColor(QPalette::Text, text());
+    base.setColor(QPalette::WindowText, text());
+    base.setColor(QPalette::Button, card());
+    base.setColor(QPalette::ButtonText, text());
+    return base;
+}
+
 } // namespace pictavo::EditorTheme

@@ -2,6 +2,7 @@
 
 #include <QColor>
 #include <QFont>
+#include <QPalette>
 
 namespace pictavo::EditorTheme {
 
@@ -45,5 +46,9 @@ const QFont &mono();
 // Any interface font of the editor: `size` points draw `size` device-independent pixels tall
 // at every screen DPI.
 QFont font(double size, QFont::Weight weight = QFont::Normal);
+
+// `base` with the dark sheet's roles: the panel behind, cards under fields and buttons, primary
+// text. Buttons need theirs too: the light defaults draw stepper arrows as blank white blocks.
+QPalette sheetPalette(QPalette base);
 
 } // namespace pictavo::EditorTheme

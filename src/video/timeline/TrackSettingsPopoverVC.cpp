@@ -62,16 +62,7 @@ double TrackSettingsPopoverVC::stepperValue(Tag tag) const {
 
 void TrackSettingsPopoverVC::build() {
     setAutoFillBackground(true);
-    QPalette pal = palette();
-    pal.setColor(QPalette::Window, EditorTheme::panelBg());
-    pal.setColor(QPalette::Base, EditorTheme::card());
-    pal.setColor(QPalette::Text, EditorTheme::text());
-    pal.setColor(QPalette::WindowText, EditorTheme::text());
-    // The stepper buttons draw their arrows in ButtonText on Button: the light defaults left
-    // them as blank white blocks on the dark sheet.
-    pal.setColor(QPalette::Button, EditorTheme::card());
-    pal.setColor(QPalette::ButtonText, EditorTheme::text());
-    setPalette(pal);
+    setPalette(EditorTheme::sheetPalette(palette()));
 
     const QString volumeTitle = LE(isAudio_ ? QStringLiteral("音量") : QStringLiteral("不透明度"));
     const QFontMetricsF fm(uiFont(11));
