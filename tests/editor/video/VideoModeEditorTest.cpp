@@ -1,4 +1,5 @@
 #include "../window/EditorWindowFixture.h"
+#include "../../support/EventuallyTrue.h"
 
 #include "canvas/interaction/CanvasDrop.h"
 #include "document/library/ImageSaver.h"
@@ -364,8 +365,8 @@ TEST_F(VideoModeEditor, ALinkedVideoObjectIsEditedInPlaceAndDoneSavesBesideIt) {
     ASSERT_TRUE(ready());
     EXPECT_EQ(editor->canvas()->drops().documentURLProvider(), clip)
         << "a drop may not put the open movie into itself";
-    settle();
-    ASSERT_FALSE(editor->videoMode().timelineSyncPending());
+    // The load's own refresh comes on a later turn; a loaded machine may take a while to reach it.
+    ASSERT_EVENTUALLY(!editor->videoMode().timelineSyncPending(), 5000);
     editor->canvas()->document().setCardSelected(true);
     EXPECT_TRUE(editor->videoMode().timelineSyncPending()) << "the card's row shows selected";
     editor->canvas()->document().setCardSelected(false);
