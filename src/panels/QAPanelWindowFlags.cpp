@@ -1,8 +1,12 @@
 #include "panels/QAPanelWindowFlags.h"
 #include "foundation/OpaqueShape.h"
 
+#include <QEvent>
+#include <QApplication>
 #include <QGuiApplication>
+#include <QPointer>
 #include <QWidget>
+#include <QWindow>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -21,7 +25,52 @@ xcb_atom_t qaInternAtom(xcb_connection_t *c, const char *name) {
     return atom;
 }
 
+// Waits for the window's first exposure after a show, asks for the focus, then removes itself.
+void focusNow(QWidget *widget, QWindow *window, xcb_connection_t *c) {
+    xcb_set_input_focus(c, XCB_INPUT_FOCUS_PARENT, xcb_window_t(window->winId()), XCB_CURRENT_TIME);
+    xcb_flush(c);
+    if (QGuiApplication::focusWindow() == window && !widget->isActiveWindow())
+        QApplication::setActiveWindow(widget);
+}
+
+class FocusOnExpose : public QObject {
+public:
+    FocusOnExpose(QWidget *widget, QWindow *window, xcb_connection_t *c)
+        : QObject(window), widget_(widget), window_(window), c_(c) {
+        window->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override {
+        if (watched == window_ && event->type() == QEvent::Expose && window_ &&
+            window_->isExposed()) {
+            window_->removeEventFilter(this);
+            deleteLater();
+            if (widget_)
+                focusNow(widget_, window_, c_);
+        }
+        return false;
+    }
+
+private:
+    QPointer<QWidget> widget_;
+    QPointer<QWindow> window_;
+    xcb_connection_t *c_;
+};
+
 } // namespace
+
+void takeKeyboardWhenMapped(QWidget *window) {
+    auto *x11 = qApp ? qApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
+    xcb_connection_t *c = x11 ? x11->connection() : nullptr;
+    QWindow *handle = window ? window->windowHandle() : nullptr;
+    if (!c || !handle)
+        return;
+    if (handle->isExposed())
+        focusNow(window, handle, c);
+    else
+        new FocusOnExpose(window, handle, c);
+}
 
 void makeFloatingPanel(QWidget *window) {
     window->setWindowFlags(Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint |

@@ -1,5 +1,6 @@
 #include "panels/island/NotchTabPanelController.h"
 
+#include "panels/QAPanelWindowFlags.h"
 #include "panels/island/NotchTabPanel.h"
 
 #include <QApplication>
@@ -52,6 +53,7 @@ void NotchTabPanelController::show(const QRectF &frame) {
     panel_->show();
     panel_->raise();
     panel_->activateWindow();
+    QAPanelWindowFlags::takeKeyboardWhenMapped(panel_.get());
     showing_ = true;
     // Under a running drag the rows stay: the dragging thumbnail must outlive its drag.
     if (!dragInProgress_)

@@ -1,6 +1,7 @@
 // The new-canvas dialog (driven with QTest and grabbed for a look), its values and bounds, and
 // the coordinator's open commands.
 #include "capture/flows/CaptureCoordinator.h"
+#include "../../support/EventuallyTrue.h"
 #include "capture/flows/NewCanvasDialog.h"
 #include "capture/flows/NewCanvasValues.h"
 
@@ -180,16 +181,16 @@ TEST_F(OpenCommands, FilesClipboardAndLibraryItemsOpenOrSayWhyNot) {
 
     // Files are read off the main thread: the editor or the toast comes a few turns later.
     CaptureCoordinator::shared().openFile(png);
-    QTRY_COMPARE_WITH_TIMEOUT(editors.size(), std::size_t(1), 5000);
+    ASSERT_EVENTUALLY_EQ(editors.size(), std::size_t(1), 5000);
     EXPECT_EQ(editors[0].cgImage.size(), QSize(30, 20));
     CaptureCoordinator::shared().openFile(movie); // no video editor yet
     CaptureCoordinator::shared().openFile(corrupt);
-    QTRY_COMPARE_WITH_TIMEOUT(toasts.size(), std::size_t(2), 5000);
+    ASSERT_EVENTUALLY_EQ(toasts.size(), std::size_t(2), 5000);
     EXPECT_EQ(editors.size(), 1u);
     EXPECT_EQ(toasts, (std::vector<QString>(2, QString::fromUtf8("画像を読み込めませんでした"))));
     // A device or a folder is refused with its own reason, without reading it.
     CaptureCoordinator::shared().openFile("/dev/zero");
-    QTRY_COMPARE_WITH_TIMEOUT(toasts.size(), std::size_t(3), 5000);
+    ASSERT_EVENTUALLY_EQ(toasts.size(), std::size_t(3), 5000);
     EXPECT_EQ(toasts.back(), QString::fromUtf8("通常のファイルではないため開けません"));
     toasts.resize(2);
 

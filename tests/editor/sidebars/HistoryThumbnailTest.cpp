@@ -1,4 +1,5 @@
 #include "editor/sidebars/HistoryThumbnail.h"
+#include "../../support/EventuallyTrue.h"
 #include "editor/sidebars/HistoryMenuCommands.h"
 #include "editor/sidebars/HistoryThumbCache.h"
 #include "editor/sidebars/HistoryThumbLoader.h"
@@ -335,7 +336,7 @@ TEST(HistoryThumbLoader, DecodesOffTheMainThreadAndCachesOnlyWhatDecoded) {
     bool stale = false;
     loader.load({png}, 240, [&](const auto &) { stale = true; });
     loader.load({png, bad}, 240, [&](const auto &r) { got = r; });
-    QTRY_COMPARE_WITH_TIMEOUT(got.size(), std::size_t(2), 10000);
+    ASSERT_EVENTUALLY_EQ(got.size(), std::size_t(2), 10000);
     QTest::qWait(50);
     EXPECT_FALSE(stale);
     ASSERT_TRUE(got[0].thumbnail);

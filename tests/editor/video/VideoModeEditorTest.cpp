@@ -470,7 +470,7 @@ TEST_F(VideoModeX, EveryEntryShowsTheVideoTitleOnTheRealServer) {
 
     // A file from the command line or a finished recording: the front window switches.
     AnnotationEditor::presentVideo(clip);
-    QTRY_VERIFY_WITH_TIMEOUT(editor->isVideoMode(), 5000);
+    ASSERT_EVENTUALLY(editor->isVideoMode(), 5000);
     ASSERT_TRUE(ready());
     EXPECT_TRUE(wmName(editor).endsWith(videoTitle)) << wmName(editor).toStdString();
     EXPECT_FALSE(editor->toolPills().pills().at(Tool::crop)->isVisible());

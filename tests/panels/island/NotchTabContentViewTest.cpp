@@ -1,4 +1,5 @@
 #include "panels/island/NotchTabContentView.h"
+#include "../../support/EventuallyTrue.h"
 #include "foundation/Localization.h"
 #include "panels/island/NotchActionButton.h"
 #include "panels/island/NotchElidedLabel.h"
@@ -368,7 +369,7 @@ TEST_F(NotchTabContent, TheRecordButtonStartsARecordingLikeACapture) {
     EXPECT_FALSE(tab.controller.isShowing());
     EXPECT_EQ(tab.dismissed, 1);
     EXPECT_EQ(library.toggles, 0);
-    QTRY_COMPARE_WITH_TIMEOUT(library.toggles, 1, 2000);
+    ASSERT_EVENTUALLY_EQ(library.toggles, 1, 2000);
     EXPECT_GE(library.toggleDelayMs, NotchTabContentView::captureDelayMs - 20);
     EXPECT_EQ(tab.dismissed, 1);
 }
@@ -382,7 +383,7 @@ TEST_F(NotchTabContent, CaptureAreaClosesTellsTheHostAndStartsAfterTheDelay) {
     EXPECT_FALSE(tab.controller.isShowing());
     EXPECT_EQ(tab.dismissed, 1);
     EXPECT_EQ(library.areaCaptures, 0);
-    QTRY_COMPARE_WITH_TIMEOUT(library.areaCaptures, 1, 2000);
+    ASSERT_EVENTUALLY_EQ(library.areaCaptures, 1, 2000);
     EXPECT_GE(library.areaDelayMs, NotchTabContentView::captureDelayMs - 20);
     EXPECT_LT(library.areaDelayMs, NotchTabContentView::captureDelayMs + 400);
 }
@@ -397,14 +398,14 @@ TEST_F(NotchTabContent, AClickOnARowOpensItsFileAndClosesThePanel) {
     EXPECT_EQ(tab.dismissed, 1);
     // The editor comes once the panel is out of the way.
     EXPECT_TRUE(library.opened.empty());
-    QTRY_COMPARE_WITH_TIMEOUT(library.opened.size(), 1u, 2000);
+    ASSERT_EVENTUALLY_EQ(library.opened.size(), 1u, 2000);
     EXPECT_EQ(library.opened[0], library.files[2].url);
     EXPECT_GE(library.openDelayMs, NotchTabContentView::openDelayMs - 10);
 
     // The hero the same way.
     tab.controller.show(notchFrame);
     QTest::mouseClick(tab.content().hero(), Qt::LeftButton);
-    QTRY_COMPARE_WITH_TIMEOUT(library.opened.size(), 2u, 2000);
+    ASSERT_EVENTUALLY_EQ(library.opened.size(), 2u, 2000);
     EXPECT_EQ(library.opened[1], library.files[0].url);
     EXPECT_EQ(tab.dismissed, 2);
 }

@@ -1,4 +1,5 @@
 #include "panels/island/NotchTabPanelController.h"
+#include "../../support/EventuallyTrue.h"
 #include "panels/island/NotchTabPanel.h"
 
 #include <QApplication>
@@ -170,7 +171,7 @@ TEST(NotchTabPanelController, ShowsTitledAtTheGivenFrameAndFadesIn) {
     auto *fade = qobject_cast<QGraphicsOpacityEffect *>(f.controller.content()->graphicsEffect());
     ASSERT_NE(fade, nullptr);
     EXPECT_LT(fade->opacity(), 0.5);
-    QTRY_COMPARE_WITH_TIMEOUT(fade->opacity(), 1.0, 1000);
+    ASSERT_EVENTUALLY_EQ(fade->opacity(), 1.0, 1000);
 
     // A second show moves the same window and fades again from the start.
     f.controller.show(QRectF(10, 20, 640, 420));

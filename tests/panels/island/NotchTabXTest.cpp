@@ -1,4 +1,5 @@
 #include "panels/island/NotchTabContentView.h"
+#include "../../support/EventuallyTrue.h"
 #include "panels/island/NotchTabPanel.h"
 #include "panels/island/NotchTabPanelController.h"
 
@@ -56,18 +57,19 @@ TEST(NotchTabX, ShownAtTheHostsFrameAndClosedByEscapeOrAClickElsewhere) {
     controller.onDismissed = [&] { ++dismissed; };
 
     controller.show(QRectF(200, 0, 640, 420));
-    QTRY_COMPARE_WITH_TIMEOUT(notchWindowFrame(), QRect(200, 0, 640, 420), 3000);
-    QTRY_VERIFY_WITH_TIMEOUT(controller.panel()->isActiveWindow(), 3000);
+    ASSERT_EVENTUALLY_EQ(notchWindowFrame(), QRect(200, 0, 640, 420), 3000);
+    ASSERT_EVENTUALLY(controller.panel()->isActiveWindow(), 3000);
     notchX(QStringLiteral("xdotool"), {QStringLiteral("key"), QStringLiteral("Escape")});
-    QTRY_VERIFY_WITH_TIMEOUT(!controller.isShowing(), 3000);
+    ASSERT_EVENTUALLY(!controller.isShowing(), 3000);
     EXPECT_EQ(dismissed, 1);
-    QTRY_COMPARE_WITH_TIMEOUT(notchWindowFrame(), QRect(), 3000);
+    ASSERT_EVENTUALLY_EQ(notchWindowFrame(), QRect(), 3000);
 
     // The host's hide: gone, nothing told.
     controller.show(QRectF(200, 0, 640, 420));
-    QTRY_COMPARE_WITH_TIMEOUT(notchWindowFrame(), QRect(200, 0, 640, 420), 3000);
+    ASSERT_EVENTUALLY_EQ(notchWindowFrame(), QRect(200, 0, 640, 420), 3000);
+    ASSERT_EVENTUALLY(controller.panel()->isActiveWindow(), 3000) << "a reopened panel takes the keys";
     controller.hide();
-    QTRY_COMPARE_WITH_TIMEOUT(notchWindowFrame(), QRect(), 3000);
+    ASSERT_EVENTUALLY_EQ(notchWindowFrame(), QRect(), 3000);
     EXPECT_EQ(dismissed, 1);
 
     // Another window takes the keyboard: the panel closes and tells the host once.
@@ -77,9 +79,9 @@ TEST(NotchTabX, ShownAtTheHostsFrameAndClosedByEscapeOrAClickElsewhere) {
     other.show();
     QTest::qWaitForWindowExposed(&other);
     controller.show(QRectF(200, 0, 640, 420));
-    QTRY_VERIFY_WITH_TIMEOUT(controller.panel()->isActiveWindow(), 3000);
+    ASSERT_EVENTUALLY(controller.panel()->isActiveWindow(), 3000);
     other.activateWindow();
-    QTRY_VERIFY_WITH_TIMEOUT(!controller.isShowing(), 3000);
+    ASSERT_EVENTUALLY(!controller.isShowing(), 3000);
     EXPECT_EQ(dismissed, 2);
 }
 
@@ -120,7 +122,7 @@ TEST(NotchDropPeer, TakesOneDrop) {
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&target));
     std::printf("ready\n");
     std::fflush(stdout);
-    QTRY_VERIFY_WITH_TIMEOUT(!target.dropped.isEmpty(), 30000);
+    ASSERT_EVENTUALLY(!target.dropped.isEmpty(), 30000);
     for (const QUrl &url : target.dropped)
         std::printf("dropped %s\n", url.toLocalFile().toUtf8().constData());
     std::fflush(stdout);
@@ -155,9 +157,9 @@ TEST(NotchTabX, ADropIntoAnotherProgramDeliversTheFileAndClosesACancelledDragOpe
         peerOut += QString::fromUtf8(peer.readAllStandardOutput());
         return peerOut;
     };
-    QTRY_VERIFY_WITH_TIMEOUT(readPeer().contains(QStringLiteral("ready\n")), 10000);
+    ASSERT_EVENTUALLY(readPeer().contains(QStringLiteral("ready\n")), 10000);
     controller.show(QRectF(0, 0, 640, 420));
-    QTRY_VERIFY_WITH_TIMEOUT(controller.panel()->isActiveWindow(), 3000);
+    ASSERT_EVENTUALLY(controller.panel()->isActiveWindow(), 3000);
     QTest::qWait(300);
     NotchThumbView *hero = controller.content()->hero();
     const QPoint from = hero->mapToGlobal(hero->rect().center());
@@ -168,7 +170,7 @@ TEST(NotchTabX, ADropIntoAnotherProgramDeliversTheFileAndClosesACancelledDragOpe
     cancel.insert(cancel.size() - 2, QStringLiteral("Escape"));
     QProcess xdotool;
     xdotool.start(QStringLiteral("xdotool"), cancel);
-    QTRY_VERIFY_WITH_TIMEOUT(xdotool.state() == QProcess::NotRunning, 8000);
+    ASSERT_EVENTUALLY(xdotool.state() == QProcess::NotRunning, 8000);
     QTest::qWait(300);
     EXPECT_FALSE(readPeer().contains(QStringLiteral("dropped")));
     EXPECT_FALSE(controller.isDragInProgress());
@@ -180,12 +182,12 @@ TEST(NotchTabX, ADropIntoAnotherProgramDeliversTheFileAndClosesACancelledDragOpe
     // host.
     xdotool.start(QStringLiteral("xdotool"),
                   test::xdotoolDragArgs(from, notchDropPeerFrame.center(), 12, "0.4"));
-    QTRY_VERIFY_WITH_TIMEOUT(readPeer().contains(QStringLiteral("dropped")), 8000);
+    ASSERT_EVENTUALLY(readPeer().contains(QStringLiteral("dropped")), 8000);
     EXPECT_TRUE(
         peerOut.contains(QStringLiteral("dropped ") + QString::fromStdString(file.string())))
         << peerOut.toStdString();
     EXPECT_TRUE(peer.waitForFinished(5000));
-    QTRY_VERIFY_WITH_TIMEOUT(!controller.isShowing(), 3000);
+    ASSERT_EVENTUALLY(!controller.isShowing(), 3000);
     EXPECT_EQ(dismissed, 1);
     EXPECT_EQ(opened, 0);
     xdotool.waitForFinished(5000);
@@ -227,7 +229,7 @@ TEST(NotchTabX, ARowsCopyButtonPutsItsOwnFileOnTheClipboardForOtherPrograms) {
     hooks.copyFile = NotchTabContentView::copyToClipboard;
     NotchTabPanelController controller(hooks);
     controller.show(QRectF(200, 0, 640, 420));
-    QTRY_VERIFY_WITH_TIMEOUT(controller.panel()->isActiveWindow(), 3000);
+    ASSERT_EVENTUALLY(controller.panel()->isActiveWindow(), 3000);
     // The rows are made anew on every refresh; a button must copy its own row's file.
     for (int i = 0; i < 4; ++i) {
         controller.content()->refresh();
