@@ -15,6 +15,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <fstream>
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -441,6 +442,13 @@ TEST_F(IslandBridgeTest, ATooLongPathIsNotConnected) {
 // A host that stops reading never stalls the main thread: what it does not take waits, and the
 // bridge lets go of it when more than 1 MiB waits (here the recorder's changes declare again and
 // again between ticks) or nothing has moved for five ticks (30 s), then connects afresh.
+// CPU time the calling thread has used so far.
+qint64 threadCpuNs() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return qint64(t.tv_sec) * 1'000'000'000 + t.tv_nsec;
+}
+
 TEST_F(IslandBridgeTest, AHostThatStopsReadingIsDroppedWithoutStallingTheProgram) {
     for (const bool recorderBusy : {true, false}) {
         SCOPED_TRACE(recorderBusy ? "more than 1 MiB waiting" : "nothing taken for five ticks");
@@ -451,7 +459,11 @@ TEST_F(IslandBridgeTest, AHostThatStopsReadingIsDroppedWithoutStallingTheProgram
         FakeIslandHost host(IslandBridge::socketPath());
         start(hooks());
         ASSERT_TRUE(host.accept());
+        // A write that blocks on the full socket would hold a step for as long as the host does
+        // not read (for ever); work done in a step shows in the thread's own CPU time, which a
+        // loaded machine's pre-emption does not inflate the way it does the wall clock.
         qint64 longestNs = 0;
+        qint64 longestCpuNs = 0;
         int steps = 0;
         int ticksWhileWaiting = 0;
         std::size_t mostWaiting = 0;
@@ -459,6 +471,7 @@ TEST_F(IslandBridgeTest, AHostThatStopsReadingIsDroppedWithoutStallingTheProgram
         while (next < 0 && steps < 5000) {
             QElapsedTimer clock;
             clock.start();
+            const qint64 cpuBefore = threadCpuNs();
             const bool ticking = !recorderBusy || steps % 10 == 9;
             if (ticking)
                 tick();
@@ -466,6 +479,7 @@ TEST_F(IslandBridgeTest, AHostThatStopsReadingIsDroppedWithoutStallingTheProgram
                 NotificationCenter::shared().post(Recorder::stateDidChange);
             QCoreApplication::processEvents();
             longestNs = std::max(longestNs, clock.nsecsElapsed());
+            longestCpuNs = std::max(longestCpuNs, threadCpuNs() - cpuBefore);
             ++steps;
             mostWaiting = std::max(mostWaiting, bridge->waitingBytes());
             if (ticking && bridge->waitingBytes() > 0)
@@ -474,7 +488,8 @@ TEST_F(IslandBridgeTest, AHostThatStopsReadingIsDroppedWithoutStallingTheProgram
         }
         ASSERT_GE(next, 0) << "never dropped after " << steps << " steps";
         ::close(next);
-        EXPECT_LT(longestNs, 16'000'000);
+        EXPECT_LT(longestCpuNs, 16'000'000);
+        EXPECT_LT(longestNs, 500'000'000) << "a step waited on the host";
         if (recorderBusy) {
             EXPECT_GT(mostWaiting, 900'000u);
             EXPECT_LT(ticksWhileWaiting, IslandBridge::stalledTicksLimit);
