@@ -57,588 +57,400 @@ const std::vector<double> framingZeroDetent{0};
 const std::vector<Row> &table() {
     static const std::vector<Row> rows{
         // Canvas card: size and background.
-        {"paddingLS",
-         "余白",
-         0,
-         1000,
-         L::px,
-         244,
-         {},
-         0,
-         false,
-         {},
-         Undo::perGesture,
-         "setBgPadding",
-         [](FramingInspector &, CanvasView &c, double v) { c.setBgPadding(v); }},
-        {"widthLS",
-         "幅",
-         10,
-         4000,
-         L::px,
-         244,
-         {},
-         0,
-         true,
-         {},
-         Undo::perGesture,
-         "bgCanvasSize.width",
-         [](FramingInspector &in, CanvasView &, double v) { in.widthTyped(v); }},
-        {"heightLS",
-         "高さ",
-         10,
-         4000,
-         L::px,
-         244,
-         {},
-         0,
-         true,
-         {},
-         Undo::perGesture,
-         "bgCanvasSize.height",
-         [](FramingInspector &in, CanvasView &, double v) { in.heightTyped(v); }},
-        {"bgGradAngleLS",
-         "グラデーションの方向",
-         0,
-         360,
-         L::degrees,
-         244,
-         {},
-         0,
-         false,
-         {},
-         Undo::perGesture,
-         "bgLinearAngle",
-         [](FramingInspector &, CanvasView &c, double v) {
-             framingSliderFields(c).bgLinearAngle = v;
-             framingSliderRedraw(c);
-         }},
-        {"blurLS",
-         "ぼかし",
-         0,
-         60,
-         L::kitDefault,
-         244,
-         {},
-         0,
-         false,
-         {},
-         Undo::perGesture,
-         "bgBlur",
-         [](FramingInspector &, CanvasView &c, double v) {
-             framingSliderFields(c).bgBlur = std::max(v, 0.0);
-             framingSliderRedraw(c);
-         }},
-        {"brightnessLS",
-         "明度",
-         -100,
-         100,
-         L::kitDefault,
-         244,
-         {},
-         0,
-         false,
-         0,
-         Undo::perGesture,
-         "bgBrightness",
-         [](FramingInspector &, CanvasView &c, double v) {
-             framingSliderFields(c).bgBrightness = std::clamp(v * 0.006, -1.0, 1.0);
-             framingSliderRedraw(c);
-         }},
+        {.slider =
+             {.field = "paddingLS", .title = "余白", .lower = 0, .upper = 1000, .label = L::px},
+         .setter = "setBgPadding",
+         .apply = [](FramingInspector &, CanvasView &c, double v) { c.setBgPadding(v); }},
+        {.slider = {.field = "widthLS",
+                    .title = "幅",
+                    .lower = 10,
+                    .upper = 4000,
+                    .label = L::px,
+                    .allowOverflow = true},
+         .setter = "bgCanvasSize.width",
+         .apply = [](FramingInspector &in, CanvasView &, double v) { in.widthTyped(v); }},
+        {.slider = {.field = "heightLS",
+                    .title = "高さ",
+                    .lower = 10,
+                    .upper = 4000,
+                    .label = L::px,
+                    .allowOverflow = true},
+         .setter = "bgCanvasSize.height",
+         .apply = [](FramingInspector &in, CanvasView &, double v) { in.heightTyped(v); }},
+        {.slider = {.field = "bgGradAngleLS",
+                    .title = "グラデーションの方向",
+                    .lower = 0,
+                    .upper = 360,
+                    .label = L::degrees},
+         .setter = "bgLinearAngle",
+         .apply =
+             [](FramingInspector &, CanvasView &c, double v) {
+                 framingSliderFields(c).bgLinearAngle = v;
+                 framingSliderRedraw(c);
+             }},
+        {.slider = {.field = "blurLS",
+                    .title = "ぼかし",
+                    .lower = 0,
+                    .upper = 60,
+                    .label = L::kitDefault},
+         .setter = "bgBlur",
+         .apply =
+             [](FramingInspector &, CanvasView &c, double v) {
+                 framingSliderFields(c).bgBlur = std::max(v, 0.0);
+                 framingSliderRedraw(c);
+             }},
+        {.slider = {.field = "brightnessLS",
+                    .title = "明度",
+                    .lower = -100,
+                    .upper = 100,
+                    .label = L::kitDefault,
+                    .initial = 0},
+         .setter = "bgBrightness",
+         .apply =
+             [](FramingInspector &, CanvasView &c, double v) {
+                 framingSliderFields(c).bgBrightness = std::clamp(v * 0.006, -1.0, 1.0);
+                 framingSliderRedraw(c);
+             }},
         // Outlines (the edited one).
-        {"insetLS",
-         "太さ",
-         0,
-         60,
-         L::kitDefault,
-         244,
-         {},
-         0,
-         false,
-         {},
-         Undo::perGesture,
-         "setBgInsetWidth",
-         [](FramingInspector &in, CanvasView &c, double v) {
-             c.setBgInsetWidth(in.editedOutline(), v);
-         }},
-        {"insetGradAngleLS",
-         "グラデーションの方向",
-         0,
-         360,
-         L::degrees,
-         244,
-         {},
-         0,
-         false,
-         {},
-         Undo::perGesture,
-         "bgInsetAngle",
-         [](FramingInspector &in, CanvasView &c, double v) {
-             *framingSliderOutline(in, c).angle = v;
-             framingSliderRedraw(c);
-         }},
-        {"insetBlurLS",
-         "ぼかし",
-         0,
-         60,
-         L::kitDefault,
-         244,
-         {},
-         0,
-         false,
-         {},
-         Undo::perGesture,
-         "setBgInsetBlur",
-         [](FramingInspector &in, CanvasView &c, double v) {
-             FramingFills::tgSetInsetBlur(c, in.outlineEditTarget(), v);
-         }},
-        {"insetOpacityLS",
-         "不透明度",
-         0,
-         100,
-         L::percentSign,
-         244,
-         {},
-         0,
-         false,
-         100,
-         Undo::perGesture,
-         "bgInsetOpacity",
-         [](FramingInspector &in, CanvasView &c, double v) {
-             *framingSliderOutline(in, c).opacity = std::clamp(v / 100, 0.0, 1.0);
-             framingSliderRedraw(c);
-         }},
-        {"insetBrightnessLS",
-         "明度",
-         -100,
-         100,
-         L::kitDefault,
-         244,
-         {},
-         0,
-         false,
-         0,
-         Undo::perGesture,
-         "bgInsetBrightness",
-         [](FramingInspector &in, CanvasView &c, double v) {
-             *framingSliderOutline(in, c).brightness = std::clamp(v * 0.006, -1.0, 1.0);
-             framingSliderRedraw(c);
-         }},
+        {.slider =
+             {.field = "insetLS", .title = "太さ", .lower = 0, .upper = 60, .label = L::kitDefault},
+         .setter = "setBgInsetWidth",
+         .apply = [](FramingInspector &in, CanvasView &c,
+                     double v) { c.setBgInsetWidth(in.editedOutline(), v); }},
+        {.slider = {.field = "insetGradAngleLS",
+                    .title = "グラデーションの方向",
+                    .lower = 0,
+                    .upper = 360,
+                    .label = L::degrees},
+         .setter = "bgInsetAngle",
+         .apply =
+             [](FramingInspector &in, CanvasView &c, double v) {
+                 *framingSliderOutline(in, c).angle = v;
+                 framingSliderRedraw(c);
+             }},
+        {.slider = {.field = "insetBlurLS",
+                    .title = "ぼかし",
+                    .lower = 0,
+                    .upper = 60,
+                    .label = L::kitDefault},
+         .setter = "setBgInsetBlur",
+         .apply = [](FramingInspector &in, CanvasView &c,
+                     double v) { FramingFills::tgSetInsetBlur(c, in.outlineEditTarget(), v); }},
+        {.slider = {.field = "insetOpacityLS",
+                    .title = "不透明度",
+                    .lower = 0,
+                    .upper = 100,
+                    .label = L::percentSign,
+                    .initial = 100},
+         .setter = "bgInsetOpacity",
+         .apply =
+             [](FramingInspector &in, CanvasView &c, double v) {
+                 *framingSliderOutline(in, c).opacity = std::clamp(v / 100, 0.0, 1.0);
+                 framingSliderRedraw(c);
+             }},
+        {.slider = {.field = "insetBrightnessLS",
+                    .title = "明度",
+                    .lower = -100,
+                    .upper = 100,
+                    .label = L::kitDefault,
+                    .initial = 0},
+         .setter = "bgInsetBrightness",
+         .apply =
+             [](FramingInspector &in, CanvasView &c, double v) {
+                 *framingSliderOutline(in, c).brightness = std::clamp(v * 0.006, -1.0, 1.0);
+                 framingSliderRedraw(c);
+             }},
         // Crop (the edges move together when linked) and placement.
-        {"cropTopLS",
-         "上",
-         0,
-         90,
-         L::kitDefault,
-         99,
-         {},
-         0,
-         false,
-         {},
-         Undo::crop,
-         "bgCropTop",
-         [](FramingInspector &in, CanvasView &, double v) { in.cropChanged(0, v); }},
-        {"cropBottomLS",
-         "下",
-         0,
-         90,
-         L::kitDefault,
-         99,
-         {},
-         0,
-         false,
-         {},
-         Undo::crop,
-         "bgCropBottom",
-         [](FramingInspector &in, CanvasView &, double v) { in.cropChanged(1, v); }},
-        {"cropLeftLS",
-         "左",
-         0,
-         90,
-         L::kitDefault,
-         99,
-         {},
-         0,
-         false,
-         {},
-         Undo::crop,
-         "bgCropLeft",
-         [](FramingInspector &in, CanvasView &, double v) { in.cropChanged(2, v); }},
-        {"cropRightLS",
-         "右",
-         0,
-         90,
-         L::kitDefault,
-         99,
-         {},
-         0,
-         false,
-         {},
-         Undo::crop,
-         "bgCropRight",
-         [](FramingInspector &in, CanvasView &, double v) { in.cropChanged(3, v); }},
-        {"edgeMarginLS",
-         "配置の余白",
-         -500,
-         500,
-         L::px,
-         134,
-         {},
-         0,
-         false,
-         {},
-         Undo::perGesture,
-         "bgEdgeMargin",
-         [](FramingInspector &, CanvasView &c, double v) {
-             framingSliderFields(c).bgEdgeMargin = v;
-             framingSliderRedraw(c);
-         }},
+        {.slider = {.field = "cropTopLS",
+                    .title = "上",
+                    .lower = 0,
+                    .upper = 90,
+                    .label = L::kitDefault,
+                    .width = 99},
+         .undo = Undo::crop,
+         .setter = "bgCropTop",
+         .apply = [](FramingInspector &in, CanvasView &, double v) { in.cropChanged(0, v); }},
+        {.slider = {.field = "cropBottomLS",
+                    .title = "下",
+                    .lower = 0,
+                    .upper = 90,
+                    .label = L::kitDefault,
+                    .width = 99},
+         .undo = Undo::crop,
+         .setter = "bgCropBottom",
+         .apply = [](FramingInspector &in, CanvasView &, double v) { in.cropChanged(1, v); }},
+        {.slider = {.field = "cropLeftLS",
+                    .title = "左",
+                    .lower = 0,
+                    .upper = 90,
+                    .label = L::kitDefault,
+                    .width = 99},
+         .undo = Undo::crop,
+         .setter = "bgCropLeft",
+         .apply = [](FramingInspector &in, CanvasView &, double v) { in.cropChanged(2, v); }},
+        {.slider = {.field = "cropRightLS",
+                    .title = "右",
+                    .lower = 0,
+                    .upper = 90,
+                    .label = L::kitDefault,
+                    .width = 99},
+         .undo = Undo::crop,
+         .setter = "bgCropRight",
+         .apply = [](FramingInspector &in, CanvasView &, double v) { in.cropChanged(3, v); }},
+        {.slider = {.field = "edgeMarginLS",
+                    .title = "配置の余白",
+                    .lower = -500,
+                    .upper = 500,
+                    .label = L::px,
+                    .width = 134},
+         .setter = "bgEdgeMargin",
+         .apply =
+             [](FramingInspector &, CanvasView &c, double v) {
+                 framingSliderFields(c).bgEdgeMargin = v;
+                 framingSliderRedraw(c);
+             }},
         // Card shadow: the first layer.
-        {"fgShadowOpacityLS",
-         "濃さ",
-         0,
-         100,
-         L::kitDefault,
-         244,
-         {},
-         0,
-         false,
-         {},
-         Undo::perGesture,
-         "setBgShadowFull.opacity",
-         [](FramingInspector &, CanvasView &c, double v) {
-             framingSliderShadow(c, [v](ShadowSpec &s) { s.opacity = v / 100; });
-         }},
-        {"fgShadowAngleLS",
-         "角度",
-         0,
-         360,
-         L::degrees,
-         244,
-         framingAngleDetents,
-         5,
-         false,
-         {},
-         Undo::perGesture,
-         "setBgShadowFull.angle",
-         [](FramingInspector &, CanvasView &c, double v) {
-             framingSliderShadow(c, [v](ShadowSpec &s) { CardShadows::setShadowAngle(s, v); });
-         }},
-        {"fgShadowDistLS",
-         "距離",
-         0,
-         200,
-         L::kitDefault,
-         244,
-         {},
-         0,
-         false,
-         {},
-         Undo::perGesture,
-         "setBgShadowFull.distance",
-         [](FramingInspector &in, CanvasView &c, double v) {
-             const LabeledSlider *angle = in.rows().slider("fgShadowAngleLS");
-             // A shadow without offset has no direction of its own: the angle slider's.
-             const double fallback = angle ? angle->value() : std::nan("");
-             framingSliderShadow(c, [v, fallback](ShadowSpec &s) {
-                 CardShadows::setShadowDistance(s, v, fallback);
-             });
-         }},
-        {"fgShadowBlurLS",
-         "ぼかし",
-         0,
-         100,
-         L::kitDefault,
-         244,
-         {},
-         0,
-         false,
-         {},
-         Undo::perGesture,
-         "setBgShadowFull.blur",
-         [](FramingInspector &, CanvasView &c, double v) {
-             framingSliderShadow(c, [v](ShadowSpec &s) { s.blur = v; });
-         }},
-        {"fgShadowSpreadLS",
-         "広がり",
-         -40,
-         60,
-         L::kitDefault,
-         244,
-         {},
-         0,
-         false,
-         {},
-         Undo::perGesture,
-         "setBgShadowFull.spread",
-         [](FramingInspector &, CanvasView &c, double v) {
-             framingSliderShadow(c, [v](ShadowSpec &s) { s.spread = v; });
-         }},
-        {"fgShadowTaperLS",
-         "先細り",
-         0,
-         100,
-         L::kitDefault,
-         115,
-         {},
-         0,
-         false,
-         {},
-         Undo::perGesture,
-         "setBgShadowFull.taper",
-         [](FramingInspector &, CanvasView &c, double v) {
-             framingSliderShadow(c, [v](ShadowSpec &s) { s.taper = v / 100; });
-         }},
-        {"fgShadowGrainLS",
-         "粒子",
-         0,
-         100,
-         L::kitDefault,
-         115,
-         {},
-         0,
-         false,
-         {},
-         Undo::perGesture,
-         "setBgShadowFull.grain",
-         [](FramingInspector &, CanvasView &c, double v) {
-             framingSliderShadow(c, [v](ShadowSpec &s) { s.grain = v / 100; });
-         }},
+        {.slider = {.field = "fgShadowOpacityLS",
+                    .title = "濃さ",
+                    .lower = 0,
+                    .upper = 100,
+                    .label = L::kitDefault},
+         .setter = "setBgShadowFull.opacity",
+         .apply =
+             [](FramingInspector &, CanvasView &c, double v) {
+                 framingSliderShadow(c, [v](ShadowSpec &s) { s.opacity = v / 100; });
+             }},
+        {.slider = {.field = "fgShadowAngleLS",
+                    .title = "角度",
+                    .lower = 0,
+                    .upper = 360,
+                    .label = L::degrees,
+                    .detents = framingAngleDetents,
+                    .detentRadius = 5},
+         .setter = "setBgShadowFull.angle",
+         .apply =
+             [](FramingInspector &, CanvasView &c, double v) {
+                 framingSliderShadow(c, [v](ShadowSpec &s) { CardShadows::setShadowAngle(s, v); });
+             }},
+        {.slider = {.field = "fgShadowDistLS",
+                    .title = "距離",
+                    .lower = 0,
+                    .upper = 200,
+                    .label = L::kitDefault},
+         .setter = "setBgShadowFull.distance",
+         .apply =
+             [](FramingInspector &in, CanvasView &c, double v) {
+                 const LabeledSlider *angle = in.rows().slider("fgShadowAngleLS");
+                 // A shadow without offset has no direction of its own: the angle slider's.
+                 const double fallback = angle ? angle->value() : std::nan("");
+                 framingSliderShadow(c, [v, fallback](ShadowSpec &s) {
+                     CardShadows::setShadowDistance(s, v, fallback);
+                 });
+             }},
+        {.slider = {.field = "fgShadowBlurLS",
+                    .title = "ぼかし",
+                    .lower = 0,
+                    .upper = 100,
+                    .label = L::kitDefault},
+         .setter = "setBgShadowFull.blur",
+         .apply = [](FramingInspector &, CanvasView &c,
+                     double v) { framingSliderShadow(c, [v](ShadowSpec &s) { s.blur = v; }); }},
+        {.slider = {.field = "fgShadowSpreadLS",
+                    .title = "広がり",
+                    .lower = -40,
+                    .upper = 60,
+                    .label = L::kitDefault},
+         .setter = "setBgShadowFull.spread",
+         .apply = [](FramingInspector &, CanvasView &c,
+                     double v) { framingSliderShadow(c, [v](ShadowSpec &s) { s.spread = v; }); }},
+        {.slider = {.field = "fgShadowTaperLS",
+                    .title = "先細り",
+                    .lower = 0,
+                    .upper = 100,
+                    .label = L::kitDefault,
+                    .width = 115},
+         .setter = "setBgShadowFull.taper",
+         .apply =
+             [](FramingInspector &, CanvasView &c, double v) {
+                 framingSliderShadow(c, [v](ShadowSpec &s) { s.taper = v / 100; });
+             }},
+        {.slider = {.field = "fgShadowGrainLS",
+                    .title = "粒子",
+                    .lower = 0,
+                    .upper = 100,
+                    .label = L::kitDefault,
+                    .width = 115},
+         .setter = "setBgShadowFull.grain",
+         .apply =
+             [](FramingInspector &, CanvasView &c, double v) {
+                 framingSliderShadow(c, [v](ShadowSpec &s) { s.grain = v / 100; });
+             }},
         // Corners, rotation.
-        {"cornerLS",
-         "大きさ",
-         0,
-         48,
-         L::kitDefault,
-         244,
-         {},
-         0,
-         false,
-         {},
-         Undo::perGesture,
-         "bgCorner",
-         [](FramingInspector &, CanvasView &c, double v) {
-             framingSliderFields(c).bgCorner = std::max(v, 0.0);
-             framingSliderFields(c).bgCornerRadii.reset();
-             framingSliderRedraw(c);
-         }},
-        {"rotationLS",
-         "ロール",
-         -180,
-         180,
-         L::degrees,
-         244,
-         framingRollDetents,
-         5,
-         false,
-         {},
-         Undo::perGesture,
-         "setBgRotation",
-         [](FramingInspector &, CanvasView &c, double v) {
-             c.setBgRotation(framingSliderRadians(v));
-         }},
-        {"yawLS",
-         "ヨー",
-         -180,
-         180,
-         L::degrees,
-         244,
-         framingZeroDetent,
-         4,
-         false,
-         {},
-         Undo::perGesture,
-         "setBgYaw",
-         [](FramingInspector &, CanvasView &c, double v) { c.setBgYaw(framingSliderRadians(v)); }},
-        {"pitchLS",
-         "ピッチ",
-         -180,
-         180,
-         L::degrees,
-         244,
-         framingZeroDetent,
-         4,
-         false,
-         {},
-         Undo::perGesture,
-         "setBgPitch",
-         [](FramingInspector &, CanvasView &c, double v) {
-             c.setBgPitch(framingSliderRadians(v));
-         }},
+        {.slider = {.field = "cornerLS",
+                    .title = "大きさ",
+                    .lower = 0,
+                    .upper = 48,
+                    .label = L::kitDefault},
+         .setter = "bgCorner",
+         .apply =
+             [](FramingInspector &, CanvasView &c, double v) {
+                 framingSliderFields(c).bgCorner = std::max(v, 0.0);
+                 framingSliderFields(c).bgCornerRadii.reset();
+                 framingSliderRedraw(c);
+             }},
+        {.slider = {.field = "rotationLS",
+                    .title = "ロール",
+                    .lower = -180,
+                    .upper = 180,
+                    .label = L::degrees,
+                    .detents = framingRollDetents,
+                    .detentRadius = 5},
+         .setter = "setBgRotation",
+         .apply = [](FramingInspector &, CanvasView &c,
+                     double v) { c.setBgRotation(framingSliderRadians(v)); }},
+        {.slider = {.field = "yawLS",
+                    .title = "ヨー",
+                    .lower = -180,
+                    .upper = 180,
+                    .label = L::degrees,
+                    .detents = framingZeroDetent,
+                    .detentRadius = 4},
+         .setter = "setBgYaw",
+         .apply = [](FramingInspector &, CanvasView &c,
+                     double v) { c.setBgYaw(framingSliderRadians(v)); }},
+        {.slider = {.field = "pitchLS",
+                    .title = "ピッチ",
+                    .lower = -180,
+                    .upper = 180,
+                    .label = L::degrees,
+                    .detents = framingZeroDetent,
+                    .detentRadius = 4},
+         .setter = "setBgPitch",
+         .apply = [](FramingInspector &, CanvasView &c,
+                     double v) { c.setBgPitch(framingSliderRadians(v)); }},
         // Frames.
-        {"depthLS",
-         "フレームの厚み",
-         0,
-         120,
-         L::kitDefault,
-         244,
-         {},
-         0,
-         false,
-         {},
-         Undo::perGesture,
-         "setBgDepth",
-         [](FramingInspector &, CanvasView &c, double v) { c.setBgDepth(v); }},
-        {"brightLS",
-         "ライトの明るさ",
-         -100,
-         100,
-         L::kitDefault,
-         244,
-         {},
-         0,
-         false,
-         {},
-         Undo::none,
-         "lightBrightness",
-         [](FramingInspector &, CanvasView &c, double v) {
-             c.lightBrightness = v / 100;
-             c.refresh();
-         }},
-        {"roughLS",
-         "光沢",
-         -100,
-         100,
-         L::kitDefault,
-         244,
-         {},
-         0,
-         false,
-         {},
-         Undo::none,
-         "glossiness",
-         [](FramingInspector &, CanvasView &c, double v) {
-             c.glossiness = v / 100;
-             c.refresh();
-         }},
-        {"panLS",
-         "コンテンツ位置",
-         -100,
-         100,
-         L::kitDefault,
-         244,
-         {},
-         0,
-         false,
-         {},
-         Undo::perGesture,
-         "bgPanX, bgPanY",
-         [](FramingInspector &, CanvasView &c, double v) {
-             const double pan = std::clamp(v / 200 + 0.5, 0.0, 1.0);
-             framingSliderFields(c).bgPanX = pan;
-             framingSliderFields(c).bgPanY = pan;
-             framingSliderRedraw(c);
-         }},
+        {.slider = {.field = "depthLS",
+                    .title = "フレームの厚み",
+                    .lower = 0,
+                    .upper = 120,
+                    .label = L::kitDefault},
+         .setter = "setBgDepth",
+         .apply = [](FramingInspector &, CanvasView &c, double v) { c.setBgDepth(v); }},
+        {.slider = {.field = "brightLS",
+                    .title = "ライトの明るさ",
+                    .lower = -100,
+                    .upper = 100,
+                    .label = L::kitDefault},
+         .undo = Undo::none,
+         .setter = "lightBrightness",
+         .apply =
+             [](FramingInspector &, CanvasView &c, double v) {
+                 c.lightBrightness = v / 100;
+                 c.refresh();
+             }},
+        {.slider = {.field = "roughLS",
+                    .title = "光沢",
+                    .lower = -100,
+                    .upper = 100,
+                    .label = L::kitDefault},
+         .undo = Undo::none,
+         .setter = "glossiness",
+         .apply =
+             [](FramingInspector &, CanvasView &c, double v) {
+                 c.glossiness = v / 100;
+                 c.refresh();
+             }},
+        {.slider = {.field = "panLS",
+                    .title = "コンテンツ位置",
+                    .lower = -100,
+                    .upper = 100,
+                    .label = L::kitDefault},
+         .setter = "bgPanX, bgPanY",
+         .apply =
+             [](FramingInspector &, CanvasView &c, double v) {
+                 const double pan = std::clamp(v / 200 + 0.5, 0.0, 1.0);
+                 framingSliderFields(c).bgPanX = pan;
+                 framingSliderFields(c).bgPanY = pan;
+                 framingSliderRedraw(c);
+             }},
         // Card opacity.
-        {"bgOpacityLS",
-         "不透明度",
-         0,
-         1,
-         L::percent,
-         244,
-         {},
-         0,
-         false,
-         1,
-         Undo::perGesture,
-         "setBgOpacity",
-         [](FramingInspector &, CanvasView &c, double v) { c.setBgOpacity(v); }},
+        {.slider = {.field = "bgOpacityLS",
+                    .title = "不透明度",
+                    .lower = 0,
+                    .upper = 1,
+                    .label = L::percent,
+                    .initial = 1},
+         .setter = "setBgOpacity",
+         .apply = [](FramingInspector &, CanvasView &c, double v) { c.setBgOpacity(v); }},
         // Card halftone.
-        {"fgHtDotLS",
-         "網点サイズ",
-         2,
-         40,
-         L::kitDefault,
-         244,
-         {},
-         0,
-         false,
-         8,
-         Undo::perGesture,
-         "setBgHalftone.dotSize",
-         [](FramingInspector &, CanvasView &c, double v) {
-             framingSliderHalftone(c, [v](HalftoneSpec &h) { h.dotSize = v; });
-         }},
-        {"fgHtAngleLS",
-         "角度",
-         0,
-         180,
-         L::degrees,
-         244,
-         {},
-         0,
-         false,
-         {},
-         Undo::perGesture,
-         "setBgHalftone.angle",
-         [](FramingInspector &, CanvasView &c, double v) {
-             framingSliderHalftone(c, [v](HalftoneSpec &h) { h.angle = v; });
-         }},
-        {"fgHtSharpLS",
-         "シャープ",
-         0,
-         100,
-         L::kitDefault,
-         244,
-         {},
-         0,
-         false,
-         70,
-         Undo::perGesture,
-         "setBgHalftone.sharpness",
-         [](FramingInspector &, CanvasView &c, double v) {
-             framingSliderHalftone(c, [v](HalftoneSpec &h) { h.sharpness = v / 100; });
-         }},
-        {"fgHtFadeAngleLS",
-         "フェード角度",
-         0,
-         360,
-         L::degrees,
-         244,
-         {},
-         0,
-         false,
-         90,
-         Undo::perGesture,
-         "setBgHalftone.fadeAngle",
-         [](FramingInspector &, CanvasView &c, double v) {
-             framingSliderHalftone(c, [v](HalftoneSpec &h) { h.fadeAngle = v; });
-         }},
+        {.slider = {.field = "fgHtDotLS",
+                    .title = "網点サイズ",
+                    .lower = 2,
+                    .upper = 40,
+                    .label = L::kitDefault,
+                    .initial = 8},
+         .setter = "setBgHalftone.dotSize",
+         .apply =
+             [](FramingInspector &, CanvasView &c, double v) {
+                 framingSliderHalftone(c, [v](HalftoneSpec &h) { h.dotSize = v; });
+             }},
+        {.slider = {.field = "fgHtAngleLS",
+                    .title = "角度",
+                    .lower = 0,
+                    .upper = 180,
+                    .label = L::degrees},
+         .setter = "setBgHalftone.angle",
+         .apply =
+             [](FramingInspector &, CanvasView &c, double v) {
+                 framingSliderHalftone(c, [v](HalftoneSpec &h) { h.angle = v; });
+             }},
+        {.slider = {.field = "fgHtSharpLS",
+                    .title = "シャープ",
+                    .lower = 0,
+                    .upper = 100,
+                    .label = L::kitDefault,
+                    .initial = 70},
+         .setter = "setBgHalftone.sharpness",
+         .apply =
+             [](FramingInspector &, CanvasView &c, double v) {
+                 framingSliderHalftone(c, [v](HalftoneSpec &h) { h.sharpness = v / 100; });
+             }},
+        {.slider = {.field = "fgHtFadeAngleLS",
+                    .title = "フェード角度",
+                    .lower = 0,
+                    .upper = 360,
+                    .label = L::degrees,
+                    .initial = 90},
+         .setter = "setBgHalftone.fadeAngle",
+         .apply =
+             [](FramingInspector &, CanvasView &c, double v) {
+                 framingSliderHalftone(c, [v](HalftoneSpec &h) { h.fadeAngle = v; });
+             }},
     };
     return rows;
 }
 
 const Row *find(std::string_view field) {
     for (const Row &r : table())
-        if (r.field == field)
+        if (r.slider.field == field)
             return &r;
     return nullptr;
 }
 
 LabeledSlider *make(const Row &row) {
-    InspectorSliders::Spec spec;
-    spec.field = row.field;
-    spec.title = row.title;
-    spec.lower = row.lower;
-    spec.upper = row.upper;
-    spec.label = row.label;
-    spec.detents = row.detents;
-    spec.detentRadius = row.detentRadius;
-    spec.width = row.width;
-    spec.allowOverflow = row.allowOverflow;
-    spec.initial = row.initial;
-    return InspectorSliders::make(spec);
+    return InspectorSliders::make(row.slider);
 }
 
 nlohmann::ordered_json dump(const InspectorRowRegistry &rows) {
     nlohmann::ordered_json out = nlohmann::ordered_json::array();
     for (const Row &r : table()) {
-        const LabeledSlider *s = rows.slider(r.field);
+        const LabeledSlider *s = rows.slider(r.slider.field);
         if (!s)
             continue;
         const SliderCore &core = s->core();
         nlohmann::ordered_json j;
-        j["field"] = std::string(r.field);
-        j["title"] = r.title;
+        j["field"] = std::string(r.slider.field);
+        j["title"] = r.slider.title;
         j["min"] = core.sliderMin();
         j["max"] = core.sliderMax();
         j["minLabel"] = core.displayString(core.sliderMin()).toStdString();

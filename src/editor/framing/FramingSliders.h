@@ -29,16 +29,10 @@ enum class Undo {
 
 using Apply = void (*)(FramingInspector &, CanvasView &, double);
 
+// A slider row of the inspector's own kind (field, title, range, label, width, detents…) and
+// what a value does here.
 struct Row {
-    std::string_view field;
-    const char *title; // source text
-    double lower, upper;
-    InspectorSliders::Label label;
-    int width = 244;
-    std::vector<double> detents{};
-    double detentRadius = 0;
-    bool allowOverflow = false;
-    std::optional<double> initial{};
+    InspectorSliders::Spec slider;
     Undo undo = Undo::perGesture;
     const char *setter = ""; // what the value changes, for the dump
     Apply apply = nullptr;
