@@ -24,7 +24,8 @@ void debugSetStyle(CanvasView &canvas, std::int64_t code) {
     TextModel &model = canvas.textEditor().model();
     model.setFontFamily(look.family);
     model.setTextBox(look.box);
-    OutlineSetters::setOutlineWidth(canvas.styles(), look.outlineWidth);
+    OutlineSetters::setOutlineWidth(canvas.styles(), OutlineSetters::Slot::first,
+                                    look.outlineWidth);
 }
 
 } // namespace pictavo::TextStylePreset

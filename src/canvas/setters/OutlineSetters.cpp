@@ -201,87 +201,55 @@ void setImage(SelectionStyle &s, const Outline &o, std::int64_t image) {
         [&](Annotation &a) { a.*o.image = image; });
 }
 
+const Outline &outline(Slot slot) {
+    return slot == Slot::second ? second : first;
+}
+
 } // namespace
 
-void setOutlineWidth(SelectionStyle &s, double width) {
-    setNumber(s, first, first.width, first.defWidth, width);
+void setOutlineWidth(SelectionStyle &s, Slot slot, double width) {
+    const Outline &o = outline(slot);
+    setNumber(s, o, o.width, o.defWidth, width);
 }
-void setOutlineColorStyle(SelectionStyle &s, const std::optional<Color> &color) {
-    setColor(s, first, color);
+void setOutlineColorStyle(SelectionStyle &s, Slot slot, const std::optional<Color> &color) {
+    setColor(s, outline(slot), color);
 }
-void setOutlineGradient(SelectionStyle &s, std::int64_t gradient) {
-    setGradient(s, first, gradient);
+void setOutlineGradient(SelectionStyle &s, Slot slot, std::int64_t gradient) {
+    setGradient(s, outline(slot), gradient);
 }
-void setOutlineGradientStops(SelectionStyle &s, const std::vector<GradientStop> &stops) {
-    setStops(s, first, stops);
+void setOutlineGradientStops(SelectionStyle &s, Slot slot, const std::vector<GradientStop> &stops) {
+    setStops(s, outline(slot), stops);
 }
-void setOutlineMesh(SelectionStyle &s, std::int64_t mesh) {
-    setMesh(s, first, mesh);
+void setOutlineMesh(SelectionStyle &s, Slot slot, std::int64_t mesh) {
+    setMesh(s, outline(slot), mesh);
 }
-void setOutlineMeshSpec(SelectionStyle &s, const std::optional<MeshSpec> &spec) {
-    setMeshSpec(s, first, spec);
+void setOutlineMeshSpec(SelectionStyle &s, Slot slot, const std::optional<MeshSpec> &spec) {
+    setMeshSpec(s, outline(slot), spec);
 }
-void setOutlineImage(SelectionStyle &s, std::int64_t image) {
-    setImage(s, first, image);
+void setOutlineImage(SelectionStyle &s, Slot slot, std::int64_t image) {
+    setImage(s, outline(slot), image);
 }
-void setOutlineAngle(SelectionStyle &s, double angle) {
-    setNumber(s, first, first.angle, first.defAngle, angle);
+void setOutlineAngle(SelectionStyle &s, Slot slot, double angle) {
+    const Outline &o = outline(slot);
+    setNumber(s, o, o.angle, o.defAngle, angle);
 }
-void setOutlineBlur(SelectionStyle &s, double blur) {
+void setOutlineBlur(SelectionStyle &s, Slot slot, double blur) {
     if (SelectionStyle::rejects({blur}))
         return; // before the clamp, which would make an infinity finite
-    setNumber(s, first, first.blur, first.defBlur, std::max(blur, 0.0));
+    const Outline &o = outline(slot);
+    setNumber(s, o, o.blur, o.defBlur, std::max(blur, 0.0));
 }
-void setOutlineOpacity(SelectionStyle &s, double opacity) {
+void setOutlineOpacity(SelectionStyle &s, Slot slot, double opacity) {
     if (SelectionStyle::rejects({opacity}))
         return; // before the clamp, which would make an infinity finite
-    setNumber(s, first, first.opacity, first.defOpacity, std::clamp(opacity, 0.0, 1.0));
+    const Outline &o = outline(slot);
+    setNumber(s, o, o.opacity, o.defOpacity, std::clamp(opacity, 0.0, 1.0));
 }
-void setOutlineBrightness(SelectionStyle &s, double brightness) {
+void setOutlineBrightness(SelectionStyle &s, Slot slot, double brightness) {
     if (SelectionStyle::rejects({brightness}))
         return; // before the clamp, which would make an infinity finite
-    setNumber(s, first, first.brightness, first.defBrightness, std::clamp(brightness, -1.0, 1.0));
-}
-
-void setOutline2Width(SelectionStyle &s, double width) {
-    setNumber(s, second, second.width, second.defWidth, width);
-}
-void setOutline2ColorStyle(SelectionStyle &s, const std::optional<Color> &color) {
-    setColor(s, second, color);
-}
-void setOutline2Gradient(SelectionStyle &s, std::int64_t gradient) {
-    setGradient(s, second, gradient);
-}
-void setOutline2GradientStops(SelectionStyle &s, const std::vector<GradientStop> &stops) {
-    setStops(s, second, stops);
-}
-void setOutline2Mesh(SelectionStyle &s, std::int64_t mesh) {
-    setMesh(s, second, mesh);
-}
-void setOutline2MeshSpec(SelectionStyle &s, const std::optional<MeshSpec> &spec) {
-    setMeshSpec(s, second, spec);
-}
-void setOutline2Image(SelectionStyle &s, std::int64_t image) {
-    setImage(s, second, image);
-}
-void setOutline2Angle(SelectionStyle &s, double angle) {
-    setNumber(s, second, second.angle, second.defAngle, angle);
-}
-void setOutline2Blur(SelectionStyle &s, double blur) {
-    if (SelectionStyle::rejects({blur}))
-        return; // before the clamp, which would make an infinity finite
-    setNumber(s, second, second.blur, second.defBlur, std::max(blur, 0.0));
-}
-void setOutline2Opacity(SelectionStyle &s, double opacity) {
-    if (SelectionStyle::rejects({opacity}))
-        return; // before the clamp, which would make an infinity finite
-    setNumber(s, second, second.opacity, second.defOpacity, std::clamp(opacity, 0.0, 1.0));
-}
-void setOutline2Brightness(SelectionStyle &s, double brightness) {
-    if (SelectionStyle::rejects({brightness}))
-        return; // before the clamp, which would make an infinity finite
-    setNumber(s, second, second.brightness, second.defBrightness,
-              std::clamp(brightness, -1.0, 1.0));
+    const Outline &o = outline(slot);
+    setNumber(s, o, o.brightness, o.defBrightness, std::clamp(brightness, -1.0, 1.0));
 }
 
 } // namespace pictavo::OutlineSetters

@@ -18,30 +18,21 @@ class SelectionStyle;
 // width below 0.5 becomes the default width when that is above 0.5, else 4.
 namespace OutlineSetters {
 
-void setOutlineWidth(SelectionStyle &s, double width);
-// None clears the colour (and leaves the width alone).
-void setOutlineColorStyle(SelectionStyle &s, const std::optional<Color> &color);
-void setOutlineGradient(SelectionStyle &s, std::int64_t gradient);
-void setOutlineGradientStops(SelectionStyle &s, const std::vector<GradientStop> &stops);
-void setOutlineMesh(SelectionStyle &s, std::int64_t mesh);
-void setOutlineMeshSpec(SelectionStyle &s, const std::optional<MeshSpec> &spec);
-void setOutlineImage(SelectionStyle &s, std::int64_t image);
-void setOutlineAngle(SelectionStyle &s, double angle);
-void setOutlineBlur(SelectionStyle &s, double blur);             // at least 0
-void setOutlineOpacity(SelectionStyle &s, double opacity);       // 0...1
-void setOutlineBrightness(SelectionStyle &s, double brightness); // -1...1
+// Which of the two outlines a setter writes.
+enum class Slot { first, second };
 
-void setOutline2Width(SelectionStyle &s, double width);
-void setOutline2ColorStyle(SelectionStyle &s, const std::optional<Color> &color);
-void setOutline2Gradient(SelectionStyle &s, std::int64_t gradient);
-void setOutline2GradientStops(SelectionStyle &s, const std::vector<GradientStop> &stops);
-void setOutline2Mesh(SelectionStyle &s, std::int64_t mesh);
-void setOutline2MeshSpec(SelectionStyle &s, const std::optional<MeshSpec> &spec);
-void setOutline2Image(SelectionStyle &s, std::int64_t image);
-void setOutline2Angle(SelectionStyle &s, double angle);
-void setOutline2Blur(SelectionStyle &s, double blur);             // at least 0
-void setOutline2Opacity(SelectionStyle &s, double opacity);       // 0...1
-void setOutline2Brightness(SelectionStyle &s, double brightness); // -1...1
+void setOutlineWidth(SelectionStyle &s, Slot slot, double width);
+// None clears the colour (and leaves the width alone).
+void setOutlineColorStyle(SelectionStyle &s, Slot slot, const std::optional<Color> &color);
+void setOutlineGradient(SelectionStyle &s, Slot slot, std::int64_t gradient);
+void setOutlineGradientStops(SelectionStyle &s, Slot slot, const std::vector<GradientStop> &stops);
+void setOutlineMesh(SelectionStyle &s, Slot slot, std::int64_t mesh);
+void setOutlineMeshSpec(SelectionStyle &s, Slot slot, const std::optional<MeshSpec> &spec);
+void setOutlineImage(SelectionStyle &s, Slot slot, std::int64_t image);
+void setOutlineAngle(SelectionStyle &s, Slot slot, double angle);
+void setOutlineBlur(SelectionStyle &s, Slot slot, double blur);             // at least 0
+void setOutlineOpacity(SelectionStyle &s, Slot slot, double opacity);       // 0...1
+void setOutlineBrightness(SelectionStyle &s, Slot slot, double brightness); // -1...1
 
 } // namespace OutlineSetters
 } // namespace pictavo

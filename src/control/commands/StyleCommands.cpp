@@ -182,20 +182,20 @@ json setShadowFull(CommandEditor &e, const json &r) {
 json setOutlines(CommandEditor &e, const json &r) {
     selectOwnIndex(e, r);
     SelectionStyle &s = e.canvas().styles();
-    OutlineSetters::setOutlineWidth(s, A::number(r, "w1", 0));
+    OutlineSetters::setOutlineWidth(s, OutlineSetters::Slot::first, A::number(r, "w1", 0));
     if (A::boolean(r, "auto1", false))
-        OutlineSetters::setOutlineColorStyle(s, std::nullopt);
+        OutlineSetters::setOutlineColorStyle(s, OutlineSetters::Slot::first, std::nullopt);
     else if (const auto c1 = A::colorArray(A::find(r, "c1"), false))
-        OutlineSetters::setOutlineColorStyle(s, *c1);
-    OutlineSetters::setOutline2Width(s, A::number(r, "w2", 0));
+        OutlineSetters::setOutlineColorStyle(s, OutlineSetters::Slot::first, *c1);
+    OutlineSetters::setOutlineWidth(s, OutlineSetters::Slot::second, A::number(r, "w2", 0));
     if (A::boolean(r, "auto2", false))
-        OutlineSetters::setOutline2ColorStyle(s, std::nullopt);
+        OutlineSetters::setOutlineColorStyle(s, OutlineSetters::Slot::second, std::nullopt);
     else if (const auto c2 = A::colorArray(A::find(r, "c2"), false))
-        OutlineSetters::setOutline2ColorStyle(s, *c2);
+        OutlineSetters::setOutlineColorStyle(s, OutlineSetters::Slot::second, *c2);
     if (const auto o1 = A::optionalNumber(r, "o1"))
-        OutlineSetters::setOutlineOpacity(s, *o1);
+        OutlineSetters::setOutlineOpacity(s, OutlineSetters::Slot::first, *o1);
     if (const auto o2 = A::optionalNumber(r, "o2"))
-        OutlineSetters::setOutline2Opacity(s, *o2);
+        OutlineSetters::setOutlineOpacity(s, OutlineSetters::Slot::second, *o2);
     return styleOk;
 }
 

@@ -173,17 +173,15 @@ void FramingInspector::objectMeshApply(CanvasView &c, MeshTarget target,
                 StrokeSetters::setStrokeMeshSpec(s, spec);
             break;
         case MeshTarget::outline:
+        case MeshTarget::outline2: {
+            const auto slot = target == MeshTarget::outline2 ? OutlineSetters::Slot::second
+                                                             : OutlineSetters::Slot::first;
             if (index)
-                OutlineSetters::setOutlineMesh(s, *index);
+                OutlineSetters::setOutlineMesh(s, slot, *index);
             else
-                OutlineSetters::setOutlineMeshSpec(s, spec);
+                OutlineSetters::setOutlineMeshSpec(s, slot, spec);
             break;
-        case MeshTarget::outline2:
-            if (index)
-                OutlineSetters::setOutline2Mesh(s, *index);
-            else
-                OutlineSetters::setOutline2MeshSpec(s, spec);
-            break;
+        }
         default:
             if (index)
                 FillSetters::setFillMesh(s, *index);

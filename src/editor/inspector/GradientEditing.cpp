@@ -95,10 +95,11 @@ void GradientEditing::change(CanvasView &canvas, const std::vector<GradientStop>
         StrokeSetters::setStrokeGradientStops(s, stops);
         break;
     case Paint::outline:
-        OutlineSetters::setOutlineGradientStops(s, stops);
-        break;
     case Paint::outline2:
-        OutlineSetters::setOutline2GradientStops(s, stops);
+        OutlineSetters::setOutlineGradientStops(
+            s,
+            paint_ == Paint::outline2 ? OutlineSetters::Slot::second : OutlineSetters::Slot::first,
+            stops);
         break;
     }
 }

@@ -63,19 +63,29 @@ const std::array<Member, 4> &paintMembers() {
          "outlineOpacityLS", "outlineBrightnessLS", "objOutlineFillTabs", "outlineWell",
          "rowOutlineColor",
          [](SelectionStyle &s, CanvasView &, const QColor &c) {
-             OutlineSetters::setOutlineColorStyle(s, paintColor(c));
+             OutlineSetters::setOutlineColorStyle(s, OutlineSetters::Slot::first, paintColor(c));
          },
-         [](SelectionStyle &s) { OutlineSetters::setOutlineColorStyle(s, std::nullopt); },
-         [](SelectionStyle &s, long long i) { OutlineSetters::setOutlineGradient(s, i); }, true},
+         [](SelectionStyle &s) {
+             OutlineSetters::setOutlineColorStyle(s, OutlineSetters::Slot::first, std::nullopt);
+         },
+         [](SelectionStyle &s, long long i) {
+             OutlineSetters::setOutlineGradient(s, OutlineSetters::Slot::first, i);
+         },
+         true},
         {"outline2", "アウトライン 2", std::nullopt, QStringLiteral("A"), false, Target::outline2,
          "objOutline2ColorControl", "objOutline2GradControl", "outline2GradAngleLS",
          "outline2BlurLS", "outline2OpacityLS", "outline2BrightnessLS", "objOutline2FillTabs",
          "outline2Well", "rowOutline2Color",
          [](SelectionStyle &s, CanvasView &, const QColor &c) {
-             OutlineSetters::setOutline2ColorStyle(s, paintColor(c));
+             OutlineSetters::setOutlineColorStyle(s, OutlineSetters::Slot::second, paintColor(c));
          },
-         [](SelectionStyle &s) { OutlineSetters::setOutline2ColorStyle(s, std::nullopt); },
-         [](SelectionStyle &s, long long i) { OutlineSetters::setOutline2Gradient(s, i); }, true},
+         [](SelectionStyle &s) {
+             OutlineSetters::setOutlineColorStyle(s, OutlineSetters::Slot::second, std::nullopt);
+         },
+         [](SelectionStyle &s, long long i) {
+             OutlineSetters::setOutlineGradient(s, OutlineSetters::Slot::second, i);
+         },
+         true},
         {"stroke", "カラー", QColor(0xFF, 0x3B, 0x30), std::nullopt, true, Target::stroke,
          "objColorControl", "objStrokeGradControl", "lineGradAngleLS", "strokeBlurLS",
          "colorOpacityLS", "strokeBrightnessLS", "objStrokeFillTabs", "strokeWell",

@@ -43,14 +43,21 @@ void paintStrokeImage(SelectionStyle &s, std::int64_t i) {
     StrokeSetters::setStrokeImage(s, i);
 }
 
+template <OutlineSetters::Slot slot> void outlineMesh(SelectionStyle &s, std::int64_t i) {
+    OutlineSetters::setOutlineMesh(s, slot, i);
+}
+template <OutlineSetters::Slot slot> void outlineImage(SelectionStyle &s, std::int64_t i) {
+    OutlineSetters::setOutlineImage(s, slot, i);
+}
+
 const std::array<PaintGrids, 4> &paintGrids() {
     static const std::array<PaintGrids, 4> grids{{
         {Paint::fill, "fill", FillSetters::setFillMesh, FillSetters::setFillImage},
         {Paint::stroke, "stroke", paintStrokeMesh, paintStrokeImage},
-        {Paint::outline, "outline", OutlineSetters::setOutlineMesh,
-         OutlineSetters::setOutlineImage},
-        {Paint::outline2, "outline2", OutlineSetters::setOutline2Mesh,
-         OutlineSetters::setOutline2Image},
+        {Paint::outline, "outline", outlineMesh<OutlineSetters::Slot::first>,
+         outlineImage<OutlineSetters::Slot::first>},
+        {Paint::outline2, "outline2", outlineMesh<OutlineSetters::Slot::second>,
+         outlineImage<OutlineSetters::Slot::second>},
     }};
     return grids;
 }
@@ -127,8 +134,8 @@ PaintPictures paintPictures(AnnotationInspector &in) {
                                                                SwatchBuilders::thumbSize);
         else if (item.kind == SwatchBuilders::PictureItem::Kind::picture &&
                  std::size_t(item.tag) < sources.size())
-            if (auto t = provider.thumbnail(sources[std::size_t(item.tag)],
-                                            SwatchBuilders::thumbSize))
+            if (auto t =
+                    provider.thumbnail(sources[std::size_t(item.tag)], SwatchBuilders::thumbSize))
                 thumb = *t;
         out.items.push_back(item);
         out.thumbs.push_back(thumb);
@@ -148,12 +155,11 @@ void fillPictures(AnnotationInspector &in, const PaintGrids &paint, const PaintP
         const SwatchBuilders::PictureItem &item = pictures.items[i];
         FramingSwatchButton *b;
         if (item.kind == SwatchBuilders::PictureItem::Kind::add) {
-            b = SwatchBuilders::addImageDashedButton(
-                [add = in.paintGridHooks.addPicture, picked] {
-                    // The added picture paints at once, as a click on its swatch would.
-                    if (const std::optional<long long> tag = add ? add() : std::nullopt)
-                        picked(*tag);
-                });
+            b = SwatchBuilders::addImageDashedButton([add = in.paintGridHooks.addPicture, picked] {
+                // The added picture paints at once, as a click on its swatch would.
+                if (const std::optional<long long> tag = add ? add() : std::nullopt)
+                    picked(*tag);
+            });
             b->setObjectName(prefix + QStringLiteral("PictureAdd"));
         } else {
             b = SwatchBuilders::frameSwatchButton(pictures.thumbs[i], item.tag, picked);

@@ -232,10 +232,12 @@ const std::vector<SetterCase> &cases() {
         {"setLineCapRound", [](auto &s) { setLineCapRound(s, true); }, Tool::pencil, Tool::object,
          [](A a) { return a.lineCapRound; }, [](D d) { return d.styleLineCapRound; }},
         // --- first outline
-        {"setOutlineWidth", [](auto &s) { setOutlineWidth(s, 5); }, Tool::object, Tool::spotlight,
-         [](A a) { return a.outlineWidth == 5; }, [](D d) { return d.styleOutlineWidth == 5; }},
+        {"setOutlineWidth", [](auto &s) { setOutlineWidth(s, OutlineSetters::Slot::first, 5); },
+         Tool::object, Tool::spotlight, [](A a) { return a.outlineWidth == 5; },
+         [](D d) { return d.styleOutlineWidth == 5; }},
         {"setOutlineColorStyle gives a hidden outline width 4",
-         [](auto &s) { setOutlineColorStyle(s, green); }, Tool::text, Tool::spotlight,
+         [](auto &s) { setOutlineColorStyle(s, OutlineSetters::Slot::first, green); }, Tool::text,
+         Tool::spotlight,
          [](A a) {
              return a.outlineColor == green && a.outlineKind == 0 && !a.outlineMeshSpec &&
                     a.outlineWidth == 4;
@@ -253,7 +255,7 @@ const std::vector<SetterCase> &cases() {
              d.styleOutlineWidth = 0.5;
          }},
         {"setOutlineColorStyle takes a default width above 0.5",
-         [](auto &s) { setOutlineColorStyle(s, green); },
+         [](auto &s) { setOutlineColorStyle(s, OutlineSetters::Slot::first, green); },
          Tool::rect,
          Tool::blur,
          [](A a) { return a.outlineWidth == 2; },
@@ -261,7 +263,8 @@ const std::vector<SetterCase> &cases() {
          {},
          [](Style &d) { d.styleOutlineWidth = 2; }},
         {"setOutlineColorStyle none keeps a zero width",
-         [](auto &s) { setOutlineColorStyle(s, {}); }, Tool::rect, Tool::spotlight,
+         [](auto &s) { setOutlineColorStyle(s, OutlineSetters::Slot::first, {}); }, Tool::rect,
+         Tool::spotlight,
          [](A a) { return !a.outlineColor && a.outlineKind == 0 && a.outlineWidth == 0; },
          [](D d) { return !d.styleOutlineColor && d.styleOutlineKind == 0; },
          [](Annotation &a) {
@@ -273,7 +276,8 @@ const std::vector<SetterCase> &cases() {
              d.styleOutlineKind = 3;
          }},
         {"setOutlineGradient keeps a width of exactly 0.5",
-         [](auto &s) { setOutlineGradient(s, 3); }, Tool::rect, Tool::blur,
+         [](auto &s) { setOutlineGradient(s, OutlineSetters::Slot::first, 3); }, Tool::rect,
+         Tool::blur,
          [](A a) {
              return a.outlineKind == 1 && a.outlineGradient == 3 &&
                     a.outlineGradientStops.empty() && a.outlineWidth == 0.5;
@@ -287,7 +291,8 @@ const std::vector<SetterCase> &cases() {
              a.outlineWidth = 0.5;
          },
          [](Style &d) { d.styleOutlineGradientStops = stops; }},
-        {"setOutlineGradientStops", [](auto &s) { setOutlineGradientStops(s, stops); },
+        {"setOutlineGradientStops",
+         [](auto &s) { setOutlineGradientStops(s, OutlineSetters::Slot::first, stops); },
          Tool::ellipse, Tool::crop,
          [](A a) {
              return a.outlineKind == 1 && a.outlineGradient == 1000000 &&
@@ -296,13 +301,15 @@ const std::vector<SetterCase> &cases() {
          [](D d) {
              return d.styleOutlineGradient == 1000000 && d.styleOutlineGradientStops == stops;
          }},
-        {"setOutlineMesh", [](auto &s) { setOutlineMesh(s, 2); }, Tool::counter, Tool::blur,
+        {"setOutlineMesh", [](auto &s) { setOutlineMesh(s, OutlineSetters::Slot::first, 2); },
+         Tool::counter, Tool::blur,
          [](A a) { return a.outlineKind == 2 && a.outlineMesh == 2 && !a.outlineMeshSpec; },
          [](D d) { return d.styleOutlineMesh == 2 && !d.styleOutlineMeshSpec; },
          [](Annotation &a) { a.outlineMeshSpec = mesh(); },
          [](Style &d) { d.styleOutlineMeshSpec = mesh(); }},
         {"setOutlineMeshSpec none keeps the preset mesh",
-         [](auto &s) { setOutlineMeshSpec(s, std::nullopt); }, Tool::rect, Tool::blur,
+         [](auto &s) { setOutlineMeshSpec(s, OutlineSetters::Slot::first, std::nullopt); },
+         Tool::rect, Tool::blur,
          [](A a) {
              return a.outlineKind == 2 && a.outlineMesh == 5 && !a.outlineMeshSpec &&
                     a.outlineWidth == 4;
@@ -313,28 +320,35 @@ const std::vector<SetterCase> &cases() {
              a.outlineMeshSpec = mesh();
          },
          [](Style &d) { d.styleOutlineMeshSpec = mesh(); }},
-        {"setOutlineImage", [](auto &s) { setOutlineImage(s, 1); }, Tool::callout, Tool::spotlight,
+        {"setOutlineImage", [](auto &s) { setOutlineImage(s, OutlineSetters::Slot::first, 1); },
+         Tool::callout, Tool::spotlight,
          [](A a) { return a.outlineKind == 3 && a.outlineImage == 1; },
          [](D d) { return d.styleOutlineKind == 3 && d.styleOutlineImage == 1; }},
-        {"setOutlineAngle", [](auto &s) { setOutlineAngle(s, 30); }, Tool::line, Tool::blur,
-         [](A a) { return a.outlineAngle == 30; }, [](D d) { return d.styleOutlineAngle == 30; }},
-        {"setOutlineBlur clamps at 0", [](auto &s) { setOutlineBlur(s, -3); }, Tool::rect,
+        {"setOutlineAngle", [](auto &s) { setOutlineAngle(s, OutlineSetters::Slot::first, 30); },
+         Tool::line, Tool::blur, [](A a) { return a.outlineAngle == 30; },
+         [](D d) { return d.styleOutlineAngle == 30; }},
+        {"setOutlineBlur clamps at 0",
+         [](auto &s) { setOutlineBlur(s, OutlineSetters::Slot::first, -3); }, Tool::rect,
          Tool::blur, [](A a) { return a.outlineBlur == 0; },
          [](D d) { return d.styleOutlineBlur == 0; }, [](Annotation &a) { a.outlineBlur = 5; },
          [](Style &d) { d.styleOutlineBlur = 5; }},
-        {"setOutlineOpacity clamps at 1", [](auto &s) { setOutlineOpacity(s, 1.7); }, Tool::rect,
+        {"setOutlineOpacity clamps at 1",
+         [](auto &s) { setOutlineOpacity(s, OutlineSetters::Slot::first, 1.7); }, Tool::rect,
          Tool::blur, [](A a) { return a.outlineOpacity == 1; },
          [](D d) { return d.styleOutlineOpacity == 1; },
          [](Annotation &a) { a.outlineOpacity = 0.2; },
          [](Style &d) { d.styleOutlineOpacity = 0.2; }},
-        {"setOutlineBrightness clamps at -1", [](auto &s) { setOutlineBrightness(s, -2); },
-         Tool::rect, Tool::blur, [](A a) { return a.outlineBrightness == -1; },
+        {"setOutlineBrightness clamps at -1",
+         [](auto &s) { setOutlineBrightness(s, OutlineSetters::Slot::first, -2); }, Tool::rect,
+         Tool::blur, [](A a) { return a.outlineBrightness == -1; },
          [](D d) { return d.styleOutlineBrightness == -1; }},
         // --- second outline
-        {"setOutline2Width", [](auto &s) { setOutline2Width(s, 3); }, Tool::object, Tool::callout,
-         [](A a) { return a.outline2Width == 3; }, [](D d) { return d.styleOutline2Width == 3; }},
+        {"setOutline2Width", [](auto &s) { setOutlineWidth(s, OutlineSetters::Slot::second, 3); },
+         Tool::object, Tool::callout, [](A a) { return a.outline2Width == 3; },
+         [](D d) { return d.styleOutline2Width == 3; }},
         {"setOutline2ColorStyle on a scoped magnifier",
-         [](auto &s) { setOutline2ColorStyle(s, green); }, Tool::magnifier, Tool::arrow,
+         [](auto &s) { setOutlineColorStyle(s, OutlineSetters::Slot::second, green); },
+         Tool::magnifier, Tool::arrow,
          [](A a) {
              return a.outline2Color == green && a.outline2Kind == 0 && a.outline2Width == 4;
          },
@@ -344,24 +358,28 @@ const std::vector<SetterCase> &cases() {
              a.outline2Kind = 1;
          }},
         {"setOutline2ColorStyle leaves a magnifier without monitor",
-         [](auto &s) { setOutline2ColorStyle(s, green); }, Tool::rect, Tool::magnifier,
-         [](A a) { return a.outline2Color == green; },
+         [](auto &s) { setOutlineColorStyle(s, OutlineSetters::Slot::second, green); }, Tool::rect,
+         Tool::magnifier, [](A a) { return a.outline2Color == green; },
          [](D d) { return d.styleOutline2Color == green; }},
-        {"setOutline2Gradient", [](auto &s) { setOutline2Gradient(s, 2); }, Tool::star,
+        {"setOutline2Gradient",
+         [](auto &s) { setOutlineGradient(s, OutlineSetters::Slot::second, 2); }, Tool::star,
          Tool::callout, [](A a) { return a.outline2Kind == 1 && a.outline2Gradient == 2; },
          [](D d) { return d.styleOutline2Kind == 1 && d.styleOutline2Gradient == 2; }},
-        {"setOutline2GradientStops", [](auto &s) { setOutline2GradientStops(s, stops); },
+        {"setOutline2GradientStops",
+         [](auto &s) { setOutlineGradientStops(s, OutlineSetters::Slot::second, stops); },
          Tool::heart, Tool::line,
          [](A a) { return a.outline2Gradient == 1000000 && a.outline2GradientStops == stops; },
          [](D d) {
              return d.styleOutline2Gradient == 1000000 && d.styleOutline2GradientStops == stops;
          }},
-        {"setOutline2Mesh", [](auto &s) { setOutline2Mesh(s, 1); }, Tool::text, Tool::callout,
+        {"setOutline2Mesh", [](auto &s) { setOutlineMesh(s, OutlineSetters::Slot::second, 1); },
+         Tool::text, Tool::callout,
          [](A a) { return a.outline2Kind == 2 && a.outline2Mesh == 1 && !a.outline2MeshSpec; },
          [](D d) { return d.styleOutline2Kind == 2 && d.styleOutline2Mesh == 1; },
          [](Annotation &a) { a.outline2MeshSpec = mesh(); }},
-        {"setOutline2MeshSpec keeps the preset mesh", [](auto &s) { setOutline2MeshSpec(s, mesh()); },
-         Tool::rect, Tool::arrow,
+        {"setOutline2MeshSpec keeps the preset mesh",
+         [](auto &s) { setOutlineMeshSpec(s, OutlineSetters::Slot::second, mesh()); }, Tool::rect,
+         Tool::arrow,
          [](A a) {
              return a.outline2Kind == 2 && a.outline2Mesh == 5 && a.outline2MeshSpec == mesh() &&
                     a.outline2Width == 4;
@@ -369,26 +387,30 @@ const std::vector<SetterCase> &cases() {
          [](D d) { return d.styleOutline2Kind == 2 && d.styleOutline2MeshSpec == mesh(); },
          [](Annotation &a) { a.outline2Mesh = 5; }},
         {"setOutline2Image",
-         [](auto &s) { setOutline2Image(s, 2); },
+         [](auto &s) { setOutlineImage(s, OutlineSetters::Slot::second, 2); },
          Tool::counter,
          Tool::pencil,
          [](A a) { return a.outline2Kind == 3 && a.outline2Image == 2 && a.outline2Width == 7; },
          [](D d) { return d.styleOutline2Kind == 3 && d.styleOutline2Image == 2; },
          {},
          [](Style &d) { d.styleOutline2Width = 7; }},
-        {"setOutline2Angle", [](auto &s) { setOutline2Angle(s, 10); }, Tool::rect, Tool::arrow,
-         [](A a) { return a.outline2Angle == 10; }, [](D d) { return d.styleOutline2Angle == 10; }},
-        {"setOutline2Blur clamps at 0", [](auto &s) { setOutline2Blur(s, -3); }, Tool::rect,
+        {"setOutline2Angle", [](auto &s) { setOutlineAngle(s, OutlineSetters::Slot::second, 10); },
+         Tool::rect, Tool::arrow, [](A a) { return a.outline2Angle == 10; },
+         [](D d) { return d.styleOutline2Angle == 10; }},
+        {"setOutline2Blur clamps at 0",
+         [](auto &s) { setOutlineBlur(s, OutlineSetters::Slot::second, -3); }, Tool::rect,
          Tool::arrow, [](A a) { return a.outline2Blur == 0; },
          [](D d) { return d.styleOutline2Blur == 0; }, [](Annotation &a) { a.outline2Blur = 5; },
          [](Style &d) { d.styleOutline2Blur = 5; }},
-        {"setOutline2Opacity clamps at 1", [](auto &s) { setOutline2Opacity(s, 1.7); }, Tool::rect,
+        {"setOutline2Opacity clamps at 1",
+         [](auto &s) { setOutlineOpacity(s, OutlineSetters::Slot::second, 1.7); }, Tool::rect,
          Tool::arrow, [](A a) { return a.outline2Opacity == 1; },
          [](D d) { return d.styleOutline2Opacity == 1; },
          [](Annotation &a) { a.outline2Opacity = 0.2; },
          [](Style &d) { d.styleOutline2Opacity = 0.2; }},
-        {"setOutline2Brightness clamps at 1", [](auto &s) { setOutline2Brightness(s, 1.5); },
-         Tool::rect, Tool::arrow, [](A a) { return a.outline2Brightness == 1; },
+        {"setOutline2Brightness clamps at 1",
+         [](auto &s) { setOutlineBrightness(s, OutlineSetters::Slot::second, 1.5); }, Tool::rect,
+         Tool::arrow, [](A a) { return a.outline2Brightness == 1; },
          [](D d) { return d.styleOutline2Brightness == 1; }},
         // --- lines
         {"setHeadStart", [](auto &s) { setHeadStart(s, 3); }, Tool::arrow, Tool::rect,
@@ -788,9 +810,18 @@ TEST(StyleSettersNonFinite, ChangeNoAnnotationAndNoDefault) {
         {"setFillBrightness", FillSetters::setFillBrightness},
         {"setOpacity", StrokeSetters::setOpacity},
         {"setColorOpacity", StrokeSetters::setColorOpacity},
-        {"setOutlineWidth", OutlineSetters::setOutlineWidth},
-        {"setOutlineBlur", OutlineSetters::setOutlineBlur},
-        {"setOutline2Opacity", OutlineSetters::setOutline2Opacity},
+        {"setOutlineWidth",
+         [](SelectionStyle &s, double v) {
+             OutlineSetters::setOutlineWidth(s, OutlineSetters::Slot::first, v);
+         }},
+        {"setOutlineBlur",
+         [](SelectionStyle &s, double v) {
+             OutlineSetters::setOutlineBlur(s, OutlineSetters::Slot::first, v);
+         }},
+        {"setOutline2Opacity",
+         [](SelectionStyle &s, double v) {
+             OutlineSetters::setOutlineOpacity(s, OutlineSetters::Slot::second, v);
+         }},
         {"setWidthEnd", LineSetters::setWidthEnd},
         {"setShadowStrength", ShadowSetters::setShadowStrength},
         {"setHalftoneDotSize", EffectSetters::setHalftoneDotSize},
