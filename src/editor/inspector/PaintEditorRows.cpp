@@ -48,6 +48,17 @@ struct Member {
     bool syncsObjectRows; // outlines re-read the object rows, fill and stroke the inspector
 };
 
+template <OutlineSetters::Slot slot>
+void outlinePick(SelectionStyle &s, CanvasView &, const QColor &c) {
+    OutlineSetters::setOutlineColorStyle(s, slot, paintColor(c));
+}
+template <OutlineSetters::Slot slot> void outlineNone(SelectionStyle &s) {
+    OutlineSetters::setOutlineColorStyle(s, slot, std::nullopt);
+}
+template <OutlineSetters::Slot slot> void outlineGradient(SelectionStyle &s, long long i) {
+    OutlineSetters::setOutlineGradient(s, slot, i);
+}
+
 const std::array<Member, 4> &paintMembers() {
     static const std::array<Member, 4> m{{
         {"fill", "塗り", QColor(0x00, 0x7A, 0xFF), std::nullopt, true, Target::fill,
@@ -61,30 +72,14 @@ const std::array<Member, 4> &paintMembers() {
         {"outline", "アウトライン", std::nullopt, QStringLiteral("A"), false, Target::outline,
          "objOutlineColorControl", "objOutlineGradControl", "outlineGradAngleLS", "outlineBlurLS",
          "outlineOpacityLS", "outlineBrightnessLS", "objOutlineFillTabs", "outlineWell",
-         "rowOutlineColor",
-         [](SelectionStyle &s, CanvasView &, const QColor &c) {
-             OutlineSetters::setOutlineColorStyle(s, OutlineSetters::Slot::first, paintColor(c));
-         },
-         [](SelectionStyle &s) {
-             OutlineSetters::setOutlineColorStyle(s, OutlineSetters::Slot::first, std::nullopt);
-         },
-         [](SelectionStyle &s, long long i) {
-             OutlineSetters::setOutlineGradient(s, OutlineSetters::Slot::first, i);
-         },
+         "rowOutlineColor", outlinePick<OutlineSetters::Slot::first>,
+         outlineNone<OutlineSetters::Slot::first>, outlineGradient<OutlineSetters::Slot::first>,
          true},
         {"outline2", "アウトライン 2", std::nullopt, QStringLiteral("A"), false, Target::outline2,
          "objOutline2ColorControl", "objOutline2GradControl", "outline2GradAngleLS",
          "outline2BlurLS", "outline2OpacityLS", "outline2BrightnessLS", "objOutline2FillTabs",
-         "outline2Well", "rowOutline2Color",
-         [](SelectionStyle &s, CanvasView &, const QColor &c) {
-             OutlineSetters::setOutlineColorStyle(s, OutlineSetters::Slot::second, paintColor(c));
-         },
-         [](SelectionStyle &s) {
-             OutlineSetters::setOutlineColorStyle(s, OutlineSetters::Slot::second, std::nullopt);
-         },
-         [](SelectionStyle &s, long long i) {
-             OutlineSetters::setOutlineGradient(s, OutlineSetters::Slot::second, i);
-         },
+         "outline2Well", "rowOutline2Color", outlinePick<OutlineSetters::Slot::second>,
+         outlineNone<OutlineSetters::Slot::second>, outlineGradient<OutlineSetters::Slot::second>,
          true},
         {"stroke", "カラー", QColor(0xFF, 0x3B, 0x30), std::nullopt, true, Target::stroke,
          "objColorControl", "objStrokeGradControl", "lineGradAngleLS", "strokeBlurLS",
