@@ -3,8 +3,8 @@
 #include "platform/DebugLog.h"
 #include "platform/Dispatch.h"
 #include "platform/KeyNames.h"
+#include "platform/XEventSource.h"
 
-#include <QSocketNotifier>
 #include <array>
 #include <cstdlib>
 #include <map>
@@ -25,39 +25,35 @@ struct HotKeys::Impl {
     xcb_connection_t *conn = nullptr;
     xcb_window_t root = XCB_NONE;
     std::uint16_t numLockMask = XCB_MOD_MASK_2;
-    std::unique_ptr<QSocketNotifier> notifier;
+    int listener = 0;
     std::map<std::uint32_t, Grab> grabs;
     Handler handler;
     bool failed = false;
 
     ~Impl() {
-        notifier.reset();
-        if (conn)
-            xcb_disconnect(conn);
+        if (listener)
+            XEventSource::shared().unlisten(listener);
     }
 
     bool connect() {
         if (conn)
             return true;
-        if (failed || !std::getenv("DISPLAY"))
+        if (failed)
             return false;
-        int screenIndex = 0;
-        xcb_connection_t *c = xcb_connect(nullptr, &screenIndex);
-        if (xcb_connection_has_error(c)) {
-            xcb_disconnect(c);
-            failed = true;
-            DebugLog::log("hot keys: cannot connect to the X display");
+        XEventSource &x = XEventSource::shared();
+        if (!x.connect())
             return false;
-        }
-        xcb_screen_iterator_t it = xcb_setup_roots_iterator(xcb_get_setup(c));
-        for (int i = 0; i < screenIndex && it.rem; ++i)
-            xcb_screen_next(&it);
-        root = it.data->root;
-        conn = c;
+        conn = x.connection();
+        root = x.root();
         numLockMask = findNumLockMask();
-        notifier =
-            std::make_unique<QSocketNotifier>(xcb_get_file_descriptor(c), QSocketNotifier::Read);
-        QObject::connect(notifier.get(), &QSocketNotifier::activated, [this] { drain(); });
+        listener = x.listen([this](const xcb_generic_event_t &ev) { handle(ev); },
+                            [this] {
+                                DebugLog::log("hot keys: the X connection was lost");
+                                conn = nullptr;
+                                listener = 0;
+                                grabs.clear();
+                                failed = true;
+                            });
         return true;
     }
 
@@ -102,33 +98,22 @@ struct HotKeys::Impl {
         xcb_flush(conn);
     }
 
-    void drain() {
-        while (xcb_generic_event_t *ev = xcb_poll_for_event(conn)) {
-            if ((ev->response_type & 0x7f) == XCB_KEY_PRESS) {
-                auto *kp = reinterpret_cast<xcb_key_press_event_t *>(ev);
-                const std::uint16_t mods =
-                    kp->state & ~(XCB_MOD_MASK_LOCK | numLockMask) &
-                    (XCB_MOD_MASK_SHIFT | XCB_MOD_MASK_CONTROL | XCB_MOD_MASK_1 | XCB_MOD_MASK_4);
-                for (const auto &[id, g] : grabs)
-                    if (g.keycode == kp->detail && g.mods == mods) {
-                        const std::uint32_t pressed = id;
-                        // Never inside the X read: the action may open windows and grab again.
-                        Dispatch::onMain([this, pressed] {
-                            if (handler)
-                                handler(pressed);
-                        });
-                    }
+    void handle(const xcb_generic_event_t &ev) {
+        if ((ev.response_type & 0x7f) != XCB_KEY_PRESS)
+            return;
+        const auto &kp = reinterpret_cast<const xcb_key_press_event_t &>(ev);
+        const std::uint16_t mods =
+            kp.state & ~(XCB_MOD_MASK_LOCK | numLockMask) &
+            (XCB_MOD_MASK_SHIFT | XCB_MOD_MASK_CONTROL | XCB_MOD_MASK_1 | XCB_MOD_MASK_4);
+        for (const auto &[id, g] : grabs)
+            if (g.keycode == kp.detail && g.mods == mods) {
+                const std::uint32_t pressed = id;
+                // Never inside the X read: the action may open windows and grab again.
+                Dispatch::onMain([this, pressed] {
+                    if (handler)
+                        handler(pressed);
+                });
             }
-            std::free(ev);
-        }
-        if (xcb_connection_has_error(conn)) {
-            DebugLog::log("hot keys: the X connection was lost");
-            notifier.reset();
-            xcb_disconnect(conn);
-            conn = nullptr;
-            grabs.clear();
-            failed = true;
-        }
     }
 };
 

@@ -1,8 +1,8 @@
 #include "platform/KeyHook.h"
 
 #include "platform/DebugLog.h"
+#include "platform/XEventSource.h"
 
-#include <QSocketNotifier>
 #include <cstdlib>
 #include <map>
 #include <set>
@@ -41,9 +41,8 @@ bool KeyHook::isModifierKeysym(std::uint32_t sym) {
 }
 
 struct KeyHook::Impl {
-    xcb_connection_t *conn = nullptr;
     std::uint8_t xiOpcode = 0;
-    std::unique_ptr<QSocketNotifier> notifier;
+    int listener = 0;
     std::map<int, Handler> handlers;
     int nextToken = 1;
     bool failed = false;
@@ -53,12 +52,14 @@ struct KeyHook::Impl {
     std::set<std::uint32_t> held; // keycodes of modifier keys held now
 
     ~Impl() {
-        notifier.reset();
-        if (conn)
-            xcb_disconnect(conn);
+        if (listener)
+            XEventSource::shared().unlisten(listener);
     }
 
     void loadKeymap() {
+        xcb_connection_t *conn = XEventSource::shared().connection();
+        if (!conn)
+            return;
         const xcb_setup_t *setup = xcb_get_setup(conn);
         minKeycode = setup->min_keycode;
         xcb_get_keyboard_mapping_reply_t *km = xcb_get_keyboard_mapping_reply(
@@ -80,53 +81,32 @@ struct KeyHook::Impl {
     }
 
     bool connect() {
-        if (conn)
+        if (listener)
             return true;
-        if (failed || !std::getenv("DISPLAY"))
+        if (failed)
             return false;
-        failed = true;
-        int screenIndex = 0;
-        xcb_connection_t *c = xcb_connect(nullptr, &screenIndex);
-        if (xcb_connection_has_error(c)) {
-            xcb_disconnect(c);
-            DebugLog::log("key hook: cannot connect to the X display");
+        XEventSource &x = XEventSource::shared();
+        if (!x.connect())
             return false;
-        }
-        const xcb_query_extension_reply_t *ext = xcb_get_extension_data(c, &xcb_input_id);
-        xcb_input_xi_query_version_reply_t *version =
-            ext && ext->present
-                ? xcb_input_xi_query_version_reply(c, xcb_input_xi_query_version(c, 2, 2), nullptr)
-                : nullptr;
-        if (!version || version->major_version < 2) {
-            std::free(version);
-            xcb_disconnect(c);
+        failed = true; // until everything below has worked
+        xiOpcode = x.xinputOpcode();
+        if (!xiOpcode) {
             DebugLog::log("key hook: the X server has no XInput 2");
             return false;
         }
-        std::free(version);
-        xcb_screen_iterator_t it = xcb_setup_roots_iterator(xcb_get_setup(c));
-        for (int i = 0; i < screenIndex && it.rem; ++i)
-            xcb_screen_next(&it);
-        struct {
-            xcb_input_event_mask_t head;
-            std::uint32_t mask;
-        } select{{XCB_INPUT_DEVICE_ALL_MASTER, 1},
-                 XCB_INPUT_XI_EVENT_MASK_RAW_KEY_PRESS | XCB_INPUT_XI_EVENT_MASK_RAW_KEY_RELEASE};
-        xcb_generic_error_t *error = xcb_request_check(
-            c, xcb_input_xi_select_events_checked(c, it.data->root, 1, &select.head));
-        if (error) {
-            std::free(error);
-            xcb_disconnect(c);
+        if (!x.selectRawEvents(XCB_INPUT_XI_EVENT_MASK_RAW_KEY_PRESS |
+                               XCB_INPUT_XI_EVENT_MASK_RAW_KEY_RELEASE)) {
             DebugLog::log("key hook: selecting raw key events failed");
             return false;
         }
-        conn = c;
         failed = false;
-        xiOpcode = ext->major_opcode;
         loadKeymap();
-        notifier =
-            std::make_unique<QSocketNotifier>(xcb_get_file_descriptor(c), QSocketNotifier::Read);
-        QObject::connect(notifier.get(), &QSocketNotifier::activated, [this] { drain(); });
+        listener = x.listen([this](const xcb_generic_event_t &ev) { handle(ev); },
+                            [this] {
+                                // The next subscription connects again.
+                                listener = 0;
+                                held.clear();
+                            });
         return true;
     }
 
@@ -137,24 +117,15 @@ struct KeyHook::Impl {
         return f;
     }
 
-    void drain() {
-        while (xcb_generic_event_t *ev = xcb_poll_for_event(conn)) {
-            if ((ev->response_type & 0x7f) == XCB_GE_GENERIC) {
-                auto *ge = reinterpret_cast<xcb_ge_generic_event_t *>(ev);
-                if (ge->extension == xiOpcode && (ge->event_type == XCB_INPUT_RAW_KEY_PRESS ||
-                                                  ge->event_type == XCB_INPUT_RAW_KEY_RELEASE))
-                    dispatch(ge->event_type == XCB_INPUT_RAW_KEY_PRESS,
-                             reinterpret_cast<xcb_input_raw_key_press_event_t *>(ev)->detail);
-            } else if ((ev->response_type & 0x7f) == XCB_MAPPING_NOTIFY) {
-                loadKeymap();
-            }
-            std::free(ev);
-        }
-        if (xcb_connection_has_error(conn)) {
-            DebugLog::log("key hook: the X connection was lost");
-            notifier.reset();
-            xcb_disconnect(conn);
-            conn = nullptr;
+    void handle(const xcb_generic_event_t &ev) {
+        if ((ev.response_type & 0x7f) == XCB_GE_GENERIC) {
+            const auto &ge = reinterpret_cast<const xcb_ge_generic_event_t &>(ev);
+            if (ge.extension == xiOpcode && (ge.event_type == XCB_INPUT_RAW_KEY_PRESS ||
+                                             ge.event_type == XCB_INPUT_RAW_KEY_RELEASE))
+                dispatch(ge.event_type == XCB_INPUT_RAW_KEY_PRESS,
+                         reinterpret_cast<const xcb_input_raw_key_press_event_t &>(ev).detail);
+        } else if ((ev.response_type & 0x7f) == XCB_MAPPING_NOTIFY) {
+            loadKeymap();
         }
     }
 

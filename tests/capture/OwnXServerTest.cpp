@@ -5,6 +5,7 @@
 #include "capture/CaptureEngine.h"
 #include "capture/ShakeDetector.h"
 #include "foundation/geometry/Geometry.h"
+#include "platform/KeyHook.h"
 #include "platform/PointerHook.h"
 #include "platform/ScreenCapture.h"
 #include "platform/ScreenSpace.h"
@@ -164,6 +165,16 @@ TEST(InsideOwnServer, LiveShakeFiresOnce) {
                  << "mousemove_relative"
                  << "--" << QString::number(swing % 2 == 0 ? 40 : -40) << "0";
         }
+    // The key hook listens on the same X connection: its raw key events join the pointer's
+    // selection instead of replacing it.
+    int keys = 0;
+    const int keyToken = KeyHook::shared().subscribe([&](const KeyHook::Event &e) {
+        if (e.press)
+            ++keys;
+    });
+    ASSERT_NE(keyToken, 0);
+    args << "key"
+         << "a";
     int motions = 0;
     const int token =
         PointerHook::shared().subscribe([&](const PointerHook::Event &) { ++motions; });
@@ -174,8 +185,10 @@ TEST(InsideOwnServer, LiveShakeFiresOnce) {
         pump(10);
     pump(150);
     PointerHook::shared().unsubscribe(token);
+    KeyHook::shared().unsubscribe(keyToken);
     EXPECT_GT(motions, 20);
     EXPECT_EQ(fired, 1);
+    EXPECT_EQ(keys, 1);
 }
 
 TEST(OnOwnServer, Wallpaper) {
