@@ -89,8 +89,10 @@ HistorySidebar::HistorySidebar(AnnotationEditor &editor) : editor_(editor) {
     QObject::connect(search_, &QLineEdit::textChanged, this,
                      [this](const QString &text) { frame_->searchChanged(text); });
     column->addWidget(search_);
+    // The rows' stack starts 4 below the search field and keeps insets of 10 above and below
+    // and 14 at the sides (the column's side and bottom margins).
     stack_ = new QVBoxLayout;
-    stack_->setContentsMargins(0, 6, 0, 0);
+    stack_->setContentsMargins(0, 10, 0, 0);
     stack_->setSpacing(10);
     column->addLayout(stack_);
     column->addStretch(1);

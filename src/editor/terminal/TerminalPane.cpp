@@ -106,8 +106,7 @@ TerminalPane::TerminalPane(QWidget *parent, Hooks hooks)
     term_->onNotify = [this](const QString &title, const QString &body) {
         watch_->terminalNotification(title, body);
     };
-    term_->binding().onTerminated = [this](std::optional<std::int32_t>) { processTerminated(); };
-    term_->onTitle = [this](const QString &title) { setTerminalTitle(title); };
+    term_->processDelegate = this;
 
     startShell();
     if (hooks_.startWatchTimer) {
@@ -122,7 +121,7 @@ TerminalPane::TerminalPane(QWidget *parent, Hooks hooks)
 TerminalPane::~TerminalPane() {
     keyFilter_.reset();
     if (term_) {
-        term_->binding().onTerminated = nullptr;
+        term_->processDelegate = nullptr;
         term_->binding().process().terminate();
     }
 }
@@ -301,7 +300,7 @@ void TerminalPane::shutdown() {
         agentWatchTimer_ = nullptr;
     }
     keyFilter_.reset();
-    term_->binding().onTerminated = nullptr;
+    term_->processDelegate = nullptr;
     term_->binding().process().terminate();
     hide();
     setParent(nullptr);

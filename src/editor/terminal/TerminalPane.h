@@ -3,6 +3,7 @@
 #include "editor/terminal/AgentWatch.h"
 #include "editor/terminal/PaneShell.h"
 #include "editor/terminal/ShellRestartBackoff.h"
+#include "terminal/view/widget/LocalProcessTerminalViewDelegate.h"
 
 #include <QWidget>
 
@@ -26,7 +27,7 @@ class PVTermView;
 // shell is started again after it ends; the pane watches its foreground job, tells the editor
 // when the session is busy and notifies the user when an agent waits, a task ends or the bell
 // rings. Editors mount and borrow panes; a pane never calls its editor.
-class TerminalPane : public QWidget {
+class TerminalPane : public QWidget, public term::LocalProcessTerminalViewDelegate {
 public:
     static constexpr int headerHeight = 62;
     // A control command that named the session keeps it busy this long.
@@ -88,6 +89,17 @@ public:
 
     // The shell ended (the exit code is not used).
     void processTerminated();
+
+    // The terminal view's process events: the title the program set and the shell's end.
+    void sizeChanged(term::TerminalView &, std::int64_t, std::int64_t) override {}
+    void setTerminalTitle(term::TerminalView &, const QString &title) override {
+        setTerminalTitle(title);
+    }
+    void hostCurrentDirectoryUpdate(term::TerminalView &, const std::optional<QString> &) override {
+    }
+    void processTerminated(term::TerminalView &, std::optional<std::int32_t>) override {
+        processTerminated();
+    }
     // Ctrl+Shift+V with no plain text on the clipboard: a file or picture as a quoted path, or
     // Ctrl-V for the claude tool; true when something was sent.
     bool pasteClipboardImage();

@@ -105,9 +105,12 @@ protected:
         // The strip keeps 12 points from each group; centred unless a group comes closer.
         const int minX = left->geometry().right() + 1 + 12;
         const int maxX = right->geometry().left() - 12;
-        const int w = std::min(tools->sizeHint().width(), std::max(maxX - minX, 0));
+        const QSize ts = tools->sizeHint();
+        const int w = std::min(ts.width(), std::max(maxX - minX, 0));
         const int x = int(std::lround(centredWithin(width(), minX, maxX, w)));
-        tools->setGeometry(x, (h - 30) / 2, w, 30);
+        // Centred on the header at the strip's own height (it keeps that height whatever it is
+        // given).
+        tools->setGeometry(x, (h - ts.height()) / 2, w, ts.height());
     }
 };
 // The drag-to-share chip: the kit's drag source drawn as a rounded chip around its icon and label.
@@ -269,10 +272,12 @@ QWidget *AnnotationEditor::buildHeader() {
     auto *bar = new EditorHeaderBar;
     bar->fill = EditorTheme::titleBg();
     bar->bottomHair = true;
+    bar->setObjectName(QStringLiteral("headerBar"));
     headerBar_ = bar;
 
     // Left: the inspector toggle.
     auto *left = new QWidget(bar);
+    left->setObjectName(QStringLiteral("headerLeftGroup"));
     auto *ll = new QHBoxLayout(left);
     ll->setContentsMargins(0, 0, 0, 0);
     ll->setSpacing(8);
@@ -288,6 +293,7 @@ QWidget *AnnotationEditor::buildHeader() {
 
     // Right: save pill, then Done.
     auto *right = new QWidget(bar);
+    right->setObjectName(QStringLiteral("headerRightGroup"));
     auto *rl = new QHBoxLayout(right);
     rl->setContentsMargins(0, 0, 0, 0);
     rl->setSpacing(8);
@@ -306,6 +312,7 @@ QWidget *AnnotationEditor::buildHeader() {
         if (entry)
             buttons.push_back(pills_->buttons().at(*entry));
     toolStrip_ = new EditorToolStrip(pills_->row(), buttons, bar);
+    toolStrip_->setObjectName(QStringLiteral("toolStrip"));
     bar->left = left;
     bar->right = right;
     bar->tools = toolStrip_;
@@ -340,6 +347,7 @@ QWidget *AnnotationEditor::buildCenter() {
     auto *bar = new FillView(center);
     bar->fill = EditorTheme::imageFooterBg();
     bar->topHair = true;
+    bar->setObjectName(QStringLiteral("imageBottomBar"));
     imageBottomBar_ = bar;
     // The chip sits as near the middle of the bar as the zoom pill and the buttons allow.
     auto *row = new CentredRowLayout(bar, 12, 8, 8);
@@ -349,6 +357,7 @@ QWidget *AnnotationEditor::buildCenter() {
     zoomButton_->setEnabled(false);
     row->addLeading(zoomButton_);
     auto *chip = new ShareChip;
+    chip->setObjectName(QStringLiteral("dragShareChip"));
     chip->setToolTip(LE("ドラッグで共有"));
     chip->setFixedHeight(26);
     auto *cl = new QHBoxLayout(chip);

@@ -1,16 +1,17 @@
 #include "canvas/CanvasView.h"
-#include "editor/window/AnnotationEditor.h"
-#include "kit/hosting/CanvasScrollView.h"
-#include "kit/hosting/EditorKeyWindow.h"
-#include "kit/pills/PulldownPill.h"
-#include "kit/shell/EditorShellView.h"
 #include "editor/sidebars/HistorySidebar.h"
+#include "editor/window/AnnotationEditor.h"
 #include "editor/wiring/LiveMagnify.h"
 #include "editor/wiring/ScrollerFade.h"
 #include "editor/wiring/ZoomMenu.h"
 #include "kit/hosting/BlendScroller.h"
+#include "kit/hosting/CanvasScrollView.h"
+#include "kit/hosting/EditorKeyWindow.h"
 #include "kit/hosting/OverlayScrollers.h"
 #include "kit/pills/HoverDeleteView.h"
+#include "kit/pills/PulldownPill.h"
+#include "kit/shell/EditorShellView.h"
+#include "kit/theme/EditorTheme.h"
 
 #include <QMenu>
 #include <QScrollArea>
@@ -117,12 +118,18 @@ void AnnotationEditor::installZoomControls() {
     // The inspector and the sidebar float their scrollers over their rows and show them only
     // while they scroll.
     scrollerFade_ = new ScrollerFade(this);
+    // Their slots take the colour of the panel under them.
+    const auto floatScrollers = [](QScrollArea *area, QColor slot) {
+        auto *bars = new OverlayScrollers(area);
+        bars->vertical()->slotColor = slot;
+        bars->horizontal()->slotColor = slot;
+    };
     if (auto *inspector = window_->findChild<QScrollArea *>(QStringLiteral("inspectorScroll"))) {
-        new OverlayScrollers(inspector);
+        floatScrollers(inspector, EditorTheme::panelBg());
         scrollerFade_->watch(inspector);
     }
     if (QScrollArea *sidebar = historySidebar_->scroll()) {
-        new OverlayScrollers(sidebar);
+        floatScrollers(sidebar, EditorTheme::railBg());
         scrollerFade_->watch(sidebar, [] { HoverDeleteView::hideAll(); });
     }
 }

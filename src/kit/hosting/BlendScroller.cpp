@@ -15,20 +15,27 @@ QSize BlendScroller::sizeHint() const {
     return orientation() == Qt::Horizontal ? QSize(s.width(), 10) : QSize(10, s.height());
 }
 
-void BlendScroller::paintEvent(QPaintEvent *) {
+QRect BlendScroller::knobRect() const {
+    if (maximum() <= minimum())
+        return {};
     QStyleOptionSlider opt;
     initStyleOption(&opt);
-    const QRect knob =
-        style()->subControlRect(QStyle::CC_ScrollBar, &opt, QStyle::SC_ScrollBarSlider, this);
-    if (knob.isEmpty() || maximum() <= minimum())
-        return;
+    return style()->subControlRect(QStyle::CC_ScrollBar, &opt, QStyle::SC_ScrollBarSlider, this);
+}
+
+void BlendScroller::paintEvent(QPaintEvent *) {
     QPainter p(this);
+    if (slotColor.alpha() > 0)
+        p.fillRect(rect(), slotColor);
+    const QRect knob = knobRect();
+    if (knob.isEmpty())
+        return;
     p.setRenderHint(QPainter::Antialiasing);
     const QRectF r = QRectF(knob).adjusted(2, 2, -2, -2);
     const double radius = std::min(r.width(), r.height()) / 2;
     QPainterPath path;
     path.addRoundedRect(r, radius, radius);
-    // Light knobs over the dark mat.
+    // Light knobs over the dark panels and the mat.
     p.fillPath(path, QColor::fromRgbF(1, 1, 1, underMouse() ? 0.45f : 0.3f));
 }
 

@@ -53,6 +53,12 @@ void ProcessBinding::wire() {
     // of the host waits for. The destructor shuts the host down (which waits for a parse in
     // progress) before anything the parse uses goes away, so `this` outlives every call.
     host_->bytesRunner = [this](std::span<const std::uint8_t> bytes) { feedBytesNow(bytes); };
+    // Output fed to the terminal directly, not through the host's slices, still has its replies,
+    // reports and damage delivered; a slice ends with its own epilogue.
+    terminal_->hooks().feedDidFinish = [this] {
+        if (feedDepth_.load() == 0)
+            host_->sliceEpilogue(*terminal_);
+    };
     process_ = LocalProcess::create(weak_from_this());
     sizer_ = std::make_unique<GridSizer>(
         terminal_->cols(), terminal_->rows(),

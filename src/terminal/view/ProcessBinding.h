@@ -13,6 +13,7 @@
 #include <QColor>
 #include <QSizeF>
 #include <QUrl>
+#include <atomic>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -179,7 +180,8 @@ private:
     std::shared_ptr<DisplayCoordinator> display_;
     std::unique_ptr<ViewStyle> style_;
     std::unique_ptr<ImagePlacer> images_;
-    int feedDepth_ = 0;
+    // Slices being parsed by `feedBytesNow` (on the parsing thread).
+    std::atomic<int> feedDepth_{0};
     // The outcome of the last slice parsed off the main thread while a presentation of it is
     // queued; empty when none is.
     std::mutex unpresentedLock_;

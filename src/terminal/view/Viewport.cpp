@@ -20,6 +20,13 @@ std::int64_t Viewport::bottomRow() const {
     return std::max<std::int64_t>(terminal_.activeBuffer().lines().count() - terminal_.rows(), 0);
 }
 
+// Lock held by the caller. The terminal keeps its own copy: while it is set, new output leaves
+// the viewport where the user scrolled it instead of bringing the live screen back.
+void Viewport::setUserScrolling(bool on) {
+    userScrolling_ = on;
+    terminal_.modes().userScrolling = on;
+}
+
 double Viewport::scrollPosition() const {
     return lock_.withLock([&] {
         const Buffer &buffer = terminal_.activeBuffer();
@@ -51,7 +58,7 @@ void Viewport::scrollTo(std::int64_t row, bool notifyAccessibility) {
     const bool moved = lock_.withLock([&] {
         const std::int64_t bottom = bottomRow();
         row = std::clamp<std::int64_t>(row, 0, bottom);
-        userScrolling_ = row < bottom;
+        setUserScrolling(row < bottom);
         Buffer &buffer = terminal_.activeBuffer();
         if (row == buffer.yDisp())
             return false;
@@ -84,7 +91,7 @@ void Viewport::scrollToPosition(double position) {
                       target < terminal_.activeBuffer().lines().count() - terminal_.rows()};
     });
     if (t.stay) {
-        userScrolling_ = t.above;
+        lock_.withLock([&] { setUserScrolling(t.above); });
         return;
     }
     scrollTo(t.row, true);

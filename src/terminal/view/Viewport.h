@@ -46,6 +46,7 @@ public:
 
 private:
     std::int64_t bottomRow() const;
+    void setUserScrolling(bool on);
     void afterMove(bool notifyAccessibility);
 
     Terminal &terminal_;

@@ -263,9 +263,11 @@ TEST(TerminalPane, BusyForTwoMinutesAfterACommandNamingTheSession) {
 TEST(TerminalPane, TitleFollowsTheProgramAndFallsBackToTerminal) {
     PaneFixture f;
     TerminalPane pane(nullptr, f.hooks());
-    pane.terminalView()->onTitle(QStringLiteral("vim a.txt"));
+    term::TerminalView &view = *pane.terminalView();
+    ASSERT_EQ(view.processDelegate, &pane);
+    view.processDelegate->setTerminalTitle(view, QStringLiteral("vim a.txt"));
     EXPECT_EQ(pane.titleLabel()->text(), QStringLiteral("vim a.txt"));
-    pane.terminalView()->onTitle(QString());
+    view.processDelegate->setTerminalTitle(view, QString());
     EXPECT_EQ(pane.titleLabel()->text(), LE(QStringLiteral("ターミナル")));
 }
 

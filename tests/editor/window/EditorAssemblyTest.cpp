@@ -3,16 +3,22 @@
 #include "../../support/EventuallyTrue.h"
 #include "EditorWindowFixture.h"
 #include "SessionTestSupport.h"
+#include "canvas/chrome/HandleChromeView.h"
 #include "editor/framing/FramingInspector.h"
 #include "editor/sidebars/DocumentSwitch.h"
 #include "editor/sidebars/HistorySidebar.h"
 #include "editor/wiring/PanelRules.h"
+#include "kit/hosting/CanvasScrollView.h"
+#include "kit/pills/PulldownPill.h"
 #include "kit/shell/EditorRailButton.h"
 #include "kit/shell/EditorShellView.h"
 #include "platform/Defaults.h"
 
 #include <QDir>
 #include <QLayout>
+#include <QLineEdit>
+#include <QScrollArea>
+#include <QVBoxLayout>
 
 using namespace pictavo;
 using namespace pictavo::test;
@@ -164,6 +170,121 @@ TEST_F(EditorAssembly, TheInspectorStackHoldsItsNineViewsInOrder) {
     EXPECT_EQ(views[6], e->framingInspector()->section());
     EXPECT_EQ(doc->layout()->spacing(), 14);
     EXPECT_EQ(doc->layout()->contentsMargins(), QMargins(14, 14, 14, 14));
+}
+
+// Every placement the assembled window promises, measured on its widgets at a small and a large
+// window, with the history sidebar and then the inspector showing; a grab of each is saved to
+// look at (PICTAVO_GALLERY_DIR, else the temporary folder). The left header group keeps 16
+// points from the edge: the window manager draws the window buttons in its own title bar.
+TEST_F(EditorAssembly, TheLayoutConstraintsHoldAtBothWindowSizes) {
+    ViewSessionFactory factory;
+    emptyFolder(library());
+    for (const char *name : {"layout-1.png", "layout-2.png"})
+        writeShot(name, 640, 400, QColor(70, 140, 90));
+    Defaults::standard().setString(PanelRules::shellPanelKey, "history");
+    AnnotationEditor *e = open("layout-3.png");
+    ASSERT_TRUE(eventuallyTrue([&] { return e->historySidebar().urls().size() == 3; }));
+    QWidget *window = e->window();
+    const auto find = [&](const char *name) {
+        auto *w = window->findChild<QWidget *>(QString::fromLatin1(name));
+        EXPECT_TRUE(w) << name;
+        return w;
+    };
+    // A widget's rectangle in window coordinates.
+    const auto at = [&](const QWidget *w) {
+        return w ? QRect(w->mapTo(window, QPoint(0, 0)), w->size()) : QRect();
+    };
+    const auto centreY = [](QRect r) { return r.top() + r.height() / 2.0; };
+    const auto centreX = [](QRect r) { return r.left() + r.width() / 2.0; };
+    const QString dir = qEnvironmentVariableIsSet("PICTAVO_GALLERY_DIR")
+                            ? qEnvironmentVariable("PICTAVO_GALLERY_DIR")
+                            : QDir::tempPath();
+    for (const QSize size : {QSize(1280, 720), QSize(2560, 1440)}) {
+        SCOPED_TRACE(QStringLiteral("%1 x %2").arg(size.width()).arg(size.height()).toStdString());
+        // The history button toggles its panel: pressed only when it is not showing.
+        if (e->state().window.panelState.selected != EditorPanel::history ||
+            !e->state().window.panelState.expanded)
+            e->choosePanel(EditorPanel::history);
+        ASSERT_EQ(e->state().window.panelState.selected, EditorPanel::history);
+        window->resize(size);
+        settle(100);
+        ASSERT_EQ(window->size(), size);
+
+        const QRect header = at(find("headerBar")), left = at(find("headerLeftGroup")),
+                    right = at(find("headerRightGroup")), tools = at(find("toolStrip"));
+        EXPECT_EQ(left.left(), header.left() + 16);
+        EXPECT_NEAR(centreY(left), centreY(header), 0.5);
+        EXPECT_EQ(right.right(), header.right() - 16);
+        EXPECT_NEAR(centreY(right), centreY(header), 0.5);
+        EXPECT_NEAR(centreX(tools), centreX(header), 1.0);
+        EXPECT_NEAR(centreY(tools), centreY(header), 0.5);
+        EXPECT_GE(tools.left(), left.right() + 1 + 12);
+        EXPECT_LE(tools.right() + 1, right.left() - 12);
+
+        const QRect centre = at(e->centerContainer()), canvas = at(e->scrollView()),
+                    bar = at(find("imageBottomBar"));
+        EXPECT_EQ(canvas.topLeft(), centre.topLeft());
+        EXPECT_EQ(canvas.right(), centre.right());
+        EXPECT_EQ(canvas.bottom() + 1, bar.top());
+        // The selection chrome covers the canvas widget (whose workspace margins keep handles
+        // whole) so that the canvas may draw it within its own paint.
+        ASSERT_TRUE(e->canvas()->chrome());
+        EXPECT_EQ(at(e->canvas()->chrome()), at(e->canvas()));
+        EXPECT_EQ(at(e->scrollView()->viewport()), canvas);
+        EXPECT_EQ(bar.left(), centre.left());
+        EXPECT_EQ(bar.right(), centre.right());
+        EXPECT_EQ(bar.bottom(), centre.bottom());
+        EXPECT_EQ(bar.height(), 42);
+        const QRect zoom = at(e->zoomButton()), copy = at(find("doc.on.doc")),
+                    share = at(find("dragShareChip"));
+        EXPECT_EQ(zoom.left(), bar.left() + 12);
+        EXPECT_EQ(copy.right(), bar.right() - 12);
+        for (const QRect &item : {zoom, copy, share})
+            EXPECT_NEAR(centreY(item), centreY(bar), 0.5);
+        EXPECT_NEAR(centreX(share), centreX(bar), 1.0);
+
+        // The history column.
+        QScrollArea *sidebar = e->historySidebar().scroll();
+        ASSERT_TRUE(sidebar && sidebar->widget());
+        const QRect historyDoc = at(sidebar->widget()), sidebarView = at(sidebar->viewport());
+        EXPECT_EQ(historyDoc.topLeft(), sidebarView.topLeft());
+        EXPECT_EQ(historyDoc.width(), at(sidebar).width());
+        const auto *search = sidebar->widget()->findChild<QLineEdit *>();
+        ASSERT_TRUE(search);
+        const QRect searchRect = at(search);
+        EXPECT_EQ(searchRect.top(), historyDoc.top() + 12);
+        EXPECT_EQ(searchRect.left(), historyDoc.left() + 14);
+        EXPECT_EQ(searchRect.size(), QSize(268, 28));
+        // The rows' stack starts 4 below the search field and keeps its insets of 10 and 14.
+        QVBoxLayout *stack = e->historySidebar().stack();
+        QWidget *firstRow = nullptr;
+        for (int i = 0; i < stack->count() && !firstRow; ++i)
+            if (QWidget *w = stack->itemAt(i)->widget(); w && w->isVisible())
+                firstRow = w;
+        ASSERT_TRUE(firstRow);
+        const QRect row = at(firstRow);
+        EXPECT_EQ(row.top(), searchRect.bottom() + 1 + 4 + 10);
+        EXPECT_EQ(row.left(), historyDoc.left() + 14);
+        EXPECT_TRUE(
+            QImage(window->grab().toImage())
+                .save(dir + QStringLiteral("/editor-layout-history-%1.png").arg(size.width())));
+
+        // The inspector column.
+        e->choosePanel(EditorPanel::canvas);
+        settle(50);
+        auto *inspector = qobject_cast<QScrollArea *>(find("inspectorScroll"));
+        ASSERT_TRUE(inspector && inspector->widget());
+        const QRect inspectorDoc = at(inspector->widget());
+        EXPECT_EQ(inspectorDoc.topLeft(), at(inspector->viewport()).topLeft());
+        EXPECT_EQ(inspectorDoc.width(), at(inspector).width());
+        EXPECT_EQ(inspector->widget(), find("inspectorStack"));
+        const QRect headerRow = at(find("inspectorHeaderRow"));
+        EXPECT_EQ(headerRow.topLeft(), inspectorDoc.topLeft() + QPoint(14, 14));
+        EXPECT_EQ(headerRow.width(), 268);
+        EXPECT_TRUE(
+            QImage(window->grab().toImage())
+                .save(dir + QStringLiteral("/editor-layout-inspector-%1.png").arg(size.width())));
+    }
 }
 
 } // namespace

@@ -496,3 +496,42 @@ TEST(ProcessBinding, DroppedWhileItsOutputIsParsedItGoesAwayAfterTheParse) {
         })) << "round " << round << ": the host is still held";
     }
 }
+
+// Output fed to the terminal itself, outside the host's slices (as a client may), still reaches
+// the view: its title report is delivered and its rows are marked for drawing. Parsed in a
+// slice, the same report arrives once, not also from the terminal's own end-of-feed.
+TEST(ProcessBinding, OutputFedToTheTerminalDirectlyIsDelivered) {
+    {
+        // Parsing on the main thread, where a client may feed the terminal itself.
+        ProcessBinding::Setup setup;
+        setup.cellSize = QSizeF(8, 16);
+        setup.parseOffMain = false;
+        auto binding = ProcessBinding::create(setup);
+        std::vector<std::string> titles;
+        binding->onTitle = [&](const std::string &title) { titles.push_back(title); };
+        const auto damaged = [&] { return binding->host().renderDamage().seq.load(); };
+        const auto before = damaged();
+        binding->host().stateLock().withLock([&] {
+            binding->terminal().feed(std::string_view("\x1b]2;fed directly\x07"
+                                                      "x"));
+        });
+        EXPECT_TRUE(eventuallyTrue([&] {
+            QCoreApplication::processEvents();
+            return !titles.empty();
+        }));
+        EXPECT_EQ(titles, std::vector<std::string>{"fed directly"});
+        EXPECT_GT(damaged(), before);
+
+        std::atomic<bool> parsed{false};
+        const std::string slice = "\x1b]2;in a slice\x07";
+        binding->host().submitBytes(std::vector<std::uint8_t>(slice.begin(), slice.end()),
+                                    [&] { parsed = true; });
+        ASSERT_TRUE(eventuallyTrue([&] {
+            QCoreApplication::processEvents();
+            return parsed.load() && titles.size() >= 2;
+        }));
+        for (int i = 0; i < 5; ++i)
+            QCoreApplication::processEvents();
+        EXPECT_EQ(titles, (std::vector<std::string>{"fed directly", "in a slice"}));
+    }
+}

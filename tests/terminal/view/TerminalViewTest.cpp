@@ -8,8 +8,11 @@
 #include "terminal/host/HostLock.h"
 #include "terminal/host/TerminalHost.h"
 #include "terminal/selection/SelectionService.h"
+#include "terminal/view/ImagePlacer.h"
 #include "terminal/view/ProcessBinding.h"
+#include "terminal/view/widget/LocalProcessTerminalViewDelegate.h"
 #include "terminal/view/widget/MarkedTextOverlay.h"
+#include "terminal/view/widget/TerminalViewDelegate.h"
 #include "terminal/view/widgets/CaretView.h"
 #include "terminal/view/widgets/TerminalFindBarView.h"
 #include "terminal/view/widgets/TerminalProgressBarView.h"
@@ -24,12 +27,13 @@
 #include <QGuiApplication>
 #include <QImage>
 #include <QInputMethodEvent>
-#include <QPaintEvent>
-#include <QRegion>
 #include <QLineEdit>
+#include <QPaintEvent>
 #include <QProcess>
+#include <QRegion>
 #include <QScreen>
 #include <QScrollBar>
+#include <QStandardPaths>
 #include <QStyle>
 #include <QTest>
 #include <QVariantAnimation>
@@ -76,6 +80,57 @@ std::string hexOf(const std::string &bytes) {
 bool isRed(QRgb c) {
     return qRed(c) > 150 && qGreen(c) < 60 && qBlue(c) < 60;
 }
+
+// A client that records what the view tells it; bytes still reach the view's program.
+struct RecordingClient final : TerminalViewDelegate {
+    std::string sent;
+    std::vector<LinkTarget> links;
+    std::vector<double> positions;
+    std::vector<std::pair<std::int64_t, std::int64_t>> ranges;
+    std::vector<std::pair<std::int64_t, std::int64_t>> sizes;
+    bool forward = true;
+
+    void sizeChanged(TerminalView &, std::int64_t cols, std::int64_t rows) override {
+        sizes.emplace_back(cols, rows);
+    }
+    void setTerminalTitle(TerminalView &, const QString &) override {}
+    void hostCurrentDirectoryUpdate(TerminalView &, const std::optional<QString> &) override {}
+    void send(TerminalView &source, std::span<const std::uint8_t> data) override {
+        sent.append(data.begin(), data.end());
+        if (forward)
+            source.binding().process().send(data);
+    }
+    void scrolled(TerminalView &, double position) override { positions.push_back(position); }
+    void requestOpenLink(TerminalView &, const std::string &link,
+                         const std::map<std::string, std::string> &params) override {
+        links.push_back({link, params});
+    }
+    void rangeChanged(TerminalView &, std::int64_t startY, std::int64_t endY) override {
+        ranges.emplace_back(startY, endY);
+    }
+};
+
+// The host of the view's process, recording its events.
+struct RecordingProcessClient final : LocalProcessTerminalViewDelegate {
+    std::vector<QString> titles;
+    std::vector<std::optional<QString>> directories;
+    std::vector<std::optional<std::int32_t>> exits;
+    std::vector<std::pair<std::int64_t, std::int64_t>> sizes;
+
+    void sizeChanged(TerminalView &, std::int64_t cols, std::int64_t rows) override {
+        sizes.emplace_back(cols, rows);
+    }
+    void setTerminalTitle(TerminalView &, const QString &title) override {
+        titles.push_back(title);
+    }
+    void hostCurrentDirectoryUpdate(TerminalView &,
+                                    const std::optional<QString> &directory) override {
+        directories.push_back(directory);
+    }
+    void processTerminated(TerminalView &, std::optional<std::int32_t> code) override {
+        exits.push_back(code);
+    }
+};
 
 // Shows `view` at `size` running `command` in sh.
 void open(TerminalView &view, const std::string &command, QSize size) {
@@ -954,8 +1009,9 @@ TEST(TerminalView, LinksHighlightUnderThePointerAndOpenOnClick) {
          "sleep 30",
          {400, 200});
     ASSERT_TRUE(shows(view, "see here now"));
-    std::vector<LinkTarget> opened;
-    view.onOpenLink = [&](const LinkTarget &target) { opened.push_back(target); };
+    RecordingClient client;
+    view.terminalDelegate = &client;
+    std::vector<LinkTarget> &opened = client.links;
     const QPointF onLink = cellCentre(view, 5, 0), alsoOnLink = cellCentre(view, 7, 0);
     const QPointF offLink = cellCentre(view, 1, 0);
     ulong time = 1000;
@@ -1121,8 +1177,9 @@ TEST(TerminalView, AnInactiveWindowStillsTheCaretAndForgetsSuper) {
 // reaches the view's owner.
 TEST(TerminalView, CaretShapeColourAndDirectoryFollowTheProgram) {
     TerminalView view;
-    std::vector<std::optional<QString>> directories;
-    view.onDirectory = [&](const std::optional<QString> &d) { directories.push_back(d); };
+    RecordingProcessClient host;
+    view.processDelegate = &host;
+    std::vector<std::optional<QString>> &directories = host.directories;
     open(view,
          "stty -echo; printf '\\033[6 q\\033]12;#ff0000\\007go\\n'; read x; "
          "printf '\\033]112\\007\\033[1 q\\033]7;file://host/tmp/some%%20dir\\007done\\n'; "
@@ -1421,4 +1478,125 @@ TEST(TerminalView, EchoIsPaintedWithinItsDisplayUpdate) {
                            int(cell.height()) - 1);
     EXPECT_TRUE(paintedByTheEcho->contains(echoedCell))
         << "painted at return: " << paintedByTheEcho->boundingRect().height() << " px high";
+}
+
+// chafa run in the view draws a picture (red over blue) as sixels and through the graphics
+// protocol: its strips land on the buffer lines under the cursor and the view draws them, red
+// rows above blue rows, left of the text column where the shell carries on.
+TEST(TerminalView, ChafaPicturesLandInTheViewAndAreDrawn) {
+    const QString chafa = QStandardPaths::findExecutable(QStringLiteral("chafa"));
+    if (chafa.isEmpty())
+        GTEST_SKIP() << "needs chafa";
+    QImage picture(160, 80, QImage::Format_RGB32);
+    picture.fill(QColor(220, 20, 20));
+    for (int y = 40; y < 80; ++y)
+        for (int x = 0; x < 160; ++x)
+            picture.setPixelColor(x, y, QColor(20, 20, 220));
+    const QString file = QDir::temp().filePath(QStringLiteral("pictavo-chafa-view.png"));
+    ASSERT_TRUE(picture.save(file));
+    for (const char *format : {"sixels", "kitty"}) {
+        SCOPED_TRACE(format);
+        TerminalView view;
+        open(view,
+             "printf 'before\\n'; " + chafa.toStdString() + " -f " + format +
+                 " --size 20x5 --animate off " + file.toStdString() + "; echo chafa-done; sleep 30",
+             QSize(640, 400));
+        ASSERT_TRUE(shows(view, "chafa-done")) << screenOf(view);
+        // The strips on the screen's lines, top to bottom.
+        const auto stripRows = [&] {
+            return view.binding().host().stateLock().withLock([&] {
+                std::vector<std::int64_t> rows;
+                Terminal &t = view.terminal();
+                Buffer &b = t.activeBuffer();
+                for (std::int64_t r = 0; r < t.rows(); ++r)
+                    if (const auto &images = b.lines()[b.yBase() + r].images())
+                        for (const auto &image : *images)
+                            if (ViewImageStrip::of(image))
+                                rows.push_back(r);
+                return rows;
+            });
+        };
+        const auto rows = stripRows();
+        ASSERT_FALSE(rows.empty());
+        EXPECT_EQ(rows.front(), 1) << "the picture starts on the line after \"before\"";
+        for (std::size_t i = 1; i < rows.size(); ++i)
+            EXPECT_EQ(rows[i], rows[i - 1] + 1);
+        QTest::qWait(50);
+        const QImage shown = view.grab().toImage().convertToFormat(QImage::Format_RGB32);
+        const double cellH = view.cellDimension().height() * shown.devicePixelRatio();
+        const auto colourRows = [&](auto isColour) {
+            std::vector<int> ys;
+            for (int y = 0; y < shown.height(); ++y)
+                for (int x = 0; x < shown.width() / 2; ++x)
+                    if (isColour(shown.pixel(x, y))) {
+                        ys.push_back(y);
+                        break;
+                    }
+            return ys;
+        };
+        const auto red = colourRows([](QRgb c) { return isRed(c); });
+        const auto blue =
+            colourRows([](QRgb c) { return qBlue(c) > 150 && qRed(c) < 60 && qGreen(c) < 60; });
+        ASSERT_FALSE(red.empty());
+        ASSERT_FALSE(blue.empty());
+        EXPECT_LT(red.back(), blue.front());
+        EXPECT_GE(red.front(), int(cellH) - 1) << "below the first line";
+        EXPECT_LE(blue.back(), int(cellH * double(rows.back() + 1)) + 1);
+        saveGrab(view, QStringLiteral("terminal-view-chafa-%1").arg(QString::fromLatin1(format)));
+    }
+}
+
+// The view writes to its program only through its client and tells it of viewport moves and,
+// when asked, of the rows each update redrew; without a client of its own the view is bound to
+// its process and its host hears the title, the size and the end of the program.
+TEST(TerminalView, ClientAndProcessHostHearWhatTheViewReports) {
+    TerminalView view;
+    RecordingProcessClient host;
+    view.processDelegate = &host;
+    open(view,
+         "stty -echo; printf '\\033]2;the title\\007'; seq 1 100; echo ready; read x; "
+         "echo got \"$x\"; read y; exit 3",
+         {400, 200});
+    ASSERT_TRUE(shows(view, "ready"));
+    ASSERT_TRUE(eventuallyTrue([&] { return !host.titles.empty(); }));
+    EXPECT_EQ(host.titles.back(), QStringLiteral("the title"));
+
+    // A client of its own: typed text goes to it, not to the program.
+    RecordingClient client;
+    client.forward = false;
+    view.terminalDelegate = &client;
+    view.notifyUpdateChanges = true;
+    view.insertText(QStringLiteral("typed\n"));
+    EXPECT_EQ(client.sent, "typed\n");
+    QTest::qWait(200);
+    EXPECT_EQ(screenOf(view).find("got"), std::string::npos) << screenOf(view);
+
+    // Viewport moves are reported with their position.
+    view.viewport().scrollTo(0);
+    ASSERT_FALSE(client.positions.empty());
+    EXPECT_DOUBLE_EQ(client.positions.back(), 0.0);
+    view.viewport().scrollToPosition(1.0);
+    EXPECT_DOUBLE_EQ(client.positions.back(), 1.0);
+
+    // Forwarded now: the program's answer is redrawn, and the client hears which rows.
+    client.forward = true;
+    client.ranges.clear();
+    view.insertText(QStringLiteral("again\n"));
+    ASSERT_TRUE(shows(view, "got again"));
+    ASSERT_TRUE(eventuallyTrue([&] { return !client.ranges.empty(); }));
+    const std::int64_t rows =
+        view.binding().host().stateLock().withLock([&] { return view.terminal().rows(); });
+    for (const auto &[first, last] : client.ranges) {
+        EXPECT_LE(first, last);
+        EXPECT_GE(first, 0);
+        EXPECT_LE(last, rows);
+    }
+
+    // Back to its own client: the host hears a resize and the program's end.
+    view.terminalDelegate = nullptr;
+    view.resize(480, 260);
+    ASSERT_TRUE(eventuallyTrue([&] { return !host.sizes.empty(); }));
+    view.insertText(QStringLiteral("bye\n"));
+    ASSERT_TRUE(eventuallyTrue([&] { return !host.exits.empty(); }));
+    EXPECT_EQ(host.exits.back(), std::optional<std::int32_t>(3));
 }

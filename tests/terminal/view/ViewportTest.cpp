@@ -13,10 +13,10 @@ namespace {
 // 25 rows over a ring of `lines` lines.
 class ViewportTest : public ::testing::Test {
 protected:
-    void fill(int lines) {
+    void fill(int lines, std::int64_t scrollback = 1000) {
         TerminalOptions options;
         options.rows = 25;
-        options.scrollback = 1000;
+        options.scrollback = scrollback;
         headless = HeadlessTerminal::create(options);
         headless->feed(std::string(lines > 25 ? std::size_t(lines - 1) : 0, '\n'));
         ASSERT_EQ(terminal().activeBuffer().lines().count(), std::max(lines, 25));
@@ -113,4 +113,32 @@ TEST_F(ViewportTest, ScrollbackCanBeTurnedOff) {
     EXPECT_FALSE(viewport->canScroll());
     viewport->changeScrollback(200);
     EXPECT_EQ(terminal().options().scrollback, 200);
+}
+
+// Scrolled back, the user keeps reading the same lines while output arrives, also once the
+// scrollback is full and its oldest lines go; back at the bottom, the live screen follows the
+// output again.
+TEST_F(ViewportTest, OutputLeavesAViewportScrolledBackWhereTheUserPutIt) {
+    fill(100, 100);
+    const auto topText = [&] {
+        return headless->hostLock().withLock([&] {
+            return terminal().translateBufferLineToString(terminal().activeBuffer(), yDisp(), 0,
+                                                          -1);
+        });
+    };
+    for (int i = 0; i < 100; ++i)
+        headless->feed("line " + std::to_string(i) + "\r\n");
+    viewport->scrollTo(40);
+    ASSERT_TRUE(viewport->userScrolling());
+    const std::string reading = topText();
+    ASSERT_FALSE(reading.empty());
+    for (int i = 0; i < 30; ++i)
+        headless->feed("more " + std::to_string(i) + "\r\n");
+    EXPECT_EQ(topText(), reading);
+    EXPECT_TRUE(viewport->userScrolling());
+
+    viewport->scrollToPosition(1.0);
+    EXPECT_FALSE(viewport->userScrolling());
+    headless->feed("last\r\n");
+    EXPECT_EQ(yDisp(), terminal().activeBuffer().yBase());
 }

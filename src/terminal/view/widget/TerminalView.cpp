@@ -25,8 +25,10 @@
 #include "terminal/view/widget/EchoBackingStore.h"
 #include "terminal/view/widget/EnhancedKeyEvents.h"
 #include "terminal/view/widget/LegacyKeyEncoder.h"
+#include "terminal/view/widget/LocalProcessTerminalViewDelegate.h"
 #include "terminal/view/widget/MarkedTextOverlay.h"
 #include "terminal/view/widget/PasteEncoder.h"
+#include "terminal/view/widget/TerminalViewDelegate.h"
 #include "terminal/view/widgets/CaretView.h"
 #include "terminal/view/widgets/TerminalFindBarView.h"
 #include "terminal/view/widgets/TerminalProgressBarView.h"
@@ -79,6 +81,40 @@ const BufferLine *plainLine(Terminal &terminal, std::int64_t row) {
     return &line;
 }
 
+// What a view without a client of its own does: it is bound to its child process, so bytes go
+// to the process, process events to the view's process client and links open by the link
+// policy, asking the binding's `confirmLink` where needed.
+class ProcessClient final : public TerminalViewDelegate {
+public:
+    explicit ProcessClient(TerminalView &view) : view_(view) {}
+
+    void sizeChanged(TerminalView &source, std::int64_t cols, std::int64_t rows) override {
+        if (view_.processDelegate)
+            view_.processDelegate->sizeChanged(source, cols, rows);
+    }
+    void setTerminalTitle(TerminalView &source, const QString &title) override {
+        if (view_.processDelegate)
+            view_.processDelegate->setTerminalTitle(source, title);
+    }
+    void hostCurrentDirectoryUpdate(TerminalView &source,
+                                    const std::optional<QString> &directory) override {
+        if (view_.processDelegate)
+            view_.processDelegate->hostCurrentDirectoryUpdate(source, directory);
+    }
+    void send(TerminalView &, std::span<const std::uint8_t> data) override {
+        view_.binding().process().send(data);
+    }
+    void scrolled(TerminalView &, double) override {}
+    void requestOpenLink(TerminalView &, const std::string &link,
+                         const std::map<std::string, std::string> &) override {
+        view_.binding().openLink(link);
+    }
+    void rangeChanged(TerminalView &, std::int64_t, std::int64_t) override {}
+
+private:
+    TerminalView &view_;
+};
+
 QFont defaultTerminalFont() {
     QFont font = QFontDatabase::systemFont(QFontDatabase::FixedFont);
     font.setStyleHint(QFont::Monospace);
@@ -106,6 +142,7 @@ TerminalView::TerminalView(QWidget *parent, TerminalOptions options)
     setup.cellSize = cell_;
     setup.backingScale = scale_;
     binding_ = ProcessBinding::create(setup);
+    ownClient_ = std::make_unique<ProcessClient>(*this);
 
     const QColor fg = ViewColor::fromTerminal(Color::defaultForeground());
     const QColor bg = ViewColor::fromTerminal(Color::defaultBackground());
@@ -116,8 +153,12 @@ TerminalView::TerminalView(QWidget *parent, TerminalOptions options)
 
     viewport_ = std::make_unique<Viewport>(
         binding_->terminal(), binding_->host().stateLock(),
-        Viewport::Hooks{[this](std::span<const std::uint8_t> bytes) { binding_->sendInput(bytes); },
-                        [this](bool) { displayUpdate(); }, [this](double) { updateScroller(); },
+        Viewport::Hooks{[this](std::span<const std::uint8_t> bytes) { send(bytes); },
+                        [this](bool) { displayUpdate(); },
+                        [this](double position) {
+                            updateScroller();
+                            client().scrolled(*this, position);
+                        },
                         [this] {
                             wholeViewStale_ = true;
                             binding_->display().queuePendingDisplay();
@@ -155,18 +196,26 @@ TerminalView::TerminalView(QWidget *parent, TerminalOptions options)
     caret_->resize(cell_.toSize());
 
     binding_->onDisplay = [this] { outputUpdate(); };
-    binding_->onScrolled = [this] { updateScroller(); };
+    binding_->onScrolled = [this] {
+        updateScroller();
+        client().scrolled(*this, viewport_->scrollPosition());
+    };
     // The selection was made on the other screen's text.
     binding_->onBufferActivated = [this] {
         selectNone();
         updateScroller();
         update();
     };
-    binding_->onSizeChanged = [this](std::int64_t, std::int64_t) {
+    binding_->onSizeChanged = [this](std::int64_t cols, std::int64_t rows) {
         updateScroller();
         update();
+        client().sizeChanged(*this, cols, rows);
     };
-    binding_->onBell = [] { QApplication::beep(); };
+    binding_->onBell = [this] { client().bell(*this); };
+    binding_->onTerminated = [this](std::optional<std::int32_t> exitCode) {
+        if (processDelegate)
+            processDelegate->processTerminated(*this, exitCode);
+    };
     binding_->onCursorStyle = [this](CursorStyle style) { setCursorStyle(style); };
     binding_->onCursorColor = [this](std::optional<QColor> color) {
         caret_->setCaretColor(color.value_or(caret_->defaultCaretColor));
@@ -174,13 +223,11 @@ TerminalView::TerminalView(QWidget *parent, TerminalOptions options)
         gpuRedraw("cursorColor");
     };
     binding_->onDirectory = [this](const std::optional<std::string> &directory) {
-        if (onDirectory)
-            onDirectory(directory ? std::optional(QString::fromStdString(*directory))
-                                  : std::nullopt);
+        client().hostCurrentDirectoryUpdate(
+            *this, directory ? std::optional(QString::fromStdString(*directory)) : std::nullopt);
     };
     binding_->onTitle = [this](const std::string &title) {
-        if (onTitle)
-            onTitle(QString::fromStdString(title));
+        client().setTerminalTitle(*this, QString::fromStdString(title));
     };
     progressBar_ = new TerminalProgressBarView(this);
     progressBar_->hide();
@@ -213,10 +260,16 @@ TerminalView::~TerminalView() {
     binding_->onBufferActivated = nullptr;
     binding_->onSizeChanged = nullptr;
     binding_->onTitle = nullptr;
+    binding_->onBell = nullptr;
+    binding_->onTerminated = nullptr;
     binding_->onCursorStyle = nullptr;
     binding_->onCursorColor = nullptr;
     binding_->onDirectory = nullptr;
     binding_->onProgress = nullptr;
+}
+
+TerminalViewDelegate &TerminalView::client() {
+    return terminalDelegate ? *terminalDelegate : *ownClient_;
 }
 
 Terminal &TerminalView::terminal() {
@@ -321,7 +374,8 @@ void TerminalView::displayUpdate() {
 
 void TerminalView::outputUpdate() {
     updateCaret();
-    const QRect area = outputArea();
+    RowRange changed;
+    const QRect area = outputArea(changed);
     // The echo of a key is drawn and shown at once, not after the other work waiting for the
     // main thread (another terminal's output among it).
     if (binding_->display().echoExpected() && isVisible() && !gpu_) {
@@ -330,6 +384,20 @@ void TerminalView::outputUpdate() {
     } else {
         update(area);
     }
+    reportRange(changed);
+}
+
+void TerminalView::reportRange(RowRange rows) {
+    if (!notifyUpdateChanges)
+        return;
+    if (!rows) {
+        const std::int64_t y = binding_->host().stateLock().withLock([&] {
+            const Buffer &b = binding_->terminal().activeBuffer();
+            return b.yDisp() + b.y();
+        });
+        rows = std::pair{y, y};
+    }
+    client().rangeChanged(*this, rows->first, rows->second);
 }
 
 void TerminalView::readyForNextEchoWhenIdle() {
@@ -345,7 +413,7 @@ void TerminalView::readyForNextEchoWhenIdle() {
     });
 }
 
-QRect TerminalView::outputArea() {
+QRect TerminalView::outputArea(RowRange &changedRows) {
     // Hover highlights, scrolling and selections change the picture outside the rows the
     // program wrote: those updates draw the whole view.
     const bool whole = std::exchange(wholeViewStale_, false);
@@ -356,6 +424,7 @@ QRect TerminalView::outputArea() {
     const Damage damage = binding_->host().stateLock().withLock([&]() -> Damage {
         Terminal &t = binding_->terminal();
         const auto changed = t.takeUpdateRange();
+        changedRows = changed;
         const Buffer &b = t.activeBuffer();
         // Rows are counted from the live screen: a view scrolled into the history shows
         // other lines there.
@@ -691,8 +760,10 @@ void TerminalView::hideEvent(QHideEvent *event) {
 }
 
 void TerminalView::send(std::span<const std::uint8_t> bytes) {
-    binding_->sendInput(bytes);
+    // Output within the next moments is most likely the echo: shown without the frame delay.
+    binding_->display().noteUserInput();
     ensureCaretIsVisible();
+    client().send(*this, bytes);
     // The echo is most likely drawn where the caret is.
     if (!gpu_ && caret_)
         readyBackingStoreForEcho(*this, caret_->geometry());
@@ -1060,10 +1131,7 @@ void TerminalView::mouseReleaseEvent(QMouseEvent *event) {
                 binding_->terminal(), binding_->host().stateLock(), hit.grid,
                 bool(event->modifiers() & Qt::MetaModifier), linkHighlightMode(), hoveredLink());
             if (link == pressedLink_) {
-                if (onOpenLink)
-                    onOpenLink(*link);
-                else
-                    binding_->openLink(link->link);
+                client().requestOpenLink(*this, link->link, link->params);
             }
         }
     } else if (leftMouseRoute_ == LeftMouseRoute::application) {

@@ -29,6 +29,8 @@ class QTimer;
 namespace pictavo::term {
 
 class CaretView;
+class LocalProcessTerminalViewDelegate;
+class TerminalViewDelegate;
 class CursorBlinkTimer;
 class GlSurfaceView;
 class MarkedTextOverlay;
@@ -90,7 +92,18 @@ public:
     // Backspace sends 08 instead of 7F.
     bool backspaceSendsControlH = false;
 
-    // Bytes from the user: sent to the program, and the live screen comes into view.
+    // The client the view reports to; not owned, cleared by the client before it goes. Unset,
+    // the view is its own client: bytes go to its child process, links open by the link policy
+    // (asking `binding().confirmLink` where needed) and the process events reach
+    // `processDelegate`.
+    TerminalViewDelegate *terminalDelegate = nullptr;
+    // The host of the child process: size, title, directory and termination; not owned.
+    LocalProcessTerminalViewDelegate *processDelegate = nullptr;
+    // Every display update tells the client which rows it redrew (`rangeChanged`).
+    bool notifyUpdateChanges = false;
+
+    // Bytes from the user: sent to the program through the client, and the live screen comes
+    // into view.
     void send(std::span<const std::uint8_t> bytes);
     // Typed or committed text, in composed form (NFC), as UTF-8.
     void insertText(const QString &text);
@@ -117,8 +130,6 @@ public:
     void setLinkHighlightMode(LinkHighlightMode mode);
     // The link under the pointer as it is highlighted now, if any.
     LinkClick::Highlight hoveredLink() const;
-    // A clicked link; when unset it opens through the binding, as its link policy allows.
-    std::function<void(const LinkTarget &)> onOpenLink;
     // Which links are reported while Super is held: the last one under the pointer is kept,
     // and its target shown at the bottom-left corner until Super is released.
     LinkReporting linkReporting = LinkReporting::implicit;
@@ -164,9 +175,6 @@ public:
     // After the last report; `ProgressReportState::timeoutMs` unless a test shortens it.
     int progressTimeoutMs = ProgressReportState::timeoutMs;
 
-    // Told on the main thread: the title and the working directory the program reported.
-    std::function<void(const QString &title)> onTitle;
-    std::function<void(const std::optional<QString> &directory)> onDirectory;
     // The caret's shape; programs choose it too (DECSCUSR).
     void setCursorStyle(CursorStyle style);
 
@@ -226,7 +234,10 @@ private:
     void displayUpdate();
     // After program output: repaints the rows it changed; in a row changed alone, the columns.
     void outputUpdate();
-    QRect outputArea();
+    // Rows of the live screen, first and last.
+    using RowRange = std::optional<std::pair<std::int64_t, std::int64_t>>;
+    // The area to repaint; `changedRows` gets the rows the output changed.
+    QRect outputArea(RowRange &changedRows);
     // After an echo is shown: readies the window's backing store for the next one when the main
     // thread is idle.
     void readyForNextEchoWhenIdle();
@@ -278,7 +289,13 @@ private:
     // The GPU surface draws a frame that shows the view's state as it is now.
     void gpuRedraw(std::string_view reason);
 
+    // The client in effect: `terminalDelegate`, else the view's own process-bound one.
+    TerminalViewDelegate &client();
+    // After an update: the client hears the rows redrawn, or the cursor's row when none were.
+    void reportRange(RowRange rows);
+
     std::shared_ptr<ProcessBinding> binding_;
+    std::unique_ptr<TerminalViewDelegate> ownClient_;
     std::unique_ptr<Viewport> viewport_;
     TerminalContentsPainter contents_;
     QFont font_;
