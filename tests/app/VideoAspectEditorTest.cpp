@@ -84,7 +84,7 @@ TEST_F(VideoAspectEditorTest, TheRatioReshapesTheCanvasTheSnapshotAndTheExport) 
     EXPECT_EQ(send({{"cmd", "setVideoAspect"}, {"ratio", 1}})["ok"], true);
     EXPECT_EQ(undo.size(), steps + 1) << "an unchanged ratio drops its step";
 
-    // The movie comes out square: the footage is letterboxed, not squeezed.
+    // The exported movie is square too.
     ASSERT_EQ(send({{"cmd", "videoExport"},
                     {"path", dir.filePath("square.mp4").toStdString()}})["started"],
               true);

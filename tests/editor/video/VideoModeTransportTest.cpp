@@ -10,6 +10,7 @@
 #include "foundation/SettingsKeys.h"
 #include "kit/curves/ToneCurveView.h"
 #include "kit/inspector/IV2Seg.h"
+#include "video/export/VideoCanvasExport.h"
 #include "video/playback/VideoTrack.h"
 #include "video/timeline/TLHoverButton.h"
 #include "video/timeline/VideoTimelineView.h"
@@ -249,6 +250,41 @@ TEST_F(VideoTransport, TheAspectReshapesTheVideoCanvasInOneUndoStep) {
     EXPECT_EQ(doc.layout().canvas, footage);
     canvas().undo();
     EXPECT_NEAR(doc.framing.bgRatio, 16.0 / 9, 1e-12);
+}
+
+TEST_F(VideoTransport, AMovieAndAGifOfAReshapedVideoTakeTheCanvassShape) {
+    if (!openMovie())
+        GTEST_SKIP() << "ffmpeg is missing";
+    // A project saved with its base visible: the footage itself is the base.
+    track().timeline.baseHidden = false;
+    editor->framingInspector()->setRatio(9.0 / 16); // the 160 x 90 footage on a tall canvas
+    const QSizeF shape = canvas().document().layout().canvas;
+    ASSERT_NEAR(shape.width() / shape.height(), 9.0 / 16, 0.01);
+    for (const bool gif : {false, true}) {
+        std::optional<VideoCanvasBake::Outcome> outcome;
+        const auto done = [&](const VideoCanvasBake::Outcome &o) { outcome = o; };
+        VideoBakeRequest request;
+        request.fps = gif ? 12 : 30;
+        if (gif)
+            VideoCanvasExport::renderGIF(track(), canvas(), request, done);
+        else
+            VideoCanvasExport::render(track(), canvas(), request, done);
+        QElapsedTimer clock;
+        clock.start();
+        while (!outcome && clock.elapsed() < 60000)
+            QTest::qWait(10);
+        ASSERT_TRUE(outcome && outcome->url) << (gif ? "gif" : "movie");
+        const QString file = QString::fromStdString(outcome->url->string());
+        const QStringList size =
+            run("ffprobe", {"-v", "error", "-select_streams", "v:0", "-show_entries",
+                            "stream=width,height", "-of", "csv=s=x:p=0", file})
+                .split('x');
+        ASSERT_EQ(size.size(), 2) << file.toStdString();
+        // Not the footage's 16:9 with the tall canvas squeezed into it.
+        EXPECT_NEAR(size[0].toDouble() / size[1].toDouble(), 9.0 / 16, 0.02)
+            << (gif ? "gif " : "movie ") << size.join('x').toStdString();
+        QFile::remove(file);
+    }
 }
 
 TEST_F(VideoTransport, TheBaseCurveGradesTheMovieAndItsResetStraightensIt) {
