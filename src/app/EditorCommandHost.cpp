@@ -256,6 +256,9 @@ public:
     nlohmann::json debugDeleteAudioClip(std::int64_t index, bool ripple) override {
         return editor_->videoMode().debugDeleteAudioClip(index, ripple);
     }
+    void debugSetVideoAspect(double ratio) override {
+        EditorCommandHostMedia::setVideoAspect(*editor_, ratio);
+    }
     void debugSetVideoColor(const VideoColorChange &c) override {
         std::optional<std::vector<std::vector<double>>> curve;
         if (c.curve) {

@@ -1,6 +1,7 @@
 #include "app/EditorCommandHostMedia.h"
 
 #include "canvas/CanvasView.h"
+#include "editor/framing/FramingInspector.h"
 #include "editor/video/StillToMovieExport.h"
 #include "editor/video/VideoExports.h"
 #include "editor/video/VideoMode.h"
@@ -53,6 +54,11 @@ void requestExportCancel(AnnotationEditor &editor) {
     // them; the sheet's cancel stops whatever the sheet shows.
     editor.videoMode().exports().requestCancel();
     editor.exportCancelPressed();
+}
+
+void setVideoAspect(AnnotationEditor &editor, double ratio) {
+    if (FramingInspector *framing = editor.framingInspector())
+        framing->setRatio(ratio);
 }
 
 std::optional<nlohmann::json> imageVideoExport() {

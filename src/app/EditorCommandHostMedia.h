@@ -32,6 +32,10 @@ void exportImageAsVideo(AnnotationEditor &editor);
 // The running export stops at its next check, as the progress panel's cancel button asks.
 void requestExportCancel(AnnotationEditor &editor);
 
+// The output's width-to-height ratio (0: the footage's own shape) as the framing inspector's
+// ratio pick sets it: one undo step, dropped when nothing changed; a video re-seeks. Any mode.
+void setVideoAspect(AnnotationEditor &editor, double ratio);
+
 // The application-wide outcome of the last still-to-movie export, and its clearing.
 std::optional<nlohmann::json> imageVideoExport();
 void clearImageVideoExport();

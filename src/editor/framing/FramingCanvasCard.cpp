@@ -186,7 +186,12 @@ void FramingInspector::ratioPicked(int index) {
     const double ratio = index >= 0 && index < int(framingRatioValues().size())
                              ? framingRatioValues()[std::size_t(index)]
                              : 0;
+    setRatio(ratio);
+}
+
+void FramingInspector::setRatio(double ratio) {
     pick([&](CanvasView &c) { c.setBgRatio(ratio); });
+    // A paused video shows its frame in the new shape at once.
     if (hooks_.isVideoMode && hooks_.isVideoMode() && hooks_.seekVideo)
         hooks_.seekVideo();
 }

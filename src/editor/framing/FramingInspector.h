@@ -128,6 +128,9 @@ public:
     // --- Canvas card
     void sizeTabSelected(int index);
     void ratioPicked(int index);
+    // The canvas's width-to-height ratio (0: automatic, the card's own shape; below 0 counts as
+    // 0) as one pick, then a video re-seeks: the ratio segments and the video aspect command.
+    void setRatio(double ratio);
     void widthTyped(double v);
     void heightTyped(double v);
     void bgColorPicked(const QColor &c);

@@ -77,6 +77,10 @@ public:
         // The easing section and a playing video follow a curve edit.
         std::function<void()> updateEasingSection;
         std::function<void()> seekVideo;
+        // The document tone curve (no curve for the identity) while a video shows: stored on
+        // the track and the frame shown again; false outside video mode, where the curve grades
+        // the screenshot.
+        std::function<bool(const std::vector<std::vector<double>> &)> setVideoCurve;
     };
 
     // The keyframe the easing curve edits, and whether it edits every segment.

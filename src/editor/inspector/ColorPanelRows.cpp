@@ -3,6 +3,7 @@
 #include "canvas/CanvasView.h"
 #include "canvas/setters/SelectionStyle.h"
 #include "editor/inspector/CurveHistogram.h"
+#include "editor/inspector/ToneCurveActions.h"
 #include "kit/curves/ToneCurveView.h"
 #include "kit/rows/InspectorRows.h"
 #include "kit/slider/LabeledSlider.h"
@@ -52,18 +53,6 @@ ColourPanel colourPanel(AnnotationInspector &in, const std::array<const char *, 
     return {InspectorRows::fullColumn({tabs, container}, 12), container, tabs};
 }
 
-// A curve counts as no curve only as exactly the straight diagonal.
-bool curveIsIdentity(const std::vector<std::vector<double>> &points) {
-    return points == std::vector<std::vector<double>>{{0, 0}, {1, 1}};
-}
-
-std::vector<std::vector<double>> curvePointLists(const ToneCurveModel::Points &points) {
-    std::vector<std::vector<double>> out;
-    for (const auto &p : points)
-        out.push_back({p[0], p[1]});
-    return out;
-}
-
 } // namespace
 
 void updateCurveHistogram(AnnotationInspector &in) {
@@ -91,26 +80,14 @@ void colourPanels(AnnotationInspector &in) {
     ColourPanel doc =
         colourPanel(in, {"colorBrightLS", "colorContrastLS", "colorSaturLS", "colorTempLS"},
                     "videoToneCurve", [weak] {
-                        CanvasView *c = weak ? weak->canvas() : nullptr;
-                        if (!c)
-                            return;
-                        c->recordUndo();
-                        ColorAdjustment adj = c->document().framing.imageColor;
-                        adj.curve.clear();
-                        setImageColor(*c, adj);
-                        if (auto *curve = weak->rows().as<ToneCurveView>("videoToneCurve"))
-                            curve->setPoints({});
+                        if (weak)
+                            ToneCurveActions::videoCurveResetPressed(*weak);
                     });
     auto *docCurve = in.rows().as<ToneCurveView>("videoToneCurve");
     docCurve->model().onBegin = undoStep;
     docCurve->model().onChanged = [weak](const ToneCurveModel::Points &points) {
-        CanvasView *c = weak ? weak->canvas() : nullptr;
-        if (!c)
-            return;
-        ColorAdjustment adj = c->document().framing.imageColor;
-        adj.curve = curveIsIdentity(curvePointLists(points)) ? std::vector<std::vector<double>>{}
-                                                             : curvePointLists(points);
-        setImageColor(*c, adj);
+        if (weak)
+            ToneCurveActions::setDocumentCurve(*weak, points);
     };
     docCurve->model().onCommit = edited;
     in.rows().add("colorPanelContainer", doc.container);
@@ -128,15 +105,8 @@ void colourPanels(AnnotationInspector &in) {
     ColourPanel clip = colourPanel(
         in, {"clipColorBrightLS", "clipColorContrastLS", "clipColorSaturLS", "clipColorTempLS"},
         "clipToneCurve", [weak] {
-            CanvasView *c = weak ? weak->canvas() : nullptr;
-            if (!c)
-                return;
-            c->recordUndo();
-            const QScopedValueRollback coalescing(c->document().coalescingEdit, true);
-            c->styles().apply(false, [](Annotation &a) {
-                if (!a.videoObjectPath.isEmpty())
-                    a.clipColorCurve.clear();
-            });
+            if (weak)
+                ToneCurveActions::clipCurveResetPressed(*weak);
         });
     auto *clipCurve = in.rows().as<ToneCurveView>("clipToneCurve");
     clipCurve->model().onBegin = undoStep;
@@ -144,8 +114,8 @@ void colourPanels(AnnotationInspector &in) {
         CanvasView *c = weak ? weak->canvas() : nullptr;
         if (!c)
             return;
-        const auto lists = curvePointLists(points);
-        const auto stored = curveIsIdentity(lists) ? std::vector<std::vector<double>>{} : lists;
+        const auto stored =
+            ToneCurveActions::isIdentity(points) ? ToneCurveActions::Curve{} : points;
         const QScopedValueRollback coalescing(c->document().coalescingEdit, true);
         c->styles().apply(false, [&stored](Annotation &a) {
             if (!a.videoObjectPath.isEmpty())

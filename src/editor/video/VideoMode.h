@@ -482,6 +482,13 @@ public:
     void debugCanvasDrag(double fromX, double fromY, double toX, double toY);
     void debugDrag(QPointF fromImage, QPointF toImage, int steps);
 
+    // --- aspect and look: the base tone curve (VideoModeTransport.cpp)
+    // The document tone curve while a video shows (empty: none): stored on the track, the base
+    // curve editor in line, the frame shown again, an edit noted. False without a track.
+    bool setVideoCurve(const std::vector<std::vector<double>> &points);
+    // The base curve editor shows the track's curve (the straight diagonal for none).
+    void syncVideoCurveEditor();
+
 private:
     bool lastSnapshotTransparent_ = false;
     std::shared_ptr<VideoExports> exports_; // shared: its type stays incomplete here

@@ -10,12 +10,15 @@
 #include "document/library/HistoryStore.h"
 #include "document/library/ImageSaver.h"
 #include "editor/document/VideoObjectChecks.h"
+#include "editor/inspector/AnnotationInspector.h"
+#include "editor/inspector/ToneCurveActions.h"
 #include "editor/video/ExportPlacement.h"
 #include "editor/video/TransportControls.h"
 #include "editor/video/VideoBar.h"
 #include "editor/video/VideoExports.h"
 #include "editor/video/VideoReports.h"
 #include "foundation/Localization.h"
+#include "kit/curves/ToneCurveView.h"
 #include "kit/icons/KitIcons.h"
 #include "kit/theme/EditorTheme.h"
 #include "platform/NotificationCenter.h"
@@ -202,10 +205,38 @@ void VideoMode::debugSetVideoColor(std::optional<double> brightness, std::option
         c.saturation = clampedContrast(*saturation, c.saturation);
     if (temperature)
         c.temperature = clampedBrightness(*temperature, c.temperature);
-    if (curve)
+    if (curve) {
         c.setCurvePoints(std::move(*curve)); // drops the cube
+        syncVideoCurveEditor();
+    }
     track_->seek(track_->currentTime);
     noteEdit();
+}
+
+bool VideoMode::setVideoCurve(const std::vector<std::vector<double>> &points) {
+    if (!track_)
+        return false;
+    track_->color.setCurvePoints(ToneCurveActions::isIdentity(points) ? ToneCurveActions::Curve{}
+                                                                      : points);
+    syncVideoCurveEditor();
+    track_->seek(track_->currentTime);
+    noteEdit();
+    return true;
+}
+
+void VideoMode::syncVideoCurveEditor() {
+    AnnotationInspector *in = keysHooks_.inspector ? keysHooks_.inspector() : nullptr;
+    auto *curve = in ? in->rows().as<ToneCurveView>("videoToneCurve") : nullptr;
+    if (!track_ || !curve)
+        return;
+    const ToneCurveActions::Curve &stored = track_->color.curvePoints();
+    const ToneCurveActions::Curve shown =
+        stored.empty() ? ToneCurveActions::Curve{{0, 0}, {1, 1}} : stored;
+    // Mid-drag the editor already shows what it reported; its drag state stays.
+    if (curve->points() == shown)
+        return;
+    curve->setPoints(shown);
+    curve->update();
 }
 
 // ------------------------------------------------------------------------------- snapshot

@@ -629,6 +629,10 @@ QWidget *AnnotationEditor::buildAnnotationInspector() {
         if (self)
             self->video_->showFrameAtPlayhead();
     };
+    // The document tone curve grades the movie while a video shows.
+    hooks.setVideoCurve = [self](const std::vector<std::vector<double>> &points) {
+        return self && self->video_->setVideoCurve(points);
+    };
     inspector_ = new AnnotationInspector(std::move(hooks), &Defaults::standard(), this);
     {
         VideoMode::KeysHooks &keys = video_->keysHooks();

@@ -33,6 +33,21 @@ QString exportFailed() {
     return LE(QStringLiteral("動画の書き出しに失敗しました"));
 }
 
+// The picture a footage frame becomes on the framed canvas: renderVideoFrame keeps the frame's
+// width and gives it the canvas's shape, so a ratio set on the canvas (letterbox, square, tall)
+// is the movie's shape instead of being squeezed back into the footage's. Held to maxSide on
+// its longer side, shape kept.
+QSizeF framedFrameSize(const CanvasView &canvas, QSize frame) {
+    const QSizeF c = canvas.document().layout().canvas;
+    if (frame.isEmpty() || !(c.width() > 1) || !(c.height() > 1))
+        return QSizeF(frame);
+    QSizeF out(frame.width(), frame.width() * c.height() / c.width());
+    const double longer = std::max(out.width(), out.height());
+    if (longer > VideoCanvasExport::maxSide)
+        out *= VideoCanvasExport::maxSide / longer;
+    return out;
+}
+
 fs::path workingFile(const char *ext) {
     return fs::path(QDir::tempPath().toStdString()) /
            ("pv_vid_" + QUuid::createUuid().toString(QUuid::WithoutBraces).toStdString() + ext);
@@ -140,7 +155,7 @@ void VideoCanvasBake::beginMovie() {
     kept_.resize(schedule_.frames.size());
     std::iota(kept_.begin(), kept_.end(), std::int64_t(0));
 
-    QSize base = opening_->size();
+    QSize base = framedFrameSize(*canvas_, opening_->size()).toSize();
     if (track.timeline.baseHidden || track.isBlank) {
         const QSizeF c = canvas_->document().layout().canvas;
         base =
@@ -179,7 +194,7 @@ void VideoCanvasBake::beginGIF() {
                              LE(QStringLiteral("GIFの初期化に失敗"))));
     schedule_ = std::move(*schedule);
 
-    QSizeF base = QSizeF(opening_->size());
+    QSizeF base = framedFrameSize(*canvas_, opening_->size());
     if (track.timeline.baseHidden || track.isBlank)
         base = canvas_->document().layout().canvas;
     const double maxWidth = std::max(request_.maxWidth, 1);

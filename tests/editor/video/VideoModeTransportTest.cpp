@@ -2,10 +2,15 @@
 #include "../window/EditorWindowFixture.h"
 
 #include "document/library/ImageSaver.h"
+#include "editor/framing/FramingInspector.h"
+#include "editor/inspector/AnnotationInspector.h"
 #include "editor/video/VideoBar.h"
 #include "editor/video/VideoMode.h"
 #include "foundation/Settings.h"
 #include "foundation/SettingsKeys.h"
+#include "kit/curves/ToneCurveView.h"
+#include "kit/inspector/IV2Seg.h"
+#include "video/export/VideoCanvasExport.h"
 #include "video/playback/VideoTrack.h"
 #include "video/timeline/TLHoverButton.h"
 #include "video/timeline/VideoTimelineView.h"
@@ -14,6 +19,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QMouseEvent>
+#include <QPushButton>
 #include <QSlider>
 #include <QTemporaryDir>
 #include <nlohmann/json.hpp>
@@ -198,6 +204,159 @@ TEST_F(VideoTransport, ColourAndBaseSoundAreHeldToTheirRanges) {
     EXPECT_DOUBLE_EQ(track().soundLevelAt(0), 1) << "the player never goes above 1";
     mode().debugSetBaseAudio(true, std::nullopt);
     EXPECT_DOUBLE_EQ(track().soundLevelAt(0), 0);
+}
+
+// The "リセット" button under a colour panel's curve.
+QPushButton *resetUnder(AnnotationInspector &in, const char *curveName) {
+    auto *curve = in.rows().as<ToneCurveView>(curveName);
+    if (!curve || !curve->parentWidget())
+        return nullptr;
+    const auto buttons = curve->parentWidget()->findChildren<QPushButton *>();
+    return buttons.size() == 1 ? buttons.front() : nullptr;
+}
+
+TEST_F(VideoTransport, TheAspectReshapesTheVideoCanvasInOneUndoStep) {
+    ASSERT_TRUE(openBlank());
+    FramingInspector &framing = *editor->framingInspector();
+    auto &doc = canvas().document();
+    const QSizeF footage = doc.layout().canvas;
+    ASSERT_NEAR(footage.width() / footage.height(), 16.0 / 9, 0.01);
+    editor->state().currentPresetName = QStringLiteral("Preset");
+    editor->state().presetModified = false;
+    const std::size_t steps = doc.undoStack.size();
+
+    framing.setRatio(1);
+    const QSizeF square = doc.layout().canvas;
+    EXPECT_DOUBLE_EQ(square.width(), square.height());
+    EXPECT_GE(square.width(), footage.width()) << "a ratio widens or heightens, never crops";
+    EXPECT_EQ(doc.undoStack.size(), steps + 1);
+    EXPECT_EQ(framing.rows().as<IV2Seg>("ratioSeg")->selectedSegment(), 1);
+    EXPECT_TRUE(editor->document().userEditedFraming());
+    EXPECT_TRUE(editor->state().presetModified);
+    // The frame at the playhead comes out in the new shape.
+    const auto shot = mode().videoSnapshot(saveFolder.filePath("square.png"));
+    ASSERT_TRUE(shot);
+    const QImage picture(QString::fromStdString(shot->string()));
+    EXPECT_EQ(picture.width(), picture.height());
+
+    framing.setRatio(1); // unchanged: its step is dropped
+    EXPECT_EQ(doc.undoStack.size(), steps + 1);
+    // The segments and the setter are one: 16:9 is the footage's own shape here.
+    framing.ratioPicked(3);
+    EXPECT_NEAR(doc.framing.bgRatio, 16.0 / 9, 1e-12);
+    EXPECT_EQ(doc.layout().canvas, footage);
+    framing.setRatio(-2); // below 0: automatic
+    EXPECT_EQ(doc.framing.bgRatio, 0);
+    EXPECT_EQ(doc.layout().canvas, footage);
+    canvas().undo();
+    EXPECT_NEAR(doc.framing.bgRatio, 16.0 / 9, 1e-12);
+}
+
+TEST_F(VideoTransport, AMovieAndAGifOfAReshapedVideoTakeTheCanvassShape) {
+    if (!openMovie())
+        GTEST_SKIP() << "ffmpeg is missing";
+    // A project saved with its base visible: the footage itself is the base.
+    track().timeline.baseHidden = false;
+    editor->framingInspector()->setRatio(9.0 / 16); // the 160 x 90 footage on a tall canvas
+    const QSizeF shape = canvas().document().layout().canvas;
+    ASSERT_NEAR(shape.width() / shape.height(), 9.0 / 16, 0.01);
+    for (const bool gif : {false, true}) {
+        std::optional<VideoCanvasBake::Outcome> outcome;
+        const auto done = [&](const VideoCanvasBake::Outcome &o) { outcome = o; };
+        VideoBakeRequest request;
+        request.fps = gif ? 12 : 30;
+        if (gif)
+            VideoCanvasExport::renderGIF(track(), canvas(), request, done);
+        else
+            VideoCanvasExport::render(track(), canvas(), request, done);
+        QElapsedTimer clock;
+        clock.start();
+        while (!outcome && clock.elapsed() < 60000)
+            QTest::qWait(10);
+        ASSERT_TRUE(outcome && outcome->url) << (gif ? "gif" : "movie");
+        const QString file = QString::fromStdString(outcome->url->string());
+        const QStringList size =
+            run("ffprobe", {"-v", "error", "-select_streams", "v:0", "-show_entries",
+                            "stream=width,height", "-of", "csv=s=x:p=0", file})
+                .split('x');
+        ASSERT_EQ(size.size(), 2) << file.toStdString();
+        // Not the footage's 16:9 with the tall canvas squeezed into it.
+        EXPECT_NEAR(size[0].toDouble() / size[1].toDouble(), 9.0 / 16, 0.02)
+            << (gif ? "gif " : "movie ") << size.join('x').toStdString();
+        QFile::remove(file);
+    }
+}
+
+TEST_F(VideoTransport, TheBaseCurveGradesTheMovieAndItsResetStraightensIt) {
+    AnnotationInspector &in = *editor->inspector();
+    auto *curve = in.rows().as<ToneCurveView>("videoToneCurve");
+    QPushButton *reset = resetUnder(in, "videoToneCurve");
+    ASSERT_TRUE(curve && reset);
+    auto &doc = canvas().document();
+
+    // Image mode: the screenshot's colour holds the curve; the reset is one step.
+    curve->model().onChanged({{0, 0}, {0.5, 0.7}, {1, 1}});
+    EXPECT_EQ(doc.framing.imageColor.curve.size(), 3u);
+    std::size_t steps = doc.undoStack.size();
+    reset->click();
+    EXPECT_TRUE(doc.framing.imageColor.curve.empty());
+    EXPECT_EQ(doc.undoStack.size(), steps + 1);
+
+    // Video mode: the movie's own curve, the editor kept in line.
+    ASSERT_TRUE(openBlank());
+    auto &videoDoc = canvas().document();
+    curve->model().onChanged({{0, 0}, {0.5, 0.7}, {1, 1}});
+    EXPECT_EQ(track().color.curvePoints().size(), 3u);
+    EXPECT_TRUE(videoDoc.framing.imageColor.curve.empty()) << "the movie's curve, not the card's";
+    curve->model().onChanged({{0, 0}, {1, 1}});
+    EXPECT_TRUE(track().color.curvePoints().empty()) << "the diagonal is no curve";
+    mode().debugSetVideoColor(std::nullopt, std::nullopt, std::nullopt, std::nullopt,
+                              std::vector<std::vector<double>>{{0, 0.2}, {1, 0.8}});
+    EXPECT_EQ(curve->points(), (ToneCurveModel::Points{{0, 0.2}, {1, 0.8}}));
+
+    mode().markClean();
+    steps = videoDoc.undoStack.size();
+    reset->click();
+    EXPECT_TRUE(track().color.curvePoints().empty());
+    EXPECT_EQ(curve->points(), (ToneCurveModel::Points{{0, 0}, {1, 1}}));
+    EXPECT_EQ(videoDoc.undoStack.size(), steps + 1);
+    EXPECT_TRUE(mode().hasUnsavedEdits());
+}
+
+TEST_F(VideoTransport, TheClipCurveResetClearsSelectedClipsOnlyAndAlwaysRecordsAStep) {
+    ASSERT_TRUE(openBlank());
+    AnnotationInspector &in = *editor->inspector();
+    auto *curve = in.rows().as<ToneCurveView>("clipToneCurve");
+    QPushButton *reset = resetUnder(in, "clipToneCurve");
+    ASSERT_TRUE(curve && reset);
+    auto &doc = canvas().document();
+    Annotation clip = arrowAt({10, 10}, {90, 60});
+    clip.tool = Tool::object;
+    clip.videoObjectPath = QStringLiteral("/tmp/clip.mov");
+    clip.clipColorCurve = {{0, 0.1}, {1, 0.9}};
+    Annotation other = clip; // not selected
+    Annotation shape = arrowAt({20, 20}, {40, 40});
+    doc.setAnnotations({clip, other, shape});
+    const Annotation shapeBefore = doc.annotations()[2]; // as the canvas stored it
+
+    // Nothing selected: a step all the same, nothing else.
+    doc.setSelection({});
+    std::size_t steps = doc.undoStack.size();
+    reset->click();
+    EXPECT_EQ(doc.undoStack.size(), steps + 1);
+    EXPECT_EQ(doc.annotations()[0].clipColorCurve.size(), 2u);
+
+    curve->setPoints({{0, 0}, {0.3, 0.6}, {1, 1}});
+    doc.setSelection({0, 2});
+    steps = doc.undoStack.size();
+    reset->click();
+    EXPECT_EQ(doc.undoStack.size(), steps + 1);
+    EXPECT_TRUE(doc.annotations()[0].clipColorCurve.empty());
+    EXPECT_EQ(doc.annotations()[1].clipColorCurve.size(), 2u);
+    EXPECT_TRUE(doc.annotations()[2] == shapeBefore) << "not a clip: left alone";
+    EXPECT_EQ(curve->points(), (ToneCurveModel::Points{{0, 0}, {1, 1}}));
+    canvas().undo();
+    EXPECT_EQ(doc.annotations()[0].clipColorCurve.size(), 2u);
 }
 
 TEST_F(VideoTransport, ASnapshotInTheTailIsTransparentUnderTheAnnotations) {

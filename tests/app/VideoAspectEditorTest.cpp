@@ -1,0 +1,115 @@
+#include "CloseEditors.h"
+#include "TestMovie.h"
+#include "app/ControlWiring.h"
+#include "canvas/CanvasView.h"
+#include "control/server/ControlServer.h"
+#include "editor/window/AnnotationEditor.h"
+#include "foundation/Settings.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QImage>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <cstdlib>
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+using namespace pictavo;
+using nlohmann::json;
+
+namespace {
+
+// `setVideoAspect` through the application's wiring on a real editor with a 160 x 90 movie:
+// the canvas, the snapshot and the exported movie take the new shape.
+class VideoAspectEditorTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ::setenv("PICTAVO_CONTROL_PORT", "0", 1);
+        ControlWiring::startControlServer(server, Settings::shared());
+        test::closeEveryEditor();
+        ASSERT_TRUE(dir.isValid());
+    }
+    void TearDown() override { test::closeEveryEditor(); }
+
+    json send(const json &request) { return server.handle(request.dump()); }
+    json async(const json &request) {
+        std::optional<json> reply;
+        server.handleAsync(request.dump(), [&](json r) { reply = std::move(r); });
+        QElapsedTimer clock;
+        clock.start();
+        while (!reply && clock.elapsed() < 40000)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        return reply.value_or(json());
+    }
+    // The canvas size the snapshot reports, and the PNG's own size.
+    std::pair<QSizeF, QSize> snapshot(const QString &name) {
+        const json reply =
+            send({{"cmd", "videoSnapshot"}, {"path", dir.filePath(name).toStdString()}});
+        EXPECT_EQ(reply["ok"], true) << reply.dump();
+        return {QSizeF(reply.value("canvasW", 0.0), reply.value("canvasH", 0.0)),
+                QImage(dir.filePath(name)).size()};
+    }
+    // "WxH" of the first video stream.
+    static QString probeSize(const QString &movie) {
+        QProcess p;
+        p.start("ffprobe", {"-v", "error", "-select_streams", "v:0", "-show_entries",
+                            "stream=width,height", "-of", "csv=s=x:p=0", movie});
+        p.waitForFinished(60000);
+        return QString::fromUtf8(p.readAllStandardOutput()).trimmed();
+    }
+
+    ControlServer &server = ControlServer::shared();
+    QTemporaryDir dir;
+};
+
+TEST_F(VideoAspectEditorTest, TheRatioReshapesTheCanvasTheSnapshotAndTheExport) {
+    const QString clip = dir.filePath("clip.mp4");
+    if (!test::makeTestMovie(clip, 2))
+        GTEST_SKIP() << "ffmpeg is missing";
+    ASSERT_EQ(async({{"cmd", "openVideo"}, {"path", clip.toStdString()}})["ok"], true);
+    AnnotationEditor *editor = AnnotationEditor::debugCurrent();
+    ASSERT_TRUE(editor && editor->isVideoMode());
+    const auto &undo = editor->canvas()->document().undoStack;
+
+    const auto [footage, footagePNG] = snapshot("footage.png");
+    EXPECT_NEAR(footage.width() / footage.height(), 16.0 / 9, 0.01);
+    const std::size_t steps = undo.size();
+
+    EXPECT_EQ(send({{"cmd", "setVideoAspect"}, {"ratio", 1}}), json({{"ok", true}}));
+    EXPECT_EQ(undo.size(), steps + 1);
+    const auto [square, squarePNG] = snapshot("square.png");
+    EXPECT_DOUBLE_EQ(square.width(), square.height());
+    EXPECT_EQ(squarePNG.width(), squarePNG.height());
+    EXPECT_EQ(send({{"cmd", "setVideoAspect"}, {"ratio", 1}})["ok"], true);
+    EXPECT_EQ(undo.size(), steps + 1) << "an unchanged ratio drops its step";
+
+    // The exported movie is square too.
+    ASSERT_EQ(send({{"cmd", "videoExport"},
+                    {"path", dir.filePath("square.mp4").toStdString()}})["started"],
+              true);
+    json status;
+    QElapsedTimer clock;
+    clock.start();
+    do {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        status = send({{"cmd", "videoExportStatus"}});
+    } while (status["done"] != true && clock.elapsed() < 90000);
+    ASSERT_EQ(status["ok"], true) << status.dump();
+    const QString movie = QString::fromStdString(status["path"].get<std::string>());
+    const QStringList size = probeSize(movie).split('x');
+    ASSERT_EQ(size.size(), 2) << probeSize(movie).toStdString();
+    EXPECT_EQ(size[0], size[1]) << probeSize(movie).toStdString();
+    EXPECT_EQ(size[0].toInt(), squarePNG.width() & ~1);
+
+    // No ratio (or a wrong type) is 0: no fixed ratio, one more step; undoing both steps
+    // brings the footage's shape back.
+    EXPECT_EQ(send({{"cmd", "setVideoAspect"}, {"ratio", "wide"}})["ok"], true);
+    EXPECT_EQ(editor->canvas()->document().framing.bgRatio, 0);
+    ASSERT_EQ(undo.size(), steps + 2);
+    editor->canvas()->undo();
+    editor->canvas()->undo();
+    EXPECT_EQ(snapshot("again.png").first, footage);
+}
+
+} // namespace
