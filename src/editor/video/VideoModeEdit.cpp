@@ -476,13 +476,11 @@ nlohmann::json VideoMode::debugVideoCut(std::optional<double> t,
     nlohmann::json cut = nlohmann::json::array();
     std::vector<std::int64_t> skipped;
     for (const TE::SplitPart &p : parts) {
-        nlohmann::json entry{
-            {"index", p.index}, {"newIndex", p.newIndex}, {"original", p.originalIndex}};
-        if (editHooks_.debugUID) {
-            entry["id"] = editHooks_.debugUID(p.index);
-            entry["newId"] = editHooks_.debugUID(p.newIndex);
-        }
-        cut.push_back(std::move(entry));
+        // The control layer adds the parts' ids ("id", "newId"): they belong to its id table.
+        cut.push_back({{"index", p.index},
+                       {"newIndex", p.newIndex},
+                       {"original", p.originalIndex},
+                       {"originalIndex", p.originalIndex}});
     }
     for (std::int64_t i : ordered)
         if (std::none_of(parts.begin(), parts.end(),
