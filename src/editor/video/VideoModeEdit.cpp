@@ -379,11 +379,11 @@ int VideoMode::rippleTimeline(double lo, double hi) {
 void VideoMode::seekAndSettleAfterRemoval(double lo, double hi) {
     if (lo < track_->currentTime)
         track_->seek(std::max(track_->currentTime - (hi - lo), lo));
-    rebuildMixer();
+    // The synchronisation refreshes the mixer's strips and the clips' players where the files
+    // or the shown values changed (a ripple brings no new file); building all of them again here
+    // as well doubled the work of every removal.
     syncVideoTimeline();
     generateVideoThumbnails();
-    if (VideoTimelineView *tl = timelineView())
-        tl->update();
 }
 
 void VideoMode::debugRemoveRange(double a, double b) {
