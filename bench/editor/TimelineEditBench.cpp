@@ -1,8 +1,12 @@
 // Timeline editing on a video with 500 annotations and 100 audio clips, from the timeline's
-// callback to the timeline painted (offscreen), p95 (goal: 16 ms each):
+// callback to the timeline painted (offscreen), p95 (goal: 16 ms each), with the main thread's
+// own time beside it (cpu_p95_ms: the same step less the waits of a busy machine):
 // - one step of an edge drag over 20 selected bars (the trim callback, its refresh, the paint);
 // - a rippled range removal of 0.5 s (base range, annotations and audio closing over it, the
 //   refresh, the paint), undone outside the timing so that every round sees the same timeline.
+// The window's own repaint after the edit counts; the timeline is painted once more only when
+// that repaint left it out.
+// Peer: a plain Qt widget drawing the same 600 bars with QPainter, 20 moved per step.
 //   QT_QPA_PLATFORM=offscreen ./bench_timeline_edit
 
 #include "canvas/CanvasView.h"
@@ -13,10 +17,15 @@
 #include "video/timeline/VideoTimelineView.h"
 
 #include <QApplication>
+#include <QPaintEvent>
+#include <QPainter>
+#include <QPainterPath>
+#include <QScrollArea>
 #include <QTemporaryDir>
 #include <algorithm>
 #include <benchmark/benchmark.h>
 #include <chrono>
+#include <ctime>
 #include <map>
 #include <optional>
 #include <vector>
@@ -27,6 +36,12 @@ using namespace pictavo;
 
 constexpr int kAnnotations = 500;
 constexpr int kAudioClips = 100;
+
+double threadCpuSeconds() {
+    timespec ts{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+    return double(ts.tv_sec) + double(ts.tv_nsec) * 1e-9;
+}
 
 double percentile(std::vector<double> v, double p) {
     std::sort(v.begin(), v.end());
@@ -68,18 +83,19 @@ AnnotationEditor *preparedEditor() {
     return ed->videoMode().timelineView() ? ed : nullptr;
 }
 
-template <class Edit, class Reset>
-void timeToPaint(benchmark::State &state, AnnotationEditor &ed, Edit edit, Reset reset) {
-    VideoTimelineView *tl = ed.videoMode().timelineView();
-    std::vector<double> ms;
+// Times `step` in every round (wall clock and the main thread's own time), then runs `reset`
+// outside the timing.
+template <class Step, class Reset>
+void timeRounds(benchmark::State &state, Step step, Reset reset) {
+    std::vector<double> ms, cpuMs;
     int k = 0;
     for (auto _ : state) {
         const auto start = std::chrono::steady_clock::now();
-        edit(k);
-        QCoreApplication::sendPostedEvents();
-        tl->repaint();
+        const double cpuStart = threadCpuSeconds();
+        step(k);
         const double seconds =
             std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        cpuMs.push_back((threadCpuSeconds() - cpuStart) * 1000);
         state.SetIterationTime(seconds);
         ms.push_back(seconds * 1000);
         reset();
@@ -87,6 +103,39 @@ void timeToPaint(benchmark::State &state, AnnotationEditor &ed, Edit edit, Reset
     }
     state.counters["p95_ms"] = percentile(ms, 0.95);
     state.counters["median_ms"] = percentile(ms, 0.5);
+    // The main thread's own time: what the step costs apart from waiting for a busy machine.
+    state.counters["cpu_p95_ms"] = percentile(cpuMs, 0.95);
+}
+
+// Counts the paints a widget receives.
+struct PaintCounter : QObject {
+    int paints = 0;
+    bool eventFilter(QObject *, QEvent *e) override {
+        if (e->type() == QEvent::Paint)
+            ++paints;
+        return false;
+    }
+};
+
+template <class Edit, class Reset>
+void timeToPaint(benchmark::State &state, AnnotationEditor &ed, Edit edit, Reset reset) {
+    VideoTimelineView *tl = ed.videoMode().timelineView();
+    PaintCounter painted;
+    tl->installEventFilter(&painted);
+    timeRounds(
+        state,
+        [&](int k) {
+            painted.paints = 0;
+            edit(k);
+            // The window's repaint after the edit's own refreshes: the timeline is painted
+            // there when its refresh asked for it, as on screen; painting it again would count
+            // it twice.
+            QCoreApplication::sendPostedEvents();
+            if (painted.paints == 0)
+                tl->repaint();
+        },
+        reset);
+    tl->removeEventFilter(&painted);
 }
 
 void BM_TrimDragStepToPaint(benchmark::State &state) {
@@ -129,6 +178,55 @@ BENCHMARK(BM_RippledRangeRemovalToPaint)
     ->Iterations(100)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
+
+// The peer: a plain Qt widget in a scroll area of the timeline's size drawing the same 600 bars
+// (rounded rectangles with a name) with QPainter, 20 of them moved per step and the widget
+// repainted: the floor of a timeline that draws its rows itself.
+struct PlainBars : QWidget {
+    std::vector<QRectF> bars;
+    void paintEvent(QPaintEvent *e) override {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.fillRect(e->rect(), QColor(30, 30, 34));
+        const QRectF dirty(e->rect());
+        for (std::size_t i = 0; i < bars.size(); ++i) {
+            if (!bars[i].intersects(dirty))
+                continue;
+            QPainterPath path;
+            path.addRoundedRect(bars[i], 5, 5);
+            p.fillPath(path, QColor(140, 90, 220, 60));
+            p.setPen(QColor(200, 170, 255));
+            p.drawText(bars[i].adjusted(8, 0, 0, 0), Qt::AlignVCenter, QStringLiteral("Arrow"));
+        }
+    }
+};
+
+void BM_PlainQtBarsPeer(benchmark::State &state) {
+    QScrollArea area;
+    auto *bars = new PlainBars;
+    const double pxPerSecond = 1400 / 120.0;
+    for (int i = 0; i < kAnnotations + kAudioClips; ++i) {
+        const double t = i < kAnnotations ? i * 0.23 : ((i - kAnnotations) % 20) * 3.0;
+        bars->bars.emplace_back(t * pxPerSecond, 40 + i * 36.0, 3 * pxPerSecond, 30);
+    }
+    bars->resize(1400, int(40 + (kAnnotations + kAudioClips) * 36.0));
+    area.setWidget(bars);
+    area.resize(1400, 300);
+    area.show();
+    QCoreApplication::processEvents();
+    timeRounds(
+        state,
+        [&](int k) {
+            for (int i = 0; i < 20; ++i) {
+                QRectF &bar = bars->bars[std::size_t(i * 25)];
+                bar.setRight(bar.left() + (3 + 0.01 * (k % 50)) * pxPerSecond);
+            }
+            bars->update();
+            QCoreApplication::sendPostedEvents();
+        },
+        [] {});
+}
+BENCHMARK(BM_PlainQtBarsPeer)->Iterations(200)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 } // namespace
 

@@ -129,6 +129,16 @@ void EditorVideoHooks::debugTimelineDragBar(std::int64_t ann, double fromT, doub
         timeline->debugDragBar(rowIndex(ann), fromT, toT, 6);
 }
 
+void EditorVideoHooks::debugClearTrimPreview() {
+    if (VideoTimelineView *timeline = editor()->videoMode().timelineView())
+        timeline->debugClearTrimPreview();
+}
+
+void EditorVideoHooks::debugSetTrimPreview(std::int64_t ann, bool right) {
+    if (VideoTimelineView *timeline = editor()->videoMode().timelineView())
+        timeline->debugSetTrimPreview(rowIndex(ann), right);
+}
+
 std::optional<std::int64_t> EditorVideoHooks::convertBaseVideoToClip(bool recordingUndo,
                                                                      bool quiet) {
     const auto index = editor()->videoMode().convertBaseVideoToClip(recordingUndo, quiet);
@@ -191,9 +201,17 @@ void EditorVideoHooks::debugCanvasDrag(QPointF from, QPointF to) {
     editor()->videoMode().debugCanvasDrag(from.x(), from.y(), to.x(), to.y());
 }
 
+// The cut names both parts of every split by their control ids, taken before anything else can
+// move them; the second part's fresh identity gets its id here.
 nlohmann::json EditorVideoHooks::debugVideoCut(std::optional<double> t,
                                                std::optional<std::vector<std::int64_t>> indices) {
-    return editor()->videoMode().debugVideoCut(t, std::move(indices));
+    nlohmann::json reply = editor()->videoMode().debugVideoCut(t, std::move(indices));
+    if (auto cut = reply.find("cut"); cut != reply.end())
+        for (nlohmann::json &part : *cut) {
+            part["id"] = objectIds().debugUID(part.at("index").get<std::int64_t>());
+            part["newId"] = objectIds().debugUID(part.at("newIndex").get<std::int64_t>());
+        }
+    return reply;
 }
 
 bool EditorVideoHooks::debugRemoveClipRange(double a, double b) {

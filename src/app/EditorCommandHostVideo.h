@@ -31,6 +31,8 @@ public:
     void debugShowTrackSettings(bool isAudio, std::int64_t index) override;
     void debugVideoAddKeyframe() override;
     void debugTimelineDragBar(std::int64_t ann, double fromT, double toT) override;
+    void debugClearTrimPreview() override;
+    void debugSetTrimPreview(std::int64_t ann, bool right) override;
     std::optional<std::int64_t> convertBaseVideoToClip(bool recordingUndo, bool quiet) override;
     std::vector<std::array<double, 4>> debugDrainHeadLog() override;
     nlohmann::json debugHistoryState() override;

@@ -55,6 +55,23 @@ protected:
 
     AnnotationEditor *current() { return AnnotationEditor::debugCurrent(); }
 
+    // A rectangle added through the control server and shown from tIn to tOut, the timeline
+    // brought up to date; its index, or -1 when the shape was refused.
+    int addRectShown(AnnotationEditor &editor, double tIn, double tOut) {
+        const json added = send(
+            {{"cmd", "addShape"}, {"shape", "rect"}, {"x", 10}, {"y", 10}, {"w", 40}, {"h", 20}});
+        if (added.value("ok", false) != true)
+            return -1;
+        CanvasDocument &doc = editor.canvas()->document();
+        const std::size_t index = doc.annotations().size() - 1;
+        Annotation rect = doc.annotations()[index];
+        rect.animTIn = tIn;
+        rect.animTOut = tOut;
+        doc.replaceAnnotation(index, rect);
+        editor.videoMode().syncVideoTimelineNow();
+        return int(index);
+    }
+
     ControlServer &server = ControlServer::shared();
     QTemporaryDir dir;
 };
@@ -163,20 +180,8 @@ TEST_F(VideoCommandsEditorTest, SpellingsReloadsDragsAndTerminals) {
     // A rectangle shown from 0.5 to 2 s; dragging its bar 1 s later goes through the timeline's
     // own mouse handling and moves its window 1 s later. The editor's side of an interval move
     // comes with the timeline's editing work: the test stands in for it, storing the window.
-    ASSERT_EQ(send({{"cmd", "addShape"},
-                    {"shape", "rect"},
-                    {"x", 10},
-                    {"y", 10},
-                    {"w", 40},
-                    {"h", 20}})["ok"],
-              true);
+    ASSERT_EQ(addRectShown(*editor, 0.5, 2), 1);
     CanvasDocument &doc = editor->canvas()->document();
-    ASSERT_EQ(doc.annotations().size(), 2u);
-    Annotation rect = doc.annotations()[1];
-    rect.animTIn = 0.5;
-    rect.animTOut = 2;
-    doc.replaceAnnotation(1, rect);
-    editor->videoMode().syncVideoTimelineNow();
     VideoTimelineView *timeline = editor->videoMode().timelineView();
     ASSERT_TRUE(timeline);
     std::vector<std::tuple<int, double, double>> moves;
@@ -243,6 +248,52 @@ TEST_F(VideoCommandsEditorTest, BlankVideoAloneIsTransparent640By360ForThreeSeco
     reply = async({{"cmd", "blankVideo"}, {"newWindow", true}, {"dur", 2}});
     EXPECT_EQ(reply["ok"], true) << reply.dump();
     EXPECT_EQ(send({{"cmd", "editorCount"}})["count"], 2);
+}
+
+// On a blank video with a rectangle shown from 0.5 to 3 s: the trim preview through the command
+// reaches the editor's timeline and goes again; the cut names both parts by ids that later
+// requests resolve, and the video state reads the two windows back.
+TEST_F(VideoCommandsEditorTest, TrimPreviewAndTheCutsIdsThroughTheCommands) {
+    ASSERT_EQ(async({{"cmd", "blankVideo"}, {"dur", 5}})["ok"], true);
+    AnnotationEditor *editor = current();
+    ASSERT_TRUE(editor && editor->isVideoMode());
+    const int ann = addRectShown(*editor, 0.5, 3);
+    ASSERT_GE(ann, 0);
+    VideoTimelineView *timeline = editor->videoMode().timelineView();
+    ASSERT_TRUE(timeline);
+    const QImage idle = timeline->grab().toImage();
+
+    using Kind = VideoTimelineView::Drag::Kind;
+    EXPECT_EQ(send({{"cmd", "clipTrimPreview"}, {"ann", ann}}), json({{"ok", true}}));
+    EXPECT_EQ(timeline->drag(), (VideoTimelineView::Drag{Kind::ivOut, ann}));
+    EXPECT_NE(timeline->grab().toImage(), idle);
+    send({{"cmd", "clipTrimPreview"}, {"ann", ann}, {"right", false}});
+    EXPECT_EQ(timeline->drag(), (VideoTimelineView::Drag{Kind::ivIn, ann}));
+    send({{"cmd", "clipTrimPreview"}, {"on", false}});
+    EXPECT_FALSE(timeline->drag());
+    EXPECT_EQ(timeline->grab().toImage(), idle);
+
+    json cut = send({{"cmd", "videoCut"}, {"t", 1.5}, {"index", ann}});
+    ASSERT_EQ(cut["ok"], true) << cut.dump();
+    ASSERT_EQ(cut["cut"].size(), 1u) << cut.dump();
+    const json part = cut["cut"][0];
+    ASSERT_TRUE(part.contains("id") && part.contains("newId")) << cut.dump();
+    const std::int64_t id = part["id"], newId = part["newId"];
+    EXPECT_GT(id, 0);
+    EXPECT_GT(newId, 0);
+    EXPECT_NE(id, newId);
+    const int second = part["newIndex"];
+    const json state = send({{"cmd", "videoState"}});
+    EXPECT_DOUBLE_EQ(state["anns"][ann]["tIn"].get<double>(), 0.5);
+    EXPECT_DOUBLE_EQ(state["anns"][ann]["tOut"].get<double>(), 1.5);
+    EXPECT_DOUBLE_EQ(state["anns"][second]["tIn"].get<double>(), 1.5);
+    EXPECT_DOUBLE_EQ(state["anns"][second]["tOut"].get<double>(), 3);
+
+    // The second part's id names it: cutting "id" newId at 2.5 cuts the annotation at newIndex.
+    cut = send({{"cmd", "videoCut"}, {"t", 2.5}, {"id", newId}});
+    ASSERT_EQ(cut["ok"], true) << cut.dump();
+    EXPECT_EQ(cut["cut"][0]["index"], second);
+    EXPECT_EQ(cut["cut"][0]["id"], newId);
 }
 
 } // namespace

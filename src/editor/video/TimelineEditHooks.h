@@ -24,9 +24,6 @@ struct TimelineEditHooks {
     std::function<Qt::KeyboardModifiers()> keyboardModifiers;
     // The insertion question once it shows: tests answer it here.
     std::function<void(QMessageBox &)> questionShown;
-    // The control id of the annotation at an index (the control server's ids); the cut hook's
-    // reply leaves the ids out when empty.
-    std::function<std::int64_t(std::int64_t index)> debugUID;
     // After a drop inserted a clip: the window's edited mark and the history row's badge.
     std::function<void()> refreshEditedState;
 };

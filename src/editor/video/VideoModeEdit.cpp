@@ -379,11 +379,11 @@ int VideoMode::rippleTimeline(double lo, double hi) {
 void VideoMode::seekAndSettleAfterRemoval(double lo, double hi) {
     if (lo < track_->currentTime)
         track_->seek(std::max(track_->currentTime - (hi - lo), lo));
-    rebuildMixer();
+    // The synchronisation refreshes the mixer's strips and the clips' players where the files
+    // or the shown values changed (a ripple brings no new file); building all of them again here
+    // as well doubled the work of every removal.
     syncVideoTimeline();
     generateVideoThumbnails();
-    if (VideoTimelineView *tl = timelineView())
-        tl->update();
 }
 
 void VideoMode::debugRemoveRange(double a, double b) {
@@ -476,13 +476,11 @@ nlohmann::json VideoMode::debugVideoCut(std::optional<double> t,
     nlohmann::json cut = nlohmann::json::array();
     std::vector<std::int64_t> skipped;
     for (const TE::SplitPart &p : parts) {
-        nlohmann::json entry{
-            {"index", p.index}, {"newIndex", p.newIndex}, {"original", p.originalIndex}};
-        if (editHooks_.debugUID) {
-            entry["id"] = editHooks_.debugUID(p.index);
-            entry["newId"] = editHooks_.debugUID(p.newIndex);
-        }
-        cut.push_back(std::move(entry));
+        // The control layer adds the parts' ids ("id", "newId"): they belong to its id table.
+        cut.push_back({{"index", p.index},
+                       {"newIndex", p.newIndex},
+                       {"original", p.originalIndex},
+                       {"originalIndex", p.originalIndex}});
     }
     for (std::int64_t i : ordered)
         if (std::none_of(parts.begin(), parts.end(),

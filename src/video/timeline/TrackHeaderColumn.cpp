@@ -41,8 +41,19 @@ TrackHeaderColumn::~TrackHeaderColumn() {
 }
 
 void TrackHeaderColumn::setRows(std::vector<HRow> rows) {
-    layout_ = TrackHeaderLayout(std::move(rows));
-    lines_.clear();
+    TrackHeaderLayout next(std::move(rows));
+    std::vector<bool> first(std::size_t(next.count()), false);
+    for (const auto &[begin, end] : next.cards())
+        first[std::size_t(begin)] = true;
+    // A row drawn the same way as before keeps its drawing.
+    std::vector<std::optional<TrackHeaderLine>> kept(first.size());
+    const std::size_t same = std::min({kept.size(), lines_.size(), firstOfCard_.size()});
+    for (std::size_t i = 0; i < same; ++i)
+        if (lines_[i] && first[i] == firstOfCard_[i] && next.rows()[i] == layout_.rows()[i])
+            kept[i] = std::move(lines_[i]);
+    layout_ = std::move(next);
+    lines_ = std::move(kept);
+    firstOfCard_ = std::move(first);
     update();
     updateGeometry();
 }
@@ -103,7 +114,7 @@ void TrackHeaderColumn::drawCard(QPainter &p, int first, int end) const {
                 row.isAudio ? QColor::fromRgbF(232 / 255.f, 242 / 255.f, 1, 1) : QColor(Qt::white);
         else
             name = row.isAudio ? TLTheme::textSecondary() : TLTheme::textPrimary();
-        lines()[i].draw(p, QPointF(0, y), name);
+        line(i).draw(p, QPointF(0, y), name);
         p.fillRect(QRectF(0, y + row.rowH, width(), 0.5), TLTheme::hairlineSoft());
     }
     if (head.reorderable)
@@ -140,16 +151,16 @@ QPixmap TrackHeaderColumn::tintedSymbol(const QString &name, double pointSize, Q
     return TrackHeaderLine::tintedSymbol(name, pointSize, size, colour);
 }
 
-const std::vector<TrackHeaderLine> &TrackHeaderColumn::lines() const {
-    if (linesWidth_ != width() || lines_.size() != rows().size()) {
-        lines_.clear();
-        lines_.reserve(rows().size());
-        for (const auto &[first, end] : layout_.cards())
-            for (int i = first; i < end; ++i)
-                lines_.emplace_back(rows()[i], width(), i == first);
+const TrackHeaderLine &TrackHeaderColumn::line(int i) const {
+    if (linesWidth_ != width()) {
+        for (auto &l : lines_)
+            l.reset();
         linesWidth_ = width();
     }
-    return lines_;
+    std::optional<TrackHeaderLine> &l = lines_[std::size_t(i)];
+    if (!l)
+        l.emplace(rows()[std::size_t(i)], width(), firstOfCard_[std::size_t(i)]);
+    return *l;
 }
 
 // --- Mouse ---

@@ -68,8 +68,10 @@ protected:
 private:
     void press(QPointF p, int clickCount);
     void drawCard(QPainter &p, int first, int end) const;
-    // The rows' drawings, made again after a change of rows or width.
-    const std::vector<TrackHeaderLine> &lines() const;
+    // The drawing of row i, made when first drawn after a change of that row, of its place in
+    // its card or of the width: a synchronisation that changes a few rows of hundreds, or none,
+    // lays out the text of those few, and only of the ones scrolled into view.
+    const TrackHeaderLine &line(int i) const;
     void drawDragFeedback(QPainter &p) const;
     void beginRename(int i);
     void commitRename();
@@ -77,7 +79,8 @@ private:
     void scrolled(int top);
 
     TrackHeaderLayout layout_;
-    mutable std::vector<TrackHeaderLine> lines_;
+    mutable std::vector<std::optional<TrackHeaderLine>> lines_; // by row, as drawn so far
+    std::vector<bool> firstOfCard_;                             // by row
     mutable int linesWidth_ = -1;
     QPointer<QScrollArea> scrollArea_;
     QMetaObject::Connection scrollObserver_;

@@ -26,6 +26,8 @@ struct TrackHeaderRow {
     bool reorderable = false; // on a card's first row: the card has a grip and can be dragged
     QString detail;           // second line under the name; may be empty
     bool inSet = false;       // an audio row joining the non-audio row above it (its own sound)
+
+    bool operator==(const TrackHeaderRow &) const = default;
 };
 
 } // namespace pictavo

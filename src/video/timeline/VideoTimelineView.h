@@ -158,6 +158,14 @@ public:
     std::optional<ClickTarget> prepareContextMenu(QPointF p);
     void debugDragBar(int annIndex, double fromT, double toT, int steps,
                       std::function<void()> afterStep = {}, std::function<void()> done = {});
+    // Shows the timeline as while the user drags the out edge (`right`) or the in edge of the
+    // bar of `annIndex`: the reachable source beyond it, the edge handle and its time, with no
+    // gesture behind it. It lasts until cleared or until the next press or release on the view;
+    // while the user's own gesture is in progress it is not shown, and clearing leaves that
+    // gesture alone.
+    void debugSetTrimPreview(int annIndex, bool right);
+    void debugClearTrimPreview();
+    bool trimPreviewShown() const { return trimPreview_; }
 
 protected:
     void paintEvent(QPaintEvent *event) override;
@@ -234,6 +242,7 @@ private:
     double resizeStartH_ = 0;
     bool dragUndoFired_ = false;
     bool buttonHeld_ = false;
+    bool trimPreview_ = false; // `drag` is a trim preview, not a gesture
     std::optional<int> volEnvDrag_;
     std::optional<QRectF> volEnvBar_;
     TimelineHitTest::TrimBase trimBase_;

@@ -98,6 +98,11 @@ void VideoTimelineView::mouseReleaseEvent(QMouseEvent *event) {
 
 void VideoTimelineView::pressAt(QPointF p, Qt::KeyboardModifiers mods, int clickCount) {
     setFocus(Qt::MouseFocusReason);
+    // A press that starts no drag of its own must not carry on the preview's edge.
+    if (trimPreview_) {
+        trimPreview_ = false;
+        setDrag(std::nullopt);
+    }
     if (!track())
         return;
     TimelineHitTest::PressInput in;
@@ -265,6 +270,7 @@ void VideoTimelineView::releaseAt(Qt::KeyboardModifiers mods) {
     snapGuideTime.reset();
     marqueeRect.reset();
     trimBase_.clear();
+    trimPreview_ = false;
     setDrag(std::nullopt);
 }
 
@@ -297,6 +303,20 @@ void VideoTimelineView::debugDragBar(int annIndex, double fromT, double toT, int
     send(QEvent::MouseButtonRelease, toT, Qt::NoButton);
     if (done)
         done();
+}
+
+void VideoTimelineView::debugSetTrimPreview(int annIndex, bool right) {
+    if (buttonHeld_)
+        return;
+    trimPreview_ = true;
+    setDrag(Drag{right ? Drag::Kind::ivOut : Drag::Kind::ivIn, annIndex});
+}
+
+void VideoTimelineView::debugClearTrimPreview() {
+    if (buttonHeld_)
+        return;
+    trimPreview_ = false;
+    setDrag(std::nullopt);
 }
 
 } // namespace pictavo

@@ -103,6 +103,43 @@ TEST_F(HeaderColumn, AnnotationWithTwoSoundsIsOneCardWithTheGripBesideItsMiddle)
     EXPECT_TRUE(sameRgb(at(5.75, top + 15), at(9, top + 15), 0));
 }
 
+// The column keeps each row's drawing across synchronisations that leave the row as it was:
+// after every change it must draw exactly what a column given those rows afresh draws.
+TEST_F(HeaderColumn, ASynchronisedColumnDrawsAsAFreshOne) {
+    const auto standalone = headerRow(true, 5, "Music", 24);
+    // Tall enough for the larger icon of a card's first row.
+    const auto sound = headerRow(true, -1001, "Sound", 40, true);
+    auto renamed = headerRow(false, 2, "Text");
+    renamed.label = QStringLiteral("Renamed");
+    auto locked = headerRow(false, 2, "Text");
+    locked.locked = true;
+    const std::vector<std::pair<const char *, Rows>> steps = {
+        {"first", Rows{headerRow(false, -1, "Movie"), headerRow(false, 1, "Arrow"), sound,
+                       headerRow(false, 2, "Text")}},
+        {"same rows", Rows{headerRow(false, -1, "Movie"), headerRow(false, 1, "Arrow"), sound,
+                           headerRow(false, 2, "Text")}},
+        {"renamed",
+         Rows{headerRow(false, -1, "Movie"), headerRow(false, 1, "Arrow"), sound, renamed}},
+        {"locked",
+         Rows{headerRow(false, -1, "Movie"), headerRow(false, 1, "Arrow"), sound, locked}},
+        // The sound row itself is unchanged, but it no longer joins the card above it.
+        {"own card", Rows{headerRow(false, -1, "Movie"), standalone, sound, locked}},
+        {"fewer", Rows{headerRow(false, -1, "Movie"), standalone}},
+    };
+    for (const auto &[name, rows] : steps) {
+        column.setRows(rows);
+        TrackHeaderColumn fresh;
+        fresh.resize(column.size());
+        fresh.setRows(rows);
+        EXPECT_EQ(renderWidget(&column), renderWidget(&fresh)) << name;
+    }
+    column.resize(160, 300); // a new width lays every row out again
+    TrackHeaderColumn fresh;
+    fresh.resize(column.size());
+    fresh.setRows(steps.back().second);
+    EXPECT_EQ(renderWidget(&column), renderWidget(&fresh));
+}
+
 TEST_F(HeaderColumn, BadgeClicksToggleWithoutSelecting) {
     auto base = headerRow(false, -1, "Movie");
     auto ann = headerRow(false, 3, "Arrow");

@@ -209,5 +209,34 @@ TEST(VideoTimelineMouse, ControlDragWaitsForTheUsersButton) {
     EXPECT_EQ(joined(f.log), joined({"select 0", "begin", "move 0 1.50 3.50", "move 0 2.00 4.00"}));
 }
 
+// A preview is no gesture: the next press ends it, so a press that starts nothing of its own
+// (here on a locked bar) never drags the previewed edge; and it waits for the user's own drag.
+TEST(VideoTimelineMouse, TrimPreviewEndsAtThePressAndLeavesTheUsersDragAlone) {
+    MouseFixture f;
+    auto rows = f.view.rows();
+    rows[2].locked = true;
+    f.view.setRows(rows);
+    f.view.debugSetTrimPreview(0, true);
+    EXPECT_EQ(f.view.drag(), (View::Drag{View::Drag::Kind::ivOut, 0}));
+    f.gesture({500, f.mid(2)}, {{800, f.mid(2)}, {900, f.mid(2)}});
+    EXPECT_EQ(joined(f.log), "select 1");
+    EXPECT_FALSE(f.view.drag());
+    EXPECT_FALSE(f.view.trimPreviewShown());
+
+    f.view.debugSetTrimPreview(0, false);
+    f.gesture({150, f.mid(1)}, {});
+    EXPECT_FALSE(f.view.trimPreviewShown());
+
+    f.log.clear();
+    f.send(QEvent::MouseButtonPress, {150, f.mid(1)}); // the user holds bar 0
+    f.view.debugSetTrimPreview(1, true);
+    f.view.debugClearTrimPreview();
+    EXPECT_EQ(f.view.drag(), (View::Drag{View::Drag::Kind::ivMove, 0}));
+    EXPECT_FALSE(f.view.trimPreviewShown());
+    f.send(QEvent::MouseMove, {250, f.mid(1)});
+    f.send(QEvent::MouseButtonRelease, {250, f.mid(1)});
+    EXPECT_EQ(joined(f.log), joined({"select 0", "begin", "move 0 2.00 4.00"}));
+}
+
 } // namespace
 } // namespace pictavo::test

@@ -221,5 +221,51 @@ TEST(VideoTimelineOverlay, ReorderGhostOfTheBaseRowReadsVideo) {
     EXPECT_EQ(ocr(img, QRect(4 * 4, 4 * 170, 4 * 120, 4 * 20)), LE("動画"));
 }
 
+// The preview of an edge shows what a drag of that edge shows: the source the edge could still
+// reveal beyond it and the edge's time above the bar; clearing it gives back the idle timeline.
+TEST(VideoTimelineOverlay, TrimPreviewShowsTheReachableSourceUntilCleared) {
+    View::Row clip = annRow(0, 2, 4);
+    clip.srcAvailBefore = 1;
+    clip.srcAvailAfter = 2;
+    Fixture f(viewMovie(10), 1150, {baseRow(), clip});
+    const QImage idle = f.render();
+    const View::Extent r = f.view.rowRect(1);
+    const double mid = r.y + r.h / 2;
+    // Inside the ghost's span, clear of its dashed outline and of the edge handle.
+    const auto ghostBefore = [&](const QImage &img) {
+        return pixel(img, (f.view.xOf(1) + f.view.xOf(2)) / 2, mid);
+    };
+    const auto ghostAfter = [&](const QImage &img) {
+        return pixel(img, (f.view.xOf(4) + f.view.xOf(6)) / 2, mid);
+    };
+    // The pill with the edge time, above the bar's middle.
+    const auto pill = [&](const QImage &img, double t) {
+        return pixel(img, f.view.xOf(t), std::max(r.y + 4 - 26, 1.0) + 9);
+    };
+
+    f.view.debugSetTrimPreview(0, true);
+    EXPECT_TRUE(f.view.trimPreviewShown());
+    QImage img = f.render();
+    EXPECT_NE(ghostAfter(img), ghostAfter(idle));
+    EXPECT_EQ(ghostBefore(img), ghostBefore(idle));
+    EXPECT_NE(pill(img, 4), pill(idle, 4));
+
+    f.view.debugSetTrimPreview(0, false);
+    img = f.render();
+    EXPECT_NE(ghostBefore(img), ghostBefore(idle));
+    EXPECT_EQ(ghostAfter(img), ghostAfter(idle));
+    EXPECT_NE(pill(img, 2), pill(idle, 2));
+
+    // An annotation without a row has nothing to preview.
+    f.view.debugSetTrimPreview(7, true);
+    EXPECT_EQ(f.render(), idle);
+
+    f.view.debugSetTrimPreview(0, true);
+    f.view.debugClearTrimPreview();
+    EXPECT_FALSE(f.view.trimPreviewShown());
+    EXPECT_FALSE(f.view.drag());
+    EXPECT_EQ(f.render(), idle);
+}
+
 } // namespace
 } // namespace pictavo::test
