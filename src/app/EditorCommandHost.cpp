@@ -238,6 +238,10 @@ public:
     double debugMixerLevel(std::int64_t clip, double t) override {
         return editor_->videoMode().debugMixerLevel(clip, t);
     }
+    void debugAnalyzeAudio(double from, double to,
+                           std::function<void(nlohmann::json)> completion) override {
+        editor_->videoMode().debugAnalyzeAudio(from, to, std::move(completion));
+    }
     void debugSetVolumeEnvelope(const std::vector<std::vector<double>> &points) override {
         editor_->videoMode().setBaseVolumeEnvelope(points);
     }

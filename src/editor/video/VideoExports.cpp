@@ -363,7 +363,7 @@ void VideoExports::exportVideoGIF(const std::optional<QString> &outputPath,
 // ---------------------------------------------------------------------------------- package
 
 void VideoExports::exportResolvePressed() {
-    if (!hooks_.track || !hooks_.track())
+    if (!hooks_.track || !hooks_.track() || packaging_)
         return;
     fs::path proposed = ImageSaver::filename("mov");
     const QString name =
@@ -375,7 +375,7 @@ void VideoExports::exportResolvePressed() {
         title, true);
     VideoTrack *track = hooks_.track();
     CanvasView *canvas = hooks_.canvas ? hooks_.canvas() : nullptr;
-    if (!chosenText || chosenText->isEmpty() || !track || !canvas)
+    if (!chosenText || chosenText->isEmpty() || !track || !canvas || packaging_)
         return;
     const fs::path chosen = ExportPlacement::expandTilde(chosenText->toStdString());
     track->pause();
@@ -384,6 +384,7 @@ void VideoExports::exportResolvePressed() {
     QElapsedTimer started;
     started.start();
     cancel_ = false;
+    packaging_ = true;
     // The package is written beside the chosen folder and renamed to it at the end: a cancel or
     // a failure then removes only what this export wrote, never a folder that was there before.
     // It is written under the chosen name (the package names its project after its folder),
@@ -391,38 +392,32 @@ void VideoExports::exportResolvePressed() {
     const fs::path holder = ExportPlacement::temporarySibling(chosen);
     const fs::path temp = holder / chosen.filename();
     const QPointer<VideoExports> self(this);
-    QTimer::singleShot(0, this, [self, chosen, holder, temp, started] {
-        if (!self)
+    auto progress = [self](double f) {
+        if (self && self->hooks_.updateProgress)
+            self->hooks_.updateProgress(f);
+    };
+    auto isCancelled = [self] { return !self || self->cancelled(); };
+    auto done = [self, chosen, holder, temp, started](const ResolveExportJob::Outcome &o) {
+        std::error_code ec;
+        if (!self) {
+            fs::remove_all(holder, ec);
             return;
+        }
         VideoExports &me = *self;
-        VideoTrack *track = me.hooks_.track ? me.hooks_.track() : nullptr;
-        CanvasView *canvas = me.hooks_.canvas ? me.hooks_.canvas() : nullptr;
-        const auto progress = [self](double f) {
-            if (self && self->hooks_.updateProgress)
-                self->hooks_.updateProgress(f);
-        };
-        const auto isCancelled = [self] { return !self || self->cancelled(); };
+        me.packaging_ = false;
         const auto end = [&me] {
             if (me.hooks_.endProgress)
                 me.hooks_.endProgress();
         };
-        std::error_code ec;
         try {
-            if (!track || !canvas)
-                throw ResolveExport::Cancelled();
-            fs::create_directories(holder, ec);
-            fs::path revealed =
-                me.hooks_.package
-                    ? me.hooks_.package(*track, *canvas, temp, progress, isCancelled)
-                    : ResolveExport::export_(ResolveExport::trackOf(*track), *canvas,
-                                             me.hooks_.request ? me.hooks_.request().audioClips
-                                                               : std::vector<AudioClip>{},
-                                             temp, progress, isCancelled);
+            if (o.error)
+                std::rethrow_exception(o.error);
             std::string error;
             if (!ExportPlacement::replaceFolder(temp, chosen, &error))
                 throw ResolveExport::Fail(
                     error, LE(QStringLiteral("保存に失敗: %@"), QString::fromStdString(error)));
             fs::remove_all(holder, ec);
+            fs::path revealed = o.document;
             const fs::path relative = revealed.lexically_relative(temp);
             if (!relative.empty() && *relative.begin() != "..")
                 revealed = chosen / relative;
@@ -449,7 +444,17 @@ void VideoExports::exportResolvePressed() {
             me.record(QStringLiteral("resolve"), false, std::nullopt,
                       QStringLiteral("renderFailed"));
         }
-    });
+    };
+    std::error_code ec;
+    fs::create_directories(holder, ec);
+    if (hooks_.package)
+        hooks_.package(*track, *canvas, temp, std::move(progress), std::move(isCancelled),
+                       std::move(done));
+    else
+        ResolveExportJob::start(ResolveExport::trackOf(*track), *canvas,
+                                hooks_.request ? hooks_.request().audioClips
+                                               : std::vector<AudioClip>{},
+                                temp, std::move(progress), std::move(isCancelled), std::move(done));
 }
 
 // ------------------------------------------------------------------------ control-server movie

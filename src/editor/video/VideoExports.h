@@ -2,6 +2,7 @@
 
 #include "video/export/VideoBakeRequest.h"
 #include "video/export/VideoCanvasBake.h"
+#include "video/fcpxml/ResolveExportJob.h"
 
 #include <QObject>
 #include <QString>
@@ -38,11 +39,12 @@ public:
     using BakeStarter = std::function<std::function<void()>(
         VideoCanvasBake::Kind kind, VideoTrack &track, CanvasView &canvas, VideoBakeRequest request,
         VideoCanvasBake::Completion completion, VideoCanvasBake::Progress progress)>;
-    // The FCPXML package written into `into`; answers what to reveal. Throws the package
-    // export's Fail or Cancelled.
-    using PackageWriter = std::function<std::filesystem::path(
-        VideoTrack &track, CanvasView &canvas, const std::filesystem::path &into,
-        const std::function<void(double)> &progress, const std::function<bool()> &cancelled)>;
+    // The FCPXML package started into `into`: `done` gets the document's path or the package
+    // export's Fail or Cancelled, once, on the GUI thread; the event loop turns meanwhile.
+    using PackageWriter =
+        std::function<void(VideoTrack &track, CanvasView &canvas, const std::filesystem::path &into,
+                           std::function<void(double)> progress, std::function<bool()> cancelled,
+                           ResolveExportJob::Completion done)>;
 
     // What the exports ask of their editor and of the world; tests replace any of them.
     struct Hooks {
@@ -130,7 +132,8 @@ private:
     std::shared_ptr<Relay> relay_;
     std::function<void()> cancelRunning_;
     std::atomic<bool> cancel_ = false;
-    bool mine_ = false; // this editor's movie or GIF export holds the slot
+    bool mine_ = false;      // this editor's movie or GIF export holds the slot
+    bool packaging_ = false; // this editor's FCPXML package is being written
 };
 
 } // namespace pictavo

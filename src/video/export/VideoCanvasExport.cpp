@@ -3,10 +3,10 @@
 #include "foundation/Localization.h"
 #include "platform/DebugLog.h"
 #include "platform/Dispatch.h"
+#include "video/export/VideoCanvasBake.h"
 
 #include <QPainter>
 #include <algorithm>
-#include <charconv>
 #include <cmath>
 
 namespace pictavo {
@@ -160,13 +160,6 @@ double decibels(double level) {
     return level > 0 ? roundTo(20 * std::log10(level), 10) : -120;
 }
 
-// The shortest decimal that reads back to `v`.
-std::string shortest(double v) {
-    char text[32];
-    const auto r = std::to_chars(text, text + sizeof text, v);
-    return std::string(text, r.ptr);
-}
-
 } // namespace
 
 std::optional<nlohmann::ordered_json> VideoCanvasExport::measure(AudioMixer::Reader &mix,
@@ -218,7 +211,8 @@ VideoCanvasExport::analyzeAudioNow(const BaseSound &track, const std::vector<Aud
     const double end = to < 0 ? duration : std::min(to, duration);
     const double start = std::max(from, 0.0);
     if (!(end - start > 0.05))
-        return {std::nullopt, "range is empty (output duration " + shortest(duration) + "s)"};
+        return {std::nullopt,
+                "range is empty (output duration " + VideoCanvasBake::decimal(duration) + "s)"};
     AudioMixer mixer;
     const auto parameters =
         addAudioTracks(mixer, track, track.timeline.trimIn, duration, audioClips);

@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <nlohmann/json_fwd.hpp>
 #include <optional>
 #include <utility>
@@ -22,6 +23,7 @@ class QImage;
 namespace pictavo {
 
 class CanvasView;
+class MovieWriter;
 class VideoTrack;
 
 // Hands an edited video to a video editing application as an interchange package: a folder
@@ -30,7 +32,9 @@ class VideoTrack;
 // and a README. Source media stay where they are and are referenced by absolute file URLs.
 //
 // The text builders are pure. The renderers borrow the live canvas (replace its annotations,
-// set its export flags, render) and put it back on every way out. GUI thread only.
+// set its export flags, render) and put it back on every way out: they run on the GUI thread.
+// Encoding, writing files and probing media run on any thread; the package export
+// (ResolveExportJob) draws on the GUI thread and does the rest on a worker of its own.
 class ResolveExport {
 public:
     // A renderer's failure; its localized text is what the user is shown.
@@ -104,12 +108,29 @@ public:
     // that order; text files replace their namesakes, other files of the folder stay. Returns
     // the document's path. `progress` gets 0.02, 0.1, the movies' share up to 0.95, then 1;
     // `cancelled` is asked during the movies. Throws Fail or Cancelled; what was written before
-    // stays.
+    // stays. The export of ResolveExportJob, waited for in a local event loop: for callers that
+    // can wait (the editor starts the job and goes on).
     static std::filesystem::path export_(const Track &track, CanvasView &canvas,
                                          const std::vector<AudioClip> &audioClips,
                                          const std::filesystem::path &into,
                                          const std::function<void(double)> &progress = {},
                                          const std::function<bool()> &cancelled = {});
+
+    // The export's first steps, on the GUI thread: the folder made (Fail when it cannot be),
+    // the name, size and length, the annotations sorted into clips, captions and decorations
+    // (numbered), the captions' bounds, and the first two log lines.
+    struct Plan {
+        DocumentInput doc;
+        double base = 0; // canvas time of output time 0
+    };
+    static Plan plan(const Track &track, CanvasView &canvas,
+                     const std::vector<AudioClip> &audioClips, const std::filesystem::path &into);
+    // "captions.srt" of the plan when it has captions; throws Fail. Any thread.
+    static void writeCaptions(const DocumentInput &doc);
+    // The export's last steps, on any thread: the media probed, the document and the README
+    // written, the last log line. Returns the document's path; throws Fail.
+    static std::filesystem::path writeDocument(DocumentInput doc);
+
     // The asset record of a probed file: a length that is unknown or no finite number counts
     // as the export's `dur`.
     static AssetInfo assetInfo(const QString &id, const QString &path, const MediaFacts &facts,
@@ -160,15 +181,36 @@ public:
     static std::optional<QImage> alphaPixelBuffer(const QImage &image, int width, int height);
     // The annotations of `subset` over a transparent frame as a 30 fps ProRes 4444 movie with
     // alpha of `duration` seconds, from output time `startAt`. Frames in which nothing can
-    // change reuse the previous picture. `progress` gets 0, 4/N, 8/N, ... (the caller may let
-    // its event loop run there); `cancelled` is asked before every frame. Throws Fail or
-    // Cancelled (the partial file removed). Returns how many frames were drawn afresh.
+    // change reuse the previous picture. `progress` gets 0, 4/N, 8/N, ...; `cancelled` is asked
+    // before every frame. Throws Fail or Cancelled (the partial file removed). Returns how many
+    // frames were drawn afresh.
     static std::int64_t renderOverlay(const Track &track, CanvasView &canvas,
                                       const std::vector<Annotation> &subset, double startAt,
                                       double duration, int width, int height,
                                       const std::filesystem::path &out,
                                       const std::function<void(double)> &progress = {},
                                       const std::function<bool()> &cancelled = {});
+
+    // The renderers' halves. Drawing (GUI thread): the background picture (none when nothing
+    // was drawn); a decoration's still (throws Fail); the lent canvas over a transparent frame
+    // at canvas time `at`, exactly width × height.
+    static std::optional<QImage> backgroundImage(CanvasView &canvas, const Track &track, int width,
+                                                 int height);
+    static QImage stillImage(CanvasView &canvas, const Annotation &annotation, double at, int width,
+                             int height);
+    static std::optional<QImage> renderOver(CanvasView &canvas, const QImage &clear, double at,
+                                            int width, int height);
+    // Writing (any thread): a PNG, atomically (throws Fail); the background's PNG, false when
+    // there is no picture or it was not written (logged, never thrown); a decoration movie
+    // opened (any file at `out` removed first; throws Fail), one frame appended (a failure is
+    // logged and the frame left out) and finished (throws Fail).
+    static void writePNG(const QImage &image, const std::filesystem::path &out);
+    static bool writeBackgroundPNG(const std::optional<QImage> &image,
+                                   const std::filesystem::path &to);
+    static std::unique_ptr<MovieWriter> openOverlayMovie(const std::filesystem::path &out,
+                                                         int width, int height);
+    static void writeOverlayFrame(MovieWriter &writer, const QImage &image, std::int64_t index);
+    static void finishOverlayMovie(MovieWriter &writer);
 
     // Which annotations of `subset` show at canvas time t (their indexes), and whether any of
     // them may change within a frame of `frame` seconds around t.

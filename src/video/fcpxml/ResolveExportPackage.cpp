@@ -5,8 +5,10 @@
 #include "foundation/Localization.h"
 #include "platform/AtomicFile.h"
 #include "platform/DebugLog.h"
+#include "video/fcpxml/ResolveExportJob.h"
 #include "video/playback/VideoTrack.h"
 
+#include <QEventLoop>
 #include <algorithm>
 #include <cmath>
 #include <nlohmann/json.hpp>
@@ -23,11 +25,6 @@ void writeText(const std::filesystem::path &file, const QString &text) {
         throw ResolveExport::Fail("cannot write " + file.string() + ": " + error,
                                   LE("ファイルを書き込めませんでした: %@",
                                      QString::fromStdString(file.filename().string())));
-}
-
-void report(const std::function<void(double)> &progress, double value) {
-    if (progress)
-        progress(value);
 }
 
 } // namespace
@@ -47,11 +44,9 @@ ResolveExport::AssetInfo ResolveExport::assetInfo(const QString &id, const QStri
     return a;
 }
 
-std::filesystem::path ResolveExport::export_(const Track &track, CanvasView &canvas,
-                                             const std::vector<AudioClip> &audioClips,
-                                             const std::filesystem::path &folder,
-                                             const std::function<void(double)> &progress,
-                                             const std::function<bool()> &cancelled) {
+ResolveExport::Plan ResolveExport::plan(const Track &track, CanvasView &canvas,
+                                        const std::vector<AudioClip> &audioClips,
+                                        const std::filesystem::path &folder) {
     const std::filesystem::path into = folder.has_filename() ? folder : folder.parent_path();
     // 1. The folder.
     std::error_code ec;
@@ -64,7 +59,8 @@ std::filesystem::path ResolveExport::export_(const Track &track, CanvasView &can
     }
 
     // 2–3. Name, size and length.
-    DocumentInput doc;
+    Plan plan;
+    DocumentInput &doc = plan.doc;
     doc.folder = into;
     doc.projectName = projectName(into);
     const QSizeF canvasSize = canvas.document().layout().canvas;
@@ -75,7 +71,7 @@ std::filesystem::path ResolveExport::export_(const Track &track, CanvasView &can
     doc.dur = X;
     doc.track = track;
     doc.baseVideo = !track.timeline.baseHidden && !track.isBlank;
-    const double base = baseTime(track);
+    plan.base = baseTime(track);
     DebugLog::log(QStringLiteral("export: fcpxml start %1x%2 dur=%3s")
                       .arg(doc.width)
                       .arg(doc.height)
@@ -113,21 +109,7 @@ std::filesystem::path ResolveExport::export_(const Track &track, CanvasView &can
                   " captions=" + std::to_string(doc.captions.size()) +
                   " overlays=" + std::to_string(overlays.size()));
 
-    // 6. Captions.
-    if (!doc.captions.empty()) {
-        std::vector<Annotation> sorted;
-        for (const Caption &c : doc.captions)
-            sorted.push_back(c.a);
-        writeText(into / "captions.srt", srt(sorted, X));
-    }
-
-    // 7. Background.
-    if (canvas.document().framing.bgKind != BGKind::none || canvas.document().hasFraming())
-        doc.background =
-            renderBackgroundPNG(canvas, track, into / "background.png", doc.width, doc.height);
-    report(progress, 0.02);
-
-    // 9. Decorations: the stills first, each drawn once in the middle of its span.
+    // 9. Decorations, numbered in canvas order; the short ones take no number.
     for (const Annotation &a : overlays) {
         const double t0 = a.animTIn >= 0 ? a.animTIn : 0;
         const double t1 = std::min(X, a.animTOut < 0 ? X : a.animTOut);
@@ -139,31 +121,21 @@ std::filesystem::path ResolveExport::export_(const Track &track, CanvasView &can
                              QString::asprintf(dynamic ? "deco_%02d.mov" : "deco_%02d.png", n),
                              dynamic});
     }
-    for (const Deco &d : doc.decos)
-        if (!d.dynamic)
-            renderStillPNG(canvas, d.a, base + (d.t0 + d.t1) / 2, doc.width, doc.height,
-                           into / d.file.toStdString());
-    report(progress, 0.1);
+    doc.audioClips = audioClips;
+    return plan;
+}
 
-    // 11. Decoration movies, one after another, sharing the band up to 0.95.
-    double total = 0, done = 0;
-    for (const Deco &d : doc.decos)
-        if (d.dynamic)
-            total += d.t1 - d.t0;
-    for (const Deco &d : doc.decos) {
-        if (!d.dynamic)
-            continue;
-        const double span = d.t1 - d.t0;
-        std::function<void(double)> movieProgress;
-        if (progress)
-            movieProgress = [&, span](double p) {
-                progress(0.1 + 0.85 * (done + p * span) / std::max(total, 0.01));
-            };
-        renderOverlay(track, canvas, {d.a}, d.t0, span, doc.width, doc.height,
-                      into / d.file.toStdString(), movieProgress, cancelled);
-        done += span;
-    }
+void ResolveExport::writeCaptions(const DocumentInput &doc) {
+    if (doc.captions.empty())
+        return;
+    std::vector<Annotation> sorted;
+    for (const Caption &c : doc.captions)
+        sorted.push_back(c.a);
+    writeText(doc.folder / "captions.srt", srt(sorted, doc.dur));
+}
 
+std::filesystem::path ResolveExport::writeDocument(DocumentInput doc) {
+    const std::filesystem::path &into = doc.folder;
     // 12. Media, each path inspected once, in the order first met.
     std::vector<QString> paths;
     const auto meet = [&](const QString &path) {
@@ -173,13 +145,12 @@ std::filesystem::path ResolveExport::export_(const Track &track, CanvasView &can
     for (const Annotation &c : doc.clips)
         meet(c.videoObjectPath);
     if (doc.baseVideo)
-        meet(QString::fromStdString(track.url.string()));
-    for (const AudioClip &c : audioClips)
+        meet(QString::fromStdString(doc.track.url.string()));
+    for (const AudioClip &c : doc.audioClips)
         meet(c.path);
     for (std::size_t i = 0; i < paths.size(); ++i)
         doc.assets.push_back(assetInfo(QStringLiteral("a%1").arg(i + 1), paths[i],
-                                       MediaFacts::probe(paths[i].toStdString()), X));
-    doc.audioClips = audioClips;
+                                       MediaFacts::probe(paths[i].toStdString()), doc.dur));
 
     // 13–14. The document, then the README (which may fail quietly).
     const std::filesystem::path document = into / (doc.projectName + ".fcpxml").toStdString();
@@ -193,8 +164,26 @@ std::filesystem::path ResolveExport::export_(const Track &track, CanvasView &can
     DebugLog::log("export: fcpxml done → " + into.filename().string() +
                   " (decos=" + std::to_string(doc.decos.size()) +
                   ", bg=" + (doc.background ? "true" : "false") + ")");
-    report(progress, 1.0);
     return document;
+}
+
+std::filesystem::path ResolveExport::export_(const Track &track, CanvasView &canvas,
+                                             const std::vector<AudioClip> &audioClips,
+                                             const std::filesystem::path &into,
+                                             const std::function<void(double)> &progress,
+                                             const std::function<bool()> &cancelled) {
+    std::optional<ResolveExportJob::Outcome> outcome;
+    QEventLoop loop;
+    ResolveExportJob::start(track, canvas, audioClips, into, progress, cancelled,
+                            [&](const ResolveExportJob::Outcome &o) {
+                                outcome = o;
+                                loop.quit();
+                            });
+    if (!outcome)
+        loop.exec();
+    if (outcome->error)
+        std::rethrow_exception(outcome->error);
+    return outcome->document;
 }
 
 } // namespace pictavo

@@ -6,8 +6,8 @@
 #include "platform/AtomicFile.h"
 #include "platform/DebugLog.h"
 #include "platform/MovieWriter.h"
-#include "video/export/VideoObjectCompositor.h"
-#include "video/fcpxml/VideoObjectInfos.h"
+#include "video/fcpxml/CanvasLoan.h"
+#include "video/fcpxml/OverlayFrames.h"
 #include "video/playback/VideoTrack.h"
 
 #include <QPainter>
@@ -18,49 +18,13 @@ namespace pictavo {
 
 namespace {
 
-// The canvas lent to a renderer: its annotations replaced and its export flags set while the
-// loan lives; everything put back when it ends, whichever way the renderer leaves.
-class CanvasLoan {
-public:
-    CanvasLoan(CanvasView &canvas, std::vector<Annotation> subset, bool overlayOnly)
-        : canvas_(canvas), saved_(canvas.document().annotations()),
-          selection_(canvas.document().selection()) {
-        CanvasDocument &doc = canvas_.document();
-        doc.mcpDrivenChange = true;
-        doc.setAnnotations(std::move(subset));
-        canvas_.viewState().overlayExportMode = overlayOnly;
-    }
-    ~CanvasLoan() {
-        CanvasDocument &doc = canvas_.document();
-        canvas_.viewState().overlayExportMode = false;
-        canvas_.viewState().videoObjectFrames.clear();
-        doc.setAnnotations(std::move(saved_));
-        doc.setSelection(std::move(selection_));
-        doc.mcpDrivenChange = false;
-    }
-    CanvasLoan(const CanvasLoan &) = delete;
-    CanvasLoan &operator=(const CanvasLoan &) = delete;
-
-private:
-    CanvasView &canvas_;
-    std::vector<Annotation> saved_;
-    std::set<std::int64_t> selection_;
-};
-
 QString fileNameOf(const std::filesystem::path &p) {
     return QString::fromStdString(p.filename().string());
 }
 
-// The canvas drawn over a transparent frame, exactly width × height.
-std::optional<QImage> renderOver(CanvasView &canvas, const QImage &clear, double at, int width,
-                                 int height) {
-    const std::optional<QImage> image = canvas.renderVideoFrame(at, clear);
-    if (!image)
-        return std::nullopt;
-    return ResolveExport::alphaPixelBuffer(*image, width, height);
-}
+} // namespace
 
-void writePng(const QImage &image, const std::filesystem::path &out) {
+void ResolveExport::writePNG(const QImage &image, const std::filesystem::path &out) {
     const std::optional<QByteArray> png = PngEncode::encode(image);
     if (!png)
         throw ResolveExport::Fail("a decoration did not encode as PNG", LE("装飾の描画に失敗"));
@@ -70,7 +34,13 @@ void writePng(const QImage &image, const std::filesystem::path &out) {
                                   LE("ファイルを書き込めませんでした: %@", fileNameOf(out)));
 }
 
-} // namespace
+std::optional<QImage> ResolveExport::renderOver(CanvasView &canvas, const QImage &clear, double at,
+                                                int width, int height) {
+    const std::optional<QImage> image = canvas.renderVideoFrame(at, clear);
+    if (!image)
+        return std::nullopt;
+    return alphaPixelBuffer(*image, width, height);
+}
 
 double ResolveExport::baseTime(const Track &track) {
     return track.timeline.baseHidden ? 0 : track.timeline.trimIn;
@@ -91,20 +61,21 @@ std::optional<QImage> ResolveExport::alphaPixelBuffer(const QImage &image, int w
     return out;
 }
 
-bool ResolveExport::renderBackgroundPNG(CanvasView &canvas, const Track &track,
-                                        const std::filesystem::path &to, int width, int height) {
+std::optional<QImage> ResolveExport::backgroundImage(CanvasView &canvas, const Track &track,
+                                                     int width, int height) {
     const std::optional<QImage> clear = VideoTrack::clearFrame(QSizeF(width, height));
     if (!clear)
-        return false;
-    std::optional<QImage> image;
-    {
-        CanvasLoan loan(canvas, {}, false);
-        image = renderOver(canvas, *clear, baseTime(track), width, height);
-    }
+        return std::nullopt;
+    CanvasLoan loan(canvas, {}, false);
+    return renderOver(canvas, *clear, baseTime(track), width, height);
+}
+
+bool ResolveExport::writeBackgroundPNG(const std::optional<QImage> &image,
+                                       const std::filesystem::path &to) {
     if (!image)
         return false;
     try {
-        writePng(*image, to);
+        writePNG(*image, to);
     } catch (const Fail &e) {
         DebugLog::log(std::string("export: fcpxml background not written: ") + e.what());
         return false;
@@ -112,8 +83,13 @@ bool ResolveExport::renderBackgroundPNG(CanvasView &canvas, const Track &track,
     return true;
 }
 
-void ResolveExport::renderStillPNG(CanvasView &canvas, const Annotation &annotation, double at,
-                                   int width, int height, const std::filesystem::path &out) {
+bool ResolveExport::renderBackgroundPNG(CanvasView &canvas, const Track &track,
+                                        const std::filesystem::path &to, int width, int height) {
+    return writeBackgroundPNG(backgroundImage(canvas, track, width, height), to);
+}
+
+QImage ResolveExport::stillImage(CanvasView &canvas, const Annotation &annotation, double at,
+                                 int width, int height) {
     const std::optional<QImage> clear = VideoTrack::clearFrame(QSizeF(width, height));
     if (!clear)
         throw Fail("no transparent frame of the export's size", LE("フレームを取得できません"));
@@ -124,7 +100,12 @@ void ResolveExport::renderStillPNG(CanvasView &canvas, const Annotation &annotat
     }
     if (!image)
         throw Fail("a decoration did not render", LE("装飾の描画に失敗"));
-    writePng(*image, out);
+    return *image;
+}
+
+void ResolveExport::renderStillPNG(CanvasView &canvas, const Annotation &annotation, double at,
+                                   int width, int height, const std::filesystem::path &out) {
+    writePNG(stillImage(canvas, annotation, at, width, height), out);
 }
 
 ResolveExport::FrameCheck ResolveExport::frameIsDynamic(const std::vector<Annotation> &subset,
@@ -149,12 +130,8 @@ ResolveExport::FrameCheck ResolveExport::frameIsDynamic(const std::vector<Annota
     return check;
 }
 
-std::int64_t ResolveExport::renderOverlay(const Track &track, CanvasView &canvas,
-                                          const std::vector<Annotation> &subset, double startAt,
-                                          double duration, int width, int height,
-                                          const std::filesystem::path &out,
-                                          const std::function<void(double)> &progress,
-                                          const std::function<bool()> &cancelled) {
+std::unique_ptr<MovieWriter> ResolveExport::openOverlayMovie(const std::filesystem::path &out,
+                                                             int width, int height) {
     std::error_code ignored;
     std::filesystem::remove(out, ignored);
     MovieWriter::Options options;
@@ -166,6 +143,30 @@ std::int64_t ResolveExport::renderOverlay(const Track &track, CanvasView &canvas
     std::unique_ptr<MovieWriter> writer = MovieWriter::open(out, options, &error);
     if (!writer)
         throw Fail("cannot open the decoration movie: " + error, LE("書き出しの初期化に失敗"));
+    return writer;
+}
+
+void ResolveExport::finishOverlayMovie(MovieWriter &writer) {
+    std::string error;
+    if (!writer.finish(&error))
+        throw Fail("the decoration movie did not finish: " + error,
+                   LE("書き出しに失敗: %@", QString::fromStdString(error)));
+}
+
+void ResolveExport::writeOverlayFrame(MovieWriter &writer, const QImage &image,
+                                      std::int64_t index) {
+    std::string error;
+    if (!writer.writeFrame(image, index, &error) && !error.empty())
+        DebugLog::log("export: fcpxml frame not written: " + error);
+}
+
+std::int64_t ResolveExport::renderOverlay(const Track &track, CanvasView &canvas,
+                                          const std::vector<Annotation> &subset, double startAt,
+                                          double duration, int width, int height,
+                                          const std::filesystem::path &out,
+                                          const std::function<void(double)> &progress,
+                                          const std::function<bool()> &cancelled) {
+    std::unique_ptr<MovieWriter> writer = openOverlayMovie(out, width, height);
     // A movie that is not finished is of no use to anyone: it goes on every way out but success.
     struct PartialFile {
         const std::filesystem::path &path;
@@ -179,53 +180,25 @@ std::int64_t ResolveExport::renderOverlay(const Track &track, CanvasView &canvas
     } partial{out};
 
     CanvasLoan loan(canvas, subset, true);
-    std::unique_ptr<VideoObjectCompositor> compositor =
-        VideoObjectCompositor::prepare(videoObjectInfos(subset));
-    const std::optional<QImage> clear = VideoTrack::clearFrame(QSizeF(width, height));
-    if (!clear) {
+    OverlayFrames frames(track, subset, startAt, duration, width, height);
+    if (!frames.usable()) {
         writer.reset();
         throw Fail("no transparent frame of the export's size", LE("フレームを取得できません"));
     }
-
-    const double frames = duration * 30;
-    const std::int64_t n =
-        std::isfinite(frames) && frames >= 1 ? static_cast<std::int64_t>(frames) : 1;
-    const double base = baseTime(track);
-    std::optional<QImage> previous;
-    std::optional<std::vector<std::int64_t>> previousSignature;
-    std::int64_t rendered = 0;
-    for (std::int64_t i = 0; i < n; ++i) {
+    while (!frames.done()) {
         if (cancelled && cancelled()) {
             writer.reset();
             throw Cancelled();
         }
-        const double t = base + startAt + double(i) / 30;
-        FrameCheck check = frameIsDynamic(subset, t, 1.0 / 30);
-        if (!check.dynamic && previous && previousSignature == check.signature) {
-            writer->writeFrame(*previous, i, &error);
-        } else {
-            if (compositor)
-                compositor->setFrames(canvas, double(i) / 30, t);
-            std::optional<QImage> image = renderOver(canvas, *clear, t, width, height);
-            if (image) {
-                ++rendered;
-                if (!writer->writeFrame(*image, i, &error) && !error.empty())
-                    DebugLog::log("export: fcpxml frame not written: " + error);
-                previous = std::move(image);
-                if (check.dynamic)
-                    previousSignature.reset();
-                else
-                    previousSignature = std::move(check.signature);
-            }
-        }
+        const std::int64_t i = frames.next();
+        if (const std::optional<QImage> image = frames.step(canvas))
+            writeOverlayFrame(*writer, *image, i);
         if (i % 4 == 0 && progress)
-            progress(double(i) / double(n));
+            progress(double(i) / double(frames.count()));
     }
-    if (!writer->finish(&error))
-        throw Fail("the decoration movie did not finish: " + error,
-                   LE("書き出しに失敗: %@", QString::fromStdString(error)));
+    finishOverlayMovie(*writer);
     partial.keep = true;
-    return rendered;
+    return frames.rendered();
 }
 
 } // namespace pictavo

@@ -1,5 +1,6 @@
 #include "../EditorTestSupport.h"
 #include "../window/EditorWindowFixture.h"
+#include "MainThreadLateness.h"
 
 #include "editor/video/VideoExports.h"
 #include "editor/video/VideoMode.h"
@@ -12,6 +13,7 @@
 #include <QElapsedTimer>
 #include <QProgressBar>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <fstream>
 #include <nlohmann/json.hpp>
 #include <thread>
@@ -282,12 +284,12 @@ TEST_F(VideoExportFlow, ACancelledPackageLeavesAFolderThatWasThere) {
     chosen = QString::fromStdString(folder.string());
     fs::path wroteInto;
     exports().hooks().package = [&](VideoTrack &, CanvasView &, const fs::path &into,
-                                    const std::function<void(double)> &,
-                                    const std::function<bool()> &) -> fs::path {
+                                    std::function<void(double)>, std::function<bool()>,
+                                    ResolveExportJob::Completion done) {
         wroteInto = into;
         fs::create_directories(into);
         std::ofstream(into / "half.fcpxml") << "<";
-        throw ResolveExport::Cancelled();
+        done({{}, std::make_exception_ptr(ResolveExport::Cancelled())});
     };
     exports().exportResolvePressed();
     settle();
@@ -302,17 +304,88 @@ TEST_F(VideoExportFlow, ACancelledPackageLeavesAFolderThatWasThere) {
 
     // A finished package takes the chosen name and is revealed there.
     exports().hooks().package = [&](VideoTrack &, CanvasView &, const fs::path &into,
-                                    const std::function<void(double)> &,
-                                    const std::function<bool()> &) -> fs::path {
+                                    std::function<void(double)>, std::function<bool()>,
+                                    ResolveExportJob::Completion done) {
         fs::create_directories(into);
         std::ofstream(into / "P.fcpxml") << "<fcpxml/>";
-        return into / "P.fcpxml";
+        done({into / "P.fcpxml", nullptr});
     };
     exports().exportResolvePressed();
     settle();
     EXPECT_TRUE(fs::exists(folder / "P.fcpxml"));
     ASSERT_FALSE(revealed.empty());
     EXPECT_EQ(revealed.back(), folder / "P.fcpxml");
+}
+
+// The real package, started from the menu: the editor's event loop keeps turning while it is
+// written, the sheet follows its progress, and a cancel from the sheet leaves nothing behind.
+TEST_F(VideoExportFlow, ThePackageIsWrittenWhileTheLoopTurnsAndACancelLeavesNothing) {
+    // 640 × 360: drawing and encoding three movies of a second takes seconds of work.
+    mode().presentBlankVideo(QSizeF(640, 360), 3, Color::rgba(1, 1, 1, 1));
+    std::optional<bool> ready;
+    mode().awaitVideoReady(20, [&](bool r) { ready = r; });
+    while (!ready)
+        QTest::qWait(10);
+    ASSERT_TRUE(*ready);
+    settle();
+    CanvasView &canvas = *editor->canvas();
+    std::vector<Annotation> decorations;
+    for (int k = 0; k < 3; ++k) {
+        Annotation a(Tool::rect, {10.0 + 40 * k, 10}, {500, 300}, Color::rgba(1, 0, 0));
+        a.animTIn = k;
+        a.animTOut = k + 1;
+        a.animFadeIn = 1;
+        decorations.push_back(a);
+    }
+    canvas.document().setAnnotations(decorations);
+    std::vector<double> sheet;
+    bool cancelAt = false;
+    exports().hooks().updateProgress = [&](double p) {
+        sheet.push_back(p);
+        if (cancelAt && p > 0.5)
+            exports().requestCancel();
+    };
+    MainThreadLateness lateness(std::chrono::milliseconds(5));
+
+    const fs::path folder = fs::path(dir.path().toStdString()) / "Trip FCPXML";
+    chosen = QString::fromStdString(folder.string());
+    exports().exportResolvePressed();
+    EXPECT_TRUE(usage.empty()) << "the export goes on after the menu returns";
+    lateness.start();
+    QElapsedTimer clock;
+    clock.start();
+    while (usage.empty() && clock.elapsed() < 60000)
+        QTest::qWait(5);
+    lateness.stop();
+    ASSERT_EQ(usage.size(), 1u);
+    EXPECT_EQ(usage[0].second.value("ok"), true)
+        << usage[0].second.value("reason").toString().toStdString();
+    // The loop served its timer all along: never held for the whole export (seconds), only
+    // for a slice of drawing (the time the thread waited for a processor left out).
+    EXPECT_LT(lateness.worstMs(), 400) << clock.elapsed() << " ms of export";
+    EXPECT_TRUE(fs::exists(folder / "Trip FCPXML.fcpxml"));
+    for (const char *movie : {"deco_01.mov", "deco_02.mov", "deco_03.mov"})
+        EXPECT_TRUE(fs::exists(folder / movie)) << movie;
+    ASSERT_FALSE(sheet.empty());
+    EXPECT_EQ(sheet.back(), 1.0);
+    EXPECT_EQ(canvas.document().annotations().size(), 3u);
+
+    // Again into a new folder, cancelled from the sheet in the second movie.
+    const fs::path stopped = fs::path(dir.path().toStdString()) / "Stopped";
+    chosen = QString::fromStdString(stopped.string());
+    cancelAt = true;
+    toasts.clear();
+    exports().exportResolvePressed();
+    clock.restart();
+    while (usage.size() < 2 && clock.elapsed() < 60000)
+        QTest::qWait(5);
+    ASSERT_EQ(usage.size(), 2u);
+    EXPECT_EQ(usage[1].second.value("reason"), "cancelled");
+    EXPECT_FALSE(fs::exists(stopped));
+    for (const auto &e : fs::directory_iterator(dir.path().toStdString()))
+        EXPECT_EQ(e.path().filename().string().find("Stopped"), std::string::npos)
+            << e.path().string();
+    EXPECT_EQ(canvas.document().annotations().size(), 3u);
 }
 
 // Its own process: the slot is application-wide and no export may have run before.

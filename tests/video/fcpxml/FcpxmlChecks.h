@@ -8,8 +8,11 @@
 #include <QString>
 #include <QStringList>
 #include <QTemporaryDir>
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <string>
+#include <vector>
 
 namespace pictavo::test {
 
@@ -34,6 +37,15 @@ inline QString xmllintComplaints(const QString &document) {
         QStringLiteral(PICTAVO_VIDEO_TEST_DIR) + QStringLiteral("/fcpxml/fcpxml-1.10-subset.dtd");
     return runTool("xmllint", {"--noout", file}, true) +
            runTool("xmllint", {"--noout", "--dtdvalid", dtd, file}, true);
+}
+
+// The names of the files directly in `folder`, sorted.
+inline std::vector<std::string> filesIn(const std::filesystem::path &folder) {
+    std::vector<std::string> out;
+    for (const auto &e : std::filesystem::directory_iterator(folder))
+        out.push_back(e.path().filename().string());
+    std::sort(out.begin(), out.end());
+    return out;
 }
 
 } // namespace pictavo::test

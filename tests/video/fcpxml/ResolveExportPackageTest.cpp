@@ -68,13 +68,7 @@ struct ResolveExportPackage : ::testing::Test {
         return ResolveExport::export_(
             track, canvas, audio, into, [&](double p) { progress.push_back(p); }, cancelled);
     }
-    std::vector<std::string> files(const fs::path &into) const {
-        std::vector<std::string> out;
-        for (const auto &e : fs::directory_iterator(into))
-            out.push_back(e.path().filename().string());
-        std::sort(out.begin(), out.end());
-        return out;
-    }
+    std::vector<std::string> files(const fs::path &into) const { return test::filesIn(into); }
 };
 
 } // namespace
