@@ -2,16 +2,20 @@
 // clip over the hidden base) with four 1920x1080 video objects over it.
 // - scrub: 200 seeks across the movie, each from the timeline's onSeek to the seek's frame
 //   delivered and the canvas painted (offscreen), p95 (goal: 33 ms); beside it in the same run,
-//   `ffmpeg -ss T -i m.mp4 -frames:v 1 -f null -` at the first 20 of those times, p95;
+//   `ffmpeg -ss T -i m.mp4 -frames:v 1 -f null -` at the first 20 of those times, p95. "p95_ms"
+//   is the first picture of the new time on every object (the keyframe before it while the exact
+//   frame decodes), "exact_p95_ms" the exact frames painted;
+// - videoSeek: 200 control seeks back to back, the time to the reply, p95 (goal: 33 ms);
 // - playback: 30 s of playing that edit, the frame callback's main-thread time, p95 (goal:
 //   16 ms), and the share of late frame ticks (a gap above 1.5 frame intervals of 1/30 s between
 //   two callbacks; goal: at most 1 %).
 // They run in bench_video_mode's run, beside the opening and undo benchmarks. The movies are
 // made once by ffmpeg and kept in /tmp/pictavo-bench-video-scrub (PICTAVO_BENCH_MOVIE_SECONDS
 // makes a shorter main movie for a quick look).
-//   QT_QPA_PLATFORM=offscreen ./bench_video_mode --benchmark_filter='Scrub|Playback'
+//   QT_QPA_PLATFORM=offscreen ./bench_video_mode --benchmark_filter='Scrub|Seek|Playback'
 
 #include "canvas/CanvasView.h"
+#include "editor/video/LiveObjectFrames.h"
 #include "editor/video/VideoBar.h"
 #include "editor/video/VideoMode.h"
 #include "editor/window/AnnotationEditor.h"
@@ -125,6 +129,15 @@ AnnotationEditor *editWithObjects() {
     return made;
 }
 
+// Processes events until `done` holds, at most 5 s; whether it held.
+bool processUntil(const std::function<bool()> &done) {
+    QElapsedTimer clock;
+    clock.start();
+    while (!done() && clock.elapsed() < 5000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 1);
+    return done();
+}
+
 // Runs `action`, then waits for the track's frame at output time `want` (within half a frame).
 bool waitForFrameAt(VideoTrack &track, double want, const std::function<void()> &action) {
     bool shown = false;
@@ -135,44 +148,24 @@ bool waitForFrameAt(VideoTrack &track, double want, const std::function<void()> 
             shown = true;
     };
     action();
-    QElapsedTimer clock;
-    clock.start();
-    while (!shown && clock.elapsed() < 5000)
-        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 1);
+    processUntil([&] { return shown; });
     track.onFrame = original;
     return shown;
 }
 
-void BM_ScrubToFramePainted(benchmark::State &state) {
-    AnnotationEditor *ed = editWithObjects();
-    VideoTimelineView *tl = ed ? ed->videoMode().timelineView() : nullptr;
-    if (!tl || !tl->onSeek) {
-        state.SkipWithError("could not make the movies or open the edit");
-        return;
-    }
-    VideoTrack &track = *ed->videoMode().track();
-    const double length = track.timeline.durationSafe();
-    // Seek times spread over the movie in a jumping order, on frame boundaries.
+// Seek times spread over the movie in a jumping order, on frame boundaries.
+std::vector<double> seekTimes(double length) {
     std::vector<double> times;
     for (int i = 0; i < kSeeks; ++i)
         times.push_back(std::floor(std::fmod(i * 0.618034, 1.0) * (length - 1) * 30) / 30);
+    return times;
+}
 
-    std::vector<double> ours;
-    int missed = 0;
-    std::size_t k = 0;
-    for (auto _ : state) {
-        const double t = times[k++ % times.size()];
-        const auto start = Clock::now();
-        const bool shown = waitForFrameAt(track, t, [&] { tl->onSeek(t); });
-        ed->canvas()->repaint();
-        const double ms = msSince(start);
-        state.SetIterationTime(ms / 1000);
-        ours.push_back(ms);
-        missed += shown ? 0 : 1;
-    }
+// ffmpeg's seek to one frame at the first kPeerSeeks of `times`, p95 in ms.
+double peerSeekP95(const std::vector<double> &times) {
     std::vector<double> peer;
     std::string error;
-    for (int i = 0; i < kPeerSeeks; ++i) {
+    for (int i = 0; i < kPeerSeeks && i < int(times.size()); ++i) {
         const auto start = Clock::now();
         if (!InterleavedRounds::runProgram(
                 {"ffmpeg", "-v", "error", "-ss", std::to_string(times[std::size_t(i)]), "-i",
@@ -181,9 +174,48 @@ void BM_ScrubToFramePainted(benchmark::State &state) {
             break;
         peer.push_back(msSince(start));
     }
-    state.counters["p95_ms"] = percentile(ours, 0.95);
-    state.counters["median_ms"] = percentile(ours, 0.5);
-    state.counters["ffmpeg_p95_ms"] = percentile(peer, 0.95);
+    return percentile(peer, 0.95);
+}
+
+// Each seek timed twice: to the first picture of the new time painted on every object (the
+// keyframe before it while the exact frame decodes, or the exact frame), and to the exact
+// frames painted.
+void BM_ScrubToFramePainted(benchmark::State &state) {
+    AnnotationEditor *ed = editWithObjects();
+    VideoTimelineView *tl = ed ? ed->videoMode().timelineView() : nullptr;
+    if (!tl || !tl->onSeek) {
+        state.SkipWithError("could not make the movies or open the edit");
+        return;
+    }
+    VideoTrack &track = *ed->videoMode().track();
+    LiveObjectFrames &live = ed->videoMode().liveFrames();
+    const std::vector<double> times = seekTimes(track.timeline.durationSafe());
+
+    std::vector<double> first, exact, paint;
+    int missed = 0;
+    std::size_t k = 0;
+    for (auto _ : state) {
+        const double t = times[k++ % times.size()];
+        const auto start = Clock::now();
+        const bool shown = waitForFrameAt(track, t, [&] { tl->onSeek(t); }) &&
+                           processUntil([&] { return live.unansweredFetches() == 0; });
+        const auto paintStart = Clock::now();
+        ed->canvas()->repaint();
+        paint.push_back(msSince(paintStart));
+        first.push_back(msSince(start));
+        const bool settled = processUntil([&] { return live.pendingFetches() == 0; });
+        ed->canvas()->repaint();
+        const double ms = msSince(start);
+        state.SetIterationTime(ms / 1000);
+        exact.push_back(ms);
+        missed += shown && settled ? 0 : 1;
+    }
+    state.counters["p95_ms"] = percentile(first, 0.95);
+    state.counters["median_ms"] = percentile(first, 0.5);
+    state.counters["paint_p95_ms"] = percentile(paint, 0.95);
+    state.counters["exact_p95_ms"] = percentile(exact, 0.95);
+    state.counters["exact_median_ms"] = percentile(exact, 0.5);
+    state.counters["ffmpeg_p95_ms"] = peerSeekP95(times);
     state.counters["missed_frames"] = missed;
     state.counters["annotations"] = double(ed->canvas()->document().annotations().size());
 }
@@ -235,6 +267,39 @@ void BM_PlaybackFrameCallback(benchmark::State &state) {
     state.counters["frames"] = double(callbackMs.size());
     state.counters["late_pct"] = gapsMs.empty() ? 100 : 100 * late / double(gapsMs.size());
 }
+// The control's `videoSeek` in process, 200 back to back as a client sends them: the time to the
+// reply (the seek made and the frames asked for), p95 (goal: 33 ms); then the time until the
+// last seek's exact frames are painted.
+void BM_VideoSeekReply(benchmark::State &state) {
+    AnnotationEditor *ed = editWithObjects();
+    if (!ed) {
+        state.SkipWithError("could not make the movies or open the edit");
+        return;
+    }
+    VideoMode &mode = ed->videoMode();
+    LiveObjectFrames &live = mode.liveFrames();
+    const std::vector<double> times = seekTimes(mode.track()->timeline.durationSafe());
+    std::vector<double> replies;
+    std::size_t k = 0;
+    for (auto _ : state) {
+        const double t = times[k++ % times.size()];
+        const auto start = Clock::now();
+        mode.debugVideoSeek(t);
+        const double ms = msSince(start);
+        state.SetIterationTime(ms / 1000);
+        replies.push_back(ms);
+        QCoreApplication::processEvents(); // the server's loop turns between two requests
+    }
+    const auto start = Clock::now();
+    const bool settled = processUntil([&] { return live.pendingFetches() == 0; });
+    ed->canvas()->repaint();
+    state.counters["p95_ms"] = percentile(replies, 0.95);
+    state.counters["median_ms"] = percentile(replies, 0.5);
+    state.counters["last_exact_ms"] = msSince(start);
+    state.counters["settled"] = settled ? 1 : 0;
+}
+BENCHMARK(BM_VideoSeekReply)->Iterations(kSeeks)->UseManualTime()->Unit(benchmark::kMillisecond);
+
 BENCHMARK(BM_PlaybackFrameCallback)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
 
 } // namespace

@@ -2,10 +2,12 @@
 #include "foundation/PathText.h"
 
 #include "document/Annotation.h"
+#include "platform/Dispatch.h"
 #include "platform/MovieReader.h"
 #include "video/sources/GIFPlayback.h"
 #include "video/sources/SequentialFrameReader.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 
@@ -75,6 +77,10 @@ LiveObjectFrames::Sources LiveObjectFrames::fileSources() {
     };
     s.gif = [](const QString &path) -> std::shared_ptr<const GIFPlayback> {
         return GIFPlayback::make(toPath(path));
+    };
+    s.openFetcher = [](const QString &path, FrameFetcher::Deliver deliver) {
+        return FrameFetcher::open(toPath(path), SequentialFrameReader::tolerance,
+                                  std::move(deliver));
     };
     return s;
 }
@@ -172,6 +178,7 @@ bool LiveObjectFrames::update(double x, const std::vector<Annotation> &annotatio
             seq_.erase(i);
             seqT_.erase(i);
             lastSrcT_.erase(i);
+            fetch_.erase(i);
             redraw |= frames.erase(i) > 0;
         }
         if (!visible(a, x)) {
@@ -181,6 +188,8 @@ bool LiveObjectFrames::update(double x, const std::vector<Annotation> &annotatio
             }
             seq_.erase(i);
             seqT_.erase(i);
+            if (const auto it = fetch_.find(i); it != fetch_.end())
+                it->second.wanted = 0; // the fetcher stays open for the object's return
             continue;
         }
         const QString &path = a.videoObjectPath;
@@ -200,6 +209,19 @@ bool LiveObjectFrames::update(double x, const std::vector<Annotation> &annotatio
             const double d = gif->duration();
             const double looped = d > 0 ? std::fmod(std::max(f, 0.0), d) : 0;
             frame = gif->frames()[gif->index(looped)];
+        } else if (Fetch *fetch = transformOK(path, base) ? fetchFor(i, path) : nullptr) {
+            ++fetches_;
+            if (std::optional<FrameFetcher::Answer> hit = fetch->fetcher->ready(f)) {
+                fetch->wanted = 0; // an answer still on its way is older
+                frames[i] = std::move(hit->image);
+                lastSrcT_[i] = f;
+                redraw = true;
+            } else if (!fetch->wanted || fetch->f != f) {
+                fetch->f = f;
+                fetch->answered = false;
+                fetch->wanted = fetch->fetcher->request(f);
+            }
+            continue;
         } else {
             frame = movieFrame(i, a, f, base);
         }
@@ -213,7 +235,63 @@ bool LiveObjectFrames::update(double x, const std::vector<Annotation> &annotatio
     return redraw;
 }
 
+LiveObjectFrames::Fetch *LiveObjectFrames::fetchFor(std::int64_t i, const QString &path) {
+    if (!sources_.openFetcher)
+        return nullptr;
+    auto it = fetch_.find(i);
+    if (it == fetch_.end()) {
+        Fetch fetch;
+        fetch.serial = ++fetchSerial_;
+        std::weak_ptr<LiveObjectFrames *> self = self_;
+        fetch.fetcher = sources_.openFetcher(
+            path, [self, i, serial = fetch.serial](const FrameFetcher::Answer &answer) {
+                Dispatch::onMain([self, i, serial, answer] {
+                    if (const auto live = self.lock())
+                        (*live)->take(i, serial, answer);
+                });
+            });
+        it = fetch_.emplace(i, std::move(fetch)).first;
+    }
+    return it->second.fetcher ? &it->second : nullptr;
+}
+
+void LiveObjectFrames::take(std::int64_t i, std::uint64_t serial,
+                            const FrameFetcher::Answer &answer) {
+    const auto it = fetch_.find(i);
+    if (it == fetch_.end() || it->second.serial != serial || it->second.wanted != answer.request)
+        return; // overtaken, or the object is gone or changed
+    Fetch &fetch = it->second;
+    fetch.answered = true;
+    if (answer.exact) {
+        fetch.wanted = 0;
+        lastSrcT_[i] = fetch.f;
+    }
+    if (onFetched)
+        onFetched(i, answer.image);
+}
+
+void LiveObjectFrames::settle(int timeoutMs) {
+    for (auto &[i, fetch] : fetch_) {
+        if (!fetch.wanted || !fetch.fetcher)
+            continue;
+        if (const auto answer = fetch.fetcher->awaitExact(fetch.wanted, timeoutMs))
+            take(i, fetch.serial, *answer);
+    }
+}
+
+int LiveObjectFrames::pendingFetches() const {
+    return int(std::count_if(fetch_.begin(), fetch_.end(),
+                             [](const auto &entry) { return entry.second.wanted != 0; }));
+}
+
+int LiveObjectFrames::unansweredFetches() const {
+    return int(std::count_if(fetch_.begin(), fetch_.end(), [](const auto &entry) {
+        return entry.second.wanted != 0 && !entry.second.answered;
+    }));
+}
+
 void LiveObjectFrames::resetObject(std::int64_t index) {
+    fetch_.erase(index);
     sig_.erase(index);
     lastSrcT_.erase(index);
     seq_.erase(index);
@@ -221,6 +299,7 @@ void LiveObjectFrames::resetObject(std::int64_t index) {
 }
 
 void LiveObjectFrames::clear() {
+    fetch_.clear();
     sig_.clear();
     lastSrcT_.clear();
     seq_.clear();

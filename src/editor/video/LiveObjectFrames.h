@@ -1,5 +1,7 @@
 #pragma once
 
+#include "video/playback/FrameFetcher.h"
+
 #include <QImage>
 #include <QString>
 #include <cstdint>
@@ -41,6 +43,11 @@ public:
         // The source's length in seconds (none when it cannot be read).
         std::function<std::optional<double>(const QString &path)> duration;
         std::function<std::shared_ptr<const GIFPlayback>(const QString &path)> gif;
+        // A movie's frames fetched on a thread of their own; unset, the movie objects decode
+        // through openReader on the calling thread. `deliver` runs on the fetcher's thread.
+        std::function<std::unique_ptr<FrameFetcher>(const QString &path,
+                                                    FrameFetcher::Deliver deliver)>
+            openFetcher;
     };
     static Sources fileSources();
 
@@ -66,6 +73,16 @@ public:
     // unreadable length is asked again next time.
     std::optional<double> clipSourceDuration(const QString &path, const Base &base);
 
+    // A fetched frame arrived (on the main thread) for the object at `index`: the owner stores it
+    // in the canvas's frame map and redraws.
+    std::function<void(std::int64_t index, const QImage &frame)> onFetched;
+    // Waits up to `timeoutMs` for the exact frames still being fetched and hands them over.
+    void settle(int timeoutMs = 5000);
+    // Objects whose exact frame is still being fetched, and those of them showing no picture of
+    // the time asked yet (not even the keyframe before it).
+    int pendingFetches() const;
+    int unansweredFetches() const;
+
     // Every visible object fetches a fresh frame on the next update (after a GPU tear-down).
     void forgetShownTimes() { lastSrcT_.clear(); }
     // One object's state starts afresh (its source was replaced).
@@ -90,6 +107,16 @@ public:
     int readersOpened() const { return readersOpened_; }
 
 private:
+    struct Fetch {
+        std::unique_ptr<FrameFetcher> fetcher; // null: the movie could not be opened
+        std::uint64_t serial = 0;              // tells this fetcher's answers from a former one's
+        std::uint64_t wanted = 0;              // the request awaited; 0: none
+        double f = 0;                          // its source time
+        bool answered = false;                 // a picture of it arrived (perhaps the keyframe)
+    };
+    // The object's fetcher, made on first use; none without one (fetch on the calling thread).
+    Fetch *fetchFor(std::int64_t i, const QString &path);
+    void take(std::int64_t i, std::uint64_t serial, const FrameFetcher::Answer &answer);
     std::optional<QImage> movieFrame(std::int64_t i, const Annotation &a, double f,
                                      const Base &base);
     bool transformOK(const QString &path, const Base &base);
@@ -102,6 +129,10 @@ private:
     std::map<QString, std::shared_ptr<const GIFPlayback>> gifs_;
     std::map<QString, bool> transformOK_;
     std::map<QString, double> durations_;
+    std::map<std::int64_t, Fetch> fetch_;
+    std::uint64_t fetchSerial_ = 0;
+    // Answers posted to the main thread reach this object only while it lives.
+    std::shared_ptr<LiveObjectFrames *> self_ = std::make_shared<LiveObjectFrames *>(this);
     int fetches_ = 0;
     int readersOpened_ = 0;
 };

@@ -297,6 +297,10 @@ public:
     GPUPlaybackControl &gpu() { return *gpu_; }
     ClipAudioExtractor &clipAudio() { return *clipAudio_; }
 
+    // --- Seeking and scrubbing (VideoModePlayback.cpp): the video objects' frames are fetched
+    // off the main thread; this waits for the exact ones of the current time (a still snapshot).
+    void settleLiveVideoObjectFrames();
+
 private:
     void installTimelineCallbacks();
     void installHeaderCallbacks();

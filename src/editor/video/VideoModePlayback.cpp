@@ -63,6 +63,12 @@ void VideoMode::installPlayback() {
     refresh_ = std::make_unique<PlaybackRefresh>(std::move(link));
 
     live_ = std::make_unique<LiveObjectFrames>();
+    live_->onFetched = [this](std::int64_t index, const QImage &frame) {
+        if (CanvasView *canvas = this->canvas()) {
+            canvas->viewState().videoObjectFrames[index] = frame;
+            canvas->update();
+        }
+    };
 
     GPUPlaybackControl::Hooks gpu;
     gpu.track = [this]() -> std::optional<GPUPlaybackControl::TrackState> {
@@ -223,6 +229,12 @@ void VideoMode::debugVideoSeek(double t) {
 void VideoMode::debugRefreshVideoObjectFrames() {
     if (track_)
         updateLiveVideoObjectFrames(track_->currentTime);
+    settleLiveVideoObjectFrames();
+}
+
+void VideoMode::settleLiveVideoObjectFrames() {
+    if (track_ && canvas())
+        live_->settle();
 }
 
 std::optional<QRectF> VideoMode::composedCrop(const std::optional<QRectF> &current, QSizeF full,

@@ -249,6 +249,7 @@ std::optional<fs::path> VideoMode::videoSnapshot(const std::optional<QString> &p
     CanvasView *cv = canvas();
     if (!track_ || !cv)
         return std::nullopt;
+    settleLiveVideoObjectFrames(); // the objects' exact frames, not the ones still decoding
     const TrackTimeline &tl = track_->timeline;
     const double s = tl.sourceTime(track_->currentTime).value_or(track_->currentTime);
     const bool gap = tl.clips.size() < 2 &&

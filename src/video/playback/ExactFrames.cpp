@@ -4,14 +4,24 @@ extern "C" {
 #include <libavutil/buffer.h>
 }
 
+#include <cmath>
+
 namespace pictavo {
 
-ExactFrames::ExactFrames(std::unique_ptr<MovieDecoder> decoder, std::size_t maxBytes)
-    : decoder_(std::move(decoder)), maxBytes_(maxBytes) {}
+namespace {
 
-void ExactFrames::append(double pts, AVFramePtr frame) {
+bool isCancelled(const ExactFrames::Watch *watch) {
+    return watch && watch->cancelled && watch->cancelled();
+}
+
+} // namespace
+
+ExactFrames::ExactFrames(std::unique_ptr<MovieDecoder> decoder, std::size_t maxBytes, double slack)
+    : decoder_(std::move(decoder)), maxBytes_(maxBytes), slack_(slack) {}
+
+bool ExactFrames::append(double pts, AVFramePtr frame) {
     if (!run_.empty() && pts < run_.back().pts)
-        return; // a stray timestamp would break the run's order
+        return false; // a stray timestamp would break the run's order
     std::size_t bytes = 0;
     for (const AVBufferRef *buf : frame->buf)
         if (buf)
@@ -22,43 +32,96 @@ void ExactFrames::append(double pts, AVFramePtr frame) {
         bytes_ -= run_.front().bytes;
         run_.pop_front();
     }
+    return true;
 }
 
 std::optional<QImage> ExactFrames::frame(double seconds) {
+    std::optional<Shown> s = shown(seconds);
+    if (!s)
+        return std::nullopt;
+    return std::move(s->image);
+}
+
+std::optional<ExactFrames::Shown> ExactFrames::answer(std::size_t index) {
+    const Decoded &d = run_[index];
+    Shown out;
+    out.pts = d.pts;
+    if (index > 0)
+        out.previous = run_[index - 1].pts;
+    if (lastImage_ && lastImage_->first == d.pts) {
+        out.image = lastImage_->second;
+        return out;
+    }
+    std::optional<QImage> image = decoder_->image(d.frame.get());
+    if (!image)
+        return std::nullopt;
+    lastImage_ = std::make_pair(d.pts, *image);
+    out.image = std::move(*image);
+    return out;
+}
+
+std::optional<ExactFrames::Shown> ExactFrames::shown(double seconds, const Watch *watch) {
     if (!decoder_ || !std::isfinite(seconds))
         return std::nullopt;
-    const double target = seconds + tolerance;
+    const double target = seconds + slack_;
     const bool startsBefore = !run_.empty() && run_.front().pts <= target;
     const bool covered = startsBefore && (run_.back().pts > target || decoder_->ended());
     if (!covered) {
-        const bool onward = startsBefore && target - run_.back().pts <= forwardWindow;
+        const bool onward =
+            startsBefore && (target - run_.back().pts <= forwardWindow || seconds <= seekedFor_);
+        bool sought = false;
         if (!onward) {
             decoder_->seek(seconds);
             run_.clear();
             bytes_ = 0;
             ++seeks_;
+            seekedFor_ = seconds;
+            sought = true;
         }
         double pts = 0;
         while (AVFramePtr f = decoder_->next(&pts)) {
             append(pts, std::move(f));
             if (pts > target)
                 break;
+            if (isCancelled(watch))
+                return std::nullopt;
+            // The keyframe before a far time: a picture close by while the rest decodes.
+            if (sought && run_.size() == 1 && watch && watch->preview) {
+                if (std::optional<Shown> first = answer(0))
+                    watch->preview(*first);
+            }
         }
     }
     if (run_.empty())
         return std::nullopt;
-    const Decoded *shown = &run_.front();
-    for (const Decoded &d : run_) {
-        if (d.pts > target)
+    std::size_t index = 0;
+    for (std::size_t k = 0; k < run_.size(); ++k) {
+        if (run_[k].pts > target)
             break;
-        shown = &d;
+        index = k;
     }
-    if (lastImage_ && lastImage_->first == shown->pts)
-        return lastImage_->second;
-    std::optional<QImage> image = decoder_->image(shown->frame.get());
-    if (image)
-        lastImage_ = std::make_pair(shown->pts, *image);
-    return image;
+    return answer(index);
+}
+
+std::optional<ExactFrames::Shown> ExactFrames::after(double pts, const Watch *watch) {
+    if (!decoder_ || isCancelled(watch))
+        return std::nullopt;
+    std::size_t k = 0;
+    while (k < run_.size() && run_[k].pts != pts)
+        ++k;
+    if (k == run_.size())
+        return std::nullopt;
+    if (k + 1 == run_.size()) {
+        double next = 0;
+        AVFramePtr f = decoder_->next(&next);
+        if (!f)
+            return std::nullopt;
+        if (next <= pts || !append(next, std::move(f)))
+            return std::nullopt;
+        // The oldest frames may have gone to make room: the new one is the last.
+        return answer(run_.size() - 1);
+    }
+    return answer(k + 1);
 }
 
 } // namespace pictavo

@@ -5,6 +5,7 @@
 #include <QImage>
 #include <cstddef>
 #include <deque>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <utility>
@@ -23,14 +24,37 @@ public:
     static constexpr double forwardWindow = 2.0;
     static constexpr std::size_t maxCachedBytes = std::size_t(256) << 20;
 
-    // `maxBytes`: the decoded frames kept (at least the last two whatever their size).
+    // `maxBytes`: the decoded frames kept (at least the last two whatever their size);
+    // `slack`: how far past a time a frame still counts as showing there.
     explicit ExactFrames(std::unique_ptr<MovieDecoder> decoder,
-                         std::size_t maxBytes = maxCachedBytes);
+                         std::size_t maxBytes = maxCachedBytes, double slack = tolerance);
 
-    // The frame showing at `seconds`: the last whose time is at most seconds + tolerance, the
+    // A frame with its time and the time of the frame decoded just before it in the same run
+    // (none after a seek): two answers follow each other when one's `previous` is the other's
+    // `pts`.
+    struct Shown {
+        double pts = 0;
+        std::optional<double> previous;
+        QImage image;
+    };
+    // What a caller on another thread lets a long decode know: whether the answer is no longer
+    // wanted (the decode stops and gives none), and where to send the first frame decoded after
+    // a seek when the wanted one lies further on (a quick picture near the time).
+    struct Watch {
+        std::function<bool()> cancelled;
+        std::function<void(const Shown &)> preview;
+    };
+
+    // The frame showing at `seconds`: the last whose time is at most seconds + slack, the
     // first frame before the movie's first, the last one past its end. The same frame asked
     // again gives the same image (the same cacheKey).
     std::optional<QImage> frame(double seconds);
+    std::optional<Shown> shown(double seconds, const Watch *watch = nullptr);
+    // The frame that follows the one at `pts` (decoding on when needed); none past the last
+    // frame, when `pts` is not among the frames kept, or when cancelled.
+    std::optional<Shown> after(double pts, const Watch *watch = nullptr);
+    // The decoder has given its last frame.
+    bool ended() const { return decoder_ && decoder_->ended(); }
 
     // How often the decoder was repositioned (tests and the bench).
     int seeks() const { return seeks_; }
@@ -42,12 +66,16 @@ private:
         AVFramePtr frame;
         std::size_t bytes = 0;
     };
-    void append(double pts, AVFramePtr frame);
+    bool append(double pts, AVFramePtr frame);
+    std::optional<Shown> answer(std::size_t index);
 
     std::unique_ptr<MovieDecoder> decoder_;
     std::deque<Decoded> run_; // consecutive frames in presentation order
     std::size_t bytes_ = 0;
     std::size_t maxBytes_;
+    double slack_;
+    // The time the last seek was made for: decoding on up to it never needs another seek.
+    double seekedFor_ = -1;
     std::optional<std::pair<double, QImage>> lastImage_;
     int seeks_ = 0;
 };

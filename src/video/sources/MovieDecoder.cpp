@@ -13,7 +13,7 @@ extern "C" {
 
 namespace pictavo {
 
-std::unique_ptr<MovieDecoder> MovieDecoder::open(const std::filesystem::path &path) {
+std::unique_ptr<MovieDecoder> MovieDecoder::open(const std::filesystem::path &path, int threads) {
     // Only a regular file: opening a FIFO or a device would wait on it or read without end.
     std::error_code ec;
     if (!std::filesystem::is_regular_file(path, ec))
@@ -41,7 +41,7 @@ std::unique_ptr<MovieDecoder> MovieDecoder::open(const std::filesystem::path &pa
     d->packet_ = av_packet_alloc();
     if (!d->codec_ || !d->packet_ || avcodec_parameters_to_context(d->codec_, st->codecpar) < 0)
         return nullptr;
-    d->codec_->thread_count = 0; // as many as the decoder finds useful
+    d->codec_->thread_count = std::max(threads, 0); // 0: as many as the decoder finds useful
     if (avcodec_open2(d->codec_, decoder, nullptr) < 0)
         return nullptr;
     for (unsigned s = 0; s < d->format_->nb_streams; ++s)

@@ -20,7 +20,9 @@ namespace pictavo {
 class MovieDecoder {
 public:
     // Null when the file is no regular file, cannot be opened or has no video it can decode.
-    static std::unique_ptr<MovieDecoder> open(const std::filesystem::path &path);
+    // `threads`: the decoder's threads; 0 lets it take as many as it finds useful (the most
+    // frames a second), fewer give the first frame after a seek sooner.
+    static std::unique_ptr<MovieDecoder> open(const std::filesystem::path &path, int threads = 0);
     ~MovieDecoder();
     MovieDecoder(const MovieDecoder &) = delete;
     MovieDecoder &operator=(const MovieDecoder &) = delete;

@@ -2,6 +2,10 @@
 
 #include "document/Annotation.h"
 
+#include "../../support/EventuallyTrue.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -191,12 +195,14 @@ TEST(LiveObjectFramesFiles, TheShownFrameIsFFmpegsAndARotatedMovieShowsUpright) 
     LiveObjectFrames live;
     LiveObjectFrames::Base base;
     std::map<std::int64_t, QImage> frames;
+    live.onFetched = [&](std::int64_t i, const QImage &frame) { frames[i] = frame; };
     std::vector<Annotation> objects{videoObject(0, -1, 0, 3, movie),
                                     videoObject(0, -1, 0, 3, rotated)};
     // Times on the movie's frames: between two frames the forward reader shows the earlier one
-    // and ffmpeg -ss (like the random-access decode) the later.
-    for (double x : {0.0, 0.5, 1.2, 2.0}) {
+    // and ffmpeg -ss (like the random-access decode) the later. Jumping back as a scrub does.
+    for (double x : {0.0, 2.0, 0.5, 1.2, 2.7}) {
         live.update(x, objects, {}, frames, base);
+        live.settle(); // the movie's exact frame is fetched off this thread
         ASSERT_TRUE(frames.count(0)) << x;
         const QString still = dir.filePath(QStringLiteral("at%1.png").arg(x));
         ASSERT_TRUE(ffmpeg({"-ss", QString::number(x), "-i", movie, "-frames:v", "1", still}));
@@ -205,6 +211,53 @@ TEST(LiveObjectFramesFiles, TheShownFrameIsFFmpegsAndARotatedMovieShowsUpright) 
         EXPECT_EQ(frames.at(1).size(), QSize(32, 64)) << "upright";
         EXPECT_NEAR(grey(frames.at(1)), grey(frames.at(0)), 3) << "the same frame at " << x;
     }
+}
+
+// A scrub: seeks come faster than frames decode. The update never waits for a decode, and once
+// the answers are in, the object shows the last time's exact frame, not one of a time passed.
+TEST(LiveObjectFramesFiles, ABurstOfSeeksEndsOnTheLastOne) {
+    QTemporaryDir dir;
+    const QString movie = dir.filePath("grey.mp4");
+    // 10 frames a second over 6 s, a keyframe every 20: frame n is grey 4n.
+    if (!ffmpeg({"-f", "lavfi", "-i", "color=c=black:s=64x32:r=10:d=6,geq=lum='N*4':cb=128:cr=128",
+                 "-pix_fmt", "yuv420p", "-g", "20", "-bf", "0", movie}))
+        GTEST_SKIP() << "ffmpeg is missing";
+    LiveObjectFrames live;
+    LiveObjectFrames::Base base;
+    std::map<std::int64_t, QImage> frames;
+    std::vector<double> fetchedGreys;
+    live.onFetched = [&](std::int64_t i, const QImage &frame) {
+        frames[i] = frame;
+        fetchedGreys.push_back(grey(frame));
+    };
+    const std::vector<Annotation> objects{videoObject(0, -1, 0, 6, movie)};
+    const std::vector<double> burst{5.9, 0.3, 4.7, 1.9, 3.3, 5.1, 2.8};
+    live.update(burst.front(), objects, {}, frames, base);
+    EXPECT_EQ(live.pendingFetches(), 1) << "the update asked for the frame and went on";
+    EXPECT_FALSE(frames.count(0));
+    for (double x : burst) {
+        live.update(x, objects, {}, frames, base);
+        QCoreApplication::processEvents();
+    }
+    EXPECT_TRUE(test::eventuallyTrue([&] {
+        QCoreApplication::processEvents();
+        return live.pendingFetches() == 0;
+    }));
+    // Late answers of the earlier times would land now: none may replace the last one's.
+    QElapsedTimer settle;
+    settle.start();
+    while (settle.elapsed() < 200)
+        QCoreApplication::processEvents();
+    ASSERT_TRUE(frames.count(0));
+    const QString still = dir.filePath("last.png");
+    ASSERT_TRUE(ffmpeg({"-ss", "2.8", "-i", movie, "-frames:v", "1", still}));
+    EXPECT_NEAR(grey(frames.at(0)), grey(QImage(still)), 2);
+    ASSERT_FALSE(fetchedGreys.empty());
+    EXPECT_NEAR(fetchedGreys.back(), grey(QImage(still)), 2);
+    // The exact frame is shown: the next update at that time fetches nothing more.
+    const int before = live.fetches();
+    live.update(2.8, objects, {}, frames, base);
+    EXPECT_EQ(live.fetches(), before);
 }
 
 } // namespace
