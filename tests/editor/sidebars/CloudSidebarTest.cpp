@@ -431,6 +431,9 @@ TEST_F(CloudSidebarTest, OnlyHttpsLinksReachTheBrowser) {
 // row filtered out is kept hidden and comes back, and the row of a file gone from the listing
 // goes with it.
 TEST_F(CloudSidebarTest, RebuildsReuseTheRowsOfTheSameFiles) {
+    // The thumbnail cache is process-wide: earlier tests' files had the same ids.
+    for (const char *id : {"f1", "f2", "f3"})
+        CloudThumbnails::shared().remove(id);
     upload("one.png", std::nullopt);
     upload("two.png", std::nullopt);
     upload("three.png", std::nullopt);
