@@ -4,7 +4,9 @@
 // with at most 4 thumbnail loads started by a rebuild and at most one keyring read per
 // rendering (counters thumb_loads_max and keyring_reads_per_render_max). Thumbnail loads are
 // counted and never answered, so the first rebuild shows how many start at once. The peer is a
-// column of as many plain Qt rows (a picture box and two labels) built and laid out. Run under
+// column of as many plain Qt rows (a picture box and two labels) built and laid out. A rebuild
+// over the same listing reuses the rows of the files it showed (rows_built_max counts the rows a
+// rebuild built anew); first_build_ms is the first drawing of the folder, every row new. Run under
 // Xvfb:
 //   xvfb-run -a ./bench_cloud_sidebar --benchmark_repetitions=1
 // PICTAVO_BENCH_CLOUD_FILES sets the number of files.
@@ -112,9 +114,14 @@ void BM_CloudSidebarRebuild(benchmark::State &state) {
     cloud.setCurrentFolder(std::string("shots"));
     QApplication::processEvents();
     // The first listing, asked for when the cloud mode was chosen, arrives before the runs.
+    double firstBuild = 0;
     if (arrived) {
         auto first = std::move(arrived);
+        QElapsedTimer t;
+        t.start();
         first(files);
+        QApplication::processEvents();
+        firstBuild = double(t.nsecsElapsed()) / 1e6;
         for (int i = 0; i < 20; ++i)
             QApplication::processEvents(QEventLoop::AllEvents, 5);
     }
@@ -127,6 +134,7 @@ void BM_CloudSidebarRebuild(benchmark::State &state) {
     int loadsMax = 0;
     double readsPerRenderMax = 0;
     std::size_t rows = 0;
+    int builtMax = 0;
     for (auto _ : state) {
         arrived = nullptr;
         sidebar.refreshCloudFiles();
@@ -138,6 +146,7 @@ void BM_CloudSidebarRebuild(benchmark::State &state) {
         keyringReads = 0;
         loads.clear();
         const int renderingsBefore = cloud.renderings();
+        const int builtBefore = cloud.rowsBuilt();
         QElapsedTimer t;
         t.start();
         arrived(files);
@@ -150,6 +159,7 @@ void BM_CloudSidebarRebuild(benchmark::State &state) {
         QApplication::processEvents(); // the layout of the new rows
         times.push_back(double(t.nsecsElapsed()) / 1e6);
         rows = cloud.rows().size();
+        builtMax = std::max(builtMax, cloud.rowsBuilt() - builtBefore);
         loadsMax = std::max(loadsMax, int(loads.size()));
         const int renderings = std::max(1, cloud.renderings() - renderingsBefore);
         readsPerRenderMax = std::max(readsPerRenderMax, double(keyringReads) / renderings);
@@ -161,6 +171,8 @@ void BM_CloudSidebarRebuild(benchmark::State &state) {
     }
     state.counters["rows"] = double(rows);
     state.counters["p95_ms"] = p95(times);
+    state.counters["first_build_ms"] = firstBuild;
+    state.counters["rows_built_max"] = builtMax;
     state.counters["thumb_loads_first"] = firstLoads;
     state.counters["thumb_loads_max"] = std::max(loadsMax, firstLoads);
     state.counters["keyring_reads_per_render_max"] = readsPerRenderMax;

@@ -4,6 +4,7 @@
 #include "cloud/CloudLink.h"
 #include "document/library/FinderOrder.h"
 #include "document/library/HistoryStore.h"
+#include "editor/sidebars/CloudFileList.h"
 #include "editor/sidebars/CloudFolders.h"
 #include "editor/sidebars/CloudThumbnails.h"
 #include "editor/sidebars/HistorySidebar.h"
@@ -16,6 +17,7 @@
 #include "kit/hosting/EditorKeyWindow.h"
 #include "kit/pills/SegmentedPill.h"
 #include "kit/rows/CloudFileRowView.h"
+#include "kit/rows/RetireLayoutItems.h"
 #include "kit/rows/SidebarFolderRow.h"
 #include "kit/theme/EditorTheme.h"
 #include "platform/Clipboard.h"
@@ -73,7 +75,10 @@ void CloudSidebar::install() {
     h.accountHasTeam = [] { return CloudAccount::shared().team().has_value(); };
     h.forgetCloudListing = [](HistorySidebar &sidebar) {
         // The rows of the forgotten listing go with it; their thumbnails stay cached.
-        of(sidebar).rowByID_.clear();
+        CloudSidebar &cloud = of(sidebar);
+        cloud.rowByID_.clear();
+        if (cloud.fileList_)
+            cloud.fileList_->clear();
     };
     h.subscribeCloudState = [](HistorySidebar &sidebar) { of(sidebar).subscribe(); };
 }
@@ -91,6 +96,16 @@ CloudSidebar::CloudSidebar(HistorySidebar &sidebar) : QObject(&sidebar), sidebar
 CloudSidebar::~CloudSidebar() {
     if (accountSub_)
         CloudAccount::shared().unobserve(*accountSub_);
+}
+
+CloudFileList &CloudSidebar::fileList() {
+    if (!fileList_)
+        fileList_ = new CloudFileList(sidebar_.stack()->parentWidget());
+    return *fileList_;
+}
+
+int CloudSidebar::rowsBuilt() const {
+    return fileList_ ? fileList_->built() : 0;
 }
 
 bool CloudSidebar::teamMode() const {
@@ -154,8 +169,10 @@ void CloudSidebar::render() {
     rowByID_.clear();
     folderTags_.clear();
     card_ = nullptr;
-    // The token is read once per rendering.
-    if (!storedToken()) {
+    // The token is read once per rendering (or handed over by the listing that asked for it).
+    if (!sidebar_.cloudTokenForRendering()) {
+        if (fileList_)
+            fileList_->hide();
         sidebar_.library().renderSignedOutCloud();
         card_ = sidebar_.library().stateCard();
         return;
@@ -264,15 +281,28 @@ void CloudSidebar::renderSignedIn() {
     stack->addWidget(caption);
     stack->addSpacing(6);
 
+    // The rows of the folder, kept from the last rebuild where their file shows the same; the
+    // rows of files no longer listed go.
     const QString query = sidebar_.historyQuery();
-    int shown = 0;
+    CloudFileList &list = fileList();
+    std::set<std::string> listed;
+    std::vector<CloudFileRowView *> shownRows;
     for (const CloudFile &file : files) {
+        listed.insert(file.id);
         if (!CloudFolders::holds(current, file))
             continue;
         if (!containsLikeFileManager(QString::fromStdString(file.name), query))
             continue;
-        stack->addWidget(fileRow(file));
-        ++shown;
+        shownRows.push_back(fileRow(file));
+    }
+    list.keepOnly(listed);
+    list.arrange(shownRows);
+    const std::size_t shown = shownRows.size();
+    if (shown > 0) {
+        stack->addWidget(&list);
+        list.show();
+    } else {
+        list.hide();
     }
     if (shown == 0 && !sidebar_.cloudLoading() && !sidebar_.cloudLoadError) {
         auto *none = new EditorWorkflowState(
@@ -310,13 +340,11 @@ CloudFileRowView *CloudSidebar::fileRow(const CloudFile &file) {
                    HistorySidebar::rowDate(file.createdAt.toLocalTime());
     if (teamMode() && file.uploader)
         meta = QString::fromStdString(*file.uploader) + QStringLiteral(" · ") + meta;
-    auto *row =
-        new CloudFileRowView(QString::fromStdString(file.id), QString::fromStdString(file.url),
-                             QString::fromStdString(file.name), meta, icon, movie || gif);
+    CloudFileRowView *row =
+        fileList().row(file.id, QString::fromStdString(file.url), QString::fromStdString(file.name),
+                       meta, icon, movie || gif);
     rowByID_[file.id] = row;
-    if (sidebar_.editedCloudFileID() == file.id)
-        row->setSelected(true);
-    row->setFixedWidth(rowWidth);
+    row->setSelected(sidebar_.editedCloudFileID() == file.id);
     CloudThumbnails::shared().request(file, row);
     row->setVisibility(QString::fromStdString(file.visibility));
 

@@ -18,6 +18,7 @@ class QMenu;
 namespace pictavo {
 
 class AnnotationEditor;
+class CloudFileList;
 class HistorySidebar;
 
 // The editor's sidebar while it shows a cloud space (the personal one or the team's): the
@@ -67,11 +68,15 @@ public:
     const std::vector<std::string> &folderTags() const { return folderTags_; }
     EditorWorkflowState *card() const { return card_; }
     int renderings() const { return renderings_; }
+    // File rows built since the window's first cloud rendering (a rebuild reuses the rows of
+    // files it showed before).
+    int rowsBuilt() const;
 
 private:
     void renderSignedIn();
     void addLoadState();
     CloudFileRowView *fileRow(const CloudFile &file);
+    CloudFileList &fileList();
     bool teamMode() const;
     CloudFiles::Space space() const;
     std::vector<std::string> knownFolders() const;
@@ -82,6 +87,7 @@ private:
     std::map<std::string, QPointer<CloudFileRowView>> rowByID_;
     std::vector<std::string> folderTags_;
     QPointer<EditorWorkflowState> card_;
+    QPointer<CloudFileList> fileList_;
     std::optional<CloudAccount::Token> accountSub_;
     std::optional<CloudAccount::TeamInfo> lastTeam_;
     int renderings_ = 0;

@@ -16,6 +16,16 @@ std::size_t pixelBytes(const QImage &image) {
 bool isMovie(const CloudFile &file) {
     return file.contentType.rfind("video", 0) == 0;
 }
+// A row that went away, or that its list keeps hidden (its file is not in the folder or the
+// search shown), waits for nothing.
+bool waits(const QPointer<CloudFileRowView> &row) {
+    return row && !(row->isHidden() && row->testAttribute(Qt::WA_WState_ExplicitShowHide));
+}
+// A row asking again (a rebuild reuses its rows) is listed once.
+void addRow(std::vector<QPointer<CloudFileRowView>> &rows, CloudFileRowView *row) {
+    if (std::find(rows.begin(), rows.end(), row) == rows.end())
+        rows.push_back(row);
+}
 } // namespace
 
 CloudThumbnails::Hooks &CloudThumbnails::hooks() {
@@ -80,15 +90,13 @@ void CloudThumbnails::request(const CloudFile &file, CloudFileRowView *row) {
     if (!wantsThumbnail(file))
         return;
     if (auto it = inFlight_.find(file.id); it != inFlight_.end()) {
-        it->second.push_back(row);
+        addRow(it->second, row);
         return;
     }
-    auto queued = std::find_if(queue_.begin(), queue_.end(),
-                               [&](const Waiting &w) { return w.file.id == file.id; });
-    if (queued != queue_.end())
-        queued->rows.push_back(row);
+    if (auto queued = queued_.find(file.id); queued != queued_.end())
+        addRow(queued->second->rows, row);
     else
-        queue_.push_back({file, {row}});
+        queued_.emplace(file.id, queue_.insert(queue_.end(), Waiting{file, {row}}));
     // The loads start on the next turn of the event loop: by then the whole rendering has asked
     // and is laid out, so the rows in view can go first.
     if (!pumpScheduled_) {
@@ -100,34 +108,39 @@ void CloudThumbnails::request(const CloudFile &file, CloudFileRowView *row) {
     }
 }
 
-std::optional<std::size_t> CloudThumbnails::nextIndex() const {
-    std::optional<std::size_t> firstLive;
-    for (std::size_t i = 0; i < queue_.size(); ++i) {
-        for (const auto &row : queue_[i].rows) {
-            if (!row)
+CloudThumbnails::Queue::iterator CloudThumbnails::pick() {
+    auto firstLive = queue_.end();
+    for (auto it = queue_.begin(); it != queue_.end(); ++it) {
+        for (const auto &row : it->rows) {
+            if (!waits(row))
                 continue;
             // A row the user can see now goes first.
             if (row->isVisible() && !row->visibleRegion().isEmpty())
-                return i;
-            if (!firstLive)
-                firstLive = i;
+                return it;
+            if (firstLive == queue_.end())
+                firstLive = it;
         }
     }
     return firstLive;
 }
 
 void CloudThumbnails::pump() {
-    // Rows that went away take their waits with them.
-    std::erase_if(queue_, [](const Waiting &w) {
-        return std::none_of(w.rows.begin(), w.rows.end(),
-                            [](const auto &r) { return !r.isNull(); });
-    });
+    // Rows that went away (or are kept hidden) take their waits with them.
+    for (auto it = queue_.begin(); it != queue_.end();) {
+        if (std::none_of(it->rows.begin(), it->rows.end(), waits)) {
+            queued_.erase(it->file.id);
+            it = queue_.erase(it);
+        } else {
+            ++it;
+        }
+    }
     while (running_ < concurrentLoads && !queue_.empty()) {
-        const auto index = nextIndex();
-        if (!index)
+        const auto chosen = pick();
+        if (chosen == queue_.end())
             break;
-        Waiting next = std::move(queue_[*index]);
-        queue_.erase(queue_.begin() + std::ptrdiff_t(*index));
+        Waiting next = std::move(*chosen);
+        queued_.erase(next.file.id);
+        queue_.erase(chosen);
         ++running_;
         ++started_;
         const std::string id = next.file.id;

@@ -6,7 +6,6 @@
 #include <QPointer>
 #include <QString>
 #include <cstddef>
-#include <deque>
 #include <functional>
 #include <list>
 #include <map>
@@ -68,7 +67,8 @@ private:
     };
     void pump();
     void finished(const std::string &id, QImage image);
-    std::optional<std::size_t> nextIndex() const;
+    using Queue = std::list<Waiting>;
+    Queue::iterator pick();
 
     using Order = std::list<std::string>;
     struct Entry {
@@ -79,7 +79,10 @@ private:
     std::unordered_map<std::string, Entry> entries_;
     std::size_t bytes_ = 0;
 
-    std::deque<Waiting> queue_;
+    // Waiting loads in the order asked, and each by its file id (a rebuild of a thousand rows
+    // asks again for every one still waiting).
+    Queue queue_;
+    std::unordered_map<std::string, Queue::iterator> queued_;
     std::map<std::string, std::vector<QPointer<CloudFileRowView>>> inFlight_;
     int running_ = 0;
     int started_ = 0;

@@ -32,6 +32,7 @@
 #include <QScrollBar>
 #include <QVBoxLayout>
 #include <algorithm>
+#include <utility>
 
 namespace pictavo {
 
@@ -159,7 +160,8 @@ void HistorySidebar::reloadCloud() {
         HistoryStore::setCloudBrowseSpace(CloudFilesSpace::personal);
         refreshCloudFiles();
     }
-    clearRows();
+    // The cloud rendering puts back (or hides) the widgets it keeps across rebuilds.
+    clearRows(bool(hooks().renderCloud));
     if (hooks().renderCloud)
         hooks().renderCloud(*this);
     else
@@ -283,8 +285,14 @@ void HistorySidebar::draw(const Result &result, bool loading) {
         library_->render(result, loading);
 }
 
-void HistorySidebar::clearRows() {
-    retireLayoutItems(stack_);
+void HistorySidebar::clearRows(bool keptComeBack) {
+    // The cloud's rebuild retires its widgets into a hidden holder of the same window (its
+    // thousand kept rows make leaving the window slow); the library's leave at once.
+    if (keptComeBack && !retired_) {
+        retired_ = new QWidget(scroll_);
+        retired_->hide();
+    }
+    retireLayoutItems(stack_, 0, keptComeBack, keptComeBack ? retired_.data() : nullptr);
     urls_.clear();
     rowByURL_.clear();
     currentRow_ = nullptr;
@@ -397,6 +405,18 @@ void HistorySidebar::libraryChanged() {
         Qt::QueuedConnection);
 }
 
+void HistorySidebar::reloadWithToken(const std::optional<std::string> &token) {
+    handedToken_ = token;
+    reload();
+    handedToken_.reset();
+}
+
+std::optional<std::string> HistorySidebar::cloudTokenForRendering() {
+    if (handedToken_)
+        return *std::exchange(handedToken_, std::nullopt);
+    return hooks().cloudToken ? hooks().cloudToken() : std::nullopt;
+}
+
 void HistorySidebar::refreshCloudFiles() {
     const auto token = hooks().cloudToken ? hooks().cloudToken() : std::nullopt;
     if (!token || !hooks().listCloud)
@@ -408,7 +428,7 @@ void HistorySidebar::refreshCloudFiles() {
     }
     cloudLoading_ = true;
     cloudLoadError.reset();
-    reload();
+    reloadWithToken(token);
     const bool team = editor_.state().history.sidebarMode == SidebarMode::team;
     QPointer<HistorySidebar> self(this);
     hooks().listCloud(
@@ -429,7 +449,7 @@ void HistorySidebar::refreshCloudFiles() {
             }
             self->cloudLoading_ = false;
             if (mode != SidebarMode::history)
-                self->reload();
+                self->reloadWithToken(nowToken);
             if (self->cloudRefreshQueued_) {
                 self->cloudRefreshQueued_ = false;
                 self->refreshCloudFiles();

@@ -100,6 +100,9 @@ public:
     // over thousands of rows touches no file and redraws only the rows that changed.
     void refreshMultiSelection();
     void refreshCloudFiles();
+    // The stored cloud token for a cloud rendering: the keyring is read at most once per
+    // rendering, and not at all when the listing that asked for the rendering has just read it.
+    std::optional<std::string> cloudTokenForRendering();
     // A row's delete button: the file of that index, if there is one, is deleted.
     void deletePressed(int index);
     // Asks, then moves the files to the Trash (the deleteFiles hook when installed).
@@ -175,7 +178,9 @@ private:
     void apply(const QUuid &id, const Path &dir, const std::optional<std::string> &subfolder,
                const std::string &query, Result result);
     void draw(const Result &result, bool loading);
-    void clearRows();
+    void clearRows(bool keptComeBack = false);
+    // A reload whose cloud rendering takes `token`, just read from the keyring.
+    void reloadWithToken(const std::optional<std::string> &token);
     void armBadgeTimer();
 
     AnnotationEditor &editor_;
@@ -199,6 +204,10 @@ private:
     bool badgeTimerArmed_ = false;
     bool cloudLoading_ = false;
     bool cloudRefreshQueued_ = false;
+    // Where the cloud rendering's retired widgets wait for their deletion.
+    QPointer<QWidget> retired_;
+    // The token handed from a listing's start or end to the rendering it asks for.
+    std::optional<std::optional<std::string>> handedToken_;
     // The far end of a Shift+arrow extension; its near end is the library's anchor.
     std::optional<Path> extendEnd_;
 };

@@ -11,6 +11,7 @@
 #include <QDrag>
 #include <QGraphicsDropShadowEffect>
 #include <QHBoxLayout>
+#include <QHash>
 #include <QLabel>
 #include <QMenu>
 #include <QMimeData>
@@ -66,10 +67,30 @@ protected:
     }
 };
 
+// A sidebar builds hundreds of rows with the same few symbols: each is drawn once (an unknown
+// name too, as a null pixmap) and shared by every row.
+QPixmap cachedSymbol(const QString &name, double pointSize, const QColor &tint) {
+    static QHash<QString, QPixmap> drawn;
+    const QString key = name + QLatin1Char('|') + QString::number(pointSize) + QLatin1Char('|') +
+                        QString::number(tint.rgba(), 16);
+    auto it = drawn.constFind(key);
+    if (it == drawn.constEnd())
+        it = drawn.insert(key, KitIcons::symbol(name, pointSize, tint));
+    return *it;
+}
+
+// The text colour of a label, set through its palette: a style sheet per label would give each
+// row's labels a style of their own to build and polish.
+void setTextColor(QLabel *label, const QColor &color) {
+    QPalette pal = label->palette();
+    pal.setColor(QPalette::WindowText, color);
+    label->setPalette(pal);
+}
+
 QLabel *symbolLabel(QWidget *parent, const QString &name, double pointSize, const QColor &tint) {
     auto *label = new QLabel(parent);
     label->setAttribute(Qt::WA_TransparentForMouseEvents);
-    const QPixmap pm = KitIcons::symbol(name, pointSize, tint);
+    const QPixmap pm = cachedSymbol(name, pointSize, tint);
     label->setPixmap(pm);
     label->setFixedSize(int(std::ceil(pointSize)) + 2, int(std::ceil(pointSize)) + 2);
     label->setAlignment(Qt::AlignCenter);
@@ -100,7 +121,8 @@ const QString &CloudFileRowView::cloudDragType() {
 CloudFileRowView::CloudFileRowView(const QString &fileID, const QString &url, const QString &name,
                                    const QString &meta, const QString &iconName, bool isVideo,
                                    QWidget *parent)
-    : QWidget(parent), fileID(fileID), urlString(url), isVideo(isVideo), fullName_(name) {
+    : QWidget(parent), fileID(fileID), urlString(url), isVideo(isVideo), iconName(iconName),
+      fullName_(name) {
     setFixedHeight(rowHeight);
     setToolTip(urlString);
     setAccessibleName(name);
@@ -123,13 +145,13 @@ CloudFileRowView::CloudFileRowView(const QString &fileID, const QString &url, co
     QFont nameFont = name_->font();
     nameFont.setPointSizeF(11.5);
     name_->setFont(nameFont);
-    name_->setStyleSheet(QStringLiteral("color: rgba(255,255,255,92%);"));
+    setTextColor(name_, QColor(255, 255, 255, 235)); // white at 92 %
     name_->setMaximumWidth(int(nameMaxWidth));
     meta_ = new QLabel(meta, this);
     QFont metaFont = EditorTheme::mono();
     metaFont.setPointSizeF(10);
     meta_->setFont(metaFont);
-    meta_->setStyleSheet(QStringLiteral("color: rgba(255,255,255,45%);"));
+    setTextColor(meta_, QColor(255, 255, 255, 115)); // white at 45 %
     for (QLabel *l : {name_, meta_})
         l->setAttribute(Qt::WA_TransparentForMouseEvents);
     layoutName();
@@ -165,6 +187,16 @@ void CloudFileRowView::setThumbnail(const QImage &image) {
     tile->image = image;
     tile->update();
     thumbIcon_->hide();
+}
+
+QString CloudFileRowView::meta() const {
+    return meta_->text();
+}
+
+bool CloudFileRowView::shows(const QString &url, const QString &name, const QString &meta,
+                             const QString &icon, bool video) const {
+    return urlString == url && fullName_ == name && meta_->text() == meta && iconName == icon &&
+           isVideo == video;
 }
 
 bool CloudFileRowView::placeholderShown() const {

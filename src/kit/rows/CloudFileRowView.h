@@ -41,6 +41,12 @@ public:
     const QString fileID;
     const QString urlString;
     const bool isVideo;
+    const QString iconName;
+    const QString &name() const { return fullName_; }
+    QString meta() const;
+    // Whether the row was built from these texts, so an owner may keep it for the same file.
+    bool shows(const QString &url, const QString &name, const QString &meta, const QString &icon,
+               bool video) const;
 
     std::function<void()> onEdit;
     std::function<void(const QString &url)> onCopyLink;

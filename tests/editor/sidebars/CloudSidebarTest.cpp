@@ -425,3 +425,105 @@ TEST_F(CloudSidebarTest, OnlyHttpsLinksReachTheBrowser) {
     row->onOpen(QStringLiteral("https://c.test/s/f1"));
     EXPECT_EQ(opened, std::vector<std::string>{"https://c.test/s/f1"});
 }
+
+// A rebuild over the same listing takes each file's row back (with what it shows: its state,
+// its thumbnail) instead of building it again; a row whose file changed follows the change, a
+// row filtered out is kept hidden and comes back, and the row of a file gone from the listing
+// goes with it.
+TEST_F(CloudSidebarTest, RebuildsReuseTheRowsOfTheSameFiles) {
+    // The thumbnail cache is process-wide: earlier tests' files had the same ids.
+    for (const char *id : {"f1", "f2", "f3"})
+        CloudThumbnails::shared().remove(id);
+    upload("one.png", std::nullopt);
+    upload("two.png", std::nullopt);
+    upload("three.png", std::nullopt);
+    editor->state().window.panelState.select(EditorPanel::history);
+    editor->applyPanelState(false);
+    showMode(SidebarMode::cloud);
+    editor->window()->resize(1100, 700);
+    editor->window()->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(editor->window()));
+    ASSERT_EQ(rowIDs(), (std::vector<std::string>{"f1", "f2", "f3"}));
+    std::map<std::string, QPointer<CloudFileRowView>> first;
+    for (const auto &[id, row] : cloudSide().rows())
+        first[id] = row.data();
+    QImage picture(56, 42, QImage::Format_ARGB32_Premultiplied);
+    picture.fill(Qt::red);
+    first["f1"]->setThumbnail(picture);
+    first["f1"]->setBusy(true);
+    const int built = cloudSide().rowsBuilt();
+
+    relist();
+    QCoreApplication::processEvents();
+    for (const auto &[id, row] : cloudSide().rows())
+        EXPECT_EQ(row.data(), first[id].data()) << id;
+    EXPECT_EQ(cloudSide().rowsBuilt(), built);
+    EXPECT_EQ(first["f1"]->thumbnail(), picture);
+    EXPECT_TRUE(first["f1"]->spinnerShown()) << "the download under way still shows";
+    first["f1"]->setBusy(false);
+
+    // The rows stand one under the other, in the listing's order, every one in view.
+    int y = -1;
+    for (const std::string &id : {"f1", "f2", "f3"}) {
+        CloudFileRowView *row = first[id];
+        ASSERT_TRUE(row->isVisible()) << id;
+        EXPECT_EQ(row->size(), QSize(SidebarFrame::rowWidth, CloudFileRowView::rowHeight));
+        const int top = row->mapTo(sidebar().scroll()->widget(), QPoint(0, 0)).y();
+        if (y >= 0)
+            EXPECT_EQ(top, y + CloudFileRowView::rowHeight) << id;
+        y = top;
+    }
+
+    // A visibility changed on the service: the same row, its lock badge now shown.
+    EXPECT_FALSE(first["f2"]->lockBadgeShown());
+    first["f2"]->onToggleVisibility(QStringLiteral("private"));
+    ASSERT_TRUE(spinUntil([&] { return first["f2"] && first["f2"]->lockBadgeShown(); }));
+    EXPECT_EQ(cloudSide().rows().at("f2").data(), first["f2"].data());
+
+    // The search hides the rows it leaves out and shows the same ones again once cleared.
+    sidebar().frame().searchChanged(QStringLiteral("TWO"));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(rowIDs(), std::vector<std::string>{"f2"});
+    ASSERT_TRUE(first["f1"]);
+    EXPECT_FALSE(first["f1"]->isVisible());
+    sidebar().frame().searchChanged(QString());
+    QCoreApplication::processEvents();
+    EXPECT_EQ(rowIDs(), (std::vector<std::string>{"f1", "f2", "f3"}));
+    EXPECT_TRUE(first["f1"]->isVisible());
+    EXPECT_EQ(cloudSide().rowsBuilt(), built);
+
+    // A file deleted: its row goes; the others stay.
+    first["f3"]->onDelete(QStringLiteral("f3"));
+    ASSERT_TRUE(spinUntil([&] { return !first["f3"]; }));
+    EXPECT_EQ(rowIDs(), (std::vector<std::string>{"f1", "f2"}));
+    EXPECT_EQ(cloudSide().rows().at("f1").data(), first["f1"].data());
+
+    // Signed out and the listing forgotten: no row is kept.
+    HistorySidebar::hooks().cloudToken = [] { return std::optional<std::string>(); };
+    sidebar().forgetCloudListing();
+    sidebar().reload();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_FALSE(first["f1"]);
+    EXPECT_FALSE(first["f2"]);
+    EXPECT_TRUE(rowIDs().empty());
+}
+
+// A listing reads the keyring when it starts and when it lands; the renderings each asks for
+// take that read instead of reading again.
+TEST_F(CloudSidebarTest, EachRenderingReadsTheKeyringAtMostOnce) {
+    upload("one.png", std::nullopt);
+    showMode(SidebarMode::cloud);
+    const auto read = HistorySidebar::hooks().cloudToken;
+    int reads = 0;
+    HistorySidebar::hooks().cloudToken = [&] {
+        ++reads;
+        return read();
+    };
+    const int before = cloudSide().renderings();
+    relist();
+    const int renderings = cloudSide().renderings() - before;
+    EXPECT_EQ(renderings, 2) << "the loading card, then the listing";
+    EXPECT_LE(reads, renderings);
+    EXPECT_EQ(rowIDs(), std::vector<std::string>{"f1"});
+    HistorySidebar::hooks().cloudToken = read;
+}

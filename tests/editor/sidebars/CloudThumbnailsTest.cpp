@@ -116,3 +116,32 @@ TEST_F(CloudThumbnailsTest, FourLoadsAtATimeRowsInViewFirstEachFileOnce) {
     EXPECT_FALSE(again->thumbnail().isNull());
     EXPECT_EQ(thumbs.started(), 30);
 }
+
+// The sidebar keeps the rows of files outside the folder or search shown, hidden: they wait for
+// no load, while a row that is merely scrolled away still gets its own.
+TEST_F(CloudThumbnailsTest, RowsKeptHiddenWaitForNothing) {
+    QWidget window;
+    std::vector<CloudFileRowView *> rows;
+    for (int i = 0; i < 6; ++i) {
+        auto *row = new CloudFileRowView(QString::number(i), {}, QStringLiteral("n"), {},
+                                         QStringLiteral("photo"), false, &window);
+        row->setGeometry(0, i * 50, 268, 50);
+        rows.push_back(row);
+    }
+    window.resize(300, 320);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    for (int i = 0; i < 6; ++i)
+        thumbs.request(file("h" + std::to_string(i)), rows[std::size_t(i)]);
+    for (int i : {1, 3, 5})
+        rows[std::size_t(i)]->hide();
+    QTest::qWait(1);
+    std::vector<std::string> asked;
+    for (const auto &[id, done] : fetches)
+        asked.push_back(id);
+    EXPECT_EQ(asked, (std::vector<std::string>{"h0", "h2", "h4"}));
+    for (std::size_t i = 0; i < fetches.size(); ++i)
+        fetches[i].second(std::nullopt);
+    EXPECT_EQ(thumbs.waiting(), 0u);
+    EXPECT_EQ(thumbs.started(), 3);
+}
