@@ -60,8 +60,7 @@ fs::path hourMovie() {
     static const fs::path m = [] {
         const int seconds = int(movieSeconds());
         return pictavo::bench::cachedFfmpegOutput(
-            PICTAVO_BENCH_CACHE_DIR,
-            "bar-m" + std::to_string(seconds) + "-" + movieSize() + ".mp4",
+            PICTAVO_BENCH_CACHE_DIR, "bar-m" + std::to_string(seconds) + "-" + movieSize() + ".mp4",
             {"-f", "lavfi", "-i",
              "testsrc2=size=" + movieSize() + ":rate=30:duration=" + std::to_string(seconds),
              "-c:v", "libx264", "-preset", "veryfast", "-g", "300", "-sc_threshold", "0",
