@@ -103,7 +103,7 @@ void TrackHeaderColumn::drawCard(QPainter &p, int first, int end) const {
                 row.isAudio ? QColor::fromRgbF(232 / 255.f, 242 / 255.f, 1, 1) : QColor(Qt::white);
         else
             name = row.isAudio ? TLTheme::textSecondary() : TLTheme::textPrimary();
-        lines()[i].draw(p, QPointF(0, y), name);
+        line(i, i == first).draw(p, QPointF(0, y), name);
         p.fillRect(QRectF(0, y + row.rowH, width(), 0.5), TLTheme::hairlineSoft());
     }
     if (head.reorderable)
@@ -140,16 +140,19 @@ QPixmap TrackHeaderColumn::tintedSymbol(const QString &name, double pointSize, Q
     return TrackHeaderLine::tintedSymbol(name, pointSize, size, colour);
 }
 
-const std::vector<TrackHeaderLine> &TrackHeaderColumn::lines() const {
+const TrackHeaderLine &TrackHeaderColumn::line(int i, bool firstOfCard) const {
     if (linesWidth_ != width() || lines_.size() != rows().size()) {
-        lines_.clear();
-        lines_.reserve(rows().size());
-        for (const auto &[first, end] : layout_.cards())
-            for (int i = first; i < end; ++i)
-                lines_.emplace_back(rows()[i], width(), i == first);
+        lines_.assign(rows().size(), std::nullopt);
         linesWidth_ = width();
     }
-    return lines_;
+    std::optional<TrackHeaderLine> &made = lines_[std::size_t(i)];
+    if (!made)
+        made.emplace(rows()[std::size_t(i)], width(), firstOfCard);
+    return *made;
+}
+
+int TrackHeaderColumn::madeLines() const {
+    return int(std::count_if(lines_.begin(), lines_.end(), [](const auto &l) { return bool(l); }));
 }
 
 // --- Mouse ---

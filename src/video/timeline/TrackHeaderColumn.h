@@ -57,6 +57,9 @@ public:
     static QPixmap tintedSymbol(const QString &name, double pointSize, QSizeF size,
                                 const QColor &colour);
 
+    // How many rows' drawings are made at present.
+    int madeLines() const;
+
 protected:
     void paintEvent(QPaintEvent *e) override;
     void mousePressEvent(QMouseEvent *e) override;
@@ -68,8 +71,9 @@ protected:
 private:
     void press(QPointF p, int clickCount);
     void drawCard(QPainter &p, int first, int end) const;
-    // The rows' drawings, made again after a change of rows or width.
-    const std::vector<TrackHeaderLine> &lines() const;
+    // Row i's drawing, made when the row is first drawn after a change of rows or width: a
+    // column of hundreds of rows shows a dozen, and every edit gives it new rows.
+    const TrackHeaderLine &line(int i, bool firstOfCard) const;
     void drawDragFeedback(QPainter &p) const;
     void beginRename(int i);
     void commitRename();
@@ -77,7 +81,7 @@ private:
     void scrolled(int top);
 
     TrackHeaderLayout layout_;
-    mutable std::vector<TrackHeaderLine> lines_;
+    mutable std::vector<std::optional<TrackHeaderLine>> lines_;
     mutable int linesWidth_ = -1;
     QPointer<QScrollArea> scrollArea_;
     QMetaObject::Connection scrollObserver_;
