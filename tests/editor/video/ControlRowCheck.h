@@ -5,11 +5,13 @@
 #include <QLayout>
 #include <QStringList>
 #include <QWidget>
+#include <string>
 
 namespace pictavo {
 
-// The visible controls of a row that do not lie wholly inside it (cut off at its edge).
-inline QStringList controlsOutside(EditorVideoControlRow *row) {
+// The visible controls of a row that do not lie wholly inside it (cut off at its edge), by name,
+// one a line; empty when every control shows whole.
+inline std::string controlsOutside(EditorVideoControlRow *row) {
     QStringList out;
     for (QWidget *w : row->document()->findChildren<QWidget *>()) {
         if (!w->isVisibleTo(row) || w->layout())
@@ -20,7 +22,7 @@ inline QStringList controlsOutside(EditorVideoControlRow *row) {
                         ? QString::fromLatin1(w->metaObject()->className())
                         : w->accessibleName());
     }
-    return out;
+    return out.join(QLatin1Char('\n')).toStdString();
 }
 
 } // namespace pictavo

@@ -222,7 +222,7 @@ TEST_F(VideoBarTest, ANarrowBarKeepsEveryControlOfItsRowsInside) {
         auto bar = build();
         QCoreApplication::processEvents();
         for (EditorVideoControlRow *row : {bar->editingRow.data(), bar->transportRow.data()}) {
-            EXPECT_EQ(controlsOutside(row), QStringList()) << width;
+            EXPECT_EQ(controlsOutside(row), "") << width;
             EXPECT_LE(row->document()->width(), row->width()) << width << ": no scrolling";
         }
         EXPECT_GE(bar->editingRowStep(), previousStep) << width << ": a narrower bar gives more";
@@ -246,7 +246,7 @@ TEST_F(VideoBarTest, AWideningBarGetsItsTitlesBack) {
     EXPECT_EQ(bar->editingRowStep(), 0);
     EXPECT_EQ(bar->mixerButton->text(), LE(QString::fromUtf8("ミキサー")));
     EXPECT_EQ(bar->timelineZoomSlider->width(), int(VideoBar::zoomSliderW));
-    EXPECT_EQ(controlsOutside(bar->editingRow), QStringList());
+    EXPECT_EQ(controlsOutside(bar->editingRow), "");
 }
 
 // The bar on screen; with PICTAVO_GRAB_DIR set it is saved there to be looked at.

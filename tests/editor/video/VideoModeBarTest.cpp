@@ -213,7 +213,7 @@ TEST_F(VideoModeBar, TheBarFitsTheWindowFromItsSmallestWidthUp) {
             EXPECT_TRUE(
                 window.contains(QRect(row->mapTo(editor->window(), QPoint(0, 0)), row->size())))
                 << width;
-            EXPECT_EQ(controlsOutside(row), QStringList()) << width;
+            EXPECT_EQ(controlsOutside(row), "") << width;
             EXPECT_LE(row->document()->width(), row->width()) << width << ": no scrolling";
         }
         const QImage image = editor->window()->grab().toImage();
