@@ -85,6 +85,8 @@ public:
     int editingRowStep() const { return editingRowStep_; }
     // Gives way step by step until the editing row's controls fit `width`.
     void fitEditingRow(int width);
+    // The title's track count; a longer count may take the editing row another step.
+    void setTrackCount(int n);
     // A named tool's title after its symbol, or the symbol alone (the tooltip still names it).
     static void showToolTitle(TLHoverButton *button, bool titled);
 
@@ -171,6 +173,7 @@ private:
     bool syncingScroll_ = false;
     QPointer<QWidget> titleStack_, magnifier_;
     int editingRowStep_ = 0;
+    int fittedWidth_ = -1; // the width the editing row was last fitted to
 };
 
 } // namespace pictavo

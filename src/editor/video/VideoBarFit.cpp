@@ -5,6 +5,7 @@
 #include "video/timeline/TLHoverButton.h"
 
 #include <QFontMetrics>
+#include <QLabel>
 #include <QSlider>
 
 // The editing row in a narrow bar. Its controls are wider than an editor at its smallest width
@@ -49,12 +50,25 @@ void VideoBar::applyEditingRowStep(int step) {
 }
 
 void VideoBar::fitEditingRow(int width) {
-    if (!editingRow)
+    // Only the width decides; a height change (the split handle's drag) leaves the row alone.
+    if (!editingRow || width == fittedWidth_)
         return;
+    fittedWidth_ = width;
     int step = 0;
     applyEditingRowStep(step);
     while (step < narrowSteps && editingRow->fittingWidth() > width)
         applyEditingRowStep(++step);
+}
+
+void VideoBar::setTrackCount(int n) {
+    if (!trackCountLabel || trackCountLabel->text() == QString::number(n))
+        return;
+    trackCountLabel->setText(QString::number(n));
+    if (bar && editingRow) {
+        fittedWidth_ = -1;
+        fitEditingRow(bar->width());
+        editingRow->refit();
+    }
 }
 
 } // namespace pictavo

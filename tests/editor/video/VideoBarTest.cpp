@@ -249,6 +249,24 @@ TEST_F(VideoBarTest, AWideningBarGetsItsTitlesBack) {
     EXPECT_EQ(controlsOutside(bar->editingRow), "");
 }
 
+TEST_F(VideoBarTest, ALongerTrackCountRefitsTheNarrowRow) {
+    // Find a width at which the title shows without its spare width, just fitting.
+    for (int width = 900; width > 300; width -= 2) {
+        container.resize(width, 600);
+        auto bar = build();
+        bar->setTrackCount(3);
+        if (bar->editingRowStep() < 1 || bar->editingRow->fittingWidth() < width - 2)
+            continue;
+        bar->setTrackCount(123456789);
+        QCoreApplication::processEvents(); // the row lays its controls out again
+        EXPECT_EQ(controlsOutside(bar->editingRow), "") << width;
+        EXPECT_LE(bar->editingRow->fittingWidth(), bar->editingRow->width())
+            << width << ": the row took another step";
+        return;
+    }
+    ADD_FAILURE() << "no width where the row just fits";
+}
+
 // The bar on screen; with PICTAVO_GRAB_DIR set it is saved there to be looked at.
 TEST_F(VideoBarTest, TheBarIsDrawnAndCanBeGrabbed) {
     container.resize(1100, 600);
