@@ -2,12 +2,13 @@
 // - a timeline edit burst (three edits in one turn of the event loop) on a video with 500
 //   annotations and 100 audio clips, from the first request to the timeline painted (offscreen):
 //   one synchronisation and one paint, p95 (goal: 16 ms);
-// - the first 12 base pictures of a one-hour 1080p H.264 movie (GOP 300), made on the main thread
+// - the first 12 base pictures of a one-hour H.264 movie (GOP 300), made on the main thread
 //   from the track's exact frames, beside `ffmpeg -ss T -i m.mp4 -frames:v 1 -vf scale=-1:44` at
 //   the same 12 times in the same run, interleaved rounds (goal: at most 1.0 x, median of the
 //   per-round ratios).
-// The movie is made once by ffmpeg and kept in /tmp/pictavo-bench-video-bar (an hour of 1080p
-// takes a while to encode; PICTAVO_BENCH_MOVIE_SECONDS makes a shorter one for a quick look).
+// The movie is made once by ffmpeg and kept in the build folder's bench-cache: 640x360 unless
+// PICTAVO_BENCH_MOVIE_SIZE names another size (1920x1080: several gigabytes and a long encode);
+// PICTAVO_BENCH_MOVIE_SECONDS makes a shorter one for a quick look.
 //   QT_QPA_PLATFORM=offscreen ./bench_video_bar
 
 #include "canvas/CanvasView.h"
@@ -46,14 +47,24 @@ double movieSeconds() {
     return pictavo::bench::movieSecondsFromEnvironment(3600);
 }
 
+// The movie's frame size: small by default, so that an hour encodes in minutes and stays small
+// on disk; PICTAVO_BENCH_MOVIE_SIZE=1920x1080 makes the full-size one.
+std::string movieSize() {
+    const char *s = std::getenv("PICTAVO_BENCH_MOVIE_SIZE");
+    return s && *s ? s : "640x360";
+}
+
+// An H.264 movie of `movieSeconds()` from ffmpeg's test source, one keyframe every 300 frames
+// (no extra ones at scene cuts), made once and kept in the build folder.
 fs::path hourMovie() {
     static const fs::path m = [] {
-        const double seconds = movieSeconds();
+        const int seconds = int(movieSeconds());
         return pictavo::bench::cachedFfmpegOutput(
-            "/tmp/pictavo-bench-video-bar", "m" + std::to_string(int(seconds)) + ".mp4",
+            PICTAVO_BENCH_CACHE_DIR, "bar-m" + std::to_string(seconds) + "-" + movieSize() + ".mp4",
             {"-f", "lavfi", "-i",
-             "testsrc2=size=1920x1080:rate=30:duration=" + std::to_string(int(seconds)), "-c:v",
-             "libx264", "-preset", "ultrafast", "-g", "300", "-pix_fmt", "yuv420p"});
+             "testsrc2=size=" + movieSize() + ":rate=30:duration=" + std::to_string(seconds),
+             "-c:v", "libx264", "-preset", "veryfast", "-g", "300", "-sc_threshold", "0",
+             "-pix_fmt", "yuv420p"});
     }();
     return m;
 }

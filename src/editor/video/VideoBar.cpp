@@ -73,16 +73,13 @@ FillView *sepLine() {
     return v;
 }
 
-// The button with a title after its symbol, as wide as it needs plus 10.
+// The button with a title after its symbol, as wide as it needs plus 10. The title is kept so
+// that a narrow bar can show the symbol alone and a wide one the title again.
 TLHoverButton *namedTool(TLHoverButton *b, const char *title) {
-    b->setText(LE(QString::fromUtf8(title)));
+    b->setProperty("title", LE(QString::fromUtf8(title)));
     b->setFont(EditorTheme::font(10.5));
-    b->setMinimumSize(0, 0);
-    b->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
-    const QFontMetrics fm(b->font());
-    const int intrinsic = 6 + 16 + 4 + fm.horizontalAdvance(b->text()) + 6;
     b->setFixedHeight(28);
-    b->setMinimumWidth(intrinsic + 10);
+    VideoBar::showToolTitle(b, true);
     return b;
 }
 
@@ -210,19 +207,21 @@ void VideoBar::buildViews(bool snapEnabled, QSizeF videoSize) {
     trackCountLabel = valueLabel(QString(), 0, 9, EditorTheme::textDim());
     trackCountLabel->setFont(EditorTheme::font(9));
     auto *titleStack = new QWidget;
+    titleStack_ = titleStack;
     auto *tl = new QHBoxLayout(titleStack);
     tl->setContentsMargins(0, 0, 0, 0);
     tl->setSpacing(8);
     tl->addWidget(miniLabel55("タイムライン"));
     tl->addWidget(trackCountLabel);
     tl->addStretch(1);
-    titleStack->setMinimumWidth(170);
+    titleStack->setMinimumWidth(int(titleMinW));
 
     overviewButton = iconBtn("rectangle.bottomthird.inset.filled", "タイムライン");
     auto *magnifier = new QLabel;
     magnifier->setPixmap(
         KitIcons::symbol(QStringLiteral("magnifyingglass"), 11, TLTheme::textTertiary()));
     magnifier->setFixedWidth(13);
+    magnifier_ = magnifier;
     auto *spacer = new QWidget;
     spacer->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
     editingRow = new EditorVideoControlRow(
@@ -376,7 +375,9 @@ void VideoBar::layoutBar() {
     transportStrip->setGeometry(0, 0, w, int(transportH));
     transportRow->setGeometry(0, 0, w, int(transportH));
     editingStrip->setGeometry(0, int(transportH), w, int(editingH));
+    fitEditingRow(w);
     editingRow->setGeometry(0, 0, w, int(editingH));
+    editingRow->refit();
     splitHandle->setGeometry(0, int(transportH) - 5, w, 10);
     const int top = int(transportH + editingH);
     const int ov = int(overviewHeight_);

@@ -47,6 +47,9 @@ public:
     static constexpr double zoomStripH = 35;
     static constexpr double overviewH = 24;
     static constexpr double headerW = 200;
+    static constexpr double titleMinW = 170;
+    static constexpr double zoomSliderW = 92;
+    static constexpr double narrowZoomSliderW = 60;
     static constexpr double minBarH = 140;
     // Room the canvas keeps above the bar.
     static constexpr double canvasRoom = 135;
@@ -74,6 +77,18 @@ public:
     // --- Button looks
     void applySnapButtonStyle(bool snapEnabled);
     void updatePlayButtonIcon(bool playing);
+
+    // --- A narrow bar
+    // How far the editing row has given way to fit `width`: 0 when everything shows as built,
+    // up to `narrowSteps` (see VideoBarFit.cpp). Past the last step the row scrolls sideways.
+    static constexpr int narrowSteps = 7;
+    int editingRowStep() const { return editingRowStep_; }
+    // Gives way step by step until the editing row's controls fit `width`.
+    void fitEditingRow(int width);
+    // The title's track count; a longer count may take the editing row another step.
+    void setTrackCount(int n);
+    // A named tool's title after its symbol, or the symbol alone (the tooltip still names it).
+    static void showToolTitle(TLHoverButton *button, bool titled);
 
     // --- Zoom and scrolling
     double zoom() const;
@@ -142,6 +157,7 @@ private:
     void buildZoomStrip(QSizeF videoSize);
     void buildMixer();
     void layoutContainer();
+    void applyEditingRowStep(int step);
     void layoutBar();
     void timelineScrolled();
     void headerScrolled();
@@ -155,6 +171,9 @@ private:
     double preferred_ = 300; // the wish the height comes back to when the window grows
     double overviewHeight_ = overviewH;
     bool syncingScroll_ = false;
+    QPointer<QWidget> titleStack_, magnifier_;
+    int editingRowStep_ = 0;
+    int fittedWidth_ = -1; // the width the editing row was last fitted to
 };
 
 } // namespace pictavo

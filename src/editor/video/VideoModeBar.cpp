@@ -272,8 +272,7 @@ void VideoMode::syncVideoTimelineNow() {
     tl->setAudioRows(std::move(r.audioRows));
     tl->boundaryTransitions = std::move(r.boundaryTransitions);
     tl->multiSelectActive = r.multiSelectActive;
-    if (bar_->trackCountLabel)
-        bar_->trackCountLabel->setText(QString::number(r.headers.size()));
+    bar_->setTrackCount(int(r.headers.size()));
     if (bar_->headerColumn) {
         bar_->headerColumn->setRows(std::move(r.headers));
         bar_->headerColumn->update();

@@ -98,9 +98,17 @@ void EditorVideoControlRow::build(const std::vector<QWidget *> &views, int heigh
 
 void EditorVideoControlRow::resizeEvent(QResizeEvent *e) {
     QWidget::resizeEvent(e);
+    refit();
+}
+
+int EditorVideoControlRow::fittingWidth() const {
+    return stack_->sizeHint().width() + 24;
+}
+
+void EditorVideoControlRow::refit() {
     scroll_->setGeometry(rect());
     // The document fills the visible width, or grows with its controls plus 12 on each side.
-    const int fitting = stack_->sizeHint().width() + 24;
+    const int fitting = fittingWidth();
     // The scroll area has no frame and no vertical bar: its width is the visible width, also
     // before the viewport has been laid out.
     const int docW = std::max(scroll_->width(), fitting);

@@ -25,6 +25,10 @@ public:
 
     QScrollArea *scrollArea() const { return scroll_; }
     QWidget *document() const { return document_; }
+    // The width the controls need with their 12-point margins; wider than the row, they scroll.
+    int fittingWidth() const;
+    // Lays the controls out again after their sizes or visibility changed.
+    void refit();
 
     // The 16-point horseshoe magnet of the snapping toggle, as a template image.
     static QIcon magnetIcon();

@@ -163,6 +163,10 @@ const TrackHeaderLine &TrackHeaderColumn::line(int i) const {
     return *l;
 }
 
+int TrackHeaderColumn::madeLines() const {
+    return int(std::count_if(lines_.begin(), lines_.end(), [](const auto &l) { return bool(l); }));
+}
+
 // --- Mouse ---
 
 void TrackHeaderColumn::mousePressEvent(QMouseEvent *e) {

@@ -57,6 +57,9 @@ public:
     static QPixmap tintedSymbol(const QString &name, double pointSize, QSizeF size,
                                 const QColor &colour);
 
+    // How many rows' drawings are made at present.
+    int madeLines() const;
+
 protected:
     void paintEvent(QPaintEvent *e) override;
     void mousePressEvent(QMouseEvent *e) override;

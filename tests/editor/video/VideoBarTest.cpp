@@ -1,11 +1,14 @@
 #include "editor/video/VideoBar.h"
 
+#include "ControlRowCheck.h"
 #include "kit/hosting/FillView.h"
 #include "video/playback/TrackTimeline.h"
 #include "video/timeline/TLHoverButton.h"
 #include "video/timeline/VideoMinimapView.h"
 #include "video/timeline/VideoSplitHandle.h"
 #include "video/timeline/VideoTimelineView.h"
+
+#include "foundation/Localization.h"
 
 #include <QDir>
 #include <QLabel>
@@ -208,6 +211,60 @@ TEST_F(VideoBarTest, TheHeaderColumnFollowsTheTimelinesVerticalScroll) {
     EXPECT_EQ(bar->headerScroll->verticalScrollBar()->value(), 120);
     bar->headerScroll->verticalScrollBar()->setValue(40);
     EXPECT_EQ(bar->timelineScroll->verticalScrollBar()->value(), 40);
+}
+
+TEST_F(VideoBarTest, ANarrowBarKeepsEveryControlOfItsRowsInside) {
+    // From a wide editor down to less than the room beside the sidebars of the smallest window
+    // (about 520). How many steps a width takes depends on the language's titles.
+    int previousStep = 0;
+    for (int width : {1600, 1100, 760, 640, 560, 480}) {
+        container.resize(width, 600);
+        auto bar = build();
+        QCoreApplication::processEvents();
+        for (EditorVideoControlRow *row : {bar->editingRow.data(), bar->transportRow.data()}) {
+            EXPECT_EQ(controlsOutside(row), "") << width;
+            EXPECT_LE(row->document()->width(), row->width()) << width << ": no scrolling";
+        }
+        EXPECT_GE(bar->editingRowStep(), previousStep) << width << ": a narrower bar gives more";
+        previousStep = bar->editingRowStep();
+        for (QWidget *control : std::initializer_list<QWidget *>{
+                 bar->cutButton, bar->keyframeButton, bar->snapButton, bar->overviewButton,
+                 bar->timelineZoomSlider, bar->mixerButton})
+            EXPECT_TRUE(control->isVisibleTo(bar->bar)) << width << ": every tool stays";
+    }
+    EXPECT_GT(previousStep, 0);
+    container.resize(1600, 600);
+    EXPECT_EQ(build()->editingRowStep(), 0) << "a wide bar shows everything as built";
+}
+
+TEST_F(VideoBarTest, AWideningBarGetsItsTitlesBack) {
+    container.resize(420, 600);
+    auto bar = build();
+    ASSERT_GT(bar->editingRowStep(), 0);
+    ASSERT_TRUE(bar->mixerButton->text().isEmpty());
+    container.resize(1400, 600);
+    EXPECT_EQ(bar->editingRowStep(), 0);
+    EXPECT_EQ(bar->mixerButton->text(), LE(QString::fromUtf8("ミキサー")));
+    EXPECT_EQ(bar->timelineZoomSlider->width(), int(VideoBar::zoomSliderW));
+    EXPECT_EQ(controlsOutside(bar->editingRow), "");
+}
+
+TEST_F(VideoBarTest, ALongerTrackCountRefitsTheNarrowRow) {
+    // Find a width at which the title shows without its spare width, just fitting.
+    for (int width = 900; width > 300; width -= 2) {
+        container.resize(width, 600);
+        auto bar = build();
+        bar->setTrackCount(3);
+        if (bar->editingRowStep() < 1 || bar->editingRow->fittingWidth() < width - 2)
+            continue;
+        bar->setTrackCount(123456789);
+        QCoreApplication::processEvents(); // the row lays its controls out again
+        EXPECT_EQ(controlsOutside(bar->editingRow), "") << width;
+        EXPECT_LE(bar->editingRow->fittingWidth(), bar->editingRow->width())
+            << width << ": the row took another step";
+        return;
+    }
+    ADD_FAILURE() << "no width where the row just fits";
 }
 
 // The bar on screen; with PICTAVO_GRAB_DIR set it is saved there to be looked at.

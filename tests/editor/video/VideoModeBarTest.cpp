@@ -1,5 +1,6 @@
 #include "../EditorTestSupport.h"
 #include "../window/EditorWindowFixture.h"
+#include "ControlRowCheck.h"
 
 #include "editor/video/VideoBar.h"
 #include "editor/video/VideoMode.h"
@@ -195,6 +196,32 @@ TEST_F(VideoModeBar, TheWindowShowsTheBarUnderTheZoomStrip) {
     EXPECT_FALSE(image.isNull());
     if (const QByteArray dir = qgetenv("PICTAVO_GRAB_DIR"); !dir.isEmpty())
         image.save(QDir(QString::fromLocal8Bit(dir)).filePath(QStringLiteral("videomode.png")));
+}
+
+// The editor from its smallest width up: both rows of the bar inside the window, nothing cut
+// off; with PICTAVO_GRAB_DIR set each width is saved there to be looked at.
+TEST_F(VideoModeBar, TheBarFitsTheWindowFromItsSmallestWidthUp) {
+    addAnnotations(3);
+    mode().syncVideoTimeline();
+    for (int width : {880, 1100, 1600}) {
+        editor->window()->resize(width, 760);
+        settle(100);
+        VideoBar *bar = mode().videoBar();
+        ASSERT_EQ(editor->window()->width(), width);
+        const QRect window = editor->window()->rect();
+        for (EditorVideoControlRow *row : {bar->editingRow.data(), bar->transportRow.data()}) {
+            EXPECT_TRUE(
+                window.contains(QRect(row->mapTo(editor->window(), QPoint(0, 0)), row->size())))
+                << width;
+            EXPECT_EQ(controlsOutside(row), "") << width;
+            EXPECT_LE(row->document()->width(), row->width()) << width << ": no scrolling";
+        }
+        const QImage image = editor->window()->grab().toImage();
+        EXPECT_FALSE(image.isNull());
+        if (const QByteArray dir = qgetenv("PICTAVO_GRAB_DIR"); !dir.isEmpty())
+            image.save(QDir(QString::fromLocal8Bit(dir))
+                           .filePath(QStringLiteral("videobar-%1.png").arg(width)));
+    }
 }
 
 } // namespace

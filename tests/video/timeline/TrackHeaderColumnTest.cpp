@@ -250,14 +250,8 @@ TEST_F(HeaderColumn, APressInTheColumnCommitsTheOpenFieldOnce) {
     EXPECT_EQ(column.renameField(), nullptr);
 }
 
-TEST_F(HeaderColumn, TheBandStaysOnTopOfTheVisibleAreaWhileRowsScrollUnderIt) {
-    Rows rows;
-    for (int i = 0; i < 20; ++i) {
-        auto r = headerRow(false, i, QString("Track %1").arg(i), 40);
-        r.selected = true;
-        rows.push_back(r);
-    }
-    QScrollArea area;
+// A column of `rows` shown in a 200 x 240 scroll area without scrollers, as the video bar has it.
+TrackHeaderColumn *showInArea(QScrollArea &area, const Rows &rows) {
     area.setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     area.setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     area.setFrameShape(QFrame::NoFrame);
@@ -267,6 +261,18 @@ TEST_F(HeaderColumn, TheBandStaysOnTopOfTheVisibleAreaWhileRowsScrollUnderIt) {
     col->resize(200, col->sizeHint().height());
     area.setWidget(col);
     area.show();
+    return col;
+}
+
+TEST_F(HeaderColumn, TheBandStaysOnTopOfTheVisibleAreaWhileRowsScrollUnderIt) {
+    Rows rows;
+    for (int i = 0; i < 20; ++i) {
+        auto r = headerRow(false, i, QString("Track %1").arg(i), 40);
+        r.selected = true;
+        rows.push_back(r);
+    }
+    QScrollArea area;
+    TrackHeaderColumn *col = showInArea(area, rows);
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&area));
     area.verticalScrollBar()->setValue(300);
     EXPECT_DOUBLE_EQ(col->headerTop(), 300);
@@ -279,6 +285,27 @@ TEST_F(HeaderColumn, TheBandStaysOnTopOfTheVisibleAreaWhileRowsScrollUnderIt) {
     const QImage whole = renderWidget(col);
     EXPECT_TRUE(sameRgb(whole.pixelColor(0, 305), TLTheme::sideBg(), 0));
     EXPECT_EQ(col->anchorRect(false, 7), QRectF(0, col->layout().rowY()[7], 194, 40));
+}
+
+// Every timeline edit gives the column new rows; of 600 rows a short view shows a handful, and
+// only those are laid out for drawing (all of them took most of an edit's frame).
+TEST_F(HeaderColumn, OnlyTheRowsInViewAreMadeReadyToDraw) {
+    Rows rows;
+    for (int i = 0; i < 600; ++i)
+        rows.push_back(headerRow(false, i, QString("Track %1").arg(i), 40));
+    QScrollArea area;
+    TrackHeaderColumn *col = showInArea(area, rows);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&area));
+    for (int pass = 0; pass < 2; ++pass) {
+        area.viewport()->grab();
+        EXPECT_GT(col->madeLines(), 0);
+        EXPECT_LE(col->madeLines(), 8) << "240 points show six 40-point rows";
+        rows[3].label = QStringLiteral("Renamed"); // an edit: new rows, the view unchanged
+        col->setRows(rows);
+    }
+    area.verticalScrollBar()->setValue(4000);
+    const QImage view = area.viewport()->grab().toImage();
+    EXPECT_LE(col->madeLines(), 16) << "the rows scrolled to, and those seen before";
 }
 
 } // namespace
