@@ -2,12 +2,14 @@
 
 #include "app/EditorCommandHost.h"
 #include "canvas/CanvasView.h"
+#include "editor/sidebars/HistorySidebar.h"
+#include "editor/video/AudioHooks.h"
 #include "editor/video/VideoBar.h"
 #include "editor/video/VideoMode.h"
 #include "editor/window/AnnotationEditor.h"
 #include "editor/window/EditorRegistry.h"
-#include "video/timeline/TLHoverButton.h"
 #include "video/playback/VideoTrack.h"
+#include "video/timeline/TLHoverButton.h"
 #include "video/timeline/VideoMinimapView.h"
 #include "video/timeline/VideoTimelineView.h"
 
@@ -166,7 +168,8 @@ nlohmann::json EditorVideoHooks::debugHistoryState() {
             {"trackURL", path(e.isVideoMode() ? e.videoMode().documentURL() : std::nullopt)},
             {"isVideoMode", e.isVideoMode()},
             {"userEditedFraming", e.document().userEditedFraming()},
-            {"unsaved", e.hasUnsavedEdits()}};
+            {"unsaved", e.hasUnsavedEdits()},
+            {"rows", AudioHooks::historyRows(e.historySidebar().urls(), e.documentURL())}};
 }
 
 // The host's video windows.

@@ -2,6 +2,7 @@
 #include "TestMovie.h"
 #include "app/ControlWiring.h"
 #include "control/server/ControlServer.h"
+#include "editor/sidebars/HistorySidebar.h"
 #include "editor/terminal/TerminalSessions.h"
 #include "editor/video/VideoMode.h"
 #include "editor/window/AnnotationEditor.h"
@@ -12,6 +13,7 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <cstdlib>
 #include <fstream>
@@ -98,6 +100,10 @@ TEST_F(VideoCommandsEditorTest, OpensAMovieSeeksPlaysAndSavesItsProject) {
     const json history = send({{"cmd", "historyDebug"}});
     EXPECT_EQ(history["isVideoMode"], true) << history.dump();
     EXPECT_EQ(history["trackURL"], clip) << history.dump();
+    // The history rows are the sidebar's first four files.
+    ASSERT_TRUE(history["rows"].is_array()) << history.dump();
+    EXPECT_EQ(history["rows"].size(),
+              std::min<std::size_t>(4, editor->historySidebar().urls().size()));
     EXPECT_EQ(send({{"cmd", "headLog"}})["ok"], true);
 
     // A bad file costs the open movie nothing.
@@ -297,3 +303,65 @@ TEST_F(VideoCommandsEditorTest, TrimPreviewAndTheCutsIdsThroughTheCommands) {
 }
 
 } // namespace
+
+// What ffmpeg's astats says of a movie's sound: its RMS level in dB; none without a reading.
+static std::optional<double> soundRmsDb(const std::string &movie) {
+    QProcess p;
+    p.start("ffmpeg", {"-hide_banner", "-i", QString::fromStdString(movie), "-map", "0:a:0", "-af",
+                       "astats=measure_perchannel=none", "-f", "null", "-"});
+    if (!p.waitForFinished(60000) || p.exitCode() != 0)
+        return std::nullopt;
+    const QString out = QString::fromUtf8(p.readAllStandardError());
+    const qsizetype at = out.lastIndexOf(QStringLiteral("RMS level dB: "));
+    if (at < 0)
+        return std::nullopt;
+    bool ok = false;
+    const double db = out.mid(at + 14).section('\n', 0, 0).trimmed().toDouble(&ok);
+    return ok ? std::optional(db) : std::nullopt;
+}
+
+// The volume set through the control commands reaches the exported movie's sound: half the
+// master, or half the clip's own volume, is 6 dB down from the same export at full volume.
+TEST_F(VideoCommandsEditorTest, HalfTheVolumeExportsSixDecibelsLower) {
+    const QString wav = dir.filePath("tone.wav");
+    if (QProcess::execute("ffmpeg", {"-v", "error", "-y", "-f", "lavfi", "-i",
+                                     "sine=frequency=440:duration=4", "-af", "volume=0.5", wav}) !=
+        0)
+        GTEST_SKIP() << "ffmpeg is missing";
+    json reply = async({{"cmd", "blankVideo"}, {"dur", 4}});
+    ASSERT_EQ(reply["ok"], true) << reply.dump();
+    reply = send({{"cmd", "videoAddAudio"}, {"path", wav.toStdString()}, {"start", 0}});
+    ASSERT_EQ(reply["ok"], true) << reply.dump();
+
+    // An export through the commands, polled until done; its sound's RMS level.
+    int n = 0;
+    const auto exported = [&]() -> std::optional<double> {
+        const std::string path = dir.filePath(QStringLiteral("out-%1.mp4").arg(++n)).toStdString();
+        const json started = send({{"cmd", "videoExport"}, {"path", path}});
+        EXPECT_EQ(started["ok"], true) << started.dump();
+        json status;
+        QElapsedTimer clock;
+        clock.start();
+        do {
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+            status = send({{"cmd", "videoExportStatus"}});
+        } while (status["done"] != true && clock.elapsed() < 120000);
+        EXPECT_EQ(status["ok"], true) << status.dump();
+        EXPECT_EQ(status["path"], path) << status.dump();
+        return soundRmsDb(path);
+    };
+    const auto full = exported();
+    ASSERT_TRUE(full) << "no sound in the export at full volume";
+
+    EXPECT_EQ(send({{"cmd", "setMasterVolume"}, {"volume", 0.5}})["masterVolume"], 0.5);
+    const auto halfMaster = exported();
+    ASSERT_TRUE(halfMaster);
+    EXPECT_NEAR(*full - *halfMaster, 6.02, 0.2) << *full << " dB, then " << *halfMaster;
+
+    send({{"cmd", "setMasterVolume"}, {"volume", 1}});
+    reply = send({{"cmd", "setAudioClip"}, {"index", 0}, {"volume", 0.5}});
+    ASSERT_EQ(reply["ok"], true) << reply.dump();
+    const auto halfClip = exported();
+    ASSERT_TRUE(halfClip);
+    EXPECT_NEAR(*full - *halfClip, 6.02, 0.2) << *full << " dB, then " << *halfClip;
+}

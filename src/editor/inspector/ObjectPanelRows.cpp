@@ -38,7 +38,16 @@ void withEasing(AnnotationInspector &in, const std::function<void(EasingCurveAct
                 seg->setSelectedSegment(-1);
     };
     easing.hooks.seekVideo = in.hooks().seekVideo;
-    easing.hooks.updateEasingSection = in.hooks().updateEasingSection;
+    // The section is brought to the segment picked now: the inspector holds it first, and the
+    // section's own choice (a segment past the keys is clamped) is the one kept.
+    easing.hooks.updateEasingSection = [weak, &easing, update = in.hooks().updateEasingSection] {
+        if (!weak)
+            return;
+        weak->motionSegIdx = easing.motionSegIdx;
+        if (update)
+            update();
+        easing.motionSegIdx = weak->motionSegIdx;
+    };
     f(easing);
     in.motionSegIdx = easing.motionSegIdx;
 }

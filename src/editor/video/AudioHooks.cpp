@@ -1,5 +1,6 @@
 #include "editor/video/AudioHooks.h"
 
+#include "document/payload/DraftMark.h"
 #include "foundation/PathText.h"
 #include "platform/AudioReader.h"
 
@@ -136,5 +137,16 @@ std::string noAudioText(const std::filesystem::path &file) {
 const char *const nothingToApplyText =
     "nothing to apply \u2014 pass start/t, srcIn, srcOut|duration, volume, fadeIn, fadeOut, "
     "muted, locked, hidden or name";
+
+nlohmann::json historyRows(const std::vector<std::filesystem::path> &files,
+                           const std::optional<std::filesystem::path> &current) {
+    constexpr std::size_t shown = 4;
+    nlohmann::json rows = nlohmann::json::array();
+    for (std::size_t i = 0; i < std::min(files.size(), shown); ++i)
+        rows.push_back({{"file", files[i].filename().string()},
+                        {"isCurrent", current && *current == files[i]},
+                        {"draft", DraftMark::isSet(files[i])}});
+    return rows;
+}
 
 } // namespace pictavo::AudioHooks

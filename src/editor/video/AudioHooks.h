@@ -46,5 +46,11 @@ std::string badIndexText(std::int64_t index, std::size_t count);
 std::string noAudioText(const std::filesystem::path &file);
 extern const char *const nothingToApplyText;
 
+// The history report's rows: the first four of the history sidebar's files (fewer when there are
+// fewer), each {"file": its name, "isCurrent": it is `current`, "draft": it carries the draft
+// mark}.
+nlohmann::json historyRows(const std::vector<std::filesystem::path> &files,
+                           const std::optional<std::filesystem::path> &current);
+
 } // namespace AudioHooks
 } // namespace pictavo

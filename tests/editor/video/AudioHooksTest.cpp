@@ -1,4 +1,8 @@
 #include "editor/video/AudioHooks.h"
+#include "document/payload/DraftMark.h"
+
+#include <QTemporaryDir>
+#include <fstream>
 
 #include <gtest/gtest.h>
 
@@ -71,6 +75,30 @@ TEST(AudioHooks, TheErrorTextsNameTheIndexAndTheCount) {
               "bad audio index 3 (audio clip count 3 \u2014 list them with audioClips)");
     EXPECT_EQ(AudioHooks::noAudioText("/x/pic.png"),
               "no audio track in pic.png (need wav/m4a/mp3/aac, or a video with sound)");
+}
+
+// Six history entries give four rows, in order, with the current file and the drafts marked.
+TEST(AudioHooks, TheHistoryReportListsTheFirstFourEntries) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    std::vector<std::filesystem::path> files;
+    for (int i = 1; i <= 6; ++i) {
+        files.push_back(std::filesystem::path(dir.path().toStdString()) /
+                        ("shot-" + std::to_string(i) + ".png"));
+        std::ofstream(files.back()) << "png";
+    }
+    DraftMark::set(files[1], true);
+    DraftMark::set(files[4], true);
+    const bool drafts = DraftMark::isSet(files[1]); // a file system without user attributes
+    const json rows = AudioHooks::historyRows(files, files[2]);
+    ASSERT_EQ(rows.size(), 4u) << rows.dump();
+    for (std::size_t i = 0; i < 4; ++i) {
+        EXPECT_EQ(rows[i]["file"], "shot-" + std::to_string(i + 1) + ".png");
+        EXPECT_EQ(rows[i]["isCurrent"], i == 2) << i;
+        EXPECT_EQ(rows[i]["draft"], drafts && i == 1) << i;
+    }
+    EXPECT_EQ(AudioHooks::historyRows({files[0], files[1]}, std::nullopt).size(), 2u);
+    EXPECT_EQ(AudioHooks::historyRows({}, files[0]), json::array());
 }
 
 } // namespace

@@ -9,6 +9,8 @@
 #include "editor/video/VideoMode.h"
 #include "editor/wiring/CanvasWiring.h"
 #include "foundation/Localization.h"
+#include "kit/inspector/IV2KeyStrip.h"
+#include "kit/inspector/IV2Seg.h"
 #include "kit/slider/LabeledSlider.h"
 #include "kit/video/EditorVideoControls.h"
 #include "video/playback/VideoTrack.h"
@@ -253,6 +255,28 @@ TEST_F(VideoModeKeys, TheInspectorsEaseWithEverySegmentChangesAllButTheLastKey) 
     auto *label = in->rows().as<QLabel>("motionSegLabel");
     ASSERT_TRUE(label);
     EXPECT_EQ(label->text(), LE(QStringLiteral("区間 %d → %d"), 1, 2));
+}
+
+// Picking a segment on the inspector's motion strip brings the whole easing section to it: its
+// label, the strip and the preset of that segment's first key.
+TEST_F(VideoModeKeys, APickedMotionSegmentShowsInTheEasingSection) {
+    Annotation a = clip(0, 5, {0, 1, 2, 3});
+    a.animKeys[2].ease = KeyframeEase::easeOut;
+    doc().setAnnotations({a});
+    doc().setSelection({0});
+    mode().updateEasingSection();
+    AnnotationInspector *in = editor->inspector();
+    auto *strip = in->rows().as<IV2KeyStrip>("motionStrip");
+    auto *label = in->rows().as<QLabel>("motionSegLabel");
+    ASSERT_TRUE(strip && label && strip->onSelectSegment);
+    EXPECT_EQ(label->text(), LE(QStringLiteral("区間 %d → %d"), 1, 2));
+    strip->onSelectSegment(2);
+    EXPECT_EQ(in->motionSegIdx, 2);
+    EXPECT_EQ(strip->selectedSegment, 2);
+    EXPECT_EQ(label->text(), LE(QStringLiteral("区間 %d → %d"), 3, 4));
+    auto *seg = in->rows().as<IV2Seg>("easingSeg");
+    ASSERT_TRUE(seg);
+    EXPECT_EQ(seg->selectedSegment(), int(KeyframeEase::easeOut));
 }
 
 TEST_F(VideoModeKeys, TheProbeReportsNoColourGroup) {
