@@ -1,8 +1,8 @@
 #include "panels/QAPanelWindowFlags.h"
 #include "foundation/OpaqueShape.h"
 
-#include <QEvent>
 #include <QApplication>
+#include <QEvent>
 #include <QGuiApplication>
 #include <QPointer>
 #include <QWidget>
@@ -25,18 +25,17 @@ xcb_atom_t qaInternAtom(xcb_connection_t *c, const char *name) {
     return atom;
 }
 
-// Waits for the window's first exposure after a show, asks for the focus, then removes itself.
-void focusNow(QWidget *widget, QWindow *window, xcb_connection_t *c) {
-    xcb_set_input_focus(c, XCB_INPUT_FOCUS_PARENT, xcb_window_t(window->winId()), XCB_CURRENT_TIME);
-    xcb_flush(c);
+// Qt's focus is already on the window while its widgets have no active window: joins them.
+void focusNow(QWidget *widget, QWindow *window) {
     if (QGuiApplication::focusWindow() == window && !widget->isActiveWindow())
         QApplication::setActiveWindow(widget);
 }
 
+// Waits for the window's first exposure after a show, joins the focus, then removes itself.
 class FocusOnExpose : public QObject {
 public:
-    FocusOnExpose(QWidget *widget, QWindow *window, xcb_connection_t *c)
-        : QObject(window), widget_(widget), window_(window), c_(c) {
+    FocusOnExpose(QWidget *widget, QWindow *window)
+        : QObject(window), widget_(widget), window_(window) {
         window->installEventFilter(this);
     }
 
@@ -47,7 +46,7 @@ protected:
             window_->removeEventFilter(this);
             deleteLater();
             if (widget_)
-                focusNow(widget_, window_, c_);
+                focusNow(widget_, window_);
         }
         return false;
     }
@@ -55,21 +54,18 @@ protected:
 private:
     QPointer<QWidget> widget_;
     QPointer<QWindow> window_;
-    xcb_connection_t *c_;
 };
 
 } // namespace
 
-void takeKeyboardWhenMapped(QWidget *window) {
-    auto *x11 = qApp ? qApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
-    xcb_connection_t *c = x11 ? x11->connection() : nullptr;
+void becomeActiveWhenMapped(QWidget *window) {
     QWindow *handle = window ? window->windowHandle() : nullptr;
-    if (!c || !handle)
+    if (!handle || QGuiApplication::platformName() != QLatin1String("xcb"))
         return;
     if (handle->isExposed())
-        focusNow(window, handle, c);
+        focusNow(window, handle);
     else
-        new FocusOnExpose(window, handle, c);
+        new FocusOnExpose(window, handle);
 }
 
 void makeFloatingPanel(QWidget *window) {

@@ -13,11 +13,9 @@ void makeFloatingPanel(QWidget *window);
 // before it is mapped and asked of the window manager once it is. Nothing without X11.
 void showOnAllDesktops(QWidget *window);
 
-// Gives the keyboard to `window` once it is mapped. Two ways a reopened panel lost it: Qt asks X
-// for the focus with the time of the last event it saw, older than the server's own revert at
-// the hide, so the request was ignored; and when X did give the focus back before Qt had let go
-// of the window, Qt saw no change and its widgets kept no active window. Either way Escape went
-// nowhere. Nothing without X11.
-void takeKeyboardWhenMapped(QWidget *window);
+// Makes `window`, reopened soon after a hide, the active window once it is mapped: X gave the
+// keyboard back before Qt had let go of the window, so Qt saw no change and its widgets kept no
+// active window, and Escape went nowhere. Nothing without X11.
+void becomeActiveWhenMapped(QWidget *window);
 
 } // namespace pictavo::QAPanelWindowFlags

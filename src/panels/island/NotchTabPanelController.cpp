@@ -53,7 +53,7 @@ void NotchTabPanelController::show(const QRectF &frame) {
     panel_->show();
     panel_->raise();
     panel_->activateWindow();
-    QAPanelWindowFlags::takeKeyboardWhenMapped(panel_.get());
+    QAPanelWindowFlags::becomeActiveWhenMapped(panel_.get());
     showing_ = true;
     // Under a running drag the rows stay: the dragging thumbnail must outlive its drag.
     if (!dragInProgress_)

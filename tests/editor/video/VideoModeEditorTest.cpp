@@ -468,8 +468,11 @@ TEST_F(VideoModeX, EveryEntryShowsTheVideoTitleOnTheRealServer) {
         << wmName(editor).toStdString();
     EXPECT_TRUE(editor->toolPills().pills().at(Tool::crop)->isVisible());
 
-    // A file from the command line or a finished recording: the front window switches.
-    AnnotationEditor::presentVideo(clip);
+    // A file from the command line or a finished recording: the front window switches (to
+    // another movie: the one this window still names is already its document).
+    const fs::path second = movie("title2.mp4");
+    ASSERT_FALSE(second.empty());
+    AnnotationEditor::presentVideo(second);
     ASSERT_EVENTUALLY(editor->isVideoMode(), 5000);
     ASSERT_TRUE(ready());
     EXPECT_TRUE(wmName(editor).endsWith(videoTitle)) << wmName(editor).toStdString();

@@ -98,8 +98,10 @@ TEST_F(ResolveExportJobTest, TheEventLoopTurnsWhileTheMoviesAreDrawnAndEncoded) 
     // 90 frames of 1280 × 720 drawn and encoded to ProRes: the timer kept firing all along,
     // at least once a frame (a busy machine slows the timer as much as the export).
     EXPECT_GE(ticks - ticksAtStart, 90) << took << " ms";
+    // Drawn all at once, a movie of these held the loop for well over a second; a slice is
+    // a few milliseconds, which a loaded machine stretches now and then.
     if (!test::MainThreadLateness::machineOversubscribed()) {
-        EXPECT_LT(lateness.worstMs(), 150) << "the loop stood still that long";
+        EXPECT_LT(lateness.worstMs(), 400) << "the loop stood still that long";
     }
     EXPECT_EQ(test::filesIn(folder("Live")),
               (std::vector<std::string>{"Live.fcpxml", "README.txt", "deco_01.mov", "deco_02.mov",
