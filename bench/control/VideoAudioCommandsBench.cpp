@@ -10,6 +10,7 @@
 // The media are made once by ffmpeg and kept in /tmp/pictavo-bench-video-audio-commands.
 //   ./video_audio_commands_bench
 
+#include "shared/Percentile.h"
 #include "LoopbackClient.h"
 #include "app/ControlWiring.h"
 #include "control/server/ControlAuth.h"
@@ -77,10 +78,7 @@ json roundTrip(int fd, json request) {
     return json::parse(reply, nullptr, false);
 }
 
-double percentile(std::vector<double> v, double p) {
-    std::sort(v.begin(), v.end());
-    return v[std::min(v.size() - 1, std::size_t(double(v.size()) * p))];
-}
+using pictavo::bench::percentile;
 
 // The export's end as the main thread sees it: the time its record was stored.
 std::atomic<bool> watching = false;

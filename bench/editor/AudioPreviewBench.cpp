@@ -10,6 +10,7 @@
 // /tmp/pictavo-bench-audio-preview. PICTAVO_BENCH_PREVIEW_SECONDS shortens the preview.
 //   QT_QPA_PLATFORM=offscreen ./bench_audio_preview
 
+#include "shared/Percentile.h"
 #include "canvas/CanvasView.h"
 #include "editor/video/AudioPreview.h"
 #include "editor/video/ClipAudioExtractor.h"
@@ -70,10 +71,7 @@ fs::path clipMovie() {
          "yuv420p", "-c:a", "aac", "-shortest"});
 }
 
-double percentile(std::vector<double> v, double p) {
-    std::sort(v.begin(), v.end());
-    return v[std::min(v.size() - 1, std::size_t(double(v.size()) * p))];
-}
+using pictavo::bench::percentile;
 
 double processCpuSeconds() {
     timespec ts{};

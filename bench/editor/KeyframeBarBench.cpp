@@ -11,6 +11,7 @@
 // selection), the floor of the call.
 //   QT_QPA_PLATFORM=offscreen ./bench_keyframe_bar
 
+#include "shared/Percentile.h"
 #include "canvas/CanvasView.h"
 #include "editor/inspector/AnnotationInspector.h"
 #include "editor/video/KeyframeBarModel.h"
@@ -38,10 +39,7 @@ using namespace pictavo;
 constexpr int kKeys = 50;
 constexpr double kSeconds = 60;
 
-double percentile(std::vector<double> v, double p) {
-    std::sort(v.begin(), v.end());
-    return v[std::min(v.size() - 1, std::size_t(double(v.size()) * p))];
-}
+using pictavo::bench::percentile;
 
 // The editor, made once; null when the video did not get ready.
 AnnotationEditor *editor() {

@@ -9,6 +9,7 @@
 // Peer: a plain Qt widget drawing the same 600 bars with QPainter, 20 moved per step.
 //   QT_QPA_PLATFORM=offscreen ./bench_timeline_edit
 
+#include "shared/Percentile.h"
 #include "canvas/CanvasView.h"
 #include "editor/video/VideoMode.h"
 #include "editor/window/AnnotationEditor.h"
@@ -43,10 +44,7 @@ double threadCpuSeconds() {
     return double(ts.tv_sec) + double(ts.tv_nsec) * 1e-9;
 }
 
-double percentile(std::vector<double> v, double p) {
-    std::sort(v.begin(), v.end());
-    return v[std::min(v.size() - 1, std::size_t(double(v.size()) * p))];
-}
+using pictavo::bench::percentile;
 
 // An editor on a blank two-minute video with the annotations and audio clips, or none.
 AnnotationEditor *preparedEditor() {

@@ -11,6 +11,7 @@
 // PICTAVO_BENCH_MOVIE_SECONDS makes a shorter one for a quick look.
 //   QT_QPA_PLATFORM=offscreen ./bench_video_bar
 
+#include "shared/Percentile.h"
 #include "canvas/CanvasView.h"
 #include "editor/video/TimelineThumbnails.h"
 #include "editor/video/VideoBar.h"
@@ -77,10 +78,7 @@ bool awaitReady(AnnotationEditor &ed, double timeoutSeconds = 60) {
     return *answer;
 }
 
-double percentile(std::vector<double> v, double p) {
-    std::sort(v.begin(), v.end());
-    return v[std::min(v.size() - 1, std::size_t(double(v.size()) * p))];
-}
+using pictavo::bench::percentile;
 
 void BM_TimelineEditBurstToPaint(benchmark::State &state) {
     AnnotationEditor *ed = AnnotationEditor::makeBlankBaseEditor();

@@ -14,6 +14,7 @@
 // makes a shorter main movie for a quick look).
 //   QT_QPA_PLATFORM=offscreen ./bench_video_mode --benchmark_filter='Scrub|Seek|Playback'
 
+#include "shared/Percentile.h"
 #include "canvas/CanvasView.h"
 #include "editor/video/LiveObjectFrames.h"
 #include "editor/video/VideoBar.h"
@@ -74,12 +75,7 @@ fs::path objectMovie() {
     return m;
 }
 
-double percentile(std::vector<double> v, double p) {
-    if (v.empty())
-        return 0;
-    std::sort(v.begin(), v.end());
-    return v[std::min(v.size() - 1, std::size_t(double(v.size()) * p))];
-}
+using pictavo::bench::percentile;
 
 double msSince(Clock::time_point start) {
     return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
