@@ -181,7 +181,10 @@ TEST(AudioPreviewHeard, ThreeClipsSoundAsFfmpegMixesThem) {
         const auto h = onset(rec, *recOn + gapEnd - rate / 5, 0.002f);
         ASSERT_TRUE(r && h) << "clip " << k;
         const double drift = (double(*h - *recOn) - double(*r - *refOn)) / rate;
-        EXPECT_LT(std::abs(drift), 0.05) << "clip " << k << " is off by " << drift << " s";
+        // A clip starts on the first frame tick at or after its time (a 30 fps tick), and its
+        // first samples reach the sink with the next period the sound server takes: up to two
+        // ticks late, never more.
+        EXPECT_LT(std::abs(drift), 2.0 / 30) << "clip " << k << " is off by " << drift << " s";
         fromRef = *r;
         fromRec = *h;
     }
