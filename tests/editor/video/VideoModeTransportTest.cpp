@@ -386,9 +386,15 @@ TEST_F(VideoTransport, ASnapshotInTheTailIsTransparentUnderTheAnnotations) {
 TEST_F(VideoTransport, SnapshotsWithoutAPathTakeTheNextFreeCaptureName) {
     ASSERT_TRUE(openBlank());
     for (int attempt = 0; attempt < 3; ++attempt) {
+        // A fresh folder each time: an attempt cut short by the clock leaves
+        // its snapshots behind, and they would push the next attempt's numbers on.
+        QTemporaryDir attemptFolder;
+        ASSERT_TRUE(attemptFolder.isValid());
+        Settings::shared().setString(SettingsKeys::exportDirectory,
+                                     attemptFolder.path().toStdString());
         const std::string name = ImageSaver::filename("png");
         const fs::path folder = ImageSaver::directory();
-        fs::create_directories(folder);
+        ASSERT_EQ(folder, fs::path(attemptFolder.path().toStdString()));
         std::ofstream(folder / name) << "taken";
         const auto second = mode().videoSnapshot(std::nullopt);
         const auto third = mode().videoSnapshot(std::nullopt);

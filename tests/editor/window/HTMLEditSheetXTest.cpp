@@ -36,6 +36,19 @@ long differingPixels(const QString &grab, const QString &name) {
     return ok ? n : -1;
 }
 
+// Grabs `sheet` to `path` until it matches the golden picture `name` (50 pixels may differ) or
+// ten seconds pass: a loaded machine's page process can paint the preview late.
+bool grabMatches(QWidget &sheet, const QString &path, const QString &name) {
+    return eventuallyTrue(
+        [&] {
+            if (!sheet.grab().save(path))
+                return false;
+            const long diff = differingPixels(path, name);
+            return diff >= 0 && diff <= 50;
+        },
+        10000);
+}
+
 class HTMLEditSheetX : public EditorWindowTest {
 protected:
     static void TearDownTestSuite() { HTMLRenderer::shared().shutdown(); }
@@ -88,12 +101,9 @@ TEST_F(HTMLEditSheetX, TypedTextIsAppliedWithCtrlReturnAndEscapeCancels) {
     ASSERT_FALSE(sheet.isNull());
     ASSERT_TRUE(eventuallyTrue([&] { return sheet->previewReady(); }, 20000));
     ASSERT_TRUE(QTest::qWaitForWindowExposed(sheet));
-    settle(500);
     const QString animatedGrab = dir + "/html-edit-sheet-animated.png";
-    ASSERT_TRUE(sheet->grab().save(animatedGrab));
-    const long animatedDiff = differingPixels(animatedGrab, "html-edit-sheet-animated.png");
-    EXPECT_GE(animatedDiff, 0);
-    EXPECT_LE(animatedDiff, 50) << animatedGrab.toStdString();
+    EXPECT_TRUE(grabMatches(*sheet, animatedGrab, "html-edit-sheet-animated.png"))
+        << animatedGrab.toStdString();
     sheet->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(sheet));
     sheetXdotool({"key", "Escape"});
@@ -106,12 +116,9 @@ TEST_F(HTMLEditSheetX, TypedTextIsAppliedWithCtrlReturnAndEscapeCancels) {
     ASSERT_FALSE(sheet.isNull());
     ASSERT_TRUE(eventuallyTrue([&] { return sheet->previewReady(); }, 20000));
     ASSERT_TRUE(QTest::qWaitForWindowExposed(sheet));
-    settle(500);
     const QString stillGrab = dir + "/html-edit-sheet-still.png";
-    ASSERT_TRUE(sheet->grab().save(stillGrab));
-    const long stillDiff = differingPixels(stillGrab, "html-edit-sheet-still.png");
-    EXPECT_GE(stillDiff, 0);
-    EXPECT_LE(stillDiff, 50) << stillGrab.toStdString();
+    EXPECT_TRUE(grabMatches(*sheet, stillGrab, "html-edit-sheet-still.png"))
+        << stillGrab.toStdString();
     sheet->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(sheet));
     // Just right of the word, inside the green box.
