@@ -397,9 +397,13 @@ void AnnotationInspector::wireDocumentColor(LabeledSlider *s, std::string field)
         CanvasView *c = self ? self->canvas() : nullptr;
         if (!c || !component || !std::isfinite(v))
             return;
-        ColorAdjustment adj = c->document().framing.imageColor;
+        // While a video shows the sliders grade the movie, not the still under it.
+        const auto &hooks = self->hooks_;
+        std::optional<ColorAdjustment> video = hooks.videoColor ? hooks.videoColor() : std::nullopt;
+        ColorAdjustment adj = video ? *video : c->document().framing.imageColor;
         adj.*(component->document) = std::clamp(v / 100, component->lower, component->upper);
-        setImageColor(*c, adj);
+        if (!video || !hooks.setVideoColor || !hooks.setVideoColor(adj))
+            setImageColor(*c, adj);
         if (self->hooks_.refreshEditedMark)
             self->hooks_.refreshEditedMark();
     };

@@ -81,6 +81,11 @@ public:
         // the track and the frame shown again; false outside video mode, where the curve grades
         // the screenshot.
         std::function<bool(const std::vector<std::vector<double>> &)> setVideoCurve;
+        // The video track's colour while a video shows (nothing outside video mode), and its
+        // setter for the four sliders' components (false outside video mode, where the sliders
+        // grade the screenshot; the curve goes through setVideoCurve).
+        std::function<std::optional<ColorAdjustment>()> videoColor;
+        std::function<bool(const ColorAdjustment &)> setVideoColor;
     };
 
     // The keyframe the easing curve edits, and whether it edits every segment.

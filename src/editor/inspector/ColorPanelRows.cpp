@@ -65,6 +65,34 @@ void updateCurveHistogram(AnnotationInspector &in) {
     curve->update();
 }
 
+void syncVideoColorSliders(AnnotationInspector &in) {
+    CanvasView *c = in.canvas();
+    const auto &hooks = in.hooks();
+    std::optional<ColorAdjustment> video = hooks.videoColor ? hooks.videoColor() : std::nullopt;
+    if (!video && !c)
+        return;
+    const ColorAdjustment adj = video ? *video : c->document().framing.imageColor;
+    const std::pair<const char *, double> sliders[] = {{"colorBrightLS", adj.brightness},
+                                                       {"colorContrastLS", adj.contrast},
+                                                       {"colorSaturLS", adj.saturation},
+                                                       {"colorTempLS", adj.temperature}};
+    for (const auto &[name, value] : sliders)
+        if (auto *s = in.rows().as<LabeledSlider>(name))
+            s->setValue(value * 100);
+    if (auto *curve = in.rows().as<ToneCurveView>("videoToneCurve")) {
+        const ToneCurveActions::Curve shown =
+            adj.curve.empty() ? ToneCurveActions::Curve{{0, 0}, {1, 1}} : adj.curve;
+        if (curve->points() != shown) {
+            curve->setPoints(shown);
+            curve->update();
+        }
+    }
+    // The histogram is drawn on the curve tab only; choosing that tab computes it afresh.
+    auto *tabs = in.rows().as<InspectorTabBar>("colorPanelTabs");
+    if (tabs && tabs->selected() == 1)
+        updateCurveHistogram(in);
+}
+
 void colourPanels(AnnotationInspector &in) {
     QPointer<AnnotationInspector> weak(&in);
     auto undoStep = [weak] {

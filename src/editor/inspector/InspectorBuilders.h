@@ -26,6 +26,10 @@ void effects(AnnotationInspector &in);
 void colourPanels(AnnotationInspector &in);
 // The colour panel's histogram behind the document's tone curve, from the canvas's base bitmap.
 void updateCurveHistogram(AnnotationInspector &in);
+// The document colour panel's four sliders and tone curve show the video track's colour while a
+// video shows, else the screenshot's; the histogram follows. A curve already showing the points
+// (mid-drag) keeps its drag state.
+void syncVideoColorSliders(AnnotationInspector &in);
 // Anchor points, stroke width and dash gap.
 void linesFirst(AnnotationInspector &in);
 // Font, size, alignment, spacing, underline, vertical text, text path, background box.

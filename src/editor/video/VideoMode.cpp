@@ -191,6 +191,7 @@ void VideoMode::readyStep(VideoTrack *track, std::int64_t generation) {
     const QImage frame = first && !first->isNull() ? *first : blackImage(track->size);
     swapToVideoCanvas(CapturedImage(frame, track->size), frame);
     restoreVideoProjectIfAny();
+    syncVideoColorSliders();
     if (track_ && !track_->timeline.baseHidden)
         convertBaseVideoToClip(false, true);
     markClean();
@@ -259,6 +260,7 @@ void VideoMode::exitVideoMode() {
     blankSaveURL_.reset();
     redirectURL_.reset();
     teardownVideoMode(true);
+    syncVideoColorSliders();
     if (hooks_.setVideoChrome)
         hooks_.setVideoChrome(false);
     if (hooks_.syncTerminalPane)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "document/ColorAdjustment.h"
 #include "document/payload/AudioClipDict.h"
 #include "document/payload/CapturedImage.h"
 #include "editor/video/AudioPreview.h"
@@ -490,8 +491,14 @@ public:
     // The document tone curve while a video shows (empty: none): stored on the track, the base
     // curve editor in line, the frame shown again, an edit noted. False without a track.
     bool setVideoCurve(const std::vector<std::vector<double>> &points);
-    // The base curve editor shows the track's curve (the straight diagonal for none).
-    void syncVideoCurveEditor();
+    // The track's colour (nothing without a track), and the four sliders' components set on it
+    // with the frame shown again and an edit noted (the curve is setVideoCurve's); false
+    // without a track.
+    std::optional<ColorAdjustment> videoColor() const;
+    bool setVideoColor(const ColorAdjustment &adjustment);
+    // The colour panel's sliders and base curve show the track's colour, or the screenshot's
+    // once the video has gone.
+    void syncVideoColorSliders();
 
 private:
     bool lastSnapshotTransparent_ = false;

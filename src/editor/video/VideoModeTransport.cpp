@@ -11,6 +11,7 @@
 #include "document/library/ImageSaver.h"
 #include "editor/document/VideoObjectChecks.h"
 #include "editor/inspector/AnnotationInspector.h"
+#include "editor/inspector/InspectorBuilders.h"
 #include "editor/inspector/ToneCurveActions.h"
 #include "editor/video/ExportPlacement.h"
 #include "editor/video/TransportControls.h"
@@ -207,7 +208,7 @@ void VideoMode::debugSetVideoColor(std::optional<double> brightness, std::option
         c.temperature = clampedBrightness(*temperature, c.temperature);
     if (curve) {
         c.setCurvePoints(std::move(*curve)); // drops the cube
-        syncVideoCurveEditor();
+        syncVideoColorSliders();
     }
     track_->seek(track_->currentTime);
     noteEdit();
@@ -218,25 +219,36 @@ bool VideoMode::setVideoCurve(const std::vector<std::vector<double>> &points) {
         return false;
     track_->color.setCurvePoints(ToneCurveActions::isIdentity(points) ? ToneCurveActions::Curve{}
                                                                       : points);
-    syncVideoCurveEditor();
+    syncVideoColorSliders();
     track_->seek(track_->currentTime);
     noteEdit();
     return true;
 }
 
-void VideoMode::syncVideoCurveEditor() {
-    AnnotationInspector *in = keysHooks_.inspector ? keysHooks_.inspector() : nullptr;
-    auto *curve = in ? in->rows().as<ToneCurveView>("videoToneCurve") : nullptr;
-    if (!track_ || !curve)
-        return;
-    const ToneCurveActions::Curve &stored = track_->color.curvePoints();
-    const ToneCurveActions::Curve shown =
-        stored.empty() ? ToneCurveActions::Curve{{0, 0}, {1, 1}} : stored;
-    // Mid-drag the editor already shows what it reported; its drag state stays.
-    if (curve->points() == shown)
-        return;
-    curve->setPoints(shown);
-    curve->update();
+std::optional<ColorAdjustment> VideoMode::videoColor() const {
+    if (!track_)
+        return std::nullopt;
+    const TrackColor &c = track_->color;
+    return ColorAdjustment{c.brightness, c.contrast, c.saturation, c.temperature, c.curvePoints()};
+}
+
+bool VideoMode::setVideoColor(const ColorAdjustment &adjustment) {
+    if (!track_)
+        return false;
+    TrackColor &c = track_->color;
+    using namespace TransportControls;
+    c.brightness = clampedBrightness(adjustment.brightness, c.brightness);
+    c.contrast = clampedContrast(adjustment.contrast, c.contrast);
+    c.saturation = clampedContrast(adjustment.saturation, c.saturation);
+    c.temperature = clampedBrightness(adjustment.temperature, c.temperature);
+    track_->seek(track_->currentTime);
+    noteEdit();
+    return true;
+}
+
+void VideoMode::syncVideoColorSliders() {
+    if (AnnotationInspector *in = keysHooks_.inspector ? keysHooks_.inspector() : nullptr)
+        InspectorBuild::syncVideoColorSliders(*in);
 }
 
 // ------------------------------------------------------------------------------- snapshot

@@ -12,6 +12,7 @@
 #include "editor/framing/ObjectFramingActions.h"
 #include "editor/framing/ObjectShadowSection.h"
 #include "editor/inspector/AnnotationInspector.h"
+#include "editor/inspector/InspectorBuilders.h"
 #include "editor/inspector/InspectorModeController.h"
 #include "editor/inspector/ObjectPicker.h"
 #include "editor/inspector/StylePresetGrids.h"
@@ -633,6 +634,12 @@ QWidget *AnnotationEditor::buildAnnotationInspector() {
     hooks.setVideoCurve = [self](const std::vector<std::vector<double>> &points) {
         return self && self->video_->setVideoCurve(points);
     };
+    hooks.videoColor = [self]() -> std::optional<ColorAdjustment> {
+        return self ? self->video_->videoColor() : std::nullopt;
+    };
+    hooks.setVideoColor = [self](const ColorAdjustment &adjustment) {
+        return self && self->video_->setVideoColor(adjustment);
+    };
     inspector_ = new AnnotationInspector(std::move(hooks), &Defaults::standard(), this);
     {
         VideoMode::KeysHooks &keys = video_->keysHooks();
@@ -746,8 +753,8 @@ QWidget *AnnotationEditor::buildFramingInspector() {
     };
     hooks.showToast = [](const QString &text, double seconds) { Toast::show(text, seconds); };
     hooks.syncBackgroundControls = [self] {
-        if (self && self->framing_)
-            syncFramingControls(*self->framing_);
+        if (self)
+            self->syncBackgroundControls();
     };
     hooks.openColorPopover = [self](QWidget *content, ColorWellRow *well) {
         if (self && self->inspector_)
@@ -786,8 +793,16 @@ void AnnotationEditor::showInspectorSide() {
     const bool global = canvas_->document().selection().empty();
     if (global) {
         framing_->refreshPanel();
-        syncFramingControls(*framing_);
+        syncBackgroundControls();
     }
+}
+
+void AnnotationEditor::syncBackgroundControls() {
+    // The colour panel first: the framing pass below reads nothing of it.
+    if (inspector_)
+        InspectorBuild::syncVideoColorSliders(*inspector_);
+    if (framing_)
+        syncFramingControls(*framing_);
 }
 
 void AnnotationEditor::installCanvas(CanvasView *canvas) {
@@ -893,10 +908,7 @@ void AnnotationEditor::installVideoMode() {
     h.rebindTerminalKey = [this](const QString &oldKey) {
         terminal_->rebindKey(oldKey.toStdString());
     };
-    h.syncFramingControls = [this] {
-        if (framing_)
-            syncFramingControls(*framing_);
-    };
+    h.syncFramingControls = [this] { syncBackgroundControls(); };
     h.relieveMallocPressure = [](double seconds) { relieveMallocPressure(seconds); };
     h.centerContainer = [this]() -> QWidget * { return centerContainer_; };
     h.imageBottomBar = [this]() -> QWidget * { return imageBottomBar_; };

@@ -326,6 +326,8 @@ private:
     QWidget *buildFramingInspector();
     // The global section with nothing selected, the annotation rows otherwise.
     void showInspectorSide();
+    // The document colour panel, then the framing controls, loaded from what the editor shows.
+    void syncBackgroundControls();
     void installCanvas(CanvasView *canvas);
     void wireCanvas();
     void buildSidePanels(QWidget *terminalHost);

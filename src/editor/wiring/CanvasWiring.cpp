@@ -257,10 +257,9 @@ void CanvasWiring::wire(AnnotationEditor &e) {
     });
     doc.onEditRestored = whileEditorLives<void>(weak, [](Ed &ed, CanvasView &) {
         // The framing inspector shows the restored framing before the edited mark changes.
-        if (ed.framing_) {
-            syncFramingControls(*ed.framing_);
+        ed.syncBackgroundControls();
+        if (ed.framing_)
             ed.framing_->refreshPanel();
-        }
         if (ed.wiringHooks_.updatePresetBar)
             ed.wiringHooks_.updatePresetBar();
         if (ed.wiringHooks_.rebuildFrameGrids)

@@ -287,6 +287,41 @@ TEST_F(VideoTransport, AMovieAndAGifOfAReshapedVideoTakeTheCanvassShape) {
     }
 }
 
+TEST_F(VideoTransport, TheColourSlidersGradeTheMovieAndShowTheColourOfWhatIsShown) {
+    AnnotationInspector &in = *editor->inspector();
+    auto *bright = in.rows().as<LabeledSlider>("colorBrightLS");
+    auto *contrast = in.rows().as<LabeledSlider>("colorContrastLS");
+    auto *curve = in.rows().as<ToneCurveView>("videoToneCurve");
+    ASSERT_TRUE(bright && contrast && curve);
+    CanvasView *still = &canvas();
+
+    // The screenshot: the slider grades it.
+    bright->core().onChange(20);
+    EXPECT_DOUBLE_EQ(still->document().framing.imageColor.brightness, 0.2);
+
+    // A video: the sliders show its colour and grade the movie, never the still set aside.
+    ASSERT_TRUE(openBlank());
+    EXPECT_DOUBLE_EQ(bright->value(), 0) << "the track's brightness, not the still's";
+    bright->core().onChange(50);
+    contrast->core().onChange(180);
+    EXPECT_DOUBLE_EQ(track().color.brightness, 0.5);
+    EXPECT_DOUBLE_EQ(track().color.contrast, 1.8);
+    EXPECT_TRUE(canvas().document().framing.imageColor.isNeutral());
+    EXPECT_DOUBLE_EQ(still->document().framing.imageColor.brightness, 0.2);
+
+    // A colour set by command shows in the panel: the sliders and the base curve.
+    const std::vector<std::vector<double>> points{{0, 0.1}, {1, 0.9}};
+    mode().debugSetVideoColor(std::nullopt, 1.25, std::nullopt, std::nullopt, points);
+    EXPECT_DOUBLE_EQ(contrast->value(), 125);
+    EXPECT_EQ(curve->points(), points);
+
+    // Leaving: the panel shows the screenshot's colour again.
+    mode().exitVideoMode();
+    EXPECT_DOUBLE_EQ(bright->value(), 20);
+    EXPECT_DOUBLE_EQ(contrast->value(), 100);
+    EXPECT_EQ(curve->points(), (std::vector<std::vector<double>>{{0, 0}, {1, 1}}));
+}
+
 TEST_F(VideoTransport, TheBaseCurveGradesTheMovieAndItsResetStraightensIt) {
     AnnotationInspector &in = *editor->inspector();
     auto *curve = in.rows().as<ToneCurveView>("videoToneCurve");
