@@ -2,10 +2,11 @@
 """A new user's first five minutes, end to end, on an X server of the test's own.
 
 Xvfb with Openbox (FirstFiveMinutesOpenbox.xml: the stock key bindings would hand Print to
-scrot) and a tray host (trayer); the built program under a fresh HOME with Print stored as the
-area capture key. Everything the user does goes through the X server with xdotool:
+scrot) and a tray host (trayer); the built program under a fresh HOME. Everything the user does
+goes through the X server with xdotool:
 
-  1. the program starts; the onboarding is clicked through to its end
+  1. the program starts; the onboarding is clicked through to its end; Settings from the tray
+     menu, the Shortcuts tab, Capture Area's row and Print make Print the area capture key
   2. Print starts an area capture; an area over a terminal is dragged; the quick-access card
      that appears is clicked and the editor opens on the capture
   3. the text tool is picked from the tool strip, one click places a text box and the text is
@@ -17,8 +18,8 @@ area capture key. Everything the user does goes through the X server with xdotoo
      History rail and the capture's row in the library open the capture anew
 
 The control server on 127.0.0.1 is only read from (what a step left behind); the saved file is
-read back with ImageMagick. Every step is grabbed to PNG in the grab folder (PICTAVO_GRAB_DIR,
-else a folder that is kept and named at the end).
+read back with ImageMagick. Every step is grabbed to PNG: into PICTAVO_GRAB_DIR when it is set,
+else into a temporary folder that is kept, and named, only when a step failed.
 
 Usage: FirstFiveMinutes.py PICTAVO OPENBOX_RC
 Exits 0 when every step holds, 1 when one fails (the rest are not tried), and prints
@@ -207,8 +208,11 @@ class Session:
         self.x(*args, path)
         return path
 
+    # Where the tray menu's items are, from the menu's top ("first") or its bottom.
+    MENU_ITEMS = {"first": 14, "settings": -76, "last": -8}
+
     def tray_menu(self, pick):
-        """Opens the tray icon's menu with a right click and clicks an item: "first" or "last"."""
+        """Opens the tray icon's menu with a right click and clicks one of MENU_ITEMS."""
         icon = self.tray_icon()
         check(icon is not None, "the tray icon is there")
         before = set(self.windows())
@@ -218,7 +222,8 @@ class Session:
         check(bool(menu), "a right click on the tray icon opens its menu")
         x, y, w, h, _ = menu[0]
         self.grab(f"tray-menu-{pick}", (x, y, w, h))
-        self.click(x + 60, y + 10 if pick == "first" else y + h - 10)
+        offset = self.MENU_ITEMS[pick]
+        self.click(x + 60, y + offset if offset > 0 else y + h + offset)
 
     # The control server, only read from.
     def ask(self, request):
@@ -285,6 +290,35 @@ def onboarding(s):
     check(wait_for(lambda: not s.window_titled(r"^Pictavo$"), 5), "the onboarding closed")
 
 
+def stored_shortcuts(config):
+    with open(os.path.join(config, "defaults.json")) as f:
+        stored = json.load(f).get("globalShortcuts", {}).get("$data")
+    return json.loads(base64.b64decode(stored)) if stored else {}
+
+
+def record_print_in_settings(s, config):
+    """Settings from the tray menu, the Shortcuts tab, a click on Capture Area's row, Print."""
+    s.tray_menu("settings")
+    found = wait_for(lambda: s.window_titled(r"^Pictavo Settings$"), 10)
+    check(bool(found), "Settings in the tray menu opens the settings window")
+    wid, (x, y, w, h, _) = found
+    time.sleep(0.8)
+    s.click(x + 85, y + 121)  # the sidebar's Shortcuts
+    time.sleep(1.0)
+    s.grab("settings-shortcuts", (x, y, w, h))
+    s.click(x + w - 70, y + 424)  # Capture Area's row, its keys at the right
+    time.sleep(0.8)
+    s.grab("settings-recording", (x, y, w, h))
+    s.xdo("key", "Print")
+    check(wait_for(lambda: stored_shortcuts(config).get("captureArea"), 5) ==
+          {"keyCode": 0x1063, "modifiers": 0},
+          f"the recorder stores Print alone for Capture Area: {stored_shortcuts(config)}")
+    time.sleep(0.5)
+    s.grab("settings-recorded", (x, y, w, h))
+    s.xdo("key", "alt+F4")
+    check(wait_for(lambda: wid not in s.windows(), 5), "the settings window closes")
+
+
 def main():
     for tool in ("Xvfb", "openbox", "trayer", "xdotool", "xwininfo", "xprop", "import",
                  "identify", "convert", "xterm", "dbus-daemon"):
@@ -292,17 +326,15 @@ def main():
             print(f"SKIPPED: {tool} is not installed")
             return 0
     home = tempfile.mkdtemp(prefix="pictavo-firstfive-")
-    grabs = os.environ.get("PICTAVO_GRAB_DIR") or tempfile.mkdtemp(prefix="pictavo-firstfive-grabs-")
+    keep = os.environ.get("PICTAVO_GRAB_DIR")
+    grabs = keep or tempfile.mkdtemp(prefix="pictavo-firstfive-grabs-")
     os.makedirs(grabs, exist_ok=True)
     os.makedirs(os.path.join(home, "Desktop"))
     config = os.path.join(home, ".config", "com.zantrel.Pictavo")
     os.makedirs(config)
-    # Print as the area capture key, stored as the settings window stores a recorded key (Print's
-    # private code, no modifiers); no sound server on this display.
-    shortcuts = json.dumps({"captureArea": {"keyCode": 0x1063, "modifiers": 0}})
+    # No sound server on this display.
     with open(os.path.join(config, "defaults.json"), "w") as f:
-        json.dump({"playSounds": False,
-                   "globalShortcuts": {"$data": base64.b64encode(shortcuts.encode()).decode()}}, f)
+        json.dump({"playSounds": False}, f)
 
     s = None
     failed = False
@@ -312,6 +344,7 @@ def main():
         s.start_app("first-run.log")
         onboarding(s)
         s.grab("desktop-after-onboarding")
+        record_print_in_settings(s, config)
 
         s.spawn(["xterm", "-T", "ffterm", "-geometry", "50x12+300+200", "-bg", "#203040",
                         "-fg", "#f0e060", "-e", "sh", "-c",
@@ -469,7 +502,10 @@ def main():
                     print(f"--- {log} (end)")
                     print(open(p, errors="replace").read()[-3000:])
         shutil.rmtree(home, ignore_errors=True)
-    print(f"grabs in {grabs}")
+    if keep or failed:
+        print(f"grabs in {grabs}")
+    else:
+        shutil.rmtree(grabs, ignore_errors=True)
     return 1 if failed else 0
 
 
