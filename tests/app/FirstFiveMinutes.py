@@ -213,7 +213,9 @@ class Session:
 
     def tray_menu(self, pick):
         """Opens the tray icon's menu with a right click and clicks one of MENU_ITEMS."""
-        icon = self.tray_icon()
+        # A search that meets a window going away (the editor just closed) finds nothing: asked
+        # again, it finds the icon.
+        icon = wait_for(self.tray_icon, 5)
         check(icon is not None, "the tray icon is there")
         before = set(self.windows())
         self.click(icon[0] + icon[2] // 2, icon[1] + icon[3] // 2, button=3)
