@@ -14,8 +14,8 @@ goes through the X server with xdotool:
   4. the crop tool is picked and a rectangle dragged: the capture is cut to it and the window
      title shows the edited mark
   5. Alt+F4 through the window manager asks whether to save; "Save" is answered with Return
-  6. the program is quit from the tray menu and started again; the tray menu's Open Editor, the
-     History rail and the capture's row in the library open the capture anew
+  6. the program is quit from the tray menu and started again; a blank canvas from the tray menu,
+     then the History rail and the capture's row in the library open the capture anew
 
 The control server on 127.0.0.1 is only read from (what a step left behind); the saved file is
 read back with ImageMagick. Every step is grabbed to PNG: into PICTAVO_GRAB_DIR when it is set,
@@ -209,7 +209,7 @@ class Session:
         return path
 
     # Where the tray menu's items are, from the menu's top ("first") or its bottom.
-    MENU_ITEMS = {"first": 14, "settings": -76, "last": -8}
+    MENU_ITEMS = {"first": 14, "blank canvas": 238, "settings": -76, "last": -8}
 
     def tray_menu(self, pick):
         """Opens the tray icon's menu with a right click and clicks one of MENU_ITEMS."""
@@ -223,7 +223,7 @@ class Session:
                                  and g[3] > 200], 5)
         check(bool(menu), "a right click on the tray icon opens its menu")
         x, y, w, h, _ = menu[0]
-        self.grab(f"tray-menu-{pick}", (x, y, w, h))
+        self.grab("tray-menu-" + pick.replace(" ", "-"), (x, y, w, h))
         offset = self.MENU_ITEMS[pick]
         self.click(x + 60, y + offset if offset > 0 else y + h + offset)
 
@@ -464,18 +464,28 @@ def main():
         check(wait_for(lambda: s.app.poll() is not None, 10), "Quit in the tray menu ends the program")
         check(s.app.returncode == 0, f"the program ended cleanly: {s.app.returncode}")
         s.start_app("second-run.log")
-        s.tray_menu("first")
+        # An editor on something else first, so that the library's row is what opens the
+        # capture: a blank canvas, its dialog taken as it comes.
+        s.tray_menu("blank canvas")
+        dialog = wait_for(lambda: s.window_titled(r"^New Canvas$"), 10)
+        check(bool(dialog), "New Blank Canvas in the tray menu asks for the canvas")
+        s.grab("new-canvas", dialog[1][:4])
+        s.xdo("key", "Return")
         editor = wait_for(lambda: s.window_titled(r"Markup"), 10)
-        check(bool(editor), "Open Editor in the tray menu opens the editor")
+        check(bool(editor), "the new canvas opens in the editor")
         time.sleep(1.0)
+        info = s.ask({"cmd": "currentFile"})
+        check(info.get("kind") == "blank" and info.get("path") == "",
+              f"the editor shows the blank canvas: {info}")
         wid, (ex, ey, ew, eh, title) = editor
         s.click(ex + 29, ey + 218)  # the rail's History
         time.sleep(1.5)
         shot = s.grab("library", (ex, ey, ew, eh))
         s.click(ex + 208, ey + 250)  # the capture's row, the only one
-        time.sleep(1.5)
+        info = wait_for(lambda: (lambda i: i if i.get("path") == path else None)(
+            s.ask({"cmd": "currentFile"})), 10) or s.ask({"cmd": "currentFile"})
+        time.sleep(0.8)
         s.grab("reopened", (ex, ey, ew, eh))
-        info = s.ask({"cmd": "currentFile"})
         check(info.get("path") == path, f"the library row opens the capture: {info}")
         check((info.get("pixelW"), info.get("pixelH")) == cropped,
               f"the reopened capture keeps the crop: {info}")
