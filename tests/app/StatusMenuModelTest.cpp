@@ -1,6 +1,7 @@
 #include "app/status/StatusMenuModel.h"
 #include "app/status/MenuBarIcon.h"
 #include "app/status/StatusClick.h"
+#include "platform/KeyNames.h"
 
 #include <gtest/gtest.h>
 
@@ -54,7 +55,7 @@ TEST(StatusMenuModelTest, TwentyItemsInTheirGroupsWithSevenCaptureItems) {
     EXPECT_STREQ(StatusMenuModel::entries().back().titleKey, "menu.quit");
 }
 
-TEST(StatusMenuModelTest, ShortcutTextShowsOnlyOneCharacterKeys) {
+TEST(StatusMenuModelTest, ShortcutTextIsTheChordThatFires) {
     constexpr std::uint16_t keyA = 0, keyF5 = 96, keySpace = 49;
     struct Case {
         std::optional<KeyCombo> combo;
@@ -66,8 +67,10 @@ TEST(StatusMenuModelTest, ShortcutTextShowsOnlyOneCharacterKeys) {
         {KeyCombo{keyA, KeyCombo::controlFlag | KeyCombo::shiftFlag}, "Super+Shift+A"},
         {KeyCombo{keyA, KeyCombo::controlFlag | KeyCombo::commandFlag}, "Super+Ctrl+A"},
         {KeyCombo{keyA, KeyCombo::optionFlag}, "Alt+A"},
-        {KeyCombo{keyF5, KeyCombo::controlFlag | KeyCombo::optionFlag}, ""},
-        {KeyCombo{keySpace, KeyCombo::controlFlag}, ""},
+        // Named keys show their names: Print alone is the usual capture key on Linux.
+        {KeyCombo{keyF5, KeyCombo::controlFlag | KeyCombo::optionFlag}, "Super+Alt+F5"},
+        {KeyCombo{keySpace, KeyCombo::controlFlag}, "Super+Space"},
+        {KeyCombo{KeyNames::printKey, 0}, "Print"},
         {std::nullopt, ""},
     };
     for (const Case &c : cases)

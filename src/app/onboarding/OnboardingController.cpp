@@ -27,7 +27,7 @@ QString onbText(const char *id) {
 QString onbWelcomeTitle() { return LE("Pictavo へようこそ"); }
 QString onbWelcomeBody() { return LE("スクリーンショットの撮影・注釈・額装・録画を、\nメニューバーからすばやく。"); }
 QString onbPermissionTitle() { return LE("画面収録の許可が必要です"); }
-QString onbPermissionBody() { return LE("スクリーンショットと録画のためだけに使います。\n撮影した画像が Mac の外へ送られることはありません。"); }
+QString onbPermissionBody() { return LE("スクリーンショットと録画のためだけに使います。\n撮影した画像がこのコンピュータの外へ送られることはありません。"); }
 QString onbNotListed() { return LE("一覧に見当たらないときは"); }
 QString onbTutorialTitle() { return LE("メニューバーから、いつでも"); }
 QString onbTutorialBody() { return LE("メニューバーのアイコンかショートカットで撮影。\nそのまま注釈・額装・共有まで完結します。"); }

@@ -51,7 +51,9 @@ const std::vector<Entry> &entries() {
 QString shortcutText(const std::optional<KeyCombo> &combo) {
     if (!combo)
         return {};
-    if (KeyCombo::keyName(combo->keyCode).size() != 1)
+    // Named keys too (F5, Space, Print): on Linux the menu shows the chord as text, so the
+    // label is always the chord that fires; only a key without a name shows nothing.
+    if (KeyCombo::keyName(combo->keyCode).isEmpty())
         return {};
     return combo->display();
 }

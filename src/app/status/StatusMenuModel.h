@@ -54,9 +54,8 @@ struct Entry {
 // Twenty items with the separators between their groups.
 const std::vector<Entry> &entries();
 
-// The keys an item shows for a stored shortcut ("Super+Ctrl+Alt+Shift+A", the label of the
-// chord that fires): only for a key whose name is one character; empty for none or for a named
-// key (F5, Space).
+// The keys an item shows for a stored shortcut ("Super+Ctrl+Alt+Shift+A", "Print", the label of
+// the chord that fires); empty for none or for a key without a name.
 QString shortcutText(const std::optional<KeyCombo> &combo);
 
 // The item whose own keys (`fixedKeys`) are this press, in the stored form; none for any other.

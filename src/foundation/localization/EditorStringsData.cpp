@@ -4581,31 +4581,32 @@ constexpr Row kRows[] = {
     },
     // Onboarding: the permission page's text.
     {
-        .ja = "スクリーンショットと録画のためだけに使います。\n撮影した画像が Mac "
-              "の外へ送られることはありません。",
-        .en = "Used only for screenshots and recording.\nCaptured images are never sent outside "
-              "your Mac.",
-        .ko = "스크린샷과 녹화에만 사용합니다.\n캡처한 이미지는 Mac 밖으로 전송되지 않습니다.",
-        .zhHans = "仅用于截图和录制。\n截取的图像绝不会发送到 Mac 之外。",
-        .zhHant = "僅用於截圖和錄製。\n擷取的影像絕不會傳送到 Mac 之外。",
+        .ja = "スクリーンショットと録画のためだけに使います。\n撮影した画像がこのコンピュータの外へ"
+              "送られることはありません。",
+        .en = "Used only for screenshots and recording.\nCaptured images never leave this "
+              "computer.",
+        .ko =
+            "스크린샷과 녹화에만 사용합니다.\n캡처한 이미지는 이 컴퓨터 밖으로 전송되지 않습니다.",
+        .zhHans = "仅用于截图和录制。\n截取的图像绝不会发送到这台电脑之外。",
+        .zhHant = "僅用於截圖和錄製。\n擷取的影像絕不會傳送到這台電腦之外。",
         .de = "Wird nur für Screenshots und Aufnahmen verwendet.\nAufgenommene Bilder verlassen "
-              "deinen Mac nie.",
+              "diesen Computer nie.",
         .fr = "Utilisé uniquement pour les captures et l’enregistrement.\nLes images capturées ne "
-              "quittent jamais votre Mac.",
-        .es = "Solo se usa para capturas y grabaciones.\nLas imágenes capturadas nunca salen de tu "
-              "Mac.",
-        .ptBR =
-            "Usado apenas para capturas e gravação.\nAs imagens capturadas nunca saem do seu Mac.",
+              "quittent jamais cet ordinateur.",
+        .es = "Solo se usa para capturas y grabaciones.\nLas imágenes capturadas nunca salen de "
+              "este ordenador.",
+        .ptBR = "Usado apenas para capturas e gravação.\nAs imagens capturadas nunca saem deste "
+                "computador.",
         .ru = "Используется только для снимков и записи.\nСнятые изображения никогда не покидают "
-              "ваш Mac.",
+              "этот компьютер.",
         .it = "Usato solo per screenshot e registrazioni.\nLe immagini catturate non lasciano mai "
-              "il tuo Mac.",
+              "questo computer.",
         .nl = "Alleen gebruikt voor schermafbeeldingen en opnamen.\nVastgelegde afbeeldingen "
-              "verlaten je Mac nooit.",
+              "verlaten deze computer nooit.",
         .pl = "Używane tylko do zrzutów i nagrywania.\nPrzechwycone obrazy nigdy nie opuszczają "
-              "Twojego Maca.",
-        .tr = "Yalnızca ekran görüntüleri ve kayıt için kullanılır.\nYakalanan görüntüler "
-              "Mac’inizin dışına asla gönderilmez.",
+              "tego komputera.",
+        .tr = "Yalnızca ekran görüntüleri ve kayıt için kullanılır.\nYakalanan görüntüler bu "
+              "bilgisayarın dışına asla gönderilmez.",
     },
     // Onboarding: the link under the permission row when the application is not listed.
     {
