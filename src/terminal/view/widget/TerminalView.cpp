@@ -1,6 +1,7 @@
 #include "terminal/view/widget/TerminalView.h"
 
 #include "terminal/view/widget/RowRepaintArea.h"
+#include "terminal/view/widget/TerminalAccessible.h"
 
 #include "platform/Defaults.h"
 #include "terminal/buffer/Buffer.h"
@@ -131,6 +132,7 @@ TerminalView::TerminalView(QWidget *parent, TerminalOptions options)
     setMouseTracking(true);
     // Text is selected here; the widgets over the grid keep the ordinary pointer.
     setCursor(Qt::IBeamCursor);
+    TerminalAccessible::installFactory();
 
     scale_ = devicePixelRatioF();
     contents_.setFonts(TerminalFontSet::of(font_));
@@ -367,7 +369,7 @@ void TerminalView::scrollerMoved(int value) {
     viewport_->scrollToPosition(double(value) / scrollerSteps);
 }
 
-void TerminalView::updateDisplay(bool) {
+void TerminalView::updateDisplay(bool notifyAccessibility) {
     updateCaret();
     RowRange changed;
     const QRect area = outputArea(changed);
@@ -380,6 +382,11 @@ void TerminalView::updateDisplay(bool) {
         update(area);
     }
     reportRange(changed);
+    if (notifyAccessibility && changed)
+        accessibility_.displayUpdated(*this, [this] {
+            return binding_->host().stateLock().withLock(
+                [&] { return ScreenText::read(binding_->terminal()); });
+        });
 }
 
 std::optional<GpuDirtyRange::Lines> TerminalView::gpuDirtyLines() {

@@ -10,6 +10,7 @@
 #include "terminal/view/draw/TerminalContentsPainter.h"
 #include "terminal/view/gpu/GpuDirtyRange.h"
 #include "terminal/view/gpu/GpuFramePass.h"
+#include "terminal/view/widget/AccessibilityService.h"
 #include "terminal/view/widget/MouseInput.h"
 #include "terminal/view/widget/PaintedRowCells.h"
 #include "terminal/view/widget/ProgressReportState.h"
@@ -209,6 +210,9 @@ public:
     // display updates since the last frame. None while drawing with QPainter.
     std::optional<GpuDirtyRange::Lines> gpuDirtyLines();
 
+    // What assistive technology was last told of the screen.
+    const AccessibilityService &accessibility() const { return accessibility_; }
+
 protected:
     void paintEvent(QPaintEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
@@ -236,7 +240,8 @@ private:
     void updateScroller();
     void scrollerMoved(int value);
     // After program output or a move of the viewport: places the caret, repaints the rows that
-    // changed (in a row changed alone, the columns) and hands them to the GPU frames.
+    // changed (in a row changed alone, the columns), hands them to the GPU frames and, when
+    // asked, tells assistive technology what changed of the screen's text.
     void updateDisplay(bool notifyAccessibility);
     // Rows of the live screen, first and last.
     using RowRange = std::optional<std::pair<std::int64_t, std::int64_t>>;
@@ -352,6 +357,8 @@ private:
     std::optional<double> gpuScaleOverride_;
     // Under the host lock.
     GpuDirtyRange gpuDirty_;
+    // Main thread.
+    AccessibilityService accessibility_;
 };
 
 } // namespace pictavo::term
