@@ -320,6 +320,9 @@ TEST(GlTerminalRenderer, ALinkUnderThePointerIsUnderlinedInTheFrames) {
             return gpu != plain;
         });
         EXPECT_TRUE(underlined) << "the frames never show the underline";
+        if (const QByteArray dir = qgetenv("PICTAVO_GRAB_DIR"); !dir.isEmpty())
+            gpu.save(QString::fromLocal8Bit(dir) + "/gl-link-hover" +
+                     (renderThread ? "-render-thread" : "") + ".png");
         const QImage painter = test::painterFrameWithCaret(view);
         const auto [worst, differing] =
             test::compareFrames(painter.copy(grid), gpu.copy(grid),
