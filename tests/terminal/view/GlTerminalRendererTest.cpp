@@ -18,12 +18,14 @@
 #include "terminal/view/gpu/CursorBlinkTimer.h"
 #include "terminal/view/gpu/GlSurfaceView.h"
 #include "terminal/view/widget/TerminalView.h"
+#include "terminal/view/widget/TerminalViewDelegate.h"
 #include "terminal/view/widgets/CaretView.h"
 
 #include <QScrollBar>
 
 #include <QApplication>
 #include <QGuiApplication>
+#include <QMouseEvent>
 #include <QOpenGLFunctions_3_3_Core>
 #include <QPainter>
 #include <gtest/gtest.h>
@@ -181,7 +183,7 @@ TEST(GlTerminalRenderer, RowsAreRebuiltOnlyWhenTheirContentChanges) {
     ASSERT_TRUE(run(view, "i=0; while [ $i -lt 60 ]; do echo line $i; i=$((i+1)); done; cat",
                     "line 59", {400, 300}));
     view.setUseGpu(true);
-    ASSERT_TRUE(nextFrame(view));
+    ASSERT_TRUE(test::settledGpuFrames(view));
     GlTerminalRenderer &renderer = *view.gpuSurface()->renderer();
     const std::int64_t rows = view.terminal().rows();
     ASSERT_GE(rows, 5);
@@ -219,6 +221,118 @@ TEST(GlTerminalRenderer, RowsAreRebuiltOnlyWhenTheirContentChanges) {
     ASSERT_TRUE(eventuallyTrue([&] { return view.terminal().rows() < rows; }));
     ASSERT_TRUE(nextFrame(view));
     EXPECT_LE(std::int64_t(renderer.pass().rowCache().size()), view.terminal().rows());
+}
+
+// A client that notes, as each display update reports its rows, the lines handed to the next GPU
+// frame: the update has handed them over then and no frame has drawn them yet.
+struct DirtyLinesClient final : TerminalViewDelegate {
+    struct Seen {
+        std::int64_t start, end, yDisp;
+        std::optional<GpuDirtyRange::Lines> dirty;
+    };
+    std::vector<Seen> seen;
+
+    void sizeChanged(TerminalView &, std::int64_t, std::int64_t) override {}
+    void setTerminalTitle(TerminalView &, const QString &) override {}
+    void hostCurrentDirectoryUpdate(TerminalView &, const std::optional<QString> &) override {}
+    void send(TerminalView &source, std::span<const std::uint8_t> data) override {
+        source.binding().process().send(data);
+    }
+    void scrolled(TerminalView &, double) override {}
+    void rangeChanged(TerminalView &source, std::int64_t startY, std::int64_t endY) override {
+        const std::int64_t yDisp = source.binding().host().stateLock().withLock(
+            [&] { return source.terminal().activeBuffer().yDisp(); });
+        seen.push_back({startY, endY, yDisp, source.gpuDirtyLines()});
+    }
+};
+
+// A display update hands the rows it found damaged to the GPU frames as lines of the ring (on a
+// screen scrolled down the scrollback, the rows moved by the top line); the next frame takes
+// them and builds exactly those again, and leaves nothing for the one after.
+TEST(GlTerminalRenderer, DisplayUpdatesHandTheirDamagedRowsToTheNextFrame) {
+    if (QGuiApplication::platformName() != "xcb")
+        GTEST_SKIP() << "needs an X server";
+    TerminalView view;
+    ASSERT_TRUE(run(view, "i=0; while [ $i -lt 60 ]; do echo line $i; i=$((i+1)); done; cat",
+                    "line 59", {400, 300}));
+    view.setUseGpu(true);
+    ASSERT_TRUE(test::settledGpuFrames(view));
+    DirtyLinesClient client;
+    view.terminalDelegate = &client;
+    view.notifyUpdateChanges = true;
+    GlTerminalRenderer &renderer = *view.gpuSurface()->renderer();
+    const GpuFrameStats before = renderer.pass().totals();
+
+    const std::uint8_t x = 'x';
+    view.send({&x, 1});
+    ASSERT_TRUE(eventuallyTrue([&] {
+        return std::any_of(client.seen.begin(), client.seen.end(),
+                           [](const auto &s) { return s.dirty.has_value(); });
+    }));
+    const auto echo = *std::find_if(client.seen.begin(), client.seen.end(),
+                                    [](const auto &s) { return s.dirty.has_value(); });
+    EXPECT_GT(echo.yDisp, 0);
+    EXPECT_EQ(echo.start, echo.end) << "the echo changed one row";
+    EXPECT_EQ(echo.dirty, (GpuDirtyRange::Lines{echo.yDisp + echo.start, echo.yDisp + echo.end}));
+
+    ASSERT_TRUE(nextFrame(view));
+    EXPECT_EQ(view.gpuDirtyLines(), std::nullopt) << "a drawn frame leaves its lines behind";
+    EXPECT_EQ(renderer.pass().totals().rebuilt - before.rebuilt, 1);
+    ASSERT_TRUE(nextFrame(view));
+    EXPECT_EQ(renderer.pass().totals().rebuilt - before.rebuilt, 1);
+    view.terminalDelegate = nullptr;
+}
+
+// A link underlined under the pointer changes no row's content, so no row key: the display
+// update's damage alone makes the next frame build its row again. That frame, drawn into the
+// kept framebuffer only where it changed (or on the render thread), equals the painter's whole
+// picture with the underline.
+TEST(GlTerminalRenderer, ALinkUnderThePointerIsUnderlinedInTheFrames) {
+    if (QGuiApplication::platformName() != "xcb")
+        GTEST_SKIP() << "needs an X server";
+    for (const bool renderThread : {false, true}) {
+        SCOPED_TRACE(renderThread ? "render thread" : "GUI thread");
+        TerminalView view;
+        test::useSteadyFixtureCaret(view);
+        view.preferRenderThread = renderThread;
+        ASSERT_TRUE(run(view, "printf 'see https://a.example/p now\\n'; cat", "a.example/p now",
+                        {480, 160}));
+        view.setLinkHighlightMode(LinkHighlightMode::hover);
+        view.setUseGpu(true);
+        ASSERT_TRUE(test::settledGpuFrames(view));
+        const QImage plain =
+            view.gpuSurface()->grabFramebuffer().convertToFormat(QImage::Format_RGB32);
+        const GpuFrameStats before =
+            renderThread ? GpuFrameStats{} : view.gpuSurface()->renderer()->pass().totals();
+
+        const QSizeF cell = view.cellDimension();
+        const QPointF onLink((8 + 0.5) * cell.width(), 0.5 * cell.height());
+        QMouseEvent move(QEvent::MouseMove, onLink, view.mapToGlobal(onLink), Qt::NoButton,
+                         Qt::NoButton, Qt::NoModifier);
+        QApplication::sendEvent(&view, &move);
+        ASSERT_TRUE(view.hoveredLink());
+        const QRect grid = test::gpuGridRect(view, view.devicePixelRatioF());
+        QImage gpu;
+        const bool underlined = eventuallyTrue([&] {
+            if (!nextFrame(view))
+                return false;
+            gpu = view.gpuSurface()->grabFramebuffer().convertToFormat(QImage::Format_RGB32);
+            return gpu != plain;
+        });
+        EXPECT_TRUE(underlined) << "the frames never show the underline";
+        if (const QByteArray dir = qgetenv("PICTAVO_GRAB_DIR"); !dir.isEmpty())
+            gpu.save(QString::fromLocal8Bit(dir) + "/gl-link-hover" +
+                     (renderThread ? "-render-thread" : "") + ".png");
+        const QImage painter = test::painterFrameWithCaret(view);
+        const auto [worst, differing] =
+            test::compareFrames(painter.copy(grid), gpu.copy(grid),
+                                renderThread ? "gl-link-hover-render-thread" : "gl-link-hover");
+        EXPECT_LE(worst, 1) << differing << " pixels differ";
+        if (!renderThread) {
+            // The link's row alone was built again.
+            EXPECT_EQ(view.gpuSurface()->renderer()->pass().totals().rebuilt - before.rebuilt, 1);
+        }
+    }
 }
 
 // A surface whose programs do not build reports it, logs it, and the view draws with QPainter.

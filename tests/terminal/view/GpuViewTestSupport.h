@@ -5,6 +5,8 @@
 #include "EventuallyTrue.h"
 #include "ViewScreenText.h"
 
+#include "terminal/view/DisplayCoordinator.h"
+#include "terminal/view/ProcessBinding.h"
 #include "terminal/view/gpu/GlSurfaceView.h"
 #include "terminal/view/widget/TerminalView.h"
 #include "terminal/view/widgets/CaretView.h"
@@ -43,6 +45,17 @@ inline bool nextGpuFrame(TerminalView &view) {
     gpu->requestFrame("test");
     return pictavo::test::eventuallyTrue(
         [&] { return gpu->framesDrawn() > drawn && !gpu->frameInFlight(); }, 10000);
+}
+
+// Frames until no display update is on its way and none has left lines for the next frame:
+// output shown before the GPU drawing began is then drawn and built once.
+inline bool settledGpuFrames(TerminalView &view) {
+    return pictavo::test::eventuallyTrue(
+        [&] {
+            return nextGpuFrame(view) && !view.binding().display().pendingDisplay() &&
+                   !view.gpuDirtyLines();
+        },
+        10000);
 }
 
 // Colours, faces, decorations, box glyphs and inverse video; in a shell's single quotes.

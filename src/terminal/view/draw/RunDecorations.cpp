@@ -15,10 +15,6 @@ namespace pictavo::term {
 
 namespace {
 
-double thicknessAt(double scale, double thickness) {
-    return std::max(std::round(scale * thickness) / scale, 0.5);
-}
-
 DecorationStroke straight(double x0, double x1, double y, double width, const QColor &color) {
     DecorationStroke s;
     s.path = QPolygonF{QPointF(x0, y), QPointF(x1, y)};
@@ -28,6 +24,10 @@ DecorationStroke straight(double x0, double x1, double y, double width, const QC
 }
 
 } // namespace
+
+double decorationThickness(double scale, double thickness) {
+    return std::max(std::round(scale * thickness) / scale, 0.5);
+}
 
 DecorationFont DecorationFont::of(const QFont &font) {
     const QFontMetricsF m(font);
@@ -62,7 +62,7 @@ RunDecorations::strokes(const TextRunStyle &style, const std::vector<QPointF> &p
     if (underlined) {
         const QColor color = style.underlineColor.value_or(nativeForeground);
         const double p = normalFont.underlinePosition;
-        const double t = thicknessAt(scale, normalFont.underlineThickness);
+        const double t = decorationThickness(scale, normalFont.underlineThickness);
         const double t1 = std::max(t, 1.0);
         const UnderlineStyle kind = resolveUnderlineStyle(style);
         for (const QPointF &q : positions) {
@@ -107,7 +107,7 @@ RunDecorations::strokes(const TextRunStyle &style, const std::vector<QPointF> &p
     if (style.strikethroughStyle != 0) {
         const int v = style.strikethroughStyle;
         const QColor color = style.strikethroughColor.value_or(nativeForeground);
-        const double u = thicknessAt(scale, runFont.underlineThickness);
+        const double u = decorationThickness(scale, runFont.underlineThickness);
         const double rise = (runFont.xHeight + u) / 2;
         for (const QPointF &q : positions) {
             const double y = q.y() - rise;

@@ -24,6 +24,9 @@ struct DecorationFont {
     static DecorationFont of(const QFont &font);
 };
 
+// A decoration's thickness in points at `scale`: whole device pixels, at least half a point.
+double decorationThickness(double scale, double thickness);
+
 // One stroke of an underline or strikethrough, in the row's top-down coordinates.
 struct DecorationStroke {
     QPolygonF path; // two points for a straight line

@@ -81,6 +81,15 @@ std::optional<FrameDrawData> GpuFramePass::pass(const GpuFrameView &view) {
         signature.selection = rows_.selection();
         stats_.signatureChanged = rowCache_.setSignature(signature);
 
+        // Rows whose picture changed while their content did not (a link underlined under the
+        // pointer) keep their keys: forgetting their previous keys captures them with cells.
+        if (view.dirtyLines)
+            if (const auto dirty = view.dirtyLines->take())
+                std::erase_if(lastKeys_, [&](const auto &entry) {
+                    const std::int64_t line = buffer.yDisp() + entry.first;
+                    return line >= dirty->first && line <= dirty->last;
+                });
+
         RenderDamage &damage = host_.renderDamage();
         const bool full = damage.forceFull.exchange(0) == 1 || rowCache_.empty();
         const RenderSnapshot snapshot =

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "terminal/view/gpu/FrameDrawData.h"
+#include "terminal/view/gpu/GpuDirtyRange.h"
 #include "terminal/view/gpu/GpuRowBuilder.h"
 #include "terminal/view/gpu/RowDrawCache.h"
 
@@ -30,6 +31,9 @@ struct GpuFrameView {
     QSize drawable;  // pixels
     // The caret, filled under the host lock from the terminal's cursor.
     std::function<CursorFrame(Terminal &)> cursor;
+    // The lines this frame builds again from their cells whatever their keys say; taken (and so
+    // cleared) under the host lock by the frame that draws them. May be absent.
+    GpuDirtyRange *dirtyLines = nullptr;
 };
 
 // Copies what a frame shows out of the terminal under the host lock and turns it into draw data,

@@ -1,5 +1,7 @@
 #include "terminal/view/gpu/RowDecorationCells.h"
 
+#include "terminal/view/draw/RunDecorations.h"
+
 #include <algorithm>
 #include <cmath>
 #include <numbers>
@@ -7,11 +9,6 @@
 namespace pictavo::term {
 
 namespace {
-
-// A decoration's thickness in points: whole device pixels, at least half a point.
-double thicknessAt(double scale, double thickness) {
-    return std::max(std::round(scale * thickness) / scale, 0.5);
-}
 
 void segment(double x0, double x1, double y0, double y1, const QColor &color,
              const RowQuadGeometry &geometry, std::vector<ColorCell> &out) {
@@ -78,7 +75,7 @@ void RowDecorationCells::appendRun(const TextRunStyle &style, std::int64_t start
     const UnderlineStyle underline = RunDecorations::resolveUnderlineStyle(style);
     if (underline != UnderlineStyle::none) {
         const QColor color = style.underlineColor.value_or(placement.nativeForeground);
-        const double t = thicknessAt(scale, placement.normalFont.underlineThickness);
+        const double t = decorationThickness(scale, placement.normalFont.underlineThickness);
         const double centre = placement.baseline + placement.normalFont.underlinePosition;
         eachGlyph([&](double x0, double x1) {
             if (underline == UnderlineStyle::double_) {
@@ -96,7 +93,7 @@ void RowDecorationCells::appendRun(const TextRunStyle &style, std::int64_t start
         const UnderlineStyle kind = (v & 0x100)   ? UnderlineStyle::dotted
                                     : (v & 0x600) ? UnderlineStyle::dashed
                                                   : UnderlineStyle::single;
-        const double t = thicknessAt(scale, runFont.underlineThickness);
+        const double t = decorationThickness(scale, runFont.underlineThickness);
         const double mid = placement.baseline - (runFont.xHeight + t) * 0.5;
         eachGlyph([&](double x0, double x1) {
             appendSegments(x0, x1, up(mid), scale * t, color, kind, scale, geometry, out);

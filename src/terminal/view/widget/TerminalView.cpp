@@ -1,6 +1,7 @@
 #include "terminal/view/widget/TerminalView.h"
 
 #include "terminal/view/widget/RowRepaintArea.h"
+#include "terminal/view/widget/TerminalAccessible.h"
 
 #include "platform/Defaults.h"
 #include "terminal/buffer/Buffer.h"
@@ -131,6 +132,7 @@ TerminalView::TerminalView(QWidget *parent, TerminalOptions options)
     setMouseTracking(true);
     // Text is selected here; the widgets over the grid keep the ordinary pointer.
     setCursor(Qt::IBeamCursor);
+    TerminalAccessible::installFactory();
 
     scale_ = devicePixelRatioF();
     contents_.setFonts(TerminalFontSet::of(font_));
@@ -154,7 +156,7 @@ TerminalView::TerminalView(QWidget *parent, TerminalOptions options)
     viewport_ = std::make_unique<Viewport>(
         binding_->terminal(), binding_->host().stateLock(),
         Viewport::Hooks{[this](std::span<const std::uint8_t> bytes) { send(bytes); },
-                        [this](bool) { displayUpdate(); },
+                        [this](bool notify) { updateDisplay(notify); },
                         [this](double position) {
                             updateScroller();
                             client().scrolled(*this, position);
@@ -195,7 +197,7 @@ TerminalView::TerminalView(QWidget *parent, TerminalOptions options)
                            {&contents_, &binding_->style().styles(), [this] { return hasFocus_; }});
     caret_->resize(cell_.toSize());
 
-    binding_->onDisplay = [this] { outputUpdate(); };
+    binding_->onDisplay = [this] { updateDisplay(true); };
     binding_->onScrolled = [this] {
         updateScroller();
         client().scrolled(*this, viewport_->scrollPosition());
@@ -367,12 +369,7 @@ void TerminalView::scrollerMoved(int value) {
     viewport_->scrollToPosition(double(value) / scrollerSteps);
 }
 
-void TerminalView::displayUpdate() {
-    updateCaret();
-    update();
-}
-
-void TerminalView::outputUpdate() {
+void TerminalView::updateDisplay(bool notifyAccessibility) {
     updateCaret();
     RowRange changed;
     const QRect area = outputArea(changed);
@@ -385,6 +382,15 @@ void TerminalView::outputUpdate() {
         update(area);
     }
     reportRange(changed);
+    if (notifyAccessibility && changed)
+        accessibility_.displayUpdated(*this, [this] {
+            return binding_->host().stateLock().withLock(
+                [&] { return ScreenText::read(binding_->terminal()); });
+        });
+}
+
+std::optional<GpuDirtyRange::Lines> TerminalView::gpuDirtyLines() {
+    return binding_->host().stateLock().withLock([&] { return gpuDirty_.pending(); });
 }
 
 void TerminalView::reportRange(RowRange rows) {
@@ -426,6 +432,9 @@ QRect TerminalView::outputArea(RowRange &changedRows) {
         const auto changed = t.takeUpdateRange();
         changedRows = changed;
         const Buffer &b = t.activeBuffer();
+        if (gpu_ && changed)
+            gpuDirty_.add(GpuDirtyRange::ofDamage(changed->first, changed->second, t.rows(),
+                                                  b.yDisp(), b.lines().count()));
         // Rows are counted from the live screen: a view scrolled into the history shows
         // other lines there.
         if (whole || b.yDisp() != b.yBase() || selection_->active())
@@ -517,6 +526,7 @@ void TerminalView::setUseGpu(bool on) {
         gpuBlink_.reset();
         delete gpu_;
         gpu_ = nullptr;
+        binding_->host().stateLock().withLock([&] { gpuDirty_.take(); });
         updateCaret();
         update();
         return;
@@ -617,6 +627,7 @@ void TerminalView::refreshGpuThreadView() {
     const bool composing = !markedText_.isEmpty();
     const QSizeF cell = cell_;
     ViewStyle *style = &binding_->style();
+    view.dirtyLines = &gpuDirty_;
     // Runs on the render thread under the host lock: only copies and the terminal.
     view.cursor = [base, composing, cell, style](Terminal &t) {
         return placeCaretFrame(t, base, cell, composing, *style);
@@ -681,6 +692,7 @@ GpuFrameView TerminalView::gpuFrameView() {
     GpuFrameView view;
     view.scale = devicePixelRatioF();
     view.viewSize = QSizeF(size());
+    view.dirtyLines = &gpuDirty_;
     // Read under the host lock, where the caret widget would read it.
     view.cursor = [this](Terminal &t) {
         CursorFrame cursor =

@@ -8,7 +8,9 @@
 #include "terminal/view/LinkReport.h"
 #include "terminal/view/Viewport.h"
 #include "terminal/view/draw/TerminalContentsPainter.h"
+#include "terminal/view/gpu/GpuDirtyRange.h"
 #include "terminal/view/gpu/GpuFramePass.h"
+#include "terminal/view/widget/AccessibilityService.h"
 #include "terminal/view/widget/MouseInput.h"
 #include "terminal/view/widget/PaintedRowCells.h"
 #include "terminal/view/widget/ProgressReportState.h"
@@ -204,6 +206,12 @@ public:
     static constexpr double maxGpuScale = 8;
     // The blink of the caret the GPU frames draw; null while drawing with QPainter.
     CursorBlinkTimer *gpuCaretBlink() const { return gpuBlink_.get(); }
+    // The lines the next GPU frame builds again whatever their row keys say: the damage of the
+    // display updates since the last frame. None while drawing with QPainter.
+    std::optional<GpuDirtyRange::Lines> gpuDirtyLines();
+
+    // What assistive technology was last told of the screen.
+    const AccessibilityService &accessibility() const { return accessibility_; }
 
 protected:
     void paintEvent(QPaintEvent *event) override;
@@ -231,9 +239,10 @@ private:
     void layoutScroller();
     void updateScroller();
     void scrollerMoved(int value);
-    void displayUpdate();
-    // After program output: repaints the rows it changed; in a row changed alone, the columns.
-    void outputUpdate();
+    // After program output or a move of the viewport: places the caret, repaints the rows that
+    // changed (in a row changed alone, the columns), hands them to the GPU frames and, when
+    // asked, tells assistive technology what changed of the screen's text.
+    void updateDisplay(bool notifyAccessibility);
     // Rows of the live screen, first and last.
     using RowRange = std::optional<std::pair<std::int64_t, std::int64_t>>;
     // The area to repaint; `changedRows` gets the rows the output changed.
@@ -346,6 +355,10 @@ private:
     mutable std::mutex gpuThreadViewLock_;
     GpuFrameView gpuThreadView_;
     std::optional<double> gpuScaleOverride_;
+    // Under the host lock.
+    GpuDirtyRange gpuDirty_;
+    // Main thread.
+    AccessibilityService accessibility_;
 };
 
 } // namespace pictavo::term
