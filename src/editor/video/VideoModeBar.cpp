@@ -273,10 +273,10 @@ void VideoMode::syncVideoTimelineNow() {
     tl->boundaryTransitions = std::move(r.boundaryTransitions);
     tl->multiSelectActive = r.multiSelectActive;
     bar_->setTrackCount(int(r.headers.size()));
-    if (bar_->headerColumn) {
+    // The header is laid out and repainted only when what it shows changed: most
+    // synchronisations (a seek, a selection elsewhere) leave every row as it was.
+    if (bar_->headerColumn && bar_->headerColumn->rows() != r.headers)
         bar_->headerColumn->setRows(std::move(r.headers));
-        bar_->headerColumn->update();
-    }
     tl->baseLinked = r.baseLinked;
     tl->baseLinkRef = r.baseLinkRef;
     bar_->setHeaderHeight(tl->layout().contentH + 8);

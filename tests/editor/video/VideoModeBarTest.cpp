@@ -81,6 +81,52 @@ TEST_F(VideoModeBar, TheSynchronisationFillsTheViewsFromTheCanvas) {
     EXPECT_EQ(mode().videoBar()->dimensionsLabel->text(), QStringLiteral("320 × 180"));
 }
 
+// Counts the paints a widget receives.
+class PaintCounter : public QObject {
+public:
+    explicit PaintCounter(QWidget *w) { w->installEventFilter(this); }
+    int paints = 0;
+
+protected:
+    bool eventFilter(QObject *, QEvent *e) override {
+        if (e->type() == QEvent::Paint)
+            ++paints;
+        return false;
+    }
+};
+
+TEST_F(VideoModeBar, TheHeaderIsRepaintedOnlyWhenWhatItShowsChanged) {
+    addAnnotations(3);
+    mode().syncVideoTimelineNow();
+    settle();
+    TrackHeaderColumn *header = mode().videoBar()->headerColumn;
+    ASSERT_TRUE(header && header->isVisible());
+    PaintCounter counter(header);
+
+    // A synchronisation that changes nothing the header shows (a seek, a playhead move).
+    for (int i = 0; i < 3; ++i) {
+        mode().syncVideoTimelineNow();
+        settle();
+    }
+    EXPECT_EQ(counter.paints, 0);
+
+    // A renamed row and a row more are drawn.
+    std::vector<Annotation> list = canvas().document().annotations();
+    list[1].trackName = QStringLiteral("renamed");
+    canvas().document().setAnnotations(list);
+    mode().syncVideoTimelineNow();
+    settle();
+    EXPECT_GE(counter.paints, 1);
+    EXPECT_EQ(header->rows()[1].label, QStringLiteral("renamed"));
+    const int afterRename = counter.paints;
+    list.push_back(arrowAt({5, 5}, {60, 60}));
+    canvas().document().setAnnotations(list);
+    mode().syncVideoTimelineNow();
+    settle();
+    EXPECT_GT(counter.paints, afterRename);
+    EXPECT_EQ(header->rows().size(), 4u);
+}
+
 TEST_F(VideoModeBar, TheAudioCallbacksHoldTheirValuesToTheirRanges) {
     AudioClip clip;
     clip.path = QStringLiteral("/m/song.wav");
