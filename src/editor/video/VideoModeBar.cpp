@@ -79,7 +79,9 @@ void VideoMode::buildVideoBar() {
         weakly(this, [](VideoMode &m, double t) { m.setPlayheadTime(t); }),
         weakly(this,
                [](VideoMode &m, double seconds) {
-                   if (VideoMinimapView *mm = m.minimap())
+                   // Every frame refresh sends the length; the minimap repaints whole when it
+                   // is set, so only a new length is set.
+                   if (VideoMinimapView *mm = m.minimap(); mm && mm->duration() != seconds)
                        mm->setDuration(seconds);
                }),
         weakly(this, [](VideoMode &m, const QString &time, const QString &total) {

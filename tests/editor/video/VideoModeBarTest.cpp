@@ -7,10 +7,12 @@
 #include "kit/hosting/FillView.h"
 #include "video/playback/VideoTrack.h"
 #include "video/timeline/TrackHeaderColumn.h"
+#include "video/timeline/VideoMinimapView.h"
 #include "video/timeline/VideoTimelineView.h"
 
 #include <QDir>
 #include <QElapsedTimer>
+#include <QPaintEvent>
 #include <nlohmann/json.hpp>
 
 namespace pictavo::test {
@@ -81,19 +83,46 @@ TEST_F(VideoModeBar, TheSynchronisationFillsTheViewsFromTheCanvas) {
     EXPECT_EQ(mode().videoBar()->dimensionsLabel->text(), QStringLiteral("320 × 180"));
 }
 
-// Counts the paints a widget receives.
+// Counts the paints a widget receives, and those of the whole widget.
 class PaintCounter : public QObject {
 public:
-    explicit PaintCounter(QWidget *w) { w->installEventFilter(this); }
+    explicit PaintCounter(QWidget *w) : w_(w) { w->installEventFilter(this); }
     int paints = 0;
+    int wholePaints = 0;
 
 protected:
     bool eventFilter(QObject *, QEvent *e) override {
-        if (e->type() == QEvent::Paint)
+        if (e->type() == QEvent::Paint) {
             ++paints;
+            if (static_cast<QPaintEvent *>(e)->rect() == w_->rect())
+                ++wholePaints;
+        }
         return false;
     }
+
+private:
+    QWidget *w_;
 };
+
+TEST_F(VideoModeBar, FramesOfTheSameLengthLeaveTheMinimapUnpaintedButItsPlayhead) {
+    VideoMinimapView *minimap = mode().videoBar()->minimap;
+    ASSERT_TRUE(minimap && minimap->isVisible());
+    settle();
+    PaintCounter counter(minimap);
+    for (const double t : {1.0, 4.5, 2.25, 8.0}) {
+        mode().track()->seek(t);
+        settle();
+    }
+    EXPECT_EQ(counter.wholePaints, 0) << "only the playhead's strip is drawn again";
+    EXPECT_DOUBLE_EQ(minimap->duration(), 10);
+    // A new length is drawn.
+    mode().track()->timeline.trimOut = 6;
+    mode().track()->timeline.duration = 6;
+    mode().track()->seek(3);
+    settle();
+    EXPECT_DOUBLE_EQ(minimap->duration(), mode().track()->timeline.durationSafe());
+    EXPECT_GE(counter.wholePaints, 1);
+}
 
 TEST_F(VideoModeBar, TheHeaderIsRepaintedOnlyWhenWhatItShowsChanged) {
     addAnnotations(3);
