@@ -167,6 +167,9 @@ bool LiveObjectFrames::update(double x, const std::vector<Annotation> &annotatio
                               const std::set<std::int64_t> &gpuClipIndices,
                               std::map<std::int64_t, QImage> &frames, const Base &base) {
     bool redraw = false;
+    for (auto &[i, fetch] : fetch_)
+        fetch.followers.clear();
+    std::map<std::pair<QString, double>, Leader> leaders;
     for (std::size_t n = 0; n < annotations.size(); ++n) {
         const auto i = std::int64_t(n);
         const Annotation &a = annotations[n];
@@ -209,11 +212,17 @@ bool LiveObjectFrames::update(double x, const std::vector<Annotation> &annotatio
             const double d = gif->duration();
             const double looped = d > 0 ? std::fmod(std::max(f, 0.0), d) : 0;
             frame = gif->frames()[gif->index(looped)];
+        } else if (const auto led = leaders.find({path, f}); led != leaders.end()) {
+            redraw |= follow(i, f, led->second, frames);
+            continue;
         } else if (Fetch *fetch = transformOK(path, base) ? fetchFor(i, path) : nullptr) {
             ++fetches_;
+            Leader &leader = leaders[{path, f}];
+            leader.index = i;
             if (std::optional<FrameFetcher::Answer> hit = fetch->fetcher->ready(f)) {
                 fetch->wanted = 0; // an answer still on its way is older
                 frames[i] = std::move(hit->image);
+                leader.ready = frames[i];
                 lastSrcT_[i] = f;
                 redraw = true;
             } else if (!fetch->wanted || fetch->f != f) {
@@ -233,6 +242,20 @@ bool LiveObjectFrames::update(double x, const std::vector<Annotation> &annotatio
         }
     }
     return redraw;
+}
+
+bool LiveObjectFrames::follow(std::int64_t i, double f, Leader &leader,
+                              std::map<std::int64_t, QImage> &frames) {
+    // The object's own fetch, if it had one, waits for nothing now.
+    if (const auto own = fetch_.find(i); own != fetch_.end())
+        own->second.wanted = 0;
+    if (leader.ready) {
+        frames[i] = *leader.ready;
+        lastSrcT_[i] = f;
+        return true;
+    }
+    fetch_.at(leader.index).followers.insert(i);
+    return false;
 }
 
 LiveObjectFrames::Fetch *LiveObjectFrames::fetchFor(std::int64_t i, const QString &path) {
@@ -262,12 +285,17 @@ void LiveObjectFrames::take(std::int64_t i, std::uint64_t serial,
         return; // overtaken, or the object is gone or changed
     Fetch &fetch = it->second;
     fetch.answered = true;
+    std::set<std::int64_t> shown = fetch.followers;
+    shown.insert(i);
     if (answer.exact) {
         fetch.wanted = 0;
-        lastSrcT_[i] = fetch.f;
+        for (const std::int64_t k : shown)
+            lastSrcT_[k] = fetch.f;
+        fetch.followers.clear();
     }
     if (onFetched)
-        onFetched(i, answer.image);
+        for (const std::int64_t k : shown)
+            onFetched(k, answer.image);
 }
 
 void LiveObjectFrames::settle(int timeoutMs) {
@@ -292,6 +320,8 @@ int LiveObjectFrames::unansweredFetches() const {
 
 void LiveObjectFrames::resetObject(std::int64_t index) {
     fetch_.erase(index);
+    for (auto &[i, fetch] : fetch_)
+        fetch.followers.erase(index);
     sig_.erase(index);
     lastSrcT_.erase(index);
     seq_.erase(index);

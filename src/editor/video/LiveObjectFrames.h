@@ -113,10 +113,21 @@ private:
         std::uint64_t wanted = 0;              // the request awaited; 0: none
         double f = 0;                          // its source time
         bool answered = false;                 // a picture of it arrived (perhaps the keyframe)
+        // Objects showing the same movie at the same source time: they take this fetch's
+        // answers rather than decoding the same frames again (set afresh at every update).
+        std::set<std::int64_t> followers;
+    };
+    // An object that fetched a frame in the current update, for the objects after it showing
+    // the same movie at the same time.
+    struct Leader {
+        std::int64_t index = 0;
+        std::optional<QImage> ready; // the frame it found ready; none: its answer is awaited
     };
     // The object's fetcher, made on first use; none without one (fetch on the calling thread).
     Fetch *fetchFor(std::int64_t i, const QString &path);
     void take(std::int64_t i, std::uint64_t serial, const FrameFetcher::Answer &answer);
+    // Object i shows what leader fetched; true when a frame was stored.
+    bool follow(std::int64_t i, double f, Leader &leader, std::map<std::int64_t, QImage> &frames);
     std::optional<QImage> movieFrame(std::int64_t i, const Annotation &a, double f,
                                      const Base &base);
     bool transformOK(const QString &path, const Base &base);

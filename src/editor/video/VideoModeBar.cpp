@@ -79,7 +79,9 @@ void VideoMode::buildVideoBar() {
         weakly(this, [](VideoMode &m, double t) { m.setPlayheadTime(t); }),
         weakly(this,
                [](VideoMode &m, double seconds) {
-                   if (VideoMinimapView *mm = m.minimap())
+                   // Every frame refresh sends the length; the minimap repaints whole when it
+                   // is set, so only a new length is set.
+                   if (VideoMinimapView *mm = m.minimap(); mm && mm->duration() != seconds)
                        mm->setDuration(seconds);
                }),
         weakly(this, [](VideoMode &m, const QString &time, const QString &total) {
@@ -273,10 +275,10 @@ void VideoMode::syncVideoTimelineNow() {
     tl->boundaryTransitions = std::move(r.boundaryTransitions);
     tl->multiSelectActive = r.multiSelectActive;
     bar_->setTrackCount(int(r.headers.size()));
-    if (bar_->headerColumn) {
+    // The header is laid out and repainted only when what it shows changed: most
+    // synchronisations (a seek, a selection elsewhere) leave every row as it was.
+    if (bar_->headerColumn && bar_->headerColumn->rows() != r.headers)
         bar_->headerColumn->setRows(std::move(r.headers));
-        bar_->headerColumn->update();
-    }
     tl->baseLinked = r.baseLinked;
     tl->baseLinkRef = r.baseLinkRef;
     bar_->setHeaderHeight(tl->layout().contentH + 8);

@@ -51,6 +51,9 @@ struct MoviePlayer::Impl {
     unsigned generation = 0;          // bumped by every seek
     unsigned settledGeneration = ~0u; // the seek whose first frame is queued (or gave up)
     std::deque<QueuedFrame> queue;    // frames of the current generation, in order
+    // The frame the seek of settledGeneration landed on, with the time it was sought for: a
+    // paused track shows it rather than decoding the same frame again on the GUI thread.
+    std::optional<std::pair<double, QImage>> landed;
     std::vector<std::function<void()>> completions;
     long long dropped = 0;
 
@@ -102,8 +105,10 @@ struct MoviePlayer::Impl {
                 lock.lock();
                 if (working != generation)
                     continue;
-                if (image)
-                    queue.push_back({showingPts, std::move(*image)});
+                if (image) {
+                    queue.push_back({showingPts, *image});
+                    landed.emplace(target, std::move(*image));
+                }
                 settle();
                 continue;
             }
@@ -252,6 +257,7 @@ void MoviePlayer::seek(double seconds, std::function<void()> done) {
         ++d->generation;
         d->seekTo = d->anchorTime;
         d->queue.clear();
+        d->landed.reset();
         d->completions.push_back(std::move(done));
     }
     d->wake.notify_all();
@@ -278,6 +284,13 @@ std::optional<QImage> MoviePlayer::playingFrame() {
 
 std::optional<QImage> MoviePlayer::frameAccurate(double seconds) {
     return d->exact ? d->exact->frame(seconds) : std::nullopt;
+}
+
+std::optional<QImage> MoviePlayer::seekedFrame(double seconds) {
+    std::lock_guard lock(d->mutex);
+    if (d->settledGeneration != d->generation || !d->landed || d->landed->first != seconds)
+        return std::nullopt;
+    return d->landed->second;
 }
 
 void MoviePlayer::setVolume(double volume) {

@@ -26,6 +26,7 @@ public:
     void seek(double seconds, std::function<void()> done) override;
     std::optional<QImage> playingFrame() override;
     std::optional<QImage> frameAccurate(double seconds) override;
+    std::optional<QImage> seekedFrame(double seconds) override;
     void setVolume(double volume) override;
 
     // Frames the clock passed before they could be shown (the bench).

@@ -39,6 +39,13 @@ public:
     // The exact frame showing at a source time (already within the movie), without colour
     // adjustment; none when no picture can be made.
     virtual std::optional<QImage> frameAccurate(double seconds) = 0;
+    // The frame the last seek landed on, when that seek was to `seconds` and is done: the
+    // player's own decode of it, so a paused track shows it without decoding it again. None
+    // otherwise (the track then asks frameAccurate).
+    virtual std::optional<QImage> seekedFrame(double seconds) {
+        (void)seconds;
+        return std::nullopt;
+    }
     // The sound's level, 0 … 1.
     virtual void setVolume(double volume) = 0;
 };

@@ -11,6 +11,7 @@
 #include <QImage>
 #include <QObject>
 #include <QSizeF>
+#include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -151,6 +152,7 @@ private:
     std::optional<QImage> extensionFrameCache_;
     QTimer *timer_ = nullptr;
     double extClockLast_ = 0; // host time of the last wall-clock step; 0: none
+    std::uint64_t seekSerial_ = 0; // the latest player seek whose completion shows its frame
     double playbackRate_ = 1;
     bool isPlaying_ = false;
     bool ready_ = false;

@@ -187,9 +187,12 @@ void VideoTrack::seek(double t) {
     }
     const bool inTail = tl.tailExtension > 0.001 && currentTime > tl.trimOut + clockSlack;
     if (!tl.baseHidden && !inTail && currentTime >= tl.trimIn - clockSlack) {
+        // Only the latest seek shows its frame: a burst of seeks ends on the last one, and an
+        // overtaken seek's completion does not decode the newer time on the GUI thread.
         QPointer<VideoTrack> self(this);
-        player_->seek(currentTime, [self] {
-            if (self)
+        const std::uint64_t serial = ++seekSerial_;
+        player_->seek(currentTime, [self, serial] {
+            if (self && self->seekSerial_ == serial)
                 self->emitFrame();
         });
         if (isPlaying_ && player_->rate() == 0 && !reversed)
@@ -357,7 +360,11 @@ void VideoTrack::emitFrame() {
         deliver(currentTime, std::move(frame), true);
         return;
     }
-    deliver(currentTime, frameAccurate(currentTime), true);
+    // Paused on a seek's time: the frame the player's seek decoded off the GUI thread.
+    std::optional<QImage> frame = hasPlayer() ? player_->seekedFrame(currentTime) : std::nullopt;
+    if (!frame)
+        frame = frameAccurate(currentTime);
+    deliver(currentTime, std::move(frame), true);
 }
 
 void VideoTrack::deliver(double sourceTime, std::optional<QImage> image, bool grade) {

@@ -260,5 +260,62 @@ TEST(LiveObjectFramesFiles, ABurstOfSeeksEndsOnTheLastOne) {
     EXPECT_EQ(live.fetches(), before);
 }
 
+// Objects showing one movie at one time share its decode: one fetcher for them, each showing
+// ffmpeg's frame; an object of the same movie at another time decodes on its own.
+TEST(LiveObjectFramesFiles, ObjectsShowingTheSameFrameDecodeItOnce) {
+    QTemporaryDir dir;
+    const QString movie = dir.filePath("grey.mp4");
+    if (!ffmpeg({"-f", "lavfi", "-i", "color=c=black:s=64x32:r=10:d=6,geq=lum='N*4':cb=128:cr=128",
+                 "-pix_fmt", "yuv420p", "-g", "20", "-bf", "0", movie}))
+        GTEST_SKIP() << "ffmpeg is missing";
+    LiveObjectFrames::Sources sources = LiveObjectFrames::fileSources();
+    int fetchersOpened = 0;
+    sources.openFetcher = [&fetchersOpened, open = sources.openFetcher](
+                              const QString &path, FrameFetcher::Deliver deliver) {
+        ++fetchersOpened;
+        return open(path, std::move(deliver));
+    };
+    LiveObjectFrames live(sources);
+    LiveObjectFrames::Base base;
+    std::map<std::int64_t, QImage> frames;
+    live.onFetched = [&](std::int64_t i, const QImage &frame) { frames[i] = frame; };
+    const std::vector<Annotation> objects{
+        videoObject(0, -1, 0, 6, movie), videoObject(0, -1, 0, 6, movie),
+        videoObject(0, -1, 1, 6, movie), videoObject(0, -1, 0, 6, movie)};
+    const auto expectFFmpegs = [&](double x) {
+        for (std::int64_t i = 0; i < 4; ++i) {
+            const double source = x + (i == 2 ? 1 : 0);
+            const QString still = dir.filePath(QStringLiteral("at%1.png").arg(source));
+            ASSERT_TRUE(
+                ffmpeg({"-ss", QString::number(source), "-i", movie, "-frames:v", "1", still}));
+            ASSERT_TRUE(frames.count(i)) << i << " at " << x;
+            EXPECT_NEAR(grey(frames.at(i)), grey(QImage(still)), 2) << i << " at " << x;
+        }
+    };
+    // A burst of seeks, then the rest.
+    for (double x : {4.1, 0.7, 3.3, 2.2}) {
+        live.update(x, objects, {}, frames, base);
+        QCoreApplication::processEvents();
+    }
+    ASSERT_TRUE(test::eventuallyTrue([&] {
+        QCoreApplication::processEvents();
+        return live.pendingFetches() == 0 && frames.size() == 4;
+    }));
+    expectFFmpegs(2.2);
+    EXPECT_EQ(fetchersOpened, 2) << "one for the three objects at the same time, one for the other";
+    // Playing on: the frames decoded ahead serve the object that asks first and the objects
+    // after it alike.
+    QElapsedTimer ahead;
+    ahead.start();
+    while (ahead.elapsed() < 300)
+        QCoreApplication::processEvents();
+    live.update(2.3, objects, {}, frames, base);
+    live.settle();
+    QCoreApplication::processEvents();
+    expectFFmpegs(2.3);
+    EXPECT_EQ(frames.at(0).cacheKey(), frames.at(3).cacheKey()) << "one decode, shown twice";
+    EXPECT_EQ(fetchersOpened, 2);
+}
+
 } // namespace
 } // namespace pictavo::test

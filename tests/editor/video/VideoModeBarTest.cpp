@@ -7,10 +7,12 @@
 #include "kit/hosting/FillView.h"
 #include "video/playback/VideoTrack.h"
 #include "video/timeline/TrackHeaderColumn.h"
+#include "video/timeline/VideoMinimapView.h"
 #include "video/timeline/VideoTimelineView.h"
 
 #include <QDir>
 #include <QElapsedTimer>
+#include <QPaintEvent>
 #include <nlohmann/json.hpp>
 
 namespace pictavo::test {
@@ -79,6 +81,79 @@ TEST_F(VideoModeBar, TheSynchronisationFillsTheViewsFromTheCanvas) {
     EXPECT_EQ(mode().videoBar()->headerColumn->rows().size(), 3u);
     EXPECT_EQ(mode().videoBar()->trackCountLabel->text(), QStringLiteral("3"));
     EXPECT_EQ(mode().videoBar()->dimensionsLabel->text(), QStringLiteral("320 × 180"));
+}
+
+// Counts the paints a widget receives, and those of the whole widget.
+class PaintCounter : public QObject {
+public:
+    explicit PaintCounter(QWidget *w) : w_(w) { w->installEventFilter(this); }
+    int paints = 0;
+    int wholePaints = 0;
+
+protected:
+    bool eventFilter(QObject *, QEvent *e) override {
+        if (e->type() == QEvent::Paint) {
+            ++paints;
+            if (static_cast<QPaintEvent *>(e)->rect() == w_->rect())
+                ++wholePaints;
+        }
+        return false;
+    }
+
+private:
+    QWidget *w_;
+};
+
+TEST_F(VideoModeBar, FramesOfTheSameLengthLeaveTheMinimapUnpaintedButItsPlayhead) {
+    VideoMinimapView *minimap = mode().videoBar()->minimap;
+    ASSERT_TRUE(minimap && minimap->isVisible());
+    settle();
+    PaintCounter counter(minimap);
+    for (const double t : {1.0, 4.5, 2.25, 8.0}) {
+        mode().track()->seek(t);
+        settle();
+    }
+    EXPECT_EQ(counter.wholePaints, 0) << "only the playhead's strip is drawn again";
+    EXPECT_DOUBLE_EQ(minimap->duration(), 10);
+    // A new length is drawn.
+    mode().track()->timeline.trimOut = 6;
+    mode().track()->timeline.duration = 6;
+    mode().track()->seek(3);
+    settle();
+    EXPECT_DOUBLE_EQ(minimap->duration(), mode().track()->timeline.durationSafe());
+    EXPECT_GE(counter.wholePaints, 1);
+}
+
+TEST_F(VideoModeBar, TheHeaderIsRepaintedOnlyWhenWhatItShowsChanged) {
+    addAnnotations(3);
+    mode().syncVideoTimelineNow();
+    settle();
+    TrackHeaderColumn *header = mode().videoBar()->headerColumn;
+    ASSERT_TRUE(header && header->isVisible());
+    PaintCounter counter(header);
+
+    // A synchronisation that changes nothing the header shows (a seek, a playhead move).
+    for (int i = 0; i < 3; ++i) {
+        mode().syncVideoTimelineNow();
+        settle();
+    }
+    EXPECT_EQ(counter.paints, 0);
+
+    // A renamed row and a row more are drawn.
+    std::vector<Annotation> list = canvas().document().annotations();
+    list[1].trackName = QStringLiteral("renamed");
+    canvas().document().setAnnotations(list);
+    mode().syncVideoTimelineNow();
+    settle();
+    EXPECT_GE(counter.paints, 1);
+    EXPECT_EQ(header->rows()[1].label, QStringLiteral("renamed"));
+    const int afterRename = counter.paints;
+    list.push_back(arrowAt({5, 5}, {60, 60}));
+    canvas().document().setAnnotations(list);
+    mode().syncVideoTimelineNow();
+    settle();
+    EXPECT_GT(counter.paints, afterRename);
+    EXPECT_EQ(header->rows().size(), 4u);
 }
 
 TEST_F(VideoModeBar, TheAudioCallbacksHoldTheirValuesToTheirRanges) {

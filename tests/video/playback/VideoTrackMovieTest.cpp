@@ -153,6 +153,35 @@ TEST_F(TrackMovie, ExactFramesMatchFfmpegsAtRandomTimes) {
     }
 }
 
+TEST_F(TrackMovie, APausedSeekShowsFFmpegsFrameAndABurstEndsOnTheLast) {
+    auto track = readyTrack(movies().file("long-gop.mp4"));
+    ASSERT_TRUE(track->isReady());
+    std::vector<std::pair<double, QImage>> shown;
+    track->onFrame = [&](double, double source, std::optional<QImage> image) {
+        if (image)
+            shown.emplace_back(source, *image);
+    };
+    // Each seek alone, in a jumping order, then a burst whose seeks overtake each other.
+    for (const double t : {7.5, 1.0 / 3, 9.9, 4.0, 0.0}) {
+        shown.clear();
+        track->seek(t);
+        ASSERT_EVENTUALLY(!shown.empty(), 5000);
+        EXPECT_DOUBLE_EQ(shown.back().first, t);
+        EXPECT_GE(psnr(shown.back().second, ffmpegFrame(movies().path("long-gop.mp4"), t)), 45)
+            << "at " << t;
+    }
+    shown.clear();
+    for (const double t : {8.0, 2.5, 6.2, 3.1})
+        track->seek(t);
+    ASSERT_EVENTUALLY(!shown.empty() && shown.back().first == 3.1, 5000);
+    QElapsedTimer quiet;
+    quiet.start();
+    while (quiet.elapsed() < 200)
+        QCoreApplication::processEvents();
+    EXPECT_DOUBLE_EQ(shown.back().first, 3.1) << "a burst ends on its last seek";
+    EXPECT_GE(psnr(shown.back().second, ffmpegFrame(movies().path("long-gop.mp4"), 3.1)), 45);
+}
+
 TEST_F(TrackMovie, ExactFramesDecodeOnAndReuseTheRun) {
     auto decoder = MovieDecoder::open(movies().file("long-gop.mp4"));
     ASSERT_TRUE(decoder);

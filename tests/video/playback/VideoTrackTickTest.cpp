@@ -40,7 +40,18 @@ struct ScriptedPlayer : TrackPlayer {
             QTimer::singleShot(0, done);
     }
     std::optional<QImage> playingFrame() override { return frameAt(time); }
-    std::optional<QImage> frameAccurate(double seconds) override { return frameAt(seconds); }
+    std::optional<QImage> frameAccurate(double seconds) override {
+        ++exactDecodes;
+        return frameAt(seconds);
+    }
+    // Like the movie player, the seek's own decode is kept (when `keepsSeekFrame`).
+    std::optional<QImage> seekedFrame(double seconds) override {
+        if (!keepsSeekFrame || seconds != time)
+            return std::nullopt;
+        return frameAt(seconds);
+    }
+    bool keepsSeekFrame = false;
+    int exactDecodes = 0;
     void setVolume(double v) override { volume = v; }
 
     // A 2 × 2 frame whose red level says its time in tenths of a second.
@@ -320,6 +331,39 @@ TEST_F(TrackTick, Transport) {
     settle();
     ASSERT_EQ(frames.size(), 1u);
     EXPECT_EQ(frames.back().source, 4);
+}
+
+TEST_F(TrackTick, APausedSeekShowsThePlayersOwnDecodeAndABurstShowsOnlyTheLast) {
+    makeMovie();
+    settle();
+    frames.clear();
+    // The frame the player's seek decoded is shown: no second decode of it on this thread.
+    scripted->keepsSeekFrame = true;
+    scripted->exactDecodes = 0;
+    track->seek(4);
+    settle();
+    ASSERT_EQ(frames.size(), 1u);
+    ASSERT_TRUE(frames.back().image);
+    EXPECT_EQ(frames.back().image->pixelColor(0, 0).red(), 40);
+    EXPECT_EQ(scripted->exactDecodes, 0);
+    // A player without one: the exact frame is decoded once.
+    scripted->keepsSeekFrame = false;
+    track->seek(5);
+    settle();
+    ASSERT_EQ(frames.size(), 2u);
+    EXPECT_EQ(frames.back().image->pixelColor(0, 0).red(), 50);
+    EXPECT_EQ(scripted->exactDecodes, 1);
+
+    // A burst of seeks before any completes shows one frame, the last one's.
+    scripted->keepsSeekFrame = true;
+    frames.clear();
+    for (const double t : {1.0, 7.5, 2.2, 6.1})
+        track->seek(t);
+    settle();
+    ASSERT_EQ(frames.size(), 1u);
+    EXPECT_EQ(frames.back().source, 6.1);
+    EXPECT_EQ(frames.back().image->pixelColor(0, 0).red(), 61);
+    EXPECT_EQ(scripted->exactDecodes, 1);
 }
 
 TEST_F(TrackTick, TheEnvelopeSetsTheSoundLevel) {
