@@ -220,10 +220,17 @@ void VideoMode::frameStep(int step) {
 }
 
 void VideoMode::debugVideoSeek(double t) {
-    if (!track_)
-        return;
-    track_->pause();
-    track_->seek(t);
+    if (track_) {
+        track_->pause();
+        track_->seek(t);
+    }
+    // A seek from a script lands where the user can see it: the playhead in view, the toolbar
+    // and the diamonds following the selected clip, whatever the frame callback has done.
+    if (bar_)
+        bar_->centerTimelinePlayhead(t, false);
+    lastPlayheadInside_ = playheadInsideSelectedClip();
+    updateVideoToolbarState();
+    updateKeyframeDiamonds();
 }
 
 void VideoMode::debugRefreshVideoObjectFrames() {

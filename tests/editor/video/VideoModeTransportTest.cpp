@@ -444,6 +444,27 @@ TEST_F(VideoTransport, SnapshotsWithoutAPathTakeTheNextFreeCaptureName) {
     GTEST_SKIP() << "the capture name kept changing";
 }
 
+TEST_F(VideoTransport, AScriptedSeekBringsThePlayheadIntoView) {
+    ASSERT_TRUE(openBlank(60));
+    VideoBar &bar = *mode().videoBar();
+    bar.updateTimelineZoomMax();
+    bar.setTimelineZoom(8);
+    ASSERT_GT(bar.timeline->width(), bar.visibleWidth() * 4) << "the axis runs past the view";
+    bar.scrollTimelineTo(0);
+    const struct {
+        double t;
+        bool scrolls;
+    } cases[] = {{55, true}, {54, false}, {1, true}};
+    for (const auto &c : cases) {
+        const double before = bar.visibleX();
+        mode().debugVideoSeek(c.t);
+        const double x = c.t / bar.timeline->axisDuration() * bar.timeline->width();
+        EXPECT_GE(x, bar.visibleX()) << c.t;
+        EXPECT_LE(x, bar.visibleX() + bar.visibleWidth()) << c.t;
+        EXPECT_EQ(bar.visibleX() != before, c.scrolls) << c.t << ": a playhead in view stays";
+    }
+}
+
 TEST_F(VideoTransport, TheStateReportsAnswerWithTheirFixedKeys) {
     canvas().document().setAnnotations({arrowAt({10, 20}, {30, 60})});
     const nlohmann::json outside = mode().debugVideoState();
