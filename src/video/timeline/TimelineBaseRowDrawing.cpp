@@ -54,8 +54,11 @@ void VideoTimelineView::drawBaseRow(QPainter &p, const QRectF &r) const {
             first.height() <= 1 ? h * first.width() : h * first.width() / first.height(), 8.0);
         const double stop = std::min(vis.right(), band.right());
         const int count = int(thumbnails.size());
-        for (double q = r.left() + tileW * std::floor(std::max(vis.left() - r.left(), 0.0) / tileW);
-             q < stop; q += tileW) {
+        // Each tile's edge from its number, not added up: the same wherever the view scrolled.
+        for (double k = std::floor(std::max(vis.left() - r.left(), 0.0) / tileW);; ++k) {
+            const double q = r.left() + tileW * k;
+            if (!(q < stop))
+                break;
             const int img = std::clamp(int(std::floor((q + tileW / 2) / w * count)), 0, count - 1);
             TimelineDrawing::drawImage(p, QRectF(q, y, tileW + 0.5, h), thumbnails[img]);
         }
