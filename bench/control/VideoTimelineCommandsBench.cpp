@@ -16,6 +16,7 @@
 #include "LoopbackClient.h"
 #include "app/ControlWiring.h"
 #include "canvas/CanvasView.h"
+#include "control/commands/CommandLog.h"
 #include "control/server/ControlAuth.h"
 #include "control/server/ControlServer.h"
 #include "editor/video/LiveObjectFrames.h"
@@ -33,6 +34,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <mutex>
@@ -83,6 +85,10 @@ public:
     }
     bool connected() const { return fd_ >= 0; }
     json roundTrip(json request) {
+        return json::parse(exchange(std::move(request)), nullptr, false);
+    }
+    // The reply line as it came, unparsed: what the round trip is timed to.
+    std::string exchange(json request) {
         request["token"] = token;
         const std::string out = request.dump() + "\n";
         ::send(fd_, out.data(), out.size(), MSG_NOSIGNAL);
@@ -95,9 +101,9 @@ public:
             buffer_.append(block, std::size_t(n));
             end = buffer_.find('\n');
         }
-        const std::string reply = buffer_.substr(0, end);
+        std::string reply = buffer_.substr(0, end);
         buffer_.erase(0, end == std::string::npos ? buffer_.size() : end + 1);
-        return json::parse(reply, nullptr, false);
+        return reply;
     }
 
 private:
@@ -242,9 +248,11 @@ void BM_TimelineCommandsOverTheSocket(benchmark::State &state) {
             request = {{"cmd", "timelineRows"}};
         }
         ++k;
+        // Timed to the whole reply line read; the client's parse of it comes after.
         const auto t0 = Clock::now();
-        const json reply = c.roundTrip(request);
+        const std::string line = c.exchange(request);
         const auto t1 = Clock::now();
+        const json reply = json::parse(line, nullptr, false);
         ms.push_back(std::chrono::duration<double, std::milli>(t1 - t0).count());
         if (reply.value("ok", false) != true) {
             state.SkipWithError(("refused: " + reply.dump()).c_str());
@@ -254,6 +262,16 @@ void BM_TimelineCommandsOverTheSocket(benchmark::State &state) {
             ++earlyReplies;
         if (which == 2)
             rowsShown = int(reply.value("timeline", json::array()).size());
+    }
+    // The command's own time on the main thread, as the server's command log took it.
+    std::vector<double> own;
+    const char *name = which == 1 ? "videoSeek" : which == 2 ? "timelineRows" : "ping";
+    for (const json &e : CommandLog::shared().entries())
+        if (e.value("cmd", "") == name)
+            own.push_back(e.value("ms", 0.0));
+    if (!own.empty()) {
+        state.counters["cmd_p50_ms"] = percentile(own, 0.5);
+        state.counters["cmd_p95_ms"] = percentile(own, 0.95);
     }
     const std::pair<double, double> figures{percentile(ms, 0.5), percentile(ms, 0.95)};
     (which == 1 ? seekMs : which == 2 ? rowsMs : pingMs) = figures;
@@ -299,8 +317,10 @@ int main(int argc, char **argv) {
     benchmark::Initialize(&argc, argv);
     std::thread runner([&] {
         benchmark::RunSpecifiedBenchmarks();
+        // exit, not quit: quit closes the windows, and the edited movie's window would ask
+        // whether to save it.
         QMetaObject::invokeMethod(
-            &app, [] { QCoreApplication::quit(); }, Qt::QueuedConnection);
+            &app, [] { QCoreApplication::exit(0); }, Qt::QueuedConnection);
     });
     const int rc = QApplication::exec();
     runner.join();
@@ -317,5 +337,7 @@ int main(int argc, char **argv) {
         std::printf("ping over the same socket: p50 %.2f ms, p95 %.2f ms\n", pingMs->first,
                     pingMs->second);
     benchmark::Shutdown();
-    return rc;
+    std::fflush(stdout);
+    // The editor's teardown would ask about the unsaved edit too: the figures are out, leave.
+    std::_Exit(rc);
 }
