@@ -232,7 +232,9 @@ void BM_TimelineDragStep(benchmark::State &state) {
     DragTimeline t;
     VideoTimelineView &view = *t.view;
     // The fake editor: every move is written back into the rows it pushes.
+    int moves = 0;
     view.onMoveInterval = [&](int ann, double tIn, double tOut) {
+        ++moves;
         std::vector<TimelineRow> rows = view.rows();
         for (TimelineRow &r : rows)
             if (r.annIndex == ann) {
@@ -242,7 +244,9 @@ void BM_TimelineDragStep(benchmark::State &state) {
         view.setRows(std::move(rows));
     };
     const TimelineRow &bar = view.rows()[1];
-    const QPointF start(view.xOf((bar.tIn + bar.tOut) / 2), view.rowRect(1).y + 10);
+    // On the bar's body past its keys (they cover its first 66 s, half a point a second), so
+    // the press moves the bar rather than a key.
+    const QPointF start(view.xOf(bar.tIn + 100), view.rowRect(1).y + 10);
     const auto send = [&](QEvent::Type type, QPointF at, Qt::MouseButtons buttons) {
         QMouseEvent e(type, at, view.mapToGlobal(at), Qt::LeftButton, buttons, Qt::NoModifier);
         QApplication::sendEvent(&view, &e);
@@ -261,6 +265,7 @@ void BM_TimelineDragStep(benchmark::State &state) {
     }
     send(QEvent::MouseButtonRelease, start + QPointF(dx, 0), Qt::NoButton);
     state.counters["p95_ms"] = p95(times);
+    state.counters["moves"] = moves; // every step moved the bar
 }
 BENCHMARK(BM_TimelineDragStep)->Unit(benchmark::kMillisecond);
 

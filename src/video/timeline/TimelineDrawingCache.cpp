@@ -9,11 +9,11 @@ void TimelineDrawingCache::invalidateAll() {
     allStale_ = true;
 }
 
-void TimelineDrawingCache::invalidateBand(double y0, double y1) {
+void TimelineDrawingCache::invalidateBand(double y0, double y1, int above, int below) {
     if (allStale_ || image_.isNull())
         return;
-    const int top = int(std::floor(y0)) - overflowAbove;
-    const int bottom = int(std::ceil(y1)) + overflowBelow;
+    const int top = int(std::floor(y0)) - above;
+    const int bottom = int(std::ceil(y1)) + below;
     stale_ += QRect(area_.left(), top, area_.width(), bottom - top).intersected(area_);
 }
 

@@ -57,8 +57,9 @@ public:
 
     // Everything goes stale.
     void invalidateAll();
-    // The band from y0 to y1 of the view, widened by what rows drawn there reach over.
-    void invalidateBand(double y0, double y1);
+    // The band from y0 to y1 of the view, widened by `above` and `below` points: what the rows
+    // drawn there reach past their extent.
+    void invalidateBand(double y0, double y1, int above = overflowAbove, int below = overflowBelow);
 
     // Makes the cache cover `area` (view coordinates) at `ratio` device pixels a point in
     // `format`, keeping the pixels still valid: the inputs, the pixel ratio and the format

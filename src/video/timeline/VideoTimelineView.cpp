@@ -16,6 +16,9 @@ VideoTimelineView::VideoTimelineView(QWidget *parent) : QWidget(parent) {
     setAcceptDrops(true);
     setFocusPolicy(Qt::StrongFocus);
     setMouseTracking(true); // the cursor follows what a press would do
+    // Every repaint fills its whole rectangle (from the rows' cache or the background first):
+    // what lies behind the view is not painted for it.
+    setAttribute(Qt::WA_OpaquePaintEvent);
 }
 
 VideoTimelineView::~VideoTimelineView() = default;
@@ -48,10 +51,24 @@ void VideoTimelineView::setAudioRows(std::vector<AudioRow> audioRows) {
 }
 
 void VideoTimelineView::drawSetAgain(bool isAudio, int i) {
-    if (const auto set = geometry_.setExtent(isAudio, i))
-        drawingCache_.invalidateBand(set->y, set->y + set->h);
-    else
+    const auto set = geometry_.setExtent(isAudio, i);
+    if (!set) {
         drawingCache_.invalidateAll();
+        return;
+    }
+    // What a set draws past its extent: fade knobs and the selection glow (8 above, 6 below),
+    // a trim pill 26 points over a bar whose edge is dragged, transition names under the base.
+    int above = 8;
+    int below = 6;
+    if (!isAudio && i >= 0 && i < int(rows().size())) {
+        const int ann = rows()[std::size_t(i)].annIndex;
+        const auto &d = drag();
+        if (d && d->index == ann && (d->kind == Drag::Kind::ivIn || d->kind == Drag::Kind::ivOut))
+            above = TimelineDrawingCache::overflowAbove;
+        if (ann == -1)
+            below = TimelineDrawingCache::overflowBelow;
+    }
+    drawingCache_.invalidateBand(set->y, set->y + set->h, above, below);
 }
 
 void VideoTimelineView::modelChanged() {

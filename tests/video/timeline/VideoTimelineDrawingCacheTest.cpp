@@ -202,13 +202,21 @@ TEST(VideoTimelineDrawingCache, AnEditOfOneRowDrawsOnlyItsSetAgain) {
     t.visible(true);
     const TimelineDrawingCache &cache = t.view->drawingCache();
     ASSERT_TRUE(cache.valid());
-    t.changeRow(3, [](View::Row &r) { r.tIn += 0.5; });
-    // The stale band is the row widened by what rows reach over (the trim pill above, the
-    // knobs, the transition names below), not the whole area.
-    const View::Extent r = t.view->rowRect(3);
-    const QRect band = cache.stale().boundingRect();
+    // Object 3's row (position 4, no sound joined).
+    t.changeRow(4, [](View::Row &r) { r.tIn += 0.5; });
+    // The stale band is the row widened by what it draws past its extent (its fade knobs and
+    // glow), not the whole area.
+    const View::Extent r = t.view->rowRect(4);
+    QRect band = cache.stale().boundingRect();
+    EXPECT_LE(band.top(), r.y - 7);
+    EXPECT_GE(band.bottom(), r.y + r.h + 4);
+    EXPECT_LT(band.height(), r.h + 20);
+    // While its out edge is dragged, its time pill rises 26 points over it.
+    t.view->debugSetTrimPreview(3, true);
+    t.visible(true);
+    t.changeRow(4, [](View::Row &r) { r.tOut += 0.5; });
+    band = cache.stale().boundingRect();
     EXPECT_LE(band.top(), r.y - 26);
-    EXPECT_GE(band.bottom(), r.y + r.h);
     EXPECT_LT(band.height(), cache.area().height());
 }
 
