@@ -31,23 +31,25 @@ void VideoTimelineView::setTrack(const TrackTimeline *track) {
 void VideoTimelineView::setRows(std::vector<Row> rows) {
     // Rows pushed back after an edit mostly differ in one or two: only their sets are drawn
     // again. Anything that moves rows up or down redraws them all.
-    if (const auto changed = geometry_.changedRows(rows))
+    const auto changed = geometry_.changedRows(rows);
+    if (changed)
         for (int i : *changed)
             drawSetAgain(false, i);
     else
         drawingCache_.invalidateAll();
     geometry_.setRows(std::move(rows));
-    modelChanged();
+    modelChanged(!changed);
 }
 
 void VideoTimelineView::setAudioRows(std::vector<AudioRow> audioRows) {
-    if (const auto changed = geometry_.changedAudioRows(audioRows))
+    const auto changed = geometry_.changedAudioRows(audioRows);
+    if (changed)
         for (int j : *changed)
             drawSetAgain(true, j);
     else
         drawingCache_.invalidateAll();
     geometry_.setAudioRows(std::move(audioRows));
-    modelChanged();
+    modelChanged(!changed);
 }
 
 void VideoTimelineView::drawSetAgain(bool isAudio, int i) {
@@ -71,8 +73,10 @@ void VideoTimelineView::drawSetAgain(bool isAudio, int i) {
     drawingCache_.invalidateBand(set->y, set->y + set->h, above, below);
 }
 
-void VideoTimelineView::modelChanged() {
-    updateGeometry();
+void VideoTimelineView::modelChanged(bool rowsMoved) {
+    // The height hint follows the layout: rows that lay out as before leave it alone.
+    if (rowsMoved)
+        updateGeometry();
     update();
 }
 

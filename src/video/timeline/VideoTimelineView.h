@@ -193,7 +193,7 @@ protected:
 private:
     QScrollArea *scrollArea() const;
     void ensurePlayheadLayers();
-    void modelChanged();
+    void modelChanged(bool rowsMoved);
     // A scroll bar moved: remember the left edge (outside a zoom) and keep the ruler on top.
     void noteScroll();
     // Listens to the scroll bars of the scroll area the view now sits in.
