@@ -7,6 +7,9 @@
 // repaint) and snapTime alone.
 //   QT_QPA_PLATFORM=offscreen ./bench_timeline_view
 // Budget: whole repaint p95 ≤ 8 ms, a tick ≤ 1 ms; a drag step p95 ≤ 8 ms, snapTime ≤ 0.2 ms.
+// The rows are copied from the view's cache of the visible rows where they did not change; the
+// "RowsRedrawn" repaint draws every row each time.
+#include "shared/Percentile.h"
 #include "video/playback/TrackTimeline.h"
 #include "video/timeline/VideoTimelineView.h"
 
@@ -25,10 +28,7 @@ namespace pictavo {
 namespace {
 
 double p95(std::vector<double> v) {
-    if (v.empty())
-        return 0;
-    std::sort(v.begin(), v.end());
-    return v[std::min(v.size() - 1, std::size_t(std::ceil(0.95 * double(v.size()))) - 1)];
+    return bench::percentile(std::move(v), 0.95);
 }
 
 constexpr double hour = 3600;
@@ -123,6 +123,25 @@ void BM_TimelineWholeRepaint(benchmark::State &state) {
 }
 BENCHMARK(BM_TimelineWholeRepaint)->Unit(benchmark::kMillisecond);
 
+// The same with every row drawn again each time (the waveform's scale changes between two
+// repaints, so nothing drawn before can be copied): what the first repaint after a zoom, a
+// scroll by a whole page or a change of every row costs.
+void BM_TimelineWholeRepaintRowsRedrawn(benchmark::State &state) {
+    Timeline t;
+    std::vector<double> times;
+    QElapsedTimer clock;
+    bool flip = false;
+    for (auto _ : state) {
+        flip = !flip;
+        t.view->basePeaksMax = flip ? 0.56f : 0.55f;
+        clock.start();
+        t.view->repaint(t.view->visibleRect().toAlignedRect());
+        times.push_back(double(clock.nsecsElapsed()) / 1e6);
+    }
+    state.counters["p95_ms"] = p95(times);
+}
+BENCHMARK(BM_TimelineWholeRepaintRowsRedrawn)->Unit(benchmark::kMillisecond);
+
 void BM_TimelinePlayheadTick(benchmark::State &state) {
     Timeline t;
     std::vector<double> times;
@@ -213,7 +232,9 @@ void BM_TimelineDragStep(benchmark::State &state) {
     DragTimeline t;
     VideoTimelineView &view = *t.view;
     // The fake editor: every move is written back into the rows it pushes.
+    int moves = 0;
     view.onMoveInterval = [&](int ann, double tIn, double tOut) {
+        ++moves;
         std::vector<TimelineRow> rows = view.rows();
         for (TimelineRow &r : rows)
             if (r.annIndex == ann) {
@@ -223,7 +244,9 @@ void BM_TimelineDragStep(benchmark::State &state) {
         view.setRows(std::move(rows));
     };
     const TimelineRow &bar = view.rows()[1];
-    const QPointF start(view.xOf((bar.tIn + bar.tOut) / 2), view.rowRect(1).y + 10);
+    // On the bar's body past its keys (they cover its first 66 s, half a point a second), so
+    // the press moves the bar rather than a key.
+    const QPointF start(view.xOf(bar.tIn + 100), view.rowRect(1).y + 10);
     const auto send = [&](QEvent::Type type, QPointF at, Qt::MouseButtons buttons) {
         QMouseEvent e(type, at, view.mapToGlobal(at), Qt::LeftButton, buttons, Qt::NoModifier);
         QApplication::sendEvent(&view, &e);
@@ -242,6 +265,7 @@ void BM_TimelineDragStep(benchmark::State &state) {
     }
     send(QEvent::MouseButtonRelease, start + QPointF(dx, 0), Qt::NoButton);
     state.counters["p95_ms"] = p95(times);
+    state.counters["moves"] = moves; // every step moved the bar
 }
 BENCHMARK(BM_TimelineDragStep)->Unit(benchmark::kMillisecond);
 

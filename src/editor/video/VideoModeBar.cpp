@@ -223,11 +223,21 @@ nlohmann::json VideoMode::debugTimelineRows() {
     VideoTimelineView *tl = timelineView();
     if (!tl)
         return {{"ok", false}, {"error", "no timeline"}};
+    // Each entry's fields placed straight into its object: an initialiser list copies every
+    // value once more, which for 600 rows is most of the command's time.
+    const auto &entries = tl->layout().entries;
     nlohmann::json rows = nlohmann::json::array();
-    for (const auto &e : tl->layout().entries) {
+    auto &list = rows.get_ref<nlohmann::json::array_t &>();
+    list.reserve(entries.size());
+    for (const auto &e : entries) {
         const auto r = e.isAudio ? tl->audioRowRect(e.idx) : tl->rowRect(e.idx);
-        rows.push_back(
-            {{"isAudio", e.isAudio}, {"idx", e.idx}, {"y", r.y}, {"h", r.h}, {"gap", e.gapAfter}});
+        nlohmann::json::object_t row;
+        row.emplace("isAudio", e.isAudio);
+        row.emplace("idx", e.idx);
+        row.emplace("y", r.y);
+        row.emplace("h", r.h);
+        row.emplace("gap", e.gapAfter);
+        list.emplace_back(std::move(row));
     }
     return {
         {"ok", true},

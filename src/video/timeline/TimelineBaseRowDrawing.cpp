@@ -54,8 +54,11 @@ void VideoTimelineView::drawBaseRow(QPainter &p, const QRectF &r) const {
             first.height() <= 1 ? h * first.width() : h * first.width() / first.height(), 8.0);
         const double stop = std::min(vis.right(), band.right());
         const int count = int(thumbnails.size());
-        for (double q = r.left() + tileW * std::floor(std::max(vis.left() - r.left(), 0.0) / tileW);
-             q < stop; q += tileW) {
+        // Each tile's edge from its number, not added up: the same wherever the view scrolled.
+        for (double k = std::floor(std::max(vis.left() - r.left(), 0.0) / tileW);; ++k) {
+            const double q = r.left() + tileW * k;
+            if (!(q < stop))
+                break;
             const int img = std::clamp(int(std::floor((q + tileW / 2) / w * count)), 0, count - 1);
             TimelineDrawing::drawImage(p, QRectF(q, y, tileW + 0.5, h), thumbnails[img]);
         }
@@ -73,7 +76,10 @@ void VideoTimelineView::drawBaseRow(QPainter &p, const QRectF &r) const {
         const double cy = y + 0.8 * h;
         const double peakMax = basePeaksMax > 0 ? basePeaksMax : 1;
         std::vector<QLineF> lines;
-        const int startX = int(std::floor(std::max(band.left(), vis.left() - 2)));
+        // Every other point from the band's left edge, so that the lines stay in place while
+        // the view scrolls (only those near the visible part are drawn).
+        const int first = int(std::floor(band.left()));
+        const int startX = first + 2 * int(std::floor(std::max(vis.left() - 2 - first, 0.0) / 2));
         const int stopX = int(std::floor(std::min(band.right(), vis.right() + 2)));
         for (int px = startX; px < stopX; px += 2) {
             const int a = std::clamp(int(std::floor(timeAt(px) * 60)), 0, count - 1);

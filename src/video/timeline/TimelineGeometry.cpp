@@ -30,6 +30,63 @@ float TimelineGeometry::audioPeaksMax(int j) const {
     return *slot;
 }
 
+namespace {
+
+// The models differing between two lists that lay out alike; none when they do not.
+template <typename Row>
+std::optional<std::vector<int>> changedAlike(const std::vector<Row> &now,
+                                             const std::vector<Row> &next) {
+    if (now.size() != next.size())
+        return std::nullopt;
+    std::vector<int> changed;
+    for (std::size_t i = 0; i < now.size(); ++i) {
+        const Row &a = now[i];
+        const Row &b = next[i];
+        if (a.annIndex != b.annIndex || a.linkGroup != b.linkGroup || !(a.rowH == b.rowH))
+            return std::nullopt;
+        if (!(a == b))
+            changed.push_back(int(i));
+    }
+    return changed;
+}
+
+} // namespace
+
+std::optional<std::vector<int>>
+TimelineGeometry::changedRows(const std::vector<TimelineRow> &next) const {
+    return changedAlike(rows_, next);
+}
+
+std::optional<std::vector<int>>
+TimelineGeometry::changedAudioRows(const std::vector<TimelineAudioRow> &next) const {
+    return changedAlike(audioRows_, next);
+}
+
+std::optional<TimelineGeometry::Extent> TimelineGeometry::setExtent(bool isAudio, int i) const {
+    const TimelineRowLayout &l = layout();
+    for (std::size_t e = 0; e < l.entries.size(); ++e) {
+        const TimelineRowLayout::Entry &entry = l.entries[e];
+        // A row's set: the audio entries after it while each entry before joins the next.
+        std::size_t end = e + 1;
+        if (!entry.isAudio)
+            while (end < l.entries.size() && l.entries[end].isAudio &&
+                   l.entries[end - 1].joinedWithNext)
+                ++end;
+        bool holds = entry.isAudio == isAudio && entry.idx == i;
+        for (std::size_t k = e + 1; k < end && !holds; ++k)
+            holds = isAudio && l.entries[k].idx == i;
+        if (!holds) {
+            e = end - 1;
+            continue;
+        }
+        const double top = l.entryY[e];
+        const TimelineRowLayout::Entry &last = l.entries[end - 1];
+        const Extent bottom = last.isAudio ? audioRowRect(last.idx) : rowRect(last.idx);
+        return Extent{top, bottom.y + bottom.h - top};
+    }
+    return std::nullopt;
+}
+
 const TimelineRowLayout &TimelineGeometry::layout() const {
     if (layoutDirty_)
         rebuildLayout();

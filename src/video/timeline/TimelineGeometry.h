@@ -61,6 +61,17 @@ public:
     void setDrag(std::optional<TimelineDrag> drag) { drag_ = drag; }
     const std::optional<TimelineDrag> &drag() const { return drag_; }
 
+    // The positions in rows (audioRows) whose models differ in `next` when `next` lays out as
+    // the current list does (same count, annotation indices, link groups and heights); none
+    // when the rows would move.
+    std::optional<std::vector<int>> changedRows(const std::vector<TimelineRow> &next) const;
+    std::optional<std::vector<int>>
+    changedAudioRows(const std::vector<TimelineAudioRow> &next) const;
+    // The vertical extent of what is drawn with rows[i] (audioRows[i] when isAudio): the row
+    // and the audio rows joined under it, or the set an audio row is joined to; none for an
+    // index without an entry.
+    std::optional<Extent> setExtent(bool isAudio, int i) const;
+
     const TimelineRowLayout &layout() const;
     Extent rowRect(int i) const;
     Extent audioRowRect(int i) const;

@@ -56,9 +56,10 @@ void VideoTimelineView::drawTrackRow(QPainter &p, const Row &row, const QRectF &
                                           8.0);
             const int count = int(imgs.size());
             const double stop = std::min(vis.right(), b.right());
-            for (double q =
-                     b.left() + tileW * std::floor(std::max(vis.left() - b.left(), 0.0) / tileW);
-                 q < stop; q += tileW) {
+            for (double k = std::floor(std::max(vis.left() - b.left(), 0.0) / tileW);; ++k) {
+                const double q = b.left() + tileW * k;
+                if (!(q < stop))
+                    break;
                 double pos = q + tileW / 2 - b.left();
                 if (b.width() > 1)
                     pos /= b.width();

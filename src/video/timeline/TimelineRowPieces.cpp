@@ -35,8 +35,11 @@ void drawWaveformBars(QPainter &p, const QRectF &lane, const std::vector<float> 
     p.setPen(Qt::NoPen);
     p.setBrush(color);
     std::vector<QRectF> bars;
-    for (double x = f.left() + 3 * std::max(std::floor((from - f.left()) / 3), 0.0); x < to;
-         x += 3) {
+    // Each bar's place from its number, not added up: the same wherever the view scrolled.
+    for (double k = std::max(std::floor((from - f.left()) / 3), 0.0);; ++k) {
+        const double x = f.left() + 3 * k;
+        if (!(x < to))
+            break;
         const double t0 = srcIn + (x - f.left()) / w * duration;
         const double t1 = srcIn + (x + 3 - f.left()) / w * duration;
         const int a = std::clamp(int(std::floor(60 * t0)), 0, count - 1);

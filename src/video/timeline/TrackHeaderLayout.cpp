@@ -109,15 +109,20 @@ std::optional<QRectF> TrackHeaderLayout::anchorRect(bool isAudio, int index, dou
 }
 
 nlohmann::json TrackHeaderLayout::debugRows() const {
+    // Fields placed straight into each object (an initialiser list copies every value again).
     nlohmann::json out = nlohmann::json::array();
+    auto &list = out.get_ref<nlohmann::json::array_t &>();
+    list.reserve(std::size_t(std::max(count(), 0)));
     for (int i = 0; i < count(); ++i) {
         const bool cached = i < int(rowY_.size());
-        out.push_back({{"isAudio", rows_[i].isAudio},
-                       {"index", rows_[i].index},
-                       {"label", rows_[i].label.toStdString()},
-                       {"y", cached ? rowY_[i] : firstRowTop},
-                       {"h", cached ? rows_[i].rowH : 20},
-                       {"gap", gapBelow(i)}});
+        nlohmann::json::object_t row;
+        row.emplace("isAudio", rows_[i].isAudio);
+        row.emplace("index", rows_[i].index);
+        row.emplace("label", rows_[i].label.toStdString());
+        row.emplace("y", cached ? rowY_[i] : firstRowTop);
+        row.emplace("h", cached ? rows_[i].rowH : 20);
+        row.emplace("gap", gapBelow(i));
+        list.emplace_back(std::move(row));
     }
     return out;
 }

@@ -4,8 +4,6 @@
 #include "video/timeline/TLTheme.h"
 #include "video/timeline/TimelinePlayheadLayer.h"
 
-#include <QPaintEvent>
-#include <QPainter>
 #include <QPropertyAnimation>
 #include <QResizeEvent>
 #include <QScrollArea>
@@ -18,6 +16,9 @@ VideoTimelineView::VideoTimelineView(QWidget *parent) : QWidget(parent) {
     setAcceptDrops(true);
     setFocusPolicy(Qt::StrongFocus);
     setMouseTracking(true); // the cursor follows what a press would do
+    // Every repaint fills its whole rectangle (from the rows' cache or the background first):
+    // what lies behind the view is not painted for it.
+    setAttribute(Qt::WA_OpaquePaintEvent);
 }
 
 VideoTimelineView::~VideoTimelineView() = default;
@@ -28,17 +29,54 @@ void VideoTimelineView::setTrack(const TrackTimeline *track) {
 }
 
 void VideoTimelineView::setRows(std::vector<Row> rows) {
+    // Rows pushed back after an edit mostly differ in one or two: only their sets are drawn
+    // again. Anything that moves rows up or down redraws them all.
+    const auto changed = geometry_.changedRows(rows);
+    if (changed)
+        for (int i : *changed)
+            drawSetAgain(false, i);
+    else
+        drawingCache_.invalidateAll();
     geometry_.setRows(std::move(rows));
-    modelChanged();
+    modelChanged(!changed);
 }
 
 void VideoTimelineView::setAudioRows(std::vector<AudioRow> audioRows) {
+    const auto changed = geometry_.changedAudioRows(audioRows);
+    if (changed)
+        for (int j : *changed)
+            drawSetAgain(true, j);
+    else
+        drawingCache_.invalidateAll();
     geometry_.setAudioRows(std::move(audioRows));
-    modelChanged();
+    modelChanged(!changed);
 }
 
-void VideoTimelineView::modelChanged() {
-    updateGeometry();
+void VideoTimelineView::drawSetAgain(bool isAudio, int i) {
+    const auto set = geometry_.setExtent(isAudio, i);
+    if (!set) {
+        drawingCache_.invalidateAll();
+        return;
+    }
+    // What a set draws past its extent: fade knobs and the selection glow (8 above, 6 below),
+    // a trim pill 26 points over a bar whose edge is dragged, transition names under the base.
+    int above = 8;
+    int below = 6;
+    if (!isAudio && i >= 0 && i < int(rows().size())) {
+        const int ann = rows()[std::size_t(i)].annIndex;
+        const auto &d = drag();
+        if (d && d->index == ann && (d->kind == Drag::Kind::ivIn || d->kind == Drag::Kind::ivOut))
+            above = TimelineDrawingCache::overflowAbove;
+        if (ann == -1)
+            below = TimelineDrawingCache::overflowBelow;
+    }
+    drawingCache_.invalidateBand(set->y, set->y + set->h, above, below);
+}
+
+void VideoTimelineView::modelChanged(bool rowsMoved) {
+    // The height hint follows the layout: rows that lay out as before leave it alone.
+    if (rowsMoved)
+        updateGeometry();
     update();
 }
 
@@ -181,60 +219,6 @@ QWidget *VideoTimelineView::playheadCap() const {
 }
 QWidget *VideoTimelineView::playheadTimeLabel() const {
     return playheadLabel_;
-}
-
-void VideoTimelineView::paintEvent(QPaintEvent *event) {
-    QPainter p(this);
-    const QRectF dirty(event->rect());
-    p.fillRect(dirty, TLTheme::panelBg());
-    if (!track() || !(track()->durationSafe() > 0))
-        return;
-    p.setRenderHint(QPainter::Antialiasing);
-    const RowLayout &l = layout();
-    const double bandTop = dirty.top() - 4;
-    const double bandBottom = dirty.bottom() + 4;
-    const auto meets = [&](double y0, double y1) { return y1 >= bandTop && y0 <= bandBottom; };
-    std::set<int> painted;
-    const double w = width();
-    for (std::size_t e = 0; e < l.entries.size(); ++e) {
-        const RowLayout::Entry &entry = l.entries[e];
-        if (entry.isAudio) {
-            if (painted.count(entry.idx) || entry.idx < 0 || entry.idx >= int(audioRows().size()))
-                continue;
-            const Extent r = l.audioRect.at(entry.idx);
-            if (meets(r.y, r.y + r.h))
-                drawStandaloneAudioRow(p, entry.idx, QRectF(0, r.y, w, r.h));
-            continue;
-        }
-        if (entry.idx < 0 || entry.idx >= int(rows().size()))
-            continue;
-        const Row &row = rows()[entry.idx];
-        const Extent r = l.annRect.at(entry.idx);
-        const QRectF videoRect(0, r.y, w, r.h);
-        if (row.annIndex == -1) {
-            if (meets(r.y, r.y + r.h)) {
-                drawBaseRow(p, videoRect);
-                drawVolumeEnvelope(p, videoRect);
-            }
-            continue;
-        }
-        std::vector<int> joined;
-        for (std::size_t k = e + 1;
-             k < l.entries.size() && l.entries[k].isAudio && l.entries[k - 1].joinedWithNext; ++k)
-            joined.push_back(l.entries[k].idx);
-        painted.insert(joined.begin(), joined.end());
-        const double setBottom =
-            joined.empty() ? r.y + r.h
-                           : audioRowRect(joined.back()).y + audioRowRect(joined.back()).h;
-        if (meets(r.y, setBottom))
-            drawTrackRow(p, row, videoRect, joined, setBottom);
-    }
-    drawReorderGhost(p);
-    drawInsertionLine(p);
-    drawDropIndicator(p);
-    drawRuler(p, scrollArea() ? visibleRect().top() : 0, dirty);
-    drawMarqueeAndSnap(p);
-    positionPlayheadLayers();
 }
 
 } // namespace pictavo

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "video/timeline/TimelineDrawingCache.h"
 #include "video/timeline/TimelineGeometry.h"
 #include "video/timeline/TimelineHitTest.h"
 #include "video/timeline/TimelineRowModels.h"
@@ -74,6 +75,10 @@ public:
     std::vector<std::vector<double>> baseVolumeEnvelope; // [time, volume] points
     bool snapEnabled = true;
     bool multiSelectActive = false;
+    // Rows are drawn once into a picture of the visible area and copied from it until they
+    // change; off, every repaint draws them (the two must look the same).
+    bool cacheRows = true;
+    const TimelineDrawingCache &drawingCache() const { return drawingCache_; }
 
     // Callbacks: every edit goes back to the editor through these.
     std::function<void(double)> onSeek;
@@ -188,12 +193,20 @@ protected:
 private:
     QScrollArea *scrollArea() const;
     void ensurePlayheadLayers();
-    void modelChanged();
+    void modelChanged(bool rowsMoved);
     // A scroll bar moved: remember the left edge (outside a zoom) and keep the ruler on top.
     void noteScroll();
     // Listens to the scroll bars of the scroll area the view now sits in.
     void followScrollArea();
     double trackLength() const;
+
+    // Painting (VideoTimelineViewPaint.cpp): the background and the rows meeting `dirty`, drawn
+    // through the cache of the visible rows when the painter allows it, then the overlays.
+    void paintRows(QPainter &p, const QRectF &dirty) const;
+    bool paintRowsCached(QPainter &p, const QRect &dirty);
+    TimelineDrawingInputs drawingInputs() const;
+    // The set holding rows[i] (audioRows[i] when isAudio) changed: it is drawn again.
+    void drawSetAgain(bool isAudio, int i);
 
     // Gesture handling (VideoTimelineViewMouse.cpp, VideoTimelineViewDrag.cpp).
     void pressAt(QPointF p, Qt::KeyboardModifiers mods, int clickCount);
@@ -227,6 +240,7 @@ private:
     void drawMarqueeAndSnap(QPainter &p) const;
 
     TimelineGeometry geometry_;
+    TimelineDrawingCache drawingCache_;
     std::optional<KeyRef> selectedKey_;
     std::optional<DropIndicator> dropIndicator_;
     TimelinePlayheadLayer *playheadLine_ = nullptr;
