@@ -1,5 +1,6 @@
 #include "editor/wiring/CanvasWiring.h"
 
+#include "canvas/CanvasCallbacks.h"
 #include "canvas/CanvasView.h"
 #include "canvas/chrome/HandleChromeView.h"
 #include "canvas/interaction/CardTransforms.h"
@@ -75,21 +76,19 @@ bool CanvasWiring::handleCommandKey(AnnotationEditor &editor, const QString &key
 void CanvasWiring::wire(AnnotationEditor &e) {
     using Ed = AnnotationEditor;
     const QPointer<AnnotationEditor> weak(&e);
-    CanvasView &canvas = *e.canvas();
-    CanvasDocument &doc = canvas.document();
-    PointerController &pointer = canvas.pointer();
+    CanvasCallbacks calls;
 
     // The canvas's own first group, in the order the editor relies on.
-    doc.onChromeChanged = whileEditorLives<void>(weak, [](Ed &ed, CanvasView &c) {
+    calls.onChromeChanged = whileEditorLives<void>(weak, [](Ed &ed, CanvasView &c) {
         if (HandleChromeView *chrome = c.chrome())
             chrome->update();
         // A video's timeline shows the card's row selected with the canvas.
         if (ed.videoModeBuilt())
             ed.videoMode().canvasChromeChanged(c.document().cardSelected());
     });
-    pointer.onEditingInteraction = whileEditorLives<void>(
+    calls.onEditingInteraction = whileEditorLives<void>(
         weak, [](Ed &ed, CanvasView &) { ed.panels().returnToEditing(true); });
-    pointer.onToolShortcut = whileEditorLives<void, Tool>(weak, [weak](Ed &, CanvasView &, Tool t) {
+    calls.onToolShortcut = whileEditorLives<void, Tool>(weak, [weak](Ed &, CanvasView &, Tool t) {
         // Each step may close the editor: it is looked up afresh before each.
         if (weak)
             weak->panels().returnToEditing(false);
@@ -103,28 +102,28 @@ void CanvasWiring::wire(AnnotationEditor &e) {
         if (weak && weak->inspectorMode())
             weak->inspectorMode()->updateInspectorMode();
     });
-    canvas.onZoom = whileEditorLives<void, CanvasView::ZoomAction>(
+    calls.onZoom = whileEditorLives<void, CanvasView::ZoomAction>(
         weak, [](Ed &ed, CanvasView &, CanvasView::ZoomAction a) { ed.performZoom(a); });
-    canvas.onCommandKey = whileEditorLives<bool, const QString &, bool>(
+    calls.onCommandKey = whileEditorLives<bool, const QString &, bool>(
         weak, [](Ed &ed, CanvasView &, const QString &key, bool shift) {
             return handleCommandKey(ed, key, shift);
         });
     // A keyframe selected on the timeline goes before the selection; without one the canvas
     // deletes its selection.
-    canvas.onDeleteKeyframeShortcut = whileEditorLives<bool>(
+    calls.onDeleteKeyframeShortcut = whileEditorLives<bool>(
         weak, [](Ed &ed, CanvasView &) { return ed.videoMode().deleteSelectedTimelineKey(); });
-    canvas.onPresetIndex = whileEditorLives<void, int>(weak, [](Ed &ed, CanvasView &, int index) {
+    calls.onPresetIndex = whileEditorLives<void, int>(weak, [](Ed &ed, CanvasView &, int index) {
         if (ed.wiringHooks().applyPresetDigit)
             ed.wiringHooks().applyPresetDigit(index);
     });
-    canvas.onHistoryNav = whileEditorLives<bool, int>(weak, [](Ed &ed, CanvasView &, int step) {
+    calls.onHistoryNav = whileEditorLives<bool, int>(weak, [](Ed &ed, CanvasView &, int step) {
         return ed.wiringHooks().historyNav && ed.wiringHooks().historyNav(step);
     });
-    canvas.onSelectAllOverride = whileEditorLives<bool>(weak, [](Ed &ed, CanvasView &) {
+    calls.onSelectAllOverride = whileEditorLives<bool>(weak, [](Ed &ed, CanvasView &) {
         return ed.wiringHooks().selectAllOverride && ed.wiringHooks().selectAllOverride();
     });
     // A selection change decides the inspector again: which side shows, its header and rows.
-    doc.onSelectionChanged = whileEditorLives<void>(weak, [](Ed &ed, CanvasView &c) {
+    calls.onSelectionChanged = whileEditorLives<void>(weak, [](Ed &ed, CanvasView &c) {
         // Emptying the canvas selection lets go of a chosen audio clip too (unless the
         // timeline empties it because an audio clip was chosen).
         if (ed.videoModeBuilt())
@@ -139,7 +138,7 @@ void CanvasWiring::wire(AnnotationEditor &e) {
             ed.videoMode().autoScrollTimelineToSelection();
         }
     });
-    pointer.onStyleLiveUpdate = whileEditorLives<void>(weak, [](Ed &ed, CanvasView &c) {
+    calls.onStyleLiveUpdate = whileEditorLives<void>(weak, [](Ed &ed, CanvasView &c) {
         TextEditingSession &text = c.textEditor().session();
         if (text.mainOpen() || text.calloutOpen()) {
             // While text is typed only the size row follows the editor's font size.
@@ -151,7 +150,7 @@ void CanvasWiring::wire(AnnotationEditor &e) {
         if (ed.inspectorMode())
             ed.inspectorMode()->syncObjectControls();
     });
-    doc.onAnnotationEdited = whileEditorLives<void>(weak, [](Ed &ed, CanvasView &) {
+    calls.onAnnotationEdited = whileEditorLives<void>(weak, [](Ed &ed, CanvasView &) {
         if (ed.inspectorMode() && ed.inspectorMode()->hooks().updateSelectionNotice)
             ed.inspectorMode()->hooks().updateSelectionNotice();
     });
@@ -197,21 +196,21 @@ void CanvasWiring::wire(AnnotationEditor &e) {
     }
 
     // The second group: captures, smart objects, video, drops and framing.
-    canvas.onReplaceCapture = whileEditorLives<void, const CapturedImage &>(
+    calls.onReplaceCapture = whileEditorLives<void, const CapturedImage &>(
         weak,
         [](Ed &ed, CanvasView &, const CapturedImage &next) { ed.captureHistory().replace(next); });
-    doc.onUndoBeyondStack = whileEditorLives<bool>(
+    calls.onUndoBeyondStack = whileEditorLives<bool>(
         weak, [](Ed &ed, CanvasView &) { return ed.captureHistory().undo(); });
-    doc.onRedoBeyondStack = whileEditorLives<bool>(
+    calls.onRedoBeyondStack = whileEditorLives<bool>(
         weak, [](Ed &ed, CanvasView &) { return ed.captureHistory().redo(); });
-    pointer.onEditSmartObject =
+    calls.onEditSmartObject =
         whileEditorLives<void, std::size_t>(weak, [](Ed &ed, CanvasView &, std::size_t index) {
             if (ed.wiringHooks().editSmartObject)
                 ed.wiringHooks().editSmartObject(int(index));
         });
     // Video mode's replies; outside it a movie object brings no audio and no timeline, and the
     // keys and the crop act on the image as usual.
-    canvas.onVideoClipAdded = whileEditorLives<void, const QString &>(
+    calls.onVideoClipAdded = whileEditorLives<void, const QString &>(
         weak, [](Ed &ed, CanvasView &, const QString &path) {
             if (!ed.videoMode().isVideoMode())
                 return;
@@ -219,44 +218,44 @@ void CanvasWiring::wire(AnnotationEditor &e) {
             ed.videoMode().syncVideoTimeline();
             ed.refreshEditedMark();
         });
-    canvas.onVideoFrameStep = whileEditorLives<void, int>(
+    calls.onVideoFrameStep = whileEditorLives<void, int>(
         weak, [](Ed &ed, CanvasView &, int step) { ed.videoMode().frameStep(step); });
-    canvas.onVideoTogglePlay = whileEditorLives<void>(
+    calls.onVideoTogglePlay = whileEditorLives<void>(
         weak, [](Ed &ed, CanvasView &) { ed.videoMode().videoTogglePlay(); });
-    canvas.drops().onDropAudio = whileEditorLives<void, const std::filesystem::path &>(
+    calls.onDropAudio = whileEditorLives<void, const std::filesystem::path &>(
         weak, [](Ed &, CanvasView &, const std::filesystem::path &) {});
     // A drop must not make an object of the open document: in video mode that is the movie.
-    canvas.drops().documentURLProvider = whileEditorLives<std::optional<std::filesystem::path>>(
+    calls.documentURLProvider = whileEditorLives<std::optional<std::filesystem::path>>(
         weak, [](Ed &ed, CanvasView &) -> std::optional<std::filesystem::path> {
             if (const VideoTrack *track = ed.isVideoMode() ? ed.videoMode().track() : nullptr)
                 return track->url;
             return ed.document().currentHistoryURL;
         });
-    canvas.onVideoCrop = whileEditorLives<void, const QRectF &>(
+    calls.onVideoCrop = whileEditorLives<void, const QRectF &>(
         weak, [](Ed &ed, CanvasView &, const QRectF &r) { ed.videoMode().applyVideoCrop(r); });
     // Every undo step carries the video state held beside the canvas (audio lanes, trims, base
     // settings); outside video mode there is none.
-    doc.captureExternalState = whileEditorLives<std::optional<QByteArray>>(
+    calls.captureExternalState = whileEditorLives<std::optional<QByteArray>>(
         weak, [](Ed &ed, CanvasView &) { return ed.videoMode().captureExternalState(); });
-    doc.applyExternalState = whileEditorLives<void, const QByteArray &>(
+    calls.applyExternalState = whileEditorLives<void, const QByteArray &>(
         weak, [](Ed &ed, CanvasView &, const QByteArray &bytes) {
             ed.videoMode().applyExternalState(bytes);
         });
-    canvas.onContentResized =
+    calls.onContentResized =
         whileEditorLives<void>(weak, [](Ed &ed, CanvasView &) { ed.applyFit(); });
-    pointer.onCardMoved = whileEditorLives<void>(weak, [](Ed &ed, CanvasView &) {
+    calls.onCardMoved = whileEditorLives<void>(weak, [](Ed &ed, CanvasView &) {
         if (!ed.framingInspector())
             return;
         syncFramingControls(*ed.framingInspector());
         // The user-edited flag, a current preset marked modified once, the edited mark.
         ed.framingInspector()->markFramingEdited();
     });
-    doc.onEdited = whileEditorLives<void>(weak, [](Ed &ed, CanvasView &) {
+    calls.onEdited = whileEditorLives<void>(weak, [](Ed &ed, CanvasView &) {
         ed.refreshEditedMark();
         if (ed.isVideoMode())
             ed.videoMode().syncVideoTimeline();
     });
-    doc.onEditRestored = whileEditorLives<void>(weak, [](Ed &ed, CanvasView &) {
+    calls.onEditRestored = whileEditorLives<void>(weak, [](Ed &ed, CanvasView &) {
         // The framing inspector shows the restored framing before the edited mark changes.
         if (ed.framingInspector()) {
             syncFramingControls(*ed.framingInspector());
@@ -275,13 +274,14 @@ void CanvasWiring::wire(AnnotationEditor &e) {
 
     // The crop tool's release: the cut capture replaces this one through the capture history,
     // so an undo past the canvas's own steps brings the uncut capture back.
-    pointer.applyCrop =
+    calls.applyCrop =
         whileEditorLives<void, const QRectF &>(weak, [](Ed &, CanvasView &c, const QRectF &rect) {
             CardTransforms transforms(c.document());
             transforms.onReplaceCapture = c.onReplaceCapture;
             transforms.onVideoCrop = c.onVideoCrop;
             transforms.applyCrop(rect);
         });
+    calls.installOn(*e.canvas());
 }
 
 } // namespace pictavo
