@@ -16,6 +16,7 @@
 #include "canvas/interaction/text/TextModel.h"
 #include "canvas/setters/SelectionStyle.h"
 #include "canvas/setters/StyleEntries.h"
+#include "shared/BenchMain.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -109,13 +110,11 @@ BENCHMARK(BM_OutlineSliderWholeRepaint)->Unit(benchmark::kMillisecond)->Iteratio
 
 } // namespace
 
-int main(int argc, char **argv) {
-    // The widget at 2 device pixels per point, without a display server.
-    setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    setenv("QT_SCALE_FACTOR", "2", 0);
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+const pictavo::bench::BenchMain::Install benchMain({
+    .beforeApplication =
+        [] {
+            // The widget at 2 device pixels per point, without a display server.
+            setenv("QT_QPA_PLATFORM", "offscreen", 0);
+            setenv("QT_SCALE_FACTOR", "2", 0);
+        },
+});

@@ -12,6 +12,7 @@
 #include "canvas/painters/TextPainter.h"
 #include "document/text/TextGlyphOutlines.h"
 #include "document/text/TextLayout.h"
+#include "shared/BenchMain.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -271,11 +272,10 @@ BENCHMARK(BM_HarfBuzzShape_Peer)->Iterations(300)->Unit(benchmark::kMillisecond)
 
 } // namespace
 
-int main(int argc, char **argv) {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv); // the editor's text view is a widget
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+const pictavo::bench::BenchMain::Install benchMain({
+    .beforeApplication =
+        [] {
+            qputenv("QT_QPA_PLATFORM", "offscreen");
+            // The editor's text view is a widget.
+        },
+});

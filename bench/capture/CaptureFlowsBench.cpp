@@ -5,6 +5,7 @@
 #include "capture/flows/ScrollStitcher.h"
 #include "capture/flows/SelectionSession.h"
 #include "capture/flows/SelectionView.h"
+#include "shared/BenchMain.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -133,11 +134,6 @@ BENCHMARK(SettleGrayAndDifference)->Unit(benchmark::kMillisecond);
 BENCHMARK(Compose)->Unit(benchmark::kMillisecond);
 BENCHMARK(OverlayRepaintDuringDrag)->Unit(benchmark::kMillisecond)->Iterations(200);
 
-int main(int argc, char **argv) {
-    setenv("QT_QPA_PLATFORM", "offscreen", 1);
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+const pictavo::bench::BenchMain::Install benchMain({
+    .beforeApplication = [] { setenv("QT_QPA_PLATFORM", "offscreen", 1); },
+});

@@ -2,7 +2,7 @@
 // sent one at a time through the control server to the dispatcher and a real canvas, each
 // beside "ping" (the transport alone) in the same run. Every add is taken back by an untimed
 // "delete", so the document stays at 1,000 annotations. Budget: p95 within 16 ms (one frame).
-#include "BenchCanvasHost.h"
+#include "FakeCommandHost.h"
 #include "LoopbackClient.h"
 #include "control/commands/CommandLog.h"
 #include "control/server/ControlAuth.h"
@@ -106,7 +106,8 @@ int main(int argc, char **argv) {
     ControlAuth auth(home / "control.token", [] { return std::optional<bool>(false); });
     CommandLog log;
     ControlServer server(auth, log);
-    bench::BenchCanvasHost host(QSizeF(1600, 1000), thousandRectangles());
+    test::FakeCommandHost host;
+    host.openDocument(QSizeF(1600, 1000), thousandRectangles());
     server.installDispatcher(host);
     server.start(0);
     serverPort = server.waitUntilListening(5).value_or(0);

@@ -2,7 +2,7 @@
 // addHTML of a six-element fragment, warm, beside `chromium --headless --screenshot` of the same
 // page in the same run, turn about (goal: at most 1.0x, the median of the per-round ratios);
 // htmlInfo and nativeToHTML of a 16-member group (goal: p95 within 5 ms).
-#include "BenchCanvasHost.h"
+#include "FakeCommandHost.h"
 #include "LoopbackClient.h"
 #include "control/commands/CommandLog.h"
 #include "control/commands/HTMLAsyncCommands.h"
@@ -167,7 +167,8 @@ int main(int argc, char **argv) {
     ControlAuth auth(benchHome / "control.token", [] { return std::optional<bool>(false); });
     CommandLog log;
     ControlServer server(auth, log);
-    bench::BenchCanvasHost host(QSizeF(1600, 1000), groupOf16());
+    test::FakeCommandHost host;
+    host.openDocument(QSizeF(1600, 1000), groupOf16());
     ControlHooks hooks;
     hooks.startAsync = [](const std::string &cmd, const json &request, CommandEditor *target,
                           ControlHooks::Completion done) {

@@ -5,12 +5,11 @@
 //   samples backdrops at (the floor of any check that looks at what lies below the texts);
 // - layoutReport of 1,000 annotations (budget 100 ms) beside the document's own JSON encoding of
 //   the same annotations (Annotation::toJson), the cheapest full description of each.
-#include "canvas/CanvasView.h"
-#include "canvas/automation/ObjectIds.h"
-#include "control/commands/CommandHost.h"
+#include "FakeCommandHost.h"
 #include "control/commands/CommandLog.h"
 #include "control/commands/Dispatcher.h"
 #include "control/commands/SessionCommandDates.h"
+#include "shared/BenchMain.h"
 
 #include <QApplication>
 #include <benchmark/benchmark.h>
@@ -20,61 +19,36 @@ namespace {
 using json = nlohmann::json;
 using namespace pictavo;
 
-// A document of `count` annotations on a `size` canvas: every tenth a text of two words, the
-// rest rectangles in three colours laid out on a grid.
-class LintEditor : public CommandEditor {
-public:
-    LintEditor(QSizeF size, int count)
-        : view(CapturedImage::solidColor(QColor(30, 60, 110), size)), ids(view.document()) {
-        std::vector<Annotation> list;
-        const int columns = 20;
-        const double cellW = size.width() / columns;
-        const double cellH = size.height() / ((count + columns - 1) / columns);
-        for (int i = 0; i < count; ++i) {
-            const QPointF at(i % columns * cellW, i / columns * cellH);
-            const QPointF end = at + QPointF(cellW * 0.8, cellH * 0.6);
-            if (i % 10 == 0) {
-                Annotation a(Tool::text, at, end, Color::rgba(1, 1, 1));
-                a.text = QStringLiteral("Sale %1 today").arg(i);
-                a.fontSize = 48;
-                list.push_back(std::move(a));
-            } else {
-                list.emplace_back(Tool::rect, at, end,
-                                  i % 3 == 0   ? Color::rgba(0.9, 0.2, 0.2)
-                                  : i % 3 == 1 ? Color::rgba(0.2, 0.8, 0.3)
-                                               : Color::rgba(0.95, 0.85, 0.1));
-            }
+// `count` annotations on a `size` canvas: every tenth a text of two words, the rest rectangles
+// in three colours laid out on a grid.
+std::vector<Annotation> lintDocument(QSizeF size, int count) {
+    std::vector<Annotation> list;
+    const int columns = 20;
+    const double cellW = size.width() / columns;
+    const double cellH = size.height() / ((count + columns - 1) / columns);
+    for (int i = 0; i < count; ++i) {
+        const QPointF at(i % columns * cellW, i / columns * cellH);
+        const QPointF end = at + QPointF(cellW * 0.8, cellH * 0.6);
+        if (i % 10 == 0) {
+            Annotation a(Tool::text, at, end, Color::rgba(1, 1, 1));
+            a.text = QStringLiteral("Sale %1 today").arg(i);
+            a.fontSize = 48;
+            list.push_back(std::move(a));
+        } else {
+            list.emplace_back(Tool::rect, at, end,
+                              i % 3 == 0   ? Color::rgba(0.9, 0.2, 0.2)
+                              : i % 3 == 1 ? Color::rgba(0.2, 0.8, 0.3)
+                                           : Color::rgba(0.95, 0.85, 0.1));
         }
-        view.document().setAnnotations(std::move(list));
     }
-    CanvasView &canvas() override { return view; }
-    ObjectIds &objectIds() override { return ids; }
-    std::string terminalContentKey() const override { return {}; }
-    void debugToggleTerminal() override {}
-    json debugCurrentFileInfo() override { return {{"ok", true}}; }
-    json debugTerminalInfo() override { return {{"ok", true}}; }
-    json debugImportAnnotations(const std::string &, bool) override { return {{"ok", false}}; }
-    void debugSelectTool(std::int64_t) override {}
-    void debugDone() override {}
-
-    CanvasView view;
-    ObjectIds ids;
-};
-
-class LintHost : public CommandHost {
-public:
-    LintHost(QSizeF size, int count) : editor(size, count) {}
-    CommandEditor *debugCurrent() override { return &editor; }
-    CommandEditor *editorForTerminalSession(const std::string &) override { return nullptr; }
-    void setCommandTarget(CommandEditor *) override {}
-    int editorCount() override { return 1; }
-    int heldEditorCount() override { return 0; }
-    LintEditor editor;
-};
+    return list;
+}
 
 struct Rig {
-    Rig(QSizeF size, int count) : host(size, count) {}
-    LintHost host;
+    Rig(QSizeF size, int count)
+        : editor(host.openDocument(size, lintDocument(size, count), QColor(30, 60, 110))) {}
+    test::FakeCommandHost host;
+    test::FakeEditor &editor;
     CommandLog log{[] { return 0.0; }};
     SessionCommandDates dates{[] { return 0.0; }};
     Dispatcher dispatcher{host, log, dates, [](const json &, const std::string &) {
@@ -103,7 +77,7 @@ void BM_BannerLint200(benchmark::State &state) {
                 state.SkipWithError("bannerLint failed");
             benchmark::DoNotOptimize(reply);
         } else {
-            const std::optional<QImage> image = rig.host.editor.view.renderFlattenedImage(0.35);
+            const std::optional<QImage> image = rig.editor.view.renderFlattenedImage(0.35);
             if (!image)
                 state.SkipWithError("the render failed");
             benchmark::DoNotOptimize(image);
@@ -118,7 +92,7 @@ BENCHMARK(BM_BannerLint200)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iter
 void BM_LayoutReport1000(benchmark::State &state) {
     Rig &rig = layoutRig();
     const std::string request = json{{"cmd", "layoutReport"}}.dump();
-    const auto &list = rig.host.editor.view.document().annotations();
+    const auto &list = rig.editor.view.document().annotations();
     for (auto _ : state) {
         if (state.range(0) == 0) {
             const json reply = rig.dispatcher.handle(request);
@@ -139,11 +113,6 @@ BENCHMARK(BM_LayoutReport1000)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->I
 
 } // namespace
 
-int main(int argc, char **argv) {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+const pictavo::bench::BenchMain::Install benchMain({
+    .beforeApplication = [] { qputenv("QT_QPA_PLATFORM", "offscreen"); },
+});

@@ -4,12 +4,13 @@
 // `wrapJapanese` over every Japanese source text of the editor's strings at a width that breaks
 // most of them, beside BudouX's phrase parser in node over the same texts (goal: at most 1.0x
 // its time); BudouX comes from npm ("npm install budoux" and NODE_PATH).
-#include "BenchCanvasHost.h"
+#include "FakeCommandHost.h"
 #include "control/commands/CommandLog.h"
 #include "control/commands/Dispatcher.h"
 #include "control/commands/JapaneseWrap.h"
 #include "control/commands/SessionCommandDates.h"
 #include "foundation/localization/EditorStringsData.h"
+#include "shared/BenchMain.h"
 
 #include <QApplication>
 #include <QFontMetricsF>
@@ -76,13 +77,14 @@ std::string sceneRequest(const std::vector<QString> &texts) {
 }
 
 void BM_BuildScene100On1000(benchmark::State &state) {
-    bench::BenchCanvasHost host{QSizeF(1920, 1080), thousandRectangles()};
+    test::FakeCommandHost host;
+    test::FakeEditor &editor = host.openDocument(QSizeF(1920, 1080), thousandRectangles());
     CommandLog log{[] { return 0.0; }};
     SessionCommandDates dates{[] { return 0.0; }};
     Dispatcher dispatcher(host, log, dates,
                           [](const json &, const std::string &) { return json(); });
     const std::string request = sceneRequest(corpus());
-    CanvasDocument &doc = host.editor.view.document();
+    CanvasDocument &doc = editor.view.document();
     std::vector<double> ms;
     for (auto _ : state) {
         const auto start = std::chrono::steady_clock::now();
@@ -151,11 +153,6 @@ BENCHMARK(BM_WrapJapaneseCorpusBesideBudoux)->Unit(benchmark::kMillisecond)->Ite
 
 } // namespace
 
-int main(int argc, char **argv) {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+const pictavo::bench::BenchMain::Install benchMain({
+    .beforeApplication = [] { qputenv("QT_QPA_PLATFORM", "offscreen"); },
+});

@@ -4,10 +4,11 @@
 //   annotation list for every index (what a per-index setAnnotations would cost);
 // - annoSummary of 1,000 annotations (budget 50 ms) beside the document's own JSON encoding of
 //   the same annotations (Annotation::toJson), the cheapest full description of each.
-#include "BenchCanvasHost.h"
+#include "FakeCommandHost.h"
 #include "control/commands/CommandLog.h"
 #include "control/commands/Dispatcher.h"
 #include "control/commands/SessionCommandDates.h"
+#include "shared/BenchMain.h"
 
 #include <QApplication>
 #include <benchmark/benchmark.h>
@@ -31,7 +32,8 @@ std::vector<Annotation> labelledRectangles() {
 }
 
 struct Rig {
-    bench::BenchCanvasHost host{QSizeF(1600, 1000), labelledRectangles()};
+    test::FakeCommandHost host;
+    test::FakeEditor &editor = host.openDocument(QSizeF(1600, 1000), labelledRectangles());
     CommandLog log{[] { return 0.0; }};
     SessionCommandDates dates{[] { return 0.0; }};
     Dispatcher dispatcher{host, log, dates, [](const json &, const std::string &) {
@@ -55,7 +57,7 @@ std::string configRequest() {
 // Arg 0: configAnno through the dispatcher; 1: the peer copying the whole list per index.
 void BM_ConfigAnno1000(benchmark::State &state) {
     const std::string request = configRequest();
-    CanvasDocument &doc = rig().host.editor.view.document();
+    CanvasDocument &doc = rig().editor.view.document();
     for (auto _ : state) {
         if (state.range(0) == 0) {
             const json reply = rig().dispatcher.handle(request);
@@ -77,7 +79,7 @@ BENCHMARK(BM_ConfigAnno1000)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Ite
 // Arg 0: annoSummary through the dispatcher; 1: the peer encoding each annotation to JSON.
 void BM_AnnoSummary1000(benchmark::State &state) {
     const std::string request = json{{"cmd", "annoSummary"}}.dump();
-    const auto &list = rig().host.editor.view.document().annotations();
+    const auto &list = rig().editor.view.document().annotations();
     for (auto _ : state) {
         if (state.range(0) == 0) {
             const json reply = rig().dispatcher.handle(request);
@@ -95,11 +97,6 @@ BENCHMARK(BM_AnnoSummary1000)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->It
 
 } // namespace
 
-int main(int argc, char **argv) {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+const pictavo::bench::BenchMain::Install benchMain({
+    .beforeApplication = [] { qputenv("QT_QPA_PLATFORM", "offscreen"); },
+});

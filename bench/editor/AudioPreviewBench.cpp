@@ -10,14 +10,15 @@
 // /tmp/pictavo-bench-audio-preview. PICTAVO_BENCH_PREVIEW_SECONDS shortens the preview.
 //   QT_QPA_PLATFORM=offscreen ./bench_audio_preview
 
-#include "shared/Percentile.h"
 #include "canvas/CanvasView.h"
 #include "editor/video/AudioPreview.h"
 #include "editor/video/ClipAudioExtractor.h"
 #include "editor/video/VideoMode.h"
 #include "editor/window/AnnotationEditor.h"
 #include "kit/hosting/EditorKeyWindow.h"
+#include "shared/BenchMain.h"
 #include "shared/CachedMovie.h"
+#include "shared/Percentile.h"
 #include "video/playback/VideoTrack.h"
 
 #include <QApplication>
@@ -288,24 +289,26 @@ BENCHMARK(BM_PreviewCpuBesideFfmpeg)->Iterations(1)->UseManualTime()->Unit(bench
 
 } // namespace
 
-int main(int argc, char **argv) {
-    // The run's own settings, never the user's.
-    QTemporaryDir config;
-    qputenv("XDG_CONFIG_HOME", config.path().toUtf8());
-    qputenv("XDG_DATA_HOME", config.path().toUtf8());
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    if (stepP95Ms > 0)
-        std::printf("audio frame step, %d players (%d clips, %d clip sounds): p50 %.3f ms, "
-                    "p95 %.3f ms (goal p95 <= 2 ms)\n",
-                    stepPlaying, kAudioClips, kClipSounds, stepP50Ms, stepP95Ms);
-    if (ffmpegCpu > 0)
-        std::printf("%.0f s of preview of %d clips at %.1fx: %.2f s of CPU; ffmpeg atempo + amix "
+const pictavo::bench::BenchMain::Install benchMain({
+    .beforeApplication =
+        [] {
+            // The run's own settings, never the user's.
+            static QTemporaryDir config;
+            qputenv("XDG_CONFIG_HOME", config.path().toUtf8());
+            qputenv("XDG_DATA_HOME", config.path().toUtf8());
+        },
+    .afterRun =
+        [] {
+            if (stepP95Ms > 0)
+                std::printf("audio frame step, %d players (%d clips, %d clip sounds): p50 %.3f ms, "
+                            "p95 %.3f ms (goal p95 <= 2 ms)\n",
+                            stepPlaying, kAudioClips, kClipSounds, stepP50Ms, stepP95Ms);
+            if (ffmpegCpu > 0)
+                std::printf(
+                    "%.0f s of preview of %d clips at %.1fx: %.2f s of CPU; ffmpeg atempo + amix "
                     "of the same: %.2f s of CPU: %.2f x (goal <= 1.5); the editor idle over the "
                     "same time: %.2f s of CPU\n",
                     previewSeconds, kAudioClips, kRate, previewCpu, ffmpegCpu,
                     previewCpu / ffmpegCpu, idleCpu);
-    benchmark::Shutdown();
-    return 0;
-}
+        },
+});

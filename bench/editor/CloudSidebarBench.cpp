@@ -19,6 +19,7 @@
 #include "editor/sidebars/SidebarFrame.h"
 #include "editor/window/AnnotationEditor.h"
 #include "kit/hosting/EditorKeyWindow.h"
+#include "shared/BenchMain.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -218,16 +219,15 @@ BENCHMARK(BM_PlainQtRowsPeer)->Iterations(runs)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
-int main(int argc, char **argv) {
-    // The browsed cloud folder and the window's panels are remembered: in a home of the run's own.
-    QTemporaryDir home;
-    qputenv("HOME", home.path().toLocal8Bit());
-    qputenv("XDG_CONFIG_HOME", (home.path() + QStringLiteral("/.config")).toLocal8Bit());
-    qputenv("XDG_DATA_HOME", (home.path() + QStringLiteral("/.local/share")).toLocal8Bit());
-    qputenv("XDG_CACHE_HOME", (home.path() + QStringLiteral("/.cache")).toLocal8Bit());
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+const pictavo::bench::BenchMain::Install benchMain({
+    .beforeApplication =
+        [] {
+            // The browsed cloud folder and the window's panels are remembered: in a home of the
+            // run's own.
+            static QTemporaryDir home;
+            qputenv("HOME", home.path().toLocal8Bit());
+            qputenv("XDG_CONFIG_HOME", (home.path() + QStringLiteral("/.config")).toLocal8Bit());
+            qputenv("XDG_DATA_HOME", (home.path() + QStringLiteral("/.local/share")).toLocal8Bit());
+            qputenv("XDG_CACHE_HOME", (home.path() + QStringLiteral("/.cache")).toLocal8Bit());
+        },
+});

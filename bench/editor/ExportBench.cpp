@@ -196,11 +196,3 @@ void BM_JqLength10k(benchmark::State &state) {
 BENCHMARK(BM_JqLength10k)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 } // namespace
-
-int main(int argc, char **argv) {
-    QApplication app(argc, argv); // the canvas is a widget
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

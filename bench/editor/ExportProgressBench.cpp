@@ -107,11 +107,3 @@ void BM_UpdateAt60PerSecond(benchmark::State &state) {
 BENCHMARK(BM_UpdateAt60PerSecond)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 } // namespace
-
-int main(int argc, char **argv) {
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

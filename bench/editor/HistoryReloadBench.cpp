@@ -7,6 +7,8 @@
 //   xvfb-run -a ./bench_history_reload
 // PICTAVO_BENCH_RELOAD_FILES sets the library size.
 
+#include "ScreenshotPicture.h"
+#include "VipsThumbnailPeer.h"
 #include "document/library/HistoryStore.h"
 #include "document/payload/CapturedImage.h"
 #include "editor/sidebars/HistorySidebar.h"
@@ -14,8 +16,7 @@
 #include "editor/window/AnnotationEditor.h"
 #include "foundation/SettingsKeys.h"
 #include "platform/Defaults.h"
-#include "ScreenshotPicture.h"
-#include "VipsThumbnailPeer.h"
+#include "shared/BenchMain.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -145,19 +146,24 @@ public:
 
 } // namespace
 
-int main(int argc, char **argv) {
-    // The run's own settings and library, never the user's.
-    QTemporaryDir config;
-    qputenv("XDG_CONFIG_HOME", config.path().toUtf8());
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    ReloadReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    if (coldSeconds > 0 && vipsSeconds > 0)
-        std::printf("cold reload %.1f ms, vipsthumbnail %.1f ms: %.2f x (goal <= 1.5); longest "
+const pictavo::bench::BenchMain::Install benchMain({
+    .beforeApplication =
+        [] {
+            // The run's own settings and library, never the user's.
+            static QTemporaryDir config;
+            qputenv("XDG_CONFIG_HOME", config.path().toUtf8());
+        },
+    .reporter = []() -> benchmark::BenchmarkReporter * {
+        static ReloadReporter reporter;
+        return &reporter;
+    },
+    .afterRun =
+        [] {
+            if (coldSeconds > 0 && vipsSeconds > 0)
+                std::printf(
+                    "cold reload %.1f ms, vipsthumbnail %.1f ms: %.2f x (goal <= 1.5); longest "
                     "main-thread stall %.1f ms (goal <= 16)\n",
                     coldSeconds * 1000, vipsSeconds * 1000, coldSeconds / vipsSeconds,
                     longestStallMs);
-    benchmark::Shutdown();
-    return 0;
-}
+        },
+});

@@ -13,6 +13,7 @@
 #include "foundation/SettingsKeys.h"
 #include "kit/shell/EditorPanel.h"
 #include "platform/Defaults.h"
+#include "shared/BenchMain.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -167,16 +168,17 @@ BENCHMARK(BM_QListWidgetSelectAllAndScroll)
 
 } // namespace
 
-int main(int argc, char **argv) {
-    // The run's own settings and library, never the user's.
-    QTemporaryDir config;
-    qputenv("XDG_CONFIG_HOME", config.path().toUtf8());
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    std::printf("select all of %d rows and scroll: p95 %.2f ms per frame (goal <= 16); "
-                "QListWidget p95 %.2f ms\n",
-                fileCount(), ourP95, peerP95);
-    benchmark::Shutdown();
-    return 0;
-}
+const pictavo::bench::BenchMain::Install benchMain({
+    .beforeApplication =
+        [] {
+            // The run's own settings and library, never the user's.
+            static QTemporaryDir config;
+            qputenv("XDG_CONFIG_HOME", config.path().toUtf8());
+        },
+    .afterRun =
+        [] {
+            std::printf("select all of %d rows and scroll: p95 %.2f ms per frame (goal <= 16); "
+                        "QListWidget p95 %.2f ms\n",
+                        fileCount(), ourP95, peerP95);
+        },
+});

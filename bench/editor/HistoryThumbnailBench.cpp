@@ -16,6 +16,7 @@
 #include "editor/state/EditorState.h"
 #include "platform/Defaults.h"
 #include "platform/GifWriter.h"
+#include "shared/BenchMain.h"
 
 #include <QApplication>
 #include <QDir>
@@ -201,17 +202,22 @@ public:
 
 } // namespace
 
-int main(int argc, char **argv) {
-    // The presets are stored in a configuration folder of the run's own, never the user's.
-    QTemporaryDir config;
-    qputenv("XDG_CONFIG_HOME", config.path().toUtf8());
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    ThumbRatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    if (decodeSeconds > 0 && vipsSeconds > 0)
-        std::printf("decodeHistoryThumbnail %.2f s, vipsthumbnail %.2f s: %.2f x (goal <= 1.5)\n",
+const pictavo::bench::BenchMain::Install benchMain({
+    .beforeApplication =
+        [] {
+            // The presets are stored in a configuration folder of the run's own, never the user's.
+            static QTemporaryDir config;
+            qputenv("XDG_CONFIG_HOME", config.path().toUtf8());
+        },
+    .reporter = []() -> benchmark::BenchmarkReporter * {
+        static ThumbRatioReporter reporter;
+        return &reporter;
+    },
+    .afterRun =
+        [] {
+            if (decodeSeconds > 0 && vipsSeconds > 0)
+                std::printf(
+                    "decodeHistoryThumbnail %.2f s, vipsthumbnail %.2f s: %.2f x (goal <= 1.5)\n",
                     decodeSeconds, vipsSeconds, decodeSeconds / vipsSeconds);
-    benchmark::Shutdown();
-    return 0;
-}
+        },
+});

@@ -58,11 +58,3 @@ void BM_PlainQtRowsPeer(benchmark::State &state) {
 BENCHMARK(BM_PlainQtRowsPeer)->Unit(benchmark::kMillisecond);
 
 } // namespace
-
-int main(int argc, char **argv) {
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

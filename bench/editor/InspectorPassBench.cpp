@@ -188,11 +188,3 @@ BENCHMARK(BM_PlainQtSlidersPeer)
     ->ReportAggregatesOnly(true);
 
 } // namespace
-
-int main(int argc, char **argv) {
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

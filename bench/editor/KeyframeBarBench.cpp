@@ -11,7 +11,6 @@
 // selection), the floor of the call.
 //   QT_QPA_PLATFORM=offscreen ./bench_keyframe_bar
 
-#include "shared/Percentile.h"
 #include "canvas/CanvasView.h"
 #include "editor/inspector/AnnotationInspector.h"
 #include "editor/video/KeyframeBarModel.h"
@@ -19,6 +18,8 @@
 #include "editor/window/AnnotationEditor.h"
 #include "kit/hosting/EditorKeyWindow.h"
 #include "kit/slider/LabeledSlider.h"
+#include "shared/BenchMain.h"
+#include "shared/Percentile.h"
 #include "video/playback/VideoTrack.h"
 
 #include <QApplication>
@@ -188,23 +189,26 @@ BENCHMARK(BM_EaseChangeToFrameRendered)
 
 } // namespace
 
-int main(int argc, char **argv) {
-    // The run's own settings, never the user's.
-    QTemporaryDir config;
-    qputenv("XDG_CONFIG_HOME", config.path().toUtf8());
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    if (barMs[1])
-        std::printf("keyframe bar and %d diamonds per frame, %d keys: p50 %.3f ms, p95 %.3f ms "
+const pictavo::bench::BenchMain::Install benchMain({
+    .beforeApplication =
+        [] {
+            // The run's own settings, never the user's.
+            static QTemporaryDir config;
+            qputenv("XDG_CONFIG_HOME", config.path().toUtf8());
+        },
+    .afterRun =
+        [] {
+            if (barMs[1])
+                std::printf(
+                    "keyframe bar and %d diamonds per frame, %d keys: p50 %.3f ms, p95 %.3f ms "
                     "(goal p95 <= 1 ms); nothing selected: p50 %.3f ms, p95 %.3f ms\n",
                     diamonds, kKeys, barMs[1]->first, barMs[1]->second,
                     barMs[0] ? barMs[0]->first : 0.0, barMs[0] ? barMs[0]->second : 0.0);
-    if (easeMs[1])
-        std::printf("ease change to the frame rendered: p50 %.2f ms, p95 %.2f ms (goal p95 <= "
+            if (easeMs[1])
+                std::printf(
+                    "ease change to the frame rendered: p50 %.2f ms, p95 %.2f ms (goal p95 <= "
                     "33 ms); the frame rendered alone: p50 %.2f ms, p95 %.2f ms\n",
                     easeMs[1]->first, easeMs[1]->second, easeMs[0] ? easeMs[0]->first : 0.0,
                     easeMs[0] ? easeMs[0]->second : 0.0);
-    benchmark::Shutdown();
-    return 0;
-}
+        },
+});

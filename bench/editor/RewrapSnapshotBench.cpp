@@ -15,6 +15,7 @@
 #include "editor/video/VideoMode.h"
 #include "editor/window/AnnotationEditor.h"
 #include "platform/MovieRewrap.h"
+#include "shared/BenchMain.h"
 #include "shared/CachedMovie.h"
 #include "shared/InterleavedRounds.h"
 #include "video/playback/VideoTrack.h"
@@ -181,22 +182,25 @@ BENCHMARK(BM_SnapshotBesideFfmpegFrame)
 
 } // namespace
 
-int main(int argc, char **argv) {
-    // The run's own settings, never the user's.
-    QTemporaryDir config;
-    qputenv("XDG_CONFIG_HOME", config.path().toUtf8());
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    if (rewrapRatio > 0)
-        std::printf("re-wrap of a %.0f s 1080p movie: %.0f ms, ffmpeg -c copy %.0f ms: %.2f x, "
+const pictavo::bench::BenchMain::Install benchMain({
+    .beforeApplication =
+        [] {
+            // The run's own settings, never the user's.
+            static QTemporaryDir config;
+            qputenv("XDG_CONFIG_HOME", config.path().toUtf8());
+        },
+    .afterRun =
+        [] {
+            if (rewrapRatio > 0)
+                std::printf(
+                    "re-wrap of a %.0f s 1080p movie: %.0f ms, ffmpeg -c copy %.0f ms: %.2f x, "
                     "median of the per-round ratios (goal <= 1.2); beside ffmpeg -c copy "
                     "+faststart: %.2f x\n",
                     movieSeconds(), rewrapOurs, rewrapPeer, rewrapRatio, rewrapFastRatio);
-    if (snapRatio > 0)
-        std::printf("snapshot of a 3840x2160 frame with 50 annotations: %.0f ms, ffmpeg's bare "
+            if (snapRatio > 0)
+                std::printf(
+                    "snapshot of a 3840x2160 frame with 50 annotations: %.0f ms, ffmpeg's bare "
                     "frame to PNG %.0f ms: %.2f x (goal <= 2)\n",
                     snapOurs, snapPeer, snapRatio);
-    benchmark::Shutdown();
-    return 0;
-}
+        },
+});

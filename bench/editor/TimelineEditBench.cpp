@@ -9,11 +9,12 @@
 // Peer: a plain Qt widget drawing the same 600 bars with QPainter, 20 moved per step.
 //   QT_QPA_PLATFORM=offscreen ./bench_timeline_edit
 
-#include "shared/Percentile.h"
 #include "canvas/CanvasView.h"
 #include "editor/video/VideoMode.h"
 #include "editor/window/AnnotationEditor.h"
 #include "kit/hosting/EditorKeyWindow.h"
+#include "shared/BenchMain.h"
+#include "shared/Percentile.h"
 #include "video/playback/VideoTrack.h"
 #include "video/timeline/VideoTimelineView.h"
 
@@ -228,13 +229,11 @@ BENCHMARK(BM_PlainQtBarsPeer)->Iterations(200)->UseManualTime()->Unit(benchmark:
 
 } // namespace
 
-int main(int argc, char **argv) {
-    // The run's own settings, never the user's.
-    QTemporaryDir config;
-    qputenv("XDG_CONFIG_HOME", config.path().toUtf8());
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+const pictavo::bench::BenchMain::Install benchMain({
+    .beforeApplication =
+        [] {
+            // The run's own settings, never the user's.
+            static QTemporaryDir config;
+            qputenv("XDG_CONFIG_HOME", config.path().toUtf8());
+        },
+});

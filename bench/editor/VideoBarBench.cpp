@@ -11,15 +11,16 @@
 // PICTAVO_BENCH_MOVIE_SECONDS makes a shorter one for a quick look.
 //   QT_QPA_PLATFORM=offscreen ./bench_video_bar
 
-#include "shared/Percentile.h"
 #include "canvas/CanvasView.h"
 #include "editor/video/TimelineThumbnails.h"
 #include "editor/video/VideoBar.h"
 #include "editor/video/VideoMode.h"
 #include "editor/window/AnnotationEditor.h"
 #include "kit/hosting/EditorKeyWindow.h"
+#include "shared/BenchMain.h"
 #include "shared/CachedMovie.h"
 #include "shared/InterleavedRounds.h"
+#include "shared/Percentile.h"
 #include "video/playback/VideoTrack.h"
 #include "video/timeline/VideoTimelineView.h"
 
@@ -197,13 +198,11 @@ BENCHMARK(BM_FirstTwelveBasePicturesBesideFfmpeg)
 
 } // namespace
 
-int main(int argc, char **argv) {
-    // The run's own settings, never the user's.
-    QTemporaryDir config;
-    qputenv("XDG_CONFIG_HOME", config.path().toUtf8());
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+const pictavo::bench::BenchMain::Install benchMain({
+    .beforeApplication =
+        [] {
+            // The run's own settings, never the user's.
+            static QTemporaryDir config;
+            qputenv("XDG_CONFIG_HOME", config.path().toUtf8());
+        },
+});

@@ -13,6 +13,7 @@
 #include "canvas/CanvasView.h"
 #include "editor/video/VideoMode.h"
 #include "editor/window/AnnotationEditor.h"
+#include "shared/BenchMain.h"
 #include "shared/CachedMovie.h"
 #include "shared/InterleavedRounds.h"
 #include "video/model/VideoProject.h"
@@ -242,20 +243,22 @@ BENCHMARK(BM_UndoVideoEditWith100AudioClips)
 
 } // namespace
 
-int main(int argc, char **argv) {
-    // The run's own settings, never the user's.
-    QTemporaryDir config;
-    qputenv("XDG_CONFIG_HOME", config.path().toUtf8());
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    if (openRatio > 0)
-        std::printf("opening the movie %.0f ms, ffmpeg's first frame %.0f ms: %.2f x, median of "
+const pictavo::bench::BenchMain::Install benchMain({
+    .beforeApplication =
+        [] {
+            // The run's own settings, never the user's.
+            static QTemporaryDir config;
+            qputenv("XDG_CONFIG_HOME", config.path().toUtf8());
+        },
+    .afterRun =
+        [] {
+            if (openRatio > 0)
+                std::printf(
+                    "opening the movie %.0f ms, ffmpeg's first frame %.0f ms: %.2f x, median of "
                     "the per-round ratios (goal <= 1.5)\n",
                     openOursMs, openPeerMs, openRatio);
-    if (undoP95Ms > 0)
-        std::printf("undo of a video edit with %d audio clips: p95 %.2f ms (goal <= 16)\n",
-                    kAudioClips, undoP95Ms);
-    benchmark::Shutdown();
-    return 0;
-}
+            if (undoP95Ms > 0)
+                std::printf("undo of a video edit with %d audio clips: p95 %.2f ms (goal <= 16)\n",
+                            kAudioClips, undoP95Ms);
+        },
+});

@@ -199,11 +199,3 @@ BENCHMARK(BM_FullStateHashWithPictures)->Unit(benchmark::kMillisecond)->Iteratio
 
 } // namespace
 } // namespace pictavo
-
-int main(int argc, char **argv) {
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

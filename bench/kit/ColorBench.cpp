@@ -13,6 +13,7 @@
 #include "document/paint/LinearGradients.h"
 
 #include "PaintProbe.h"
+#include "shared/BenchMain.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -148,15 +149,13 @@ BENCHMARK(BM_PresetSaveRebuilds12Grids)
 
 } // namespace
 
-int main(int argc, char **argv) {
-    // Presets and gradients go to a throw-away defaults file, never the user's.
-    const auto home = std::filesystem::temp_directory_path() / "pictavo-kit-color-bench";
-    std::filesystem::remove_all(home);
-    std::filesystem::create_directories(home / "config");
-    setenv("XDG_CONFIG_HOME", (home / "config").c_str(), 1);
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+const pictavo::bench::BenchMain::Install benchMain({
+    .beforeApplication =
+        [] {
+            // Presets and gradients go to a throw-away defaults file, never the user's.
+            const auto home = std::filesystem::temp_directory_path() / "pictavo-kit-color-bench";
+            std::filesystem::remove_all(home);
+            std::filesystem::create_directories(home / "config");
+            setenv("XDG_CONFIG_HOME", (home / "config").c_str(), 1);
+        },
+});

@@ -7,6 +7,7 @@
 #include "kit/slider/LabeledSlider.h"
 
 #include "PaintProbe.h"
+#include "shared/BenchMain.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -119,14 +120,12 @@ BENCHMARK(BM_StockGroupBoxes)->UseManualTime()->Unit(benchmark::kMillisecond)->I
 
 } // namespace
 
-int main(int argc, char **argv) {
-    // Pins and expansion go to a throw-away defaults file, never the user's.
-    const auto home = std::filesystem::temp_directory_path() / "pictavo-kit-bench";
-    std::filesystem::create_directories(home / "config");
-    setenv("XDG_CONFIG_HOME", (home / "config").c_str(), 1);
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+const pictavo::bench::BenchMain::Install benchMain({
+    .beforeApplication =
+        [] {
+            // Pins and expansion go to a throw-away defaults file, never the user's.
+            const auto home = std::filesystem::temp_directory_path() / "pictavo-kit-bench";
+            std::filesystem::create_directories(home / "config");
+            setenv("XDG_CONFIG_HOME", (home / "config").c_str(), 1);
+        },
+});

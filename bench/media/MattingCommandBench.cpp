@@ -7,6 +7,7 @@
 #include "kit/feedback/EditorWorkflowFeedback.h"
 #include "media/KreaClient.h"
 #include "platform/AtomicFile.h"
+#include "shared/BenchMain.h"
 
 #include <QApplication>
 #include <QBuffer>
@@ -273,11 +274,6 @@ BENCHMARK(BM_GenerateBesideCurl)->Unit(benchmark::kMillisecond)->Iterations(30);
 
 } // namespace
 
-int main(int argc, char **argv) {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+const pictavo::bench::BenchMain::Install benchMain({
+    .beforeApplication = [] { qputenv("QT_QPA_PLATFORM", "offscreen"); },
+});

@@ -7,6 +7,7 @@
 #include "panels/HotKeyCenterActions.h"
 #include "panels/RadialMenu.h"
 #include "panels/ShakeHUDView.h"
+#include "shared/BenchMain.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -136,21 +137,19 @@ BENCHMARK(BM_HotKeyToPaintedHUD)->Unit(benchmark::kMillisecond)->Iterations(40)-
 
 } // namespace
 
-int main(int argc, char **argv) {
-    if (!std::getenv("DISPLAY")) {
-        std::fprintf(stderr, "hotkey_bench needs an X display (run it under xvfb-run)\n");
-        return 1;
-    }
-    // The user's own settings stay untouched: every folder points into a temporary one.
-    QTemporaryDir home;
-    for (const char *var :
-         {"HOME", "XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME", "XDG_STATE_HOME"})
-        qputenv(var, home.path().toUtf8() + "/" + var);
-    qputenv("QT_QPA_PLATFORM", "xcb");
-    QApplication app(argc, argv);
-    g_benchClock.start();
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+const pictavo::bench::BenchMain::Install benchMain({
+    .beforeApplication =
+        [] {
+            if (!std::getenv("DISPLAY")) {
+                std::fprintf(stderr, "hotkey_bench needs an X display (run it under xvfb-run)\n");
+                std::exit(1);
+            }
+            // The user's own settings stay untouched: every folder points into a temporary one.
+            static QTemporaryDir home;
+            for (const char *var :
+                 {"HOME", "XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME", "XDG_STATE_HOME"})
+                qputenv(var, home.path().toUtf8() + "/" + var);
+            qputenv("QT_QPA_PLATFORM", "xcb");
+        },
+    .afterApplication = [] { g_benchClock.start(); },
+});

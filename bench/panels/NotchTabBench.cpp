@@ -11,6 +11,7 @@
 #include "panels/island/NotchThumb.h"
 
 #include "PaintProbe.h"
+#include "shared/BenchMain.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -259,18 +260,16 @@ BENCHMARK(BM_ColdThumbnailsBesideVips)
 
 } // namespace
 
-int main(int argc, char **argv) {
-    // Temporary files and defaults go to a throw-away folder, never the user's.
-    const auto home = fs::temp_directory_path() / "pictavo-notch-bench";
-    for (const char *dir : {"config", "data", "runtime"})
-        fs::create_directories(home / dir);
-    fs::permissions(home / "runtime", fs::perms::owner_all, fs::perm_options::replace);
-    setenv("XDG_CONFIG_HOME", (home / "config").c_str(), 1);
-    setenv("XDG_DATA_HOME", (home / "data").c_str(), 1);
-    setenv("XDG_RUNTIME_DIR", (home / "runtime").c_str(), 1);
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+const pictavo::bench::BenchMain::Install benchMain({
+    .beforeApplication =
+        [] {
+            // Temporary files and defaults go to a throw-away folder, never the user's.
+            const auto home = fs::temp_directory_path() / "pictavo-notch-bench";
+            for (const char *dir : {"config", "data", "runtime"})
+                fs::create_directories(home / dir);
+            fs::permissions(home / "runtime", fs::perms::owner_all, fs::perm_options::replace);
+            setenv("XDG_CONFIG_HOME", (home / "config").c_str(), 1);
+            setenv("XDG_DATA_HOME", (home / "data").c_str(), 1);
+            setenv("XDG_RUNTIME_DIR", (home / "runtime").c_str(), 1);
+        },
+});

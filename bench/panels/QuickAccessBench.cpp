@@ -6,6 +6,7 @@
 #include "panels/QuickAccessOverlay.h"
 
 #include "PaintProbe.h"
+#include "shared/BenchMain.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -124,17 +125,15 @@ BENCHMARK(BM_RestackSixCards)->UseManualTime()->Unit(benchmark::kMillisecond)->I
 
 } // namespace
 
-int main(int argc, char **argv) {
-    // Temporary files and defaults go to a throw-away folder, never the user's.
-    const auto home = std::filesystem::temp_directory_path() / "pictavo-panels-bench";
-    for (const char *dir : {"config", "data", "runtime"})
-        std::filesystem::create_directories(home / dir);
-    setenv("XDG_CONFIG_HOME", (home / "config").c_str(), 1);
-    setenv("XDG_DATA_HOME", (home / "data").c_str(), 1);
-    setenv("XDG_RUNTIME_DIR", (home / "runtime").c_str(), 1);
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+const pictavo::bench::BenchMain::Install benchMain({
+    .beforeApplication =
+        [] {
+            // Temporary files and defaults go to a throw-away folder, never the user's.
+            const auto home = std::filesystem::temp_directory_path() / "pictavo-panels-bench";
+            for (const char *dir : {"config", "data", "runtime"})
+                std::filesystem::create_directories(home / dir);
+            setenv("XDG_CONFIG_HOME", (home / "config").c_str(), 1);
+            setenv("XDG_DATA_HOME", (home / "data").c_str(), 1);
+            setenv("XDG_RUNTIME_DIR", (home / "runtime").c_str(), 1);
+        },
+});

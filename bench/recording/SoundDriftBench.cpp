@@ -11,6 +11,7 @@
 // slide from the first beep to the last (`drift_end_ms`). A constant offset between sound and
 // pictures (the player's and the server's latency) is not drift and is not counted.
 #include "capture/recording/ScreenRecording.h"
+#include "shared/BenchMain.h"
 
 #include <QApplication>
 #include <QPainter>
@@ -295,11 +296,6 @@ void BM_SoundDriftFfmpeg(benchmark::State &state) {
 BENCHMARK(BM_SoundDriftOurs)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
 BENCHMARK(BM_SoundDriftFfmpeg)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
 
-int main(int argc, char **argv) {
-    QApplication app(argc, argv);
-    clockStart();
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+const pictavo::bench::BenchMain::Install benchMain({
+    .afterApplication = [] { clockStart(); },
+});

@@ -115,12 +115,3 @@ void peerRows(benchmark::internal::Benchmark *b) {
 BENCHMARK(BM_XtermCat)->Apply(peerRows)->UseRealTime();
 BENCHMARK(BM_KittyCat)->Apply(peerRows)->UseRealTime();
 BENCHMARK(BM_AlacrittyCat)->Apply(peerRows)->UseRealTime();
-
-int main(int argc, char **argv) {
-    // Drawn on the X server the peers draw on.
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

@@ -195,11 +195,3 @@ void BM_ClipGrade1080p(benchmark::State &state) {
 BENCHMARK(BM_ClipGrade1080p)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 } // namespace
-
-int main(int argc, char **argv) {
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

@@ -135,11 +135,3 @@ BENCHMARK(BM_MixerMetersRound)->Unit(benchmark::kMillisecond);
 
 } // namespace
 } // namespace pictavo
-
-int main(int argc, char **argv) {
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

@@ -289,11 +289,3 @@ BENCHMARK(BM_TimelineSnapTime)->Unit(benchmark::kMicrosecond);
 
 } // namespace
 } // namespace pictavo
-
-int main(int argc, char **argv) {
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

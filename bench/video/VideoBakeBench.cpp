@@ -317,11 +317,3 @@ void BM_GIFBake(benchmark::State &state) {
 BENCHMARK(BM_GIFBake)->Iterations(kRounds)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 } // namespace
-
-int main(int argc, char **argv) {
-    QApplication app(argc, argv); // the canvas is a widget
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

@@ -155,11 +155,3 @@ void BM_ExactFrames(benchmark::State &state) {
 BENCHMARK(BM_ExactFrames)->Unit(benchmark::kSecond)->Iterations(1);
 
 } // namespace
-
-int main(int argc, char **argv) {
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

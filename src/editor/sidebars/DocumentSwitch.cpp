@@ -1,13 +1,9 @@
 #include "editor/sidebars/DocumentSwitch.h"
 
-#include "canvas/CanvasView.h"
 #include "document/library/HistoryStore.h"
 #include "editor/sidebars/HistorySidebar.h"
-#include "editor/terminal/TerminalSessions.h"
-#include "editor/window/AnnotationEditor.h"
-#include "editor/window/EditorRegistry.h"
+#include "editor/state/StandardizedPath.h"
 #include "foundation/Localization.h"
-#include "kit/hosting/EditorKeyWindow.h"
 #include "kit/hosting/FillView.h"
 #include "kit/rows/HistoryThumbButton.h"
 #include "kit/theme/EditorTheme.h"
@@ -17,6 +13,7 @@
 #include <QProgressBar>
 #include <QThreadPool>
 #include <QVBoxLayout>
+#include <utility>
 
 namespace pictavo {
 
@@ -52,33 +49,31 @@ DocumentSwitch::Hooks &DocumentSwitch::hooks() {
     return h;
 }
 
-DocumentSwitch::DocumentSwitch(AnnotationEditor &editor) : editor_(editor) {}
+DocumentSwitch::DocumentSwitch(Window window) : window_(std::move(window)) {}
 
 void DocumentSwitch::requestSwitch(const std::filesystem::path &url) {
     // The document already shown: the rows only show it again.
-    if (sameFile(editor_.documentURL(), url)) {
-        editor_.historySidebar().updateRowStates();
+    if (sameFile(window_.documentURL(), url)) {
+        window_.sidebar().updateRowStates();
         return;
     }
     // A file held by another editor: that editor takes this window's place.
-    if (AnnotationEditor *held =
-            AnnotationEditor::from(EditorRegistry::shared().heldEditorFor(url));
-        held && held != &editor_) {
-        const QRect frame = editor_.window()->geometry();
-        const LeaveResolution r = editor_.resolveLeaving();
+    if (window_.heldElsewhere(url)) {
+        const QRect frame = window_.frame();
+        const LeaveResolution r = window_.resolveLeaving();
         if (r != LeaveResolution::cancelled)
-            held->reveal(frame);
+            window_.revealHeld(url, frame);
         if (r == LeaveResolution::proceed)
-            editor_.window()->close();
+            window_.close();
         return;
     }
-    const QRect frame = editor_.window()->geometry();
-    switch (editor_.resolveLeaving()) {
+    const QRect frame = window_.frame();
+    switch (window_.resolveLeaving()) {
     case LeaveResolution::cancelled:
         return;
     case LeaveResolution::held:
         // This document stays in the background; the new one takes its place on screen.
-        AnnotationEditor::openInNewWindow(url, frame);
+        window_.openInNewWindow(url, frame);
         return;
     case LeaveResolution::proceed:
         switchInPlace(url);
@@ -87,7 +82,7 @@ void DocumentSwitch::requestSwitch(const std::filesystem::path &url) {
 }
 
 void DocumentSwitch::switchInPlace(const std::filesystem::path &url) {
-    HistorySidebar &sidebar = editor_.historySidebar();
+    HistorySidebar &sidebar = window_.sidebar();
     if (HistoryThumbButton *current = sidebar.currentRow())
         current->setSelected(false);
     for (const auto &[file, row] : sidebar.rowByURL())
@@ -102,8 +97,8 @@ void DocumentSwitch::switchInPlace(const std::filesystem::path &url) {
             [self, url] {
                 if (!self)
                     return;
-                self->editor_.openVideoHere(url);
-                self->editor_.historySidebar().updateRowStates();
+                self->window_.openVideoHere(url);
+                self->window_.sidebar().updateRowStates();
                 self->hideLoading();
             },
             Qt::QueuedConnection);
@@ -132,9 +127,9 @@ void DocumentSwitch::loaded(const QUuid &id, const std::filesystem::path &url,
         return;
     loadID_ = QUuid();
     if (!capture)
-        editor_.historySidebar().updateRowStates();
+        window_.sidebar().updateRowStates();
     else
-        editor_.loadCapture(*capture, url, true);
+        window_.loadCapture(*capture, url);
     hideLoading();
 }
 
@@ -143,7 +138,7 @@ void DocumentSwitch::showLoading(const QString &text) {
         label_->setText(text);
         return;
     }
-    QWidget *container = editor_.centerContainer();
+    QWidget *container = window_.centerContainer();
     if (!container)
         return;
     auto *overlay = new PinnedOverlay(container);
@@ -182,7 +177,7 @@ void DocumentSwitch::hideLoading() {
 }
 
 std::optional<std::filesystem::path> DocumentSwitch::rowFile(int index) const {
-    const auto &urls = editor_.historySidebar().urls();
+    const auto &urls = window_.sidebar().urls();
     if (index < 0 || index >= int(urls.size()))
         return std::nullopt;
     return urls[std::size_t(index)];
@@ -200,7 +195,7 @@ bool DocumentSwitch::debugSwitch(int index) {
     const auto file = rowFile(index);
     if (!file)
         return false;
-    if (editor_.hasTerminalSession()) {
+    if (window_.hasTerminalSession()) {
         // The interactive path holds the document with its session.
         requestSwitch(*file);
         return true;
@@ -208,36 +203,34 @@ bool DocumentSwitch::debugSwitch(int index) {
     // Unsaved edits are stashed as a draft first, never dropped by the direct load.
     debugPrepareLeave();
     if (HistoryStore::isEditableAsVideo(*file)) {
-        editor_.openVideoHere(*file);
+        window_.openVideoHere(*file);
         return true;
     }
     const auto capture = readCapture(*file);
     if (!capture)
         return false;
-    editor_.loadCapture(*capture, *file, true);
+    window_.loadCapture(*capture, *file);
     return true;
 }
 
 bool DocumentSwitch::debugOpenHere(std::optional<CapturedImage> capture,
                                    const std::filesystem::path &url) {
     if (HistoryStore::isEditableAsVideo(url)) {
-        editor_.openVideoHere(url);
+        window_.openVideoHere(url);
         return true;
     }
     if (!capture)
         capture = readCapture(url);
     if (!capture)
         return false;
-    editor_.loadCapture(*capture, url, true);
+    window_.loadCapture(*capture, url);
     return true;
 }
 
 void DocumentSwitch::debugPrepareLeave() {
-    if (!editor_.hasUnsavedEdits())
+    if (!window_.hasUnsavedEdits())
         return;
-    if (CanvasView *canvas = editor_.canvas(); canvas && canvas->document().commitTextField)
-        canvas->document().commitTextField();
-    editor_.document().stashDraftIfUnsaved();
+    window_.stashUnsavedEdits();
 }
 
 } // namespace pictavo

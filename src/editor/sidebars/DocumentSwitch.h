@@ -1,10 +1,12 @@
 #pragma once
 
 #include "document/payload/CapturedImage.h"
+#include "editor/state/LeaveResolution.h"
 
 #include <QLabel>
 #include <QObject>
 #include <QPointer>
+#include <QRect>
 #include <QUuid>
 #include <filesystem>
 #include <functional>
@@ -14,7 +16,7 @@ class QWidget;
 
 namespace pictavo {
 
-class AnnotationEditor;
+class HistorySidebar;
 
 // Switching one editor window to another library file: the interactive switch behind the leave
 // question (a file held by another editor takes this window's place; a held document opens the
@@ -28,7 +30,35 @@ public:
     };
     static Hooks &hooks();
 
-    explicit DocumentSwitch(AnnotationEditor &editor);
+    // What the switch asks of the editor window it switches (installed by the editor).
+    struct Window {
+        // The file the window shows, if any.
+        std::function<std::optional<std::filesystem::path>()> documentURL;
+        // The window's history sidebar: its rows show the switch.
+        std::function<HistorySidebar &()> sidebar;
+        // Whether another editor holds `url`, and that editor shown in `frame`.
+        std::function<bool(const std::filesystem::path &url)> heldElsewhere;
+        std::function<void(const std::filesystem::path &url, const QRect &frame)> revealHeld;
+        // The window's frame on screen, and its own close path.
+        std::function<QRect()> frame;
+        std::function<void()> close;
+        // The leave question over the window's document (unsaved edits, a bound terminal).
+        std::function<LeaveResolution()> resolveLeaving;
+        // `url` in a new window in `frame` (this window's document is held).
+        std::function<void(const std::filesystem::path &url, const QRect &frame)> openInNewWindow;
+        // `url` replaces the window's document: a movie as a video, else the read capture.
+        std::function<void(const std::filesystem::path &url)> openVideoHere;
+        std::function<void(const CapturedImage &capture, const std::filesystem::path &url)>
+            loadCapture;
+        // The container of the canvas the loading overlay covers; none while it is built.
+        std::function<QWidget *()> centerContainer;
+        std::function<bool()> hasTerminalSession;
+        std::function<bool()> hasUnsavedEdits;
+        // Stashes the unsaved edits (text being typed included) as a draft of their file.
+        std::function<void()> stashUnsavedEdits;
+    };
+
+    explicit DocumentSwitch(Window window);
 
     void requestSwitch(const std::filesystem::path &url);
     // Shows the overlay, or only changes its text when it is shown.
@@ -51,7 +81,7 @@ private:
     void loaded(const QUuid &id, const std::filesystem::path &url,
                 std::optional<CapturedImage> capture);
 
-    AnnotationEditor &editor_;
+    Window window_;
     QPointer<QWidget> overlay_;
     QPointer<QLabel> label_;
     QUuid loadID_;

@@ -14,6 +14,7 @@
 #include "editor/window/EditorTerminal.h"
 #include "foundation/Localization.h"
 #include "foundation/Settings.h"
+#include "kit/hosting/EditorKeyWindow.h"
 #include "kit/rows/HistoryRubberBandView.h"
 #include "kit/rows/HistoryThumbButton.h"
 #include "kit/theme/EditorTheme.h"

@@ -54,20 +54,6 @@ void TerminalSessionRegistry::rebind(const std::string &from, const std::string 
             s->setRegistryKey(to);
 }
 
-std::string standardizedPath(const std::filesystem::path &path) {
-    if (path.empty())
-        return {};
-    std::error_code ec;
-    std::filesystem::path abs = path.is_absolute() ? path : std::filesystem::absolute(path, ec);
-    if (ec)
-        abs = path;
-    std::string s = abs.lexically_normal().string();
-    // "/a/b/" and "/a/b" name one folder; keep the root's own slash.
-    while (s.size() > 1 && s.back() == '/')
-        s.pop_back();
-    return s;
-}
-
 std::string terminalContentKey(const ContentKeyInput &in) {
     const std::string windowKey = "window:" + std::to_string(in.editorSerial);
     if (in.cloudFileID)

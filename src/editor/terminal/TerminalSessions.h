@@ -1,5 +1,7 @@
 #pragma once
 
+#include "editor/state/StandardizedPath.h"
+
 #include <QString>
 #include <filesystem>
 #include <functional>
@@ -77,8 +79,6 @@ struct ContentKeyInput {
     std::uint64_t editorSerial = 0;
 };
 std::string terminalContentKey(const ContentKeyInput &in);
-// The form file keys and file look-ups compare: absolute, "." and ".." resolved lexically.
-std::string standardizedPath(const std::filesystem::path &path);
 // The label of a key in a session menu: "クラウド", "無題" (localised) or the file's name.
 QString contentKeyLabel(const std::string &key);
 

@@ -142,6 +142,43 @@ protected:
 private:
     double radius_;
 };
+
+// What switching documents asks of the editor's window.
+DocumentSwitch::Window documentSwitchWindow(AnnotationEditor &e) {
+    namespace fs = std::filesystem;
+    DocumentSwitch::Window w;
+    w.documentURL = [&e] { return e.documentURL(); };
+    w.sidebar = [&e]() -> HistorySidebar & { return e.historySidebar(); };
+    const auto heldFor = [&e](const fs::path &url) {
+        AnnotationEditor *held =
+            AnnotationEditor::from(EditorRegistry::shared().heldEditorFor(url));
+        return held != &e ? held : nullptr;
+    };
+    w.heldElsewhere = [heldFor](const fs::path &url) { return heldFor(url) != nullptr; };
+    w.revealHeld = [heldFor](const fs::path &url, const QRect &frame) {
+        if (AnnotationEditor *held = heldFor(url))
+            held->reveal(frame);
+    };
+    w.frame = [&e] { return e.window()->geometry(); };
+    w.close = [&e] { e.window()->close(); };
+    w.resolveLeaving = [&e] { return e.resolveLeaving(); };
+    w.openInNewWindow = [](const fs::path &url, const QRect &frame) {
+        AnnotationEditor::openInNewWindow(url, frame);
+    };
+    w.openVideoHere = [&e](const fs::path &url) { e.openVideoHere(url); };
+    w.loadCapture = [&e](const CapturedImage &capture, const fs::path &url) {
+        e.loadCapture(capture, url, true);
+    };
+    w.centerContainer = [&e] { return e.centerContainer(); };
+    w.hasTerminalSession = [&e] { return e.hasTerminalSession(); };
+    w.hasUnsavedEdits = [&e] { return e.hasUnsavedEdits(); };
+    w.stashUnsavedEdits = [&e] {
+        if (CanvasView *canvas = e.canvas(); canvas && canvas->document().commitTextField)
+            canvas->document().commitTextField();
+        e.document().stashDraftIfUnsaved();
+    };
+    return w;
+}
 } // namespace
 
 AnnotationEditor::ShellHooks &AnnotationEditor::shellHooks() {
@@ -162,7 +199,7 @@ AnnotationEditor::AnnotationEditor(const CapturedImage &image)
     terminal_ = std::make_unique<EditorTerminal>(*this);
     installVideoMode();
     historySidebar_ = std::make_unique<HistorySidebar>(*this);
-    documentSwitch_ = std::make_unique<DocumentSwitch>(*this);
+    documentSwitch_ = std::make_unique<DocumentSwitch>(documentSwitchWindow(*this));
     buildWindow(image);
     installZoomControls();
     fullScreen_ = std::make_unique<EditorFullScreen>(window_, headerBar_, shell_, shell_,

@@ -276,6 +276,12 @@ public:
     // --- Side panel and the parts of the editor the canvas wiring reaches through hooks
     SidePanels &panels() { return *panels_; }
     EditorWiringHooks &wiringHooks() { return wiringHooks_; }
+    // Whether the video mode exists yet (the canvas reports while the window is being built).
+    bool videoModeBuilt() const { return video_ != nullptr; }
+    // The global section with nothing selected, the annotation rows otherwise.
+    void showInspectorSide();
+    // The document colour panel, then the framing controls, loaded from what the editor shows.
+    void syncBackgroundControls();
     // --- Side panels, terminal sessions, the history sidebar and switching documents
     // Copies the panel state into the shell (panel widths, rail, inspector toggle); the open
     // terminal panel mounts its session. `save` writes the panel keys of the user defaults.
@@ -317,17 +323,12 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
-    friend class CanvasWiring;
     void buildWindow(const CapturedImage &image);
     QWidget *buildHeader();
     QWidget *buildCenter();
     QWidget *buildInspector();
     QWidget *buildAnnotationInspector();
     QWidget *buildFramingInspector();
-    // The global section with nothing selected, the annotation rows otherwise.
-    void showInspectorSide();
-    // The document colour panel, then the framing controls, loaded from what the editor shows.
-    void syncBackgroundControls();
     void installCanvas(CanvasView *canvas);
     void wireCanvas();
     void buildSidePanels(QWidget *terminalHost);

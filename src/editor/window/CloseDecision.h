@@ -1,13 +1,11 @@
 #pragma once
 
 #include "editor/document/EditorDocument.h"
+#include "editor/state/LeaveResolution.h"
 
 #include <functional>
 
 namespace pictavo {
-
-// The answer asked before an open editor's document is replaced.
-enum class LeaveResolution { proceed, held, cancelled };
 
 // What closing an editor window does, decided in a fixed order over the editor's state. The
 // dialogs and the saving are the editor's, reached through the actions; the decision never

@@ -1,5 +1,6 @@
 #include "editor/wiring/CanvasWiring.h"
 
+#include "canvas/CanvasCallbacks.h"
 #include "canvas/CanvasView.h"
 #include "canvas/chrome/HandleChromeView.h"
 #include "canvas/interaction/CardTransforms.h"
@@ -75,88 +76,87 @@ bool CanvasWiring::handleCommandKey(AnnotationEditor &editor, const QString &key
 void CanvasWiring::wire(AnnotationEditor &e) {
     using Ed = AnnotationEditor;
     const QPointer<AnnotationEditor> weak(&e);
-    CanvasView &canvas = *e.canvas_;
-    CanvasDocument &doc = canvas.document();
-    PointerController &pointer = canvas.pointer();
+    CanvasCallbacks calls;
 
     // The canvas's own first group, in the order the editor relies on.
-    doc.onChromeChanged = whileEditorLives<void>(weak, [](Ed &ed, CanvasView &c) {
+    calls.onChromeChanged = whileEditorLives<void>(weak, [](Ed &ed, CanvasView &c) {
         if (HandleChromeView *chrome = c.chrome())
             chrome->update();
         // A video's timeline shows the card's row selected with the canvas.
-        if (ed.video_)
-            ed.video_->canvasChromeChanged(c.document().cardSelected());
+        if (ed.videoModeBuilt())
+            ed.videoMode().canvasChromeChanged(c.document().cardSelected());
     });
-    pointer.onEditingInteraction = whileEditorLives<void>(
-        weak, [](Ed &ed, CanvasView &) { ed.panels_->returnToEditing(true); });
-    pointer.onToolShortcut = whileEditorLives<void, Tool>(weak, [weak](Ed &, CanvasView &, Tool t) {
+    calls.onEditingInteraction = whileEditorLives<void>(
+        weak, [](Ed &ed, CanvasView &) { ed.panels().returnToEditing(true); });
+    calls.onToolShortcut = whileEditorLives<void, Tool>(weak, [weak](Ed &, CanvasView &, Tool t) {
         // Each step may close the editor: it is looked up afresh before each.
         if (weak)
-            weak->panels_->returnToEditing(false);
+            weak->panels().returnToEditing(false);
         // The canvas took the tool already; the style family's reset is the editor's.
-        if (weak && weak->canvas_)
-            ToolSwitching::enterTool(*weak->canvas_, t, weak->state_.tools.lastStyleFamily);
+        if (weak && weak->canvas())
+            ToolSwitching::enterTool(*weak->canvas(), t, weak->state().tools.lastStyleFamily);
         if (weak)
             weak->setActiveTool(t);
-        if (weak && weak->modeController_)
-            weak->modeController_->updateContextualControls(t);
-        if (weak && weak->modeController_)
-            weak->modeController_->updateInspectorMode();
+        if (weak && weak->inspectorMode())
+            weak->inspectorMode()->updateContextualControls(t);
+        if (weak && weak->inspectorMode())
+            weak->inspectorMode()->updateInspectorMode();
     });
-    canvas.onZoom = whileEditorLives<void, CanvasView::ZoomAction>(
+    calls.onZoom = whileEditorLives<void, CanvasView::ZoomAction>(
         weak, [](Ed &ed, CanvasView &, CanvasView::ZoomAction a) { ed.performZoom(a); });
-    canvas.onCommandKey = whileEditorLives<bool, const QString &, bool>(
+    calls.onCommandKey = whileEditorLives<bool, const QString &, bool>(
         weak, [](Ed &ed, CanvasView &, const QString &key, bool shift) {
             return handleCommandKey(ed, key, shift);
         });
     // A keyframe selected on the timeline goes before the selection; without one the canvas
     // deletes its selection.
-    canvas.onDeleteKeyframeShortcut = whileEditorLives<bool>(
-        weak, [](Ed &ed, CanvasView &) { return ed.video_->deleteSelectedTimelineKey(); });
-    canvas.onPresetIndex = whileEditorLives<void, int>(weak, [](Ed &ed, CanvasView &, int index) {
-        if (ed.wiringHooks_.applyPresetDigit)
-            ed.wiringHooks_.applyPresetDigit(index);
+    calls.onDeleteKeyframeShortcut = whileEditorLives<bool>(
+        weak, [](Ed &ed, CanvasView &) { return ed.videoMode().deleteSelectedTimelineKey(); });
+    calls.onPresetIndex = whileEditorLives<void, int>(weak, [](Ed &ed, CanvasView &, int index) {
+        if (ed.wiringHooks().applyPresetDigit)
+            ed.wiringHooks().applyPresetDigit(index);
     });
-    canvas.onHistoryNav = whileEditorLives<bool, int>(weak, [](Ed &ed, CanvasView &, int step) {
-        return ed.wiringHooks_.historyNav && ed.wiringHooks_.historyNav(step);
+    calls.onHistoryNav = whileEditorLives<bool, int>(weak, [](Ed &ed, CanvasView &, int step) {
+        return ed.wiringHooks().historyNav && ed.wiringHooks().historyNav(step);
     });
-    canvas.onSelectAllOverride = whileEditorLives<bool>(weak, [](Ed &ed, CanvasView &) {
-        return ed.wiringHooks_.selectAllOverride && ed.wiringHooks_.selectAllOverride();
+    calls.onSelectAllOverride = whileEditorLives<bool>(weak, [](Ed &ed, CanvasView &) {
+        return ed.wiringHooks().selectAllOverride && ed.wiringHooks().selectAllOverride();
     });
     // A selection change decides the inspector again: which side shows, its header and rows.
-    doc.onSelectionChanged = whileEditorLives<void>(weak, [](Ed &ed, CanvasView &c) {
+    calls.onSelectionChanged = whileEditorLives<void>(weak, [](Ed &ed, CanvasView &c) {
         // Emptying the canvas selection lets go of a chosen audio clip too (unless the
         // timeline empties it because an audio clip was chosen).
-        if (ed.video_)
-            ed.video_->canvasSelectionChanged(c.document().selection().empty(),
-                                              c.document().cardSelected());
+        if (ed.videoModeBuilt())
+            ed.videoMode().canvasSelectionChanged(c.document().selection().empty(),
+                                                  c.document().cardSelected());
         ed.showInspectorSide();
-        if (ed.modeController_)
-            ed.modeController_->updateInspectorMode();
+        if (ed.inspectorMode())
+            ed.inspectorMode()->updateInspectorMode();
         if (ed.isVideoMode()) {
-            ed.video_->syncVideoTimeline();
-            ed.video_->updateVideoToolbarState();
-            ed.video_->autoScrollTimelineToSelection();
+            ed.videoMode().syncVideoTimeline();
+            ed.videoMode().updateVideoToolbarState();
+            ed.videoMode().autoScrollTimelineToSelection();
         }
     });
-    pointer.onStyleLiveUpdate = whileEditorLives<void>(weak, [](Ed &ed, CanvasView &c) {
+    calls.onStyleLiveUpdate = whileEditorLives<void>(weak, [](Ed &ed, CanvasView &c) {
         TextEditingSession &text = c.textEditor().session();
         if (text.mainOpen() || text.calloutOpen()) {
             // While text is typed only the size row follows the editor's font size.
-            if (LabeledSlider *size = ed.inspector_ ? ed.inspector_->slider("fontSizeLS") : nullptr)
+            if (LabeledSlider *size =
+                    ed.inspector() ? ed.inspector()->slider("fontSizeLS") : nullptr)
                 size->setValue(text.editingFontSize);
             return;
         }
-        if (ed.modeController_)
-            ed.modeController_->syncObjectControls();
+        if (ed.inspectorMode())
+            ed.inspectorMode()->syncObjectControls();
     });
-    doc.onAnnotationEdited = whileEditorLives<void>(weak, [](Ed &ed, CanvasView &) {
-        if (ed.modeController_ && ed.modeController_->hooks().updateSelectionNotice)
-            ed.modeController_->hooks().updateSelectionNotice();
+    calls.onAnnotationEdited = whileEditorLives<void>(weak, [](Ed &ed, CanvasView &) {
+        if (ed.inspectorMode() && ed.inspectorMode()->hooks().updateSelectionNotice)
+            ed.inspectorMode()->hooks().updateSelectionNotice();
     });
 
     // The window's keys and pointer.
-    if (EditorKeyWindow *window = e.window_) {
+    if (EditorKeyWindow *window = e.window()) {
         window->onCommandS = whileEditorLives<bool, bool>(weak, [](Ed &ed, CanvasView &c,
                                                                    bool shift) {
             // Text being typed is part of what is saved.
@@ -167,119 +167,120 @@ void CanvasWiring::wire(AnnotationEditor &e) {
         // Ctrl+B is the cut of video mode (the timeline menus show it on 分割); elsewhere it
         // shows or hides the history.
         window->onToggleSidebar = whileEditorLives<bool>(weak, [](Ed &ed, CanvasView &) {
-            if (ed.video_->isVideoMode())
-                ed.video_->videoCut();
+            if (ed.videoMode().isVideoMode())
+                ed.videoMode().videoCut();
             else
-                ed.panels_->toggleSidebar();
+                ed.panels().toggleSidebar();
             return true;
         });
         window->onToggleInspector = whileEditorLives<bool>(weak, [](Ed &ed, CanvasView &) {
-            ed.panels_->toggleInspector();
+            ed.panels().toggleInspector();
             return true;
         });
         // Space plays a video; in image mode the window handles it the usual way.
         window->onSpace = whileEditorLives<bool>(weak, [](Ed &ed, CanvasView &) {
-            if (!ed.video_->isVideoMode())
+            if (!ed.videoMode().isVideoMode())
                 return false;
-            ed.video_->videoTogglePlay();
+            ed.videoMode().videoTogglePlay();
             return true;
         });
         window->onMouseMoved = whileEditorLives<void, const QMouseEvent &>(
             weak, [](Ed &ed, CanvasView &c, const QMouseEvent &event) {
                 // A focused canvas has the move already.
-                if (c.hasFocus() || !ed.window_)
+                if (c.hasFocus() || !ed.window())
                     return;
                 const QPoint at = event.scenePosition().toPoint();
-                if (ed.window_->childAt(at) == &c)
-                    c.pointerMoved(c.mapFrom(ed.window_, QPointF(at)));
+                if (ed.window()->childAt(at) == &c)
+                    c.pointerMoved(c.mapFrom(ed.window(), QPointF(at)));
             });
     }
 
     // The second group: captures, smart objects, video, drops and framing.
-    canvas.onReplaceCapture = whileEditorLives<void, const CapturedImage &>(
-        weak, [](Ed &ed, CanvasView &, const CapturedImage &next) {
-            ed.captureHistory_->replace(next);
-        });
-    doc.onUndoBeyondStack =
-        whileEditorLives<bool>(weak, [](Ed &ed, CanvasView &) { return ed.captureHistory_->undo(); });
-    doc.onRedoBeyondStack =
-        whileEditorLives<bool>(weak, [](Ed &ed, CanvasView &) { return ed.captureHistory_->redo(); });
-    pointer.onEditSmartObject =
+    calls.onReplaceCapture = whileEditorLives<void, const CapturedImage &>(
+        weak,
+        [](Ed &ed, CanvasView &, const CapturedImage &next) { ed.captureHistory().replace(next); });
+    calls.onUndoBeyondStack = whileEditorLives<bool>(
+        weak, [](Ed &ed, CanvasView &) { return ed.captureHistory().undo(); });
+    calls.onRedoBeyondStack = whileEditorLives<bool>(
+        weak, [](Ed &ed, CanvasView &) { return ed.captureHistory().redo(); });
+    calls.onEditSmartObject =
         whileEditorLives<void, std::size_t>(weak, [](Ed &ed, CanvasView &, std::size_t index) {
-            if (ed.wiringHooks_.editSmartObject)
-                ed.wiringHooks_.editSmartObject(int(index));
+            if (ed.wiringHooks().editSmartObject)
+                ed.wiringHooks().editSmartObject(int(index));
         });
     // Video mode's replies; outside it a movie object brings no audio and no timeline, and the
     // keys and the crop act on the image as usual.
-    canvas.onVideoClipAdded = whileEditorLives<void, const QString &>(
+    calls.onVideoClipAdded = whileEditorLives<void, const QString &>(
         weak, [](Ed &ed, CanvasView &, const QString &path) {
-            if (!ed.video_->isVideoMode())
+            if (!ed.videoMode().isVideoMode())
                 return;
-            ed.video_->ensureClipAudioSource(path);
-            ed.video_->syncVideoTimeline();
+            ed.videoMode().ensureClipAudioSource(path);
+            ed.videoMode().syncVideoTimeline();
             ed.refreshEditedMark();
         });
-    canvas.onVideoFrameStep = whileEditorLives<void, int>(
-        weak, [](Ed &ed, CanvasView &, int step) { ed.video_->frameStep(step); });
-    canvas.onVideoTogglePlay =
-        whileEditorLives<void>(weak, [](Ed &ed, CanvasView &) { ed.video_->videoTogglePlay(); });
-    canvas.drops().onDropAudio = whileEditorLives<void, const std::filesystem::path &>(
+    calls.onVideoFrameStep = whileEditorLives<void, int>(
+        weak, [](Ed &ed, CanvasView &, int step) { ed.videoMode().frameStep(step); });
+    calls.onVideoTogglePlay = whileEditorLives<void>(
+        weak, [](Ed &ed, CanvasView &) { ed.videoMode().videoTogglePlay(); });
+    calls.onDropAudio = whileEditorLives<void, const std::filesystem::path &>(
         weak, [](Ed &, CanvasView &, const std::filesystem::path &) {});
     // A drop must not make an object of the open document: in video mode that is the movie.
-    canvas.drops().documentURLProvider = whileEditorLives<std::optional<std::filesystem::path>>(
+    calls.documentURLProvider = whileEditorLives<std::optional<std::filesystem::path>>(
         weak, [](Ed &ed, CanvasView &) -> std::optional<std::filesystem::path> {
-            if (const VideoTrack *track = ed.isVideoMode() ? ed.video_->track() : nullptr)
+            if (const VideoTrack *track = ed.isVideoMode() ? ed.videoMode().track() : nullptr)
                 return track->url;
-            return ed.document_.currentHistoryURL;
+            return ed.document().currentHistoryURL;
         });
-    canvas.onVideoCrop = whileEditorLives<void, const QRectF &>(
-        weak, [](Ed &ed, CanvasView &, const QRectF &r) { ed.video_->applyVideoCrop(r); });
+    calls.onVideoCrop = whileEditorLives<void, const QRectF &>(
+        weak, [](Ed &ed, CanvasView &, const QRectF &r) { ed.videoMode().applyVideoCrop(r); });
     // Every undo step carries the video state held beside the canvas (audio lanes, trims, base
     // settings); outside video mode there is none.
-    doc.captureExternalState = whileEditorLives<std::optional<QByteArray>>(
-        weak, [](Ed &ed, CanvasView &) { return ed.video_->captureExternalState(); });
-    doc.applyExternalState = whileEditorLives<void, const QByteArray &>(
+    calls.captureExternalState = whileEditorLives<std::optional<QByteArray>>(
+        weak, [](Ed &ed, CanvasView &) { return ed.videoMode().captureExternalState(); });
+    calls.applyExternalState = whileEditorLives<void, const QByteArray &>(
         weak, [](Ed &ed, CanvasView &, const QByteArray &bytes) {
-            ed.video_->applyExternalState(bytes);
+            ed.videoMode().applyExternalState(bytes);
         });
-    canvas.onContentResized = whileEditorLives<void>(weak, [](Ed &ed, CanvasView &) { ed.applyFit(); });
-    pointer.onCardMoved = whileEditorLives<void>(weak, [](Ed &ed, CanvasView &) {
-        if (!ed.framing_)
+    calls.onContentResized =
+        whileEditorLives<void>(weak, [](Ed &ed, CanvasView &) { ed.applyFit(); });
+    calls.onCardMoved = whileEditorLives<void>(weak, [](Ed &ed, CanvasView &) {
+        if (!ed.framingInspector())
             return;
-        syncFramingControls(*ed.framing_);
+        syncFramingControls(*ed.framingInspector());
         // The user-edited flag, a current preset marked modified once, the edited mark.
-        ed.framing_->markFramingEdited();
+        ed.framingInspector()->markFramingEdited();
     });
-    doc.onEdited = whileEditorLives<void>(weak, [](Ed &ed, CanvasView &) {
+    calls.onEdited = whileEditorLives<void>(weak, [](Ed &ed, CanvasView &) {
         ed.refreshEditedMark();
         if (ed.isVideoMode())
-            ed.video_->syncVideoTimeline();
+            ed.videoMode().syncVideoTimeline();
     });
-    doc.onEditRestored = whileEditorLives<void>(weak, [](Ed &ed, CanvasView &) {
+    calls.onEditRestored = whileEditorLives<void>(weak, [](Ed &ed, CanvasView &) {
         // The framing inspector shows the restored framing before the edited mark changes.
         ed.syncBackgroundControls();
-        if (ed.framing_)
-            ed.framing_->refreshPanel();
-        if (ed.wiringHooks_.updatePresetBar)
-            ed.wiringHooks_.updatePresetBar();
-        if (ed.wiringHooks_.rebuildFrameGrids)
-            ed.wiringHooks_.rebuildFrameGrids();
+        if (ed.framingInspector())
+            ed.framingInspector()->refreshPanel();
+        if (ed.wiringHooks().updatePresetBar)
+            ed.wiringHooks().updatePresetBar();
+        if (ed.wiringHooks().rebuildFrameGrids)
+            ed.wiringHooks().rebuildFrameGrids();
         // The annotation inspector shows the restored values too, also when the selection
         // stayed the same (no selection change re-reads it then).
-        if (ed.modeController_)
-            ed.modeController_->syncObjectControls();
+        if (ed.inspectorMode())
+            ed.inspectorMode()->syncObjectControls();
         ed.refreshEditedMark();
     });
 
     // The crop tool's release: the cut capture replaces this one through the capture history,
     // so an undo past the canvas's own steps brings the uncut capture back.
-    pointer.applyCrop = whileEditorLives<void, const QRectF &>(
-        weak, [](Ed &, CanvasView &c, const QRectF &rect) {
+    calls.applyCrop =
+        whileEditorLives<void, const QRectF &>(weak, [](Ed &, CanvasView &c, const QRectF &rect) {
             CardTransforms transforms(c.document());
             transforms.onReplaceCapture = c.onReplaceCapture;
             transforms.onVideoCrop = c.onVideoCrop;
             transforms.applyCrop(rect);
         });
+    calls.installOn(*e.canvas());
 }
 
 } // namespace pictavo

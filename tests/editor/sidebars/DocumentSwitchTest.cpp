@@ -209,3 +209,46 @@ TEST_F(DocumentSwitchTest, OpenHereUsesTheGivenCaptureAndRefusesUnreadableFiles)
 }
 
 } // namespace
+
+// The switch on its window's hooks alone, no editor: what each leave answer does with a file
+// another editor holds and with one nobody holds (the in-place load is the cases above).
+TEST(DocumentSwitchWindowTest, EachLeaveAnswerActsOnTheWindowThroughItsHooks) {
+    struct Case {
+        bool heldElsewhere;
+        LeaveResolution answer;
+        const char *calls;
+    };
+    const Case cases[] = {
+        {true, LeaveResolution::proceed, "reveal close "},
+        {true, LeaveResolution::held, "reveal "},
+        {true, LeaveResolution::cancelled, ""},
+        {false, LeaveResolution::held, "newWindow "},
+        {false, LeaveResolution::cancelled, ""},
+    };
+    const QRect frame(120, 90, 900, 640);
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::string(c.heldElsewhere ? "held, " : "free, ") +
+                     std::to_string(int(c.answer)));
+        std::string calls;
+        DocumentSwitch::Window w;
+        w.documentURL = [] { return std::optional<fs::path>("/library/mine.png"); };
+        w.heldElsewhere = [&](const fs::path &) { return c.heldElsewhere; };
+        w.frame = [&] { return frame; };
+        w.resolveLeaving = [&] { return c.answer; };
+        w.revealHeld = [&](const fs::path &url, const QRect &at) {
+            EXPECT_EQ(url, fs::path("/library/other.png"));
+            EXPECT_EQ(at, frame);
+            calls += "reveal ";
+        };
+        w.close = [&] { calls += "close "; };
+        w.openInNewWindow = [&](const fs::path &url, const QRect &at) {
+            EXPECT_EQ(url, fs::path("/library/other.png"));
+            EXPECT_EQ(at, frame);
+            calls += "newWindow ";
+        };
+        DocumentSwitch documentSwitch(std::move(w));
+        documentSwitch.requestSwitch("/library/other.png");
+        EXPECT_EQ(calls, c.calls);
+        EXPECT_FALSE(documentSwitch.overlay());
+    }
+}

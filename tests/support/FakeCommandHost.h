@@ -1,5 +1,8 @@
 #pragma once
 
+// The command host the control tests, the dispatcher's fuzz check and the control benchmarks
+// share: editors around real offscreen canvases that record what the commands ask of them.
+
 #include "canvas/CanvasView.h"
 #include "canvas/automation/ObjectIds.h"
 #include "control/commands/CommandHost.h"
@@ -601,6 +604,16 @@ public:
     FakeEditor &openCapture(std::string key, CapturedImage capture) {
         editors.push_back(std::make_unique<FakeEditor>(std::move(key), 0, std::move(capture)));
         return *editors.back();
+    }
+
+    // An editor holding `list` on a plain capture of `size`: the document a benchmark runs its
+    // commands against.
+    FakeEditor &openDocument(QSizeF size, std::vector<Annotation> list,
+                             QColor background = Qt::white) {
+        FakeEditor &editor =
+            openCapture("document", CapturedImage::solidColor(background, size));
+        editor.view.document().setAnnotations(std::move(list));
+        return editor;
     }
 
     // The document commands' new windows: a fake editor on an image of that many points.
