@@ -31,6 +31,7 @@ struct TimelineRow {
     double loopDelay = 0;
     double loopCount = 0; // 0: unbounded
     bool loopInfinite = false;
+    bool operator==(const TimelineRow &) const = default;
 };
 
 // One audio clip row; annIndex is the video object the sound belongs to, negative when
@@ -54,6 +55,7 @@ struct TimelineAudioRow {
     double srcIn = 0;
     int linkGroup = 0;
     int annIndex = -1;
+    bool operator==(const TimelineAudioRow &) const = default;
 };
 
 // The drag in progress; `index` is the annotation index or the audio index of the dragged

@@ -7,6 +7,7 @@
 #include <QPaintEvent>
 #include <QPainter>
 #include <QPropertyAnimation>
+#include <QRegion>
 #include <QResizeEvent>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -35,6 +36,65 @@ void VideoTimelineView::setRows(std::vector<Row> rows) {
 void VideoTimelineView::setAudioRows(std::vector<AudioRow> audioRows) {
     geometry_.setAudioRows(std::move(audioRows));
     modelChanged();
+}
+
+void VideoTimelineView::updateRows(std::vector<Row> rows) {
+    const double axis = axisDuration();
+    const auto changed = geometry_.setRowsKeepingLayout(std::move(rows));
+    if (!changed || axisDuration() != axis)
+        modelChanged();
+    else
+        updateRowBands(*changed, {});
+}
+
+void VideoTimelineView::updateAudioRows(std::vector<AudioRow> audioRows) {
+    const auto changed = geometry_.setAudioRowsKeepingLayout(std::move(audioRows));
+    if (!changed)
+        modelChanged();
+    else
+        updateRowBands({}, *changed);
+}
+
+void VideoTimelineView::updateRowBands(const std::vector<int> &rows,
+                                       const std::vector<int> &audioRows) {
+    if (rows.empty() && audioRows.empty())
+        return;
+    // A row draws its bar over the sound rows joined to it; its fade knobs, centred on the
+    // bar's top edge, stand out 7 points above it and the selection's glow 5 below.
+    constexpr double slack = 8;
+    const RowLayout &l = layout();
+    std::vector<bool> rowChanged(this->rows().size(), false),
+        audioChanged(this->audioRows().size(), false);
+    for (int i : rows)
+        if (i >= 0 && std::size_t(i) < rowChanged.size())
+            rowChanged[std::size_t(i)] = true;
+    for (int j : audioRows)
+        if (j >= 0 && std::size_t(j) < audioChanged.size())
+            audioChanged[std::size_t(j)] = true;
+    const QRectF vis = visibleRect();
+    QRegion region;
+    for (std::size_t e = 0; e < l.entries.size(); ++e) {
+        const RowLayout::Entry &entry = l.entries[e];
+        const std::size_t idx = std::size_t(entry.idx);
+        const bool changed = entry.isAudio ? idx < audioChanged.size() && audioChanged[idx]
+                                           : idx < rowChanged.size() && rowChanged[idx];
+        if (!changed)
+            continue;
+        const Extent r = entry.isAudio ? audioRowRect(entry.idx) : rowRect(entry.idx);
+        double bottom = r.y + r.h;
+        if (!entry.isAudio)
+            for (std::size_t k = e + 1;
+                 k < l.entries.size() && l.entries[k].isAudio && l.entries[k - 1].joinedWithNext;
+                 ++k) {
+                const Extent a = audioRowRect(l.entries[k].idx);
+                bottom = a.y + a.h;
+            }
+        const QRectF band(vis.left(), r.y - slack, vis.width(), bottom - r.y + 2 * slack);
+        if (band.intersects(vis))
+            region += band.intersected(vis).toAlignedRect();
+    }
+    if (!region.isEmpty())
+        update(region);
 }
 
 void VideoTimelineView::modelChanged() {

@@ -58,6 +58,11 @@ public:
     const TrackTimeline *track() const { return geometry_.track(); }
     void setRows(std::vector<Row> rows);
     void setAudioRows(std::vector<AudioRow> audioRows);
+    // As setRows / setAudioRows, painting again only the rows that changed when every row kept
+    // its place and height and the time axis stayed (bars moved, trimmed or faded); the whole
+    // view otherwise.
+    void updateRows(std::vector<Row> rows);
+    void updateAudioRows(std::vector<AudioRow> audioRows);
     const std::vector<Row> &rows() const { return geometry_.rows(); }
     const std::vector<AudioRow> &audioRows() const { return geometry_.audioRows(); }
 
@@ -189,6 +194,9 @@ private:
     QScrollArea *scrollArea() const;
     void ensurePlayheadLayers();
     void modelChanged();
+    // Paints again the listed rows (indices into rows, into audioRows) where they lie in view,
+    // a row with the sound rows joined to it.
+    void updateRowBands(const std::vector<int> &rows, const std::vector<int> &audioRows);
     // A scroll bar moved: remember the left edge (outside a zoom) and keep the ruler on top.
     void noteScroll();
     // Listens to the scroll bars of the scroll area the view now sits in.
