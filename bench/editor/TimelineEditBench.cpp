@@ -119,12 +119,17 @@ struct PaintCounter : QObject {
 template <class Edit, class Reset>
 void timeToPaint(benchmark::State &state, AnnotationEditor &ed, Edit edit, Reset reset) {
     VideoTimelineView *tl = ed.videoMode().timelineView();
-    PaintCounter painted;
+    PaintCounter painted, canvasPainted;
     tl->installEventFilter(&painted);
+    ed.canvas()->installEventFilter(&canvasPainted);
+    // Per edit: the timeline synchronisations (one however many requests the edit made) and the
+    // canvas's repaints (none when the edit left what it shows at the playhead as it was).
+    int syncs = 0, edits = 0;
     timeRounds(
         state,
         [&](int k) {
             painted.paints = 0;
+            const int syncsBefore = ed.videoMode().timelineSyncCount();
             edit(k);
             // The window's repaint after the edit's own refreshes: the timeline is painted
             // there when its refresh asked for it, as on screen; painting it again would count
@@ -132,9 +137,14 @@ void timeToPaint(benchmark::State &state, AnnotationEditor &ed, Edit edit, Reset
             QCoreApplication::sendPostedEvents();
             if (painted.paints == 0)
                 tl->repaint();
+            syncs += ed.videoMode().timelineSyncCount() - syncsBefore;
+            ++edits;
         },
         reset);
     tl->removeEventFilter(&painted);
+    ed.canvas()->removeEventFilter(&canvasPainted);
+    state.counters["syncs_per_edit"] = edits ? double(syncs) / edits : 0;
+    state.counters["canvas_paints_per_edit"] = edits ? double(canvasPainted.paints) / edits : 0;
 }
 
 void BM_TrimDragStepToPaint(benchmark::State &state) {

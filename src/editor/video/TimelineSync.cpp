@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <unordered_map>
 
 namespace pictavo::TimelineSync {
 
@@ -99,6 +100,17 @@ TimelineRow baseVideoRow(const TimelineSyncModel &m, bool linked, const QString 
     return r;
 }
 
+// The tuple of annotation `index`: the canvas gives one per annotation in list order, so it is
+// looked up by place first.
+const VideoTimelineRowTuple *tupleOf(const TimelineSyncModel &m, int index) {
+    if (index >= 0 && std::size_t(index) < m.tuples.size() &&
+        m.tuples[std::size_t(index)].index == index)
+        return &m.tuples[std::size_t(index)];
+    const auto it = std::find_if(m.tuples.begin(), m.tuples.end(),
+                                 [&](const VideoTimelineRowTuple &t) { return t.index == index; });
+    return it == m.tuples.end() ? nullptr : &*it;
+}
+
 TrackHeaderRow headerFor(const TimelineSyncModel &m, const TimelineRow &row) {
     TrackHeaderRow h;
     h.isAudio = false;
@@ -113,10 +125,7 @@ TrackHeaderRow headerFor(const TimelineSyncModel &m, const TimelineRow &row) {
         h.muted = m.base && m.base->baseMuted;
         return h;
     }
-    const auto it =
-        std::find_if(m.tuples.begin(), m.tuples.end(),
-                     [&](const VideoTimelineRowTuple &t) { return t.index == row.annIndex; });
-    if (it != m.tuples.end()) {
+    if (const VideoTimelineRowTuple *it = tupleOf(m, row.annIndex)) {
         h.kind = it->kind;
         h.label = it->label;
         h.color = it->color;
@@ -300,18 +309,33 @@ std::vector<TrackHeaderRow> headerRows(const TimelineSyncModel &model,
     std::vector<TrackHeaderRow> out;
     out.reserve(rows.size() + audio.size());
     std::vector<bool> placed(audio.size(), false);
+    // The audio rows each owner and each link group claims, in audio order: the walk visits
+    // only those, not every audio row under every row.
+    std::unordered_map<int, std::vector<std::size_t>> byOwner, byGroup;
+    for (std::size_t j = 0; j < audio.size(); ++j) {
+        if (audio[j].annIndex >= 0)
+            byOwner[audio[j].annIndex].push_back(j);
+        if (audio[j].linkGroup != 0)
+            byGroup[audio[j].linkGroup].push_back(j);
+    }
+    static const std::vector<std::size_t> none;
+    const auto claimed = [](const auto &map, int key) -> const std::vector<std::size_t> & {
+        const auto it = map.find(key);
+        return it == map.end() ? none : it->second;
+    };
     for (const TimelineRow &row : rows) {
         out.push_back(headerFor(model, row));
-        for (std::size_t j = 0; j < audio.size(); ++j) {
+        const auto &own = row.annIndex >= 0 ? claimed(byOwner, row.annIndex) : none;
+        const auto &group = row.linkGroup != 0 ? claimed(byGroup, row.linkGroup) : none;
+        // Both lists ascend: merged, the claimed rows come in audio order.
+        auto o = own.begin(), g = group.begin();
+        while (o != own.end() || g != group.end()) {
+            const bool fromOwn = g == group.end() || (o != own.end() && *o <= *g);
+            const std::size_t j = fromOwn ? *o++ : *g++;
             if (placed[j])
                 continue;
-            const TimelineAudioRow &a = audio[j];
-            const bool own = row.annIndex >= 0 && a.annIndex == row.annIndex;
-            const bool group = row.linkGroup != 0 && a.linkGroup == row.linkGroup;
-            if (own || group) {
-                placed[j] = true;
-                out.push_back(audioHeader(model, a, true));
-            }
+            placed[j] = true;
+            out.push_back(audioHeader(model, audio[j], true));
         }
     }
     for (std::size_t j = 0; j < audio.size(); ++j)
@@ -343,3 +367,12 @@ TimelineSyncResult build(const TimelineSyncModel &model) {
 }
 
 } // namespace pictavo::TimelineSync
+
+namespace pictavo {
+
+TimelineSyncTrackValues TimelineSyncTrackValues::of(const TrackTimeline &t) {
+    return {t.duration,   t.trimIn,        t.trimOut, t.tailExtension,
+            t.baseHidden, t.removedRanges, t.clips};
+}
+
+} // namespace pictavo

@@ -40,6 +40,21 @@ struct TimelineSyncModel {
     std::function<std::optional<double>(const QString &path)> sourceDuration;
 };
 
+// What the timeline view draws of the track itself beside the rows (the time axis, the base
+// row's trims, cuts and clip bands): when any of it changes, the whole view is drawn again.
+struct TimelineSyncTrackValues {
+    double duration = 0;
+    double trimIn = 0;
+    double trimOut = 0;
+    double tailExtension = 0;
+    bool baseHidden = false;
+    std::vector<removedranges::Range> removedRanges;
+    std::vector<VideoClip> clips;
+
+    static TimelineSyncTrackValues of(const TrackTimeline &timeline);
+    bool operator==(const TimelineSyncTrackValues &) const = default;
+};
+
 // What one synchronisation gives the views.
 struct TimelineSyncResult {
     std::vector<TimelineRow> rows;           // top layer first

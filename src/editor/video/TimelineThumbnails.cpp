@@ -441,9 +441,12 @@ void TimelineThumbnails::syncClipThumbnails() {
     if (waiting)
         scheduleSettledSync();
 
-    tl->clipThumbs = std::move(clipThumbs);
-    tl->update();
-    tl->clipSrcThumbs = std::move(srcThumbs);
+    // Unchanged strips (a bar edit that moved no clip) leave the view to the rows' own repaint.
+    if (tl->clipThumbs != clipThumbs || tl->clipSrcThumbs != srcThumbs) {
+        tl->clipThumbs = std::move(clipThumbs);
+        tl->clipSrcThumbs = std::move(srcThumbs);
+        tl->update();
+    }
 
     VideoMinimapView *mm = hooks_.minimap ? hooks_.minimap() : nullptr;
     if (!mm || !track->timeline.baseHidden)

@@ -141,8 +141,7 @@ void VideoBar::updateMinimapViewport() {
         const double end = std::clamp((x + v) / w * a / d, start, 1.0);
         vp = {start, end - start};
     }
-    minimap->setViewport(vp);
-    minimap->update();
+    minimap->setViewport(vp); // repaints when it moved
 }
 
 void VideoBar::centerTimelinePlayhead(double t, bool always) {

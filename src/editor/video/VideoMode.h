@@ -10,6 +10,7 @@
 #include "editor/video/NestedVideoEdit.h"
 #include "editor/video/PlaybackRefresh.h"
 #include "editor/video/TimelineEditHooks.h"
+#include "editor/video/TimelineSync.h"
 #include "editor/video/VideoEditRevision.h"
 #include "editor/video/VideoEditState.h"
 #include "editor/video/VideoLoadWaiters.h"
@@ -38,6 +39,7 @@ namespace pictavo {
 class AnnotationInspector;
 struct Annotation;
 class AudioPreviewEngine;
+class CanvasDocument;
 class CanvasView;
 class EditorTrackSummary;
 class KeyframeBar;
@@ -267,6 +269,12 @@ private:
     Qt::KeyboardModifiers heldModifiers() const;
     TimelineEditHooks editHooks_;
     std::optional<double> baseCutStart_;
+
+    // --- removal: an edit of bars in time repaints the canvas only when it changed what the
+    // canvas shows at the playhead (VideoModeEdit.cpp); a synchronisation paints again only the
+    // timeline rows that changed when nothing else the view draws did (VideoModeBar.cpp)
+    void editBarsInTime(const std::function<void(CanvasDocument &)> &edit);
+    std::optional<TimelineSyncTrackValues> syncedTrack_;
 
 public:
     // --- Playback (VideoModePlayback.cpp): the frame refresh, play and pause, frame steps, the

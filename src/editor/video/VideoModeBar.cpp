@@ -279,9 +279,23 @@ void VideoMode::syncVideoTimelineNow() {
     m.peaks = &peaksCache_;
     TimelineSyncResult r = TimelineSync::build(m);
 
-    tl->setTrack(&track_->timeline);
-    tl->setRows(std::move(r.rows));
-    tl->setAudioRows(std::move(r.audioRows));
+    // The rows are pushed whole, but painted again one by one where they changed in place (an
+    // edit that moved or trimmed bars): a change of anything else the view draws (the track's
+    // values, the cut badges, the base row's link) paints all of it.
+    TimelineSyncTrackValues trackNow = TimelineSyncTrackValues::of(track_->timeline);
+    const bool wholeView = tl->track() != &track_->timeline || syncedTrack_ != trackNow ||
+                           tl->boundaryTransitions != r.boundaryTransitions ||
+                           tl->baseLinked != r.baseLinked || tl->baseLinkRef != r.baseLinkRef;
+    syncedTrack_ = std::move(trackNow);
+    if (tl->track() != &track_->timeline)
+        tl->setTrack(&track_->timeline);
+    if (wholeView) {
+        tl->setRows(std::move(r.rows));
+        tl->setAudioRows(std::move(r.audioRows));
+    } else {
+        tl->updateRows(std::move(r.rows));
+        tl->updateAudioRows(std::move(r.audioRows));
+    }
     tl->boundaryTransitions = std::move(r.boundaryTransitions);
     tl->multiSelectActive = r.multiSelectActive;
     bar_->setTrackCount(int(r.headers.size()));
@@ -293,7 +307,8 @@ void VideoMode::syncVideoTimelineNow() {
     tl->baseLinkRef = r.baseLinkRef;
     bar_->setHeaderHeight(tl->layout().contentH + 8);
     syncClipThumbnails();
-    tl->update();
+    if (wholeView)
+        tl->update();
     updateEasingSection();
     rebuildMixerChannels(false);
     refreshClipAudioPlayers(false);

@@ -4,6 +4,7 @@
 #include "canvas/CanvasView.h"
 #include "canvas/automation/SelectionOps.h"
 #include "canvas/interaction/TimelineEdits.h"
+#include "canvas/interaction/TimelineEditsShownAt.h"
 #include "canvas/layout/CardLayout.h"
 #include "editor/video/AudioClipEdits.h"
 #include "editor/video/BaseToClip.h"
@@ -62,6 +63,23 @@ Qt::KeyboardModifiers VideoMode::heldModifiers() const {
 
 // ------------------------------------------------------------------------ bars and rows
 
+void VideoMode::editBarsInTime(const std::function<void(CanvasDocument &)> &edit) {
+    CanvasView *cv = canvas();
+    if (!cv)
+        return;
+    CanvasDocument &doc = cv->document();
+    const SharedAnnotations before = doc.sharedAnnotations();
+    const std::set<std::int64_t> selection = doc.selection();
+    const std::int64_t card = doc.framing.cardLayerIndex;
+    edit(doc);
+    // A bar moved or trimmed away from the playhead leaves the canvas's picture as it was:
+    // repainting the canvas would cost a whole frame of the drag for nothing.
+    if (doc.selection() != selection || doc.framing.cardLayerIndex != card ||
+        !TE::sameCanvasAt(before, doc.sharedAnnotations(), doc.videoTime, selection,
+                          doc.liveEditAnim))
+        cv->update();
+}
+
 void VideoMode::propagateBaseTrim(double deltaIn) {
     // Alt trims the base alone, leaving its linked sound where it is.
     if (heldModifiers() & Qt::AltModifier)
@@ -72,24 +90,22 @@ void VideoMode::propagateBaseTrim(double deltaIn) {
 
 void VideoMode::trimSelectedTracks(bool edgeOut, double delta,
                                    const std::map<int, std::pair<double, double>> &base) {
-    CanvasView *cv = canvas();
-    if (!cv)
+    if (!canvas())
         return;
     const auto safe = track_ ? std::optional(track_->timeline.durationSafe()) : std::nullopt;
-    TE::trimSelectedTracks(cv->document(), edgeOut, delta, base, safe, [this](const QString &path) {
-        return live_->clipSourceDuration(path, liveBase());
+    editBarsInTime([&](CanvasDocument &doc) {
+        TE::trimSelectedTracks(doc, edgeOut, delta, base, safe, [this](const QString &path) {
+            return live_->clipSourceDuration(path, liveBase());
+        });
     });
-    cv->update();
     syncVideoTimeline();
 }
 
 void VideoMode::setFadeOnSelection(bool isOut, double value) {
-    CanvasView *cv = canvas();
-    if (!cv)
+    if (!canvas())
         return;
     const auto safe = track_ ? std::optional(track_->timeline.durationSafe()) : std::nullopt;
-    TE::setFadeOnSelection(cv->document(), isOut, value, safe);
-    cv->update();
+    editBarsInTime([&](CanvasDocument &doc) { TE::setFadeOnSelection(doc, isOut, value, safe); });
     syncVideoTimeline();
 }
 
@@ -144,7 +160,7 @@ void VideoMode::groupMoveSelection(double delta) {
     if (!track_ || !cv)
         return;
     const double safe = track_->timeline.durationSafe();
-    TE::moveSelectionBy(cv->document(), delta, safe);
+    editBarsInTime([&](CanvasDocument &doc) { TE::moveSelectionBy(doc, delta, safe); });
     bool moved = false;
     for (std::int64_t i : state_.selectedAudioSet)
         if (i >= 0 && std::size_t(i) < state_.audioClips.size()) {
@@ -154,31 +170,21 @@ void VideoMode::groupMoveSelection(double delta) {
         }
     if (moved)
         noteEdit();
-    cv->update();
     syncVideoTimeline();
 }
 
 void VideoMode::setAnimInterval(int index, double tIn, double tOut) {
-    if (CanvasView *cv = canvas()) {
-        TE::setAnimInterval(cv->document(), index, tIn, tOut);
-        cv->update();
-    }
+    editBarsInTime([&](CanvasDocument &doc) { TE::setAnimInterval(doc, index, tIn, tOut); });
     syncVideoTimeline();
 }
 
 void VideoMode::setAnimFade(int index, double fadeIn, double fadeOut) {
-    if (CanvasView *cv = canvas()) {
-        TE::setAnimFade(cv->document(), index, fadeIn, fadeOut);
-        cv->update();
-    }
+    editBarsInTime([&](CanvasDocument &doc) { TE::setAnimFade(doc, index, fadeIn, fadeOut); });
     syncVideoTimeline();
 }
 
 void VideoMode::moveAnimKeyframe(int index, int key, double t) {
-    if (CanvasView *cv = canvas()) {
-        TE::moveAnimKeyframe(cv->document(), index, key, t);
-        cv->update();
-    }
+    editBarsInTime([&](CanvasDocument &doc) { TE::moveAnimKeyframe(doc, index, key, t); });
     syncVideoTimeline();
 }
 
@@ -351,6 +357,10 @@ int VideoMode::rippleTimeline(double lo, double hi) {
     TimelineRipple::Result r = TimelineRipple::ripple(doc.annotations(), state_.audioClips,
                                                       track_->timeline.timelineDuration(), lo, hi,
                                                       doc.framing.cardLayerIndex);
+    // Shared before the undo step was recorded, the list costs a pointer per annotation here.
+    const SharedAnnotations before = doc.sharedAnnotations();
+    const bool hadSelection = !doc.selection().empty();
+    const std::int64_t card = doc.framing.cardLayerIndex;
     doc.setSelection({});
     doc.framing.cardLayerIndex = r.cardLayerIndex;
     {
@@ -372,13 +382,19 @@ int VideoMode::rippleTimeline(double lo, double hi) {
             kept.empty() ? std::nullopt : std::optional<std::int64_t>(*kept.begin());
     }
     noteEdit();
-    cv->update();
+    // A range removed after the playhead leaves what the canvas shows there as it was.
+    if (hadSelection || doc.framing.cardLayerIndex != card ||
+        !TE::sameCanvasAt(before, doc.annotations(), doc.videoTime, {}, doc.liveEditAnim))
+        cv->update();
     return r.touched;
 }
 
 void VideoMode::seekAndSettleAfterRemoval(double lo, double hi) {
-    if (lo < track_->currentTime)
+    if (lo < track_->currentTime) {
         track_->seek(std::max(track_->currentTime - (hi - lo), lo));
+        if (CanvasView *cv = canvas())
+            cv->update(); // another instant: the ripple's own check looked at the old one
+    }
     // The synchronisation refreshes the mixer's strips and the clips' players where the files
     // or the shown values changed (a ripple brings no new file); building all of them again here
     // as well doubled the work of every removal.

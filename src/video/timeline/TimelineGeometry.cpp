@@ -22,6 +22,55 @@ void TimelineGeometry::setAudioRows(std::vector<TimelineAudioRow> audioRows) {
     audioPeaksMax_.assign(audioRows_.size(), std::nullopt);
 }
 
+namespace {
+
+// What rebuildLayout reads of a row: rows whose keys all stay keep their places.
+template <class RowT> bool sameLayoutKey(const RowT &a, const RowT &b) {
+    return a.annIndex == b.annIndex && a.linkGroup == b.linkGroup && a.rowH == b.rowH;
+}
+
+template <class RowT>
+std::optional<std::vector<int>> changedKeepingKeys(const std::vector<RowT> &before,
+                                                   const std::vector<RowT> &after) {
+    if (before.size() != after.size())
+        return std::nullopt;
+    std::vector<int> changed;
+    for (std::size_t i = 0; i < after.size(); ++i) {
+        if (!sameLayoutKey(before[i], after[i]))
+            return std::nullopt;
+        if (!(before[i] == after[i]))
+            changed.push_back(int(i));
+    }
+    return changed;
+}
+
+} // namespace
+
+std::optional<std::vector<int>>
+TimelineGeometry::setRowsKeepingLayout(std::vector<TimelineRow> rows) {
+    auto changed = changedKeepingKeys(rows_, rows);
+    if (!changed) {
+        setRows(std::move(rows));
+        return std::nullopt;
+    }
+    rows_ = std::move(rows);
+    return changed;
+}
+
+std::optional<std::vector<int>>
+TimelineGeometry::setAudioRowsKeepingLayout(std::vector<TimelineAudioRow> audioRows) {
+    auto changed = changedKeepingKeys(audioRows_, audioRows);
+    if (!changed) {
+        setAudioRows(std::move(audioRows));
+        return std::nullopt;
+    }
+    for (int j : *changed)
+        if (audioRows_[std::size_t(j)].peaks != audioRows[std::size_t(j)].peaks)
+            audioPeaksMax_[std::size_t(j)].reset();
+    audioRows_ = std::move(audioRows);
+    return changed;
+}
+
 float TimelineGeometry::audioPeaksMax(int j) const {
     // Hashing a long list costs as much as scanning it: each row's value is kept for repaints.
     std::optional<float> &slot = audioPeaksMax_.at(std::size_t(j));

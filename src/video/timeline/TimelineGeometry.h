@@ -55,6 +55,12 @@ public:
 
     void setRows(std::vector<TimelineRow> rows);
     void setAudioRows(std::vector<TimelineAudioRow> audioRows);
+    // As setRows / setAudioRows; when every row kept what the layout is made of (its place, its
+    // height, its link), the layout stays and the result holds the indices of the rows that
+    // changed. None when the layout is to be made again.
+    std::optional<std::vector<int>> setRowsKeepingLayout(std::vector<TimelineRow> rows);
+    std::optional<std::vector<int>>
+    setAudioRowsKeepingLayout(std::vector<TimelineAudioRow> audioRows);
     const std::vector<TimelineRow> &rows() const { return rows_; }
     const std::vector<TimelineAudioRow> &audioRows() const { return audioRows_; }
 

@@ -41,6 +41,8 @@ void VideoMinimapView::setThumbnails(std::vector<QImage> thumbnails) {
 }
 
 void VideoMinimapView::setViewport(Viewport viewport) {
+    if (viewport.start == viewport_.start && viewport.width == viewport_.width)
+        return; // every synchronisation sets it; most leave it where it was
     viewport_ = viewport;
     update();
 }

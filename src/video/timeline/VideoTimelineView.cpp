@@ -5,6 +5,7 @@
 #include "video/timeline/TimelinePlayheadLayer.h"
 
 #include <QPropertyAnimation>
+#include <QRegion>
 #include <QResizeEvent>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -52,11 +53,11 @@ void VideoTimelineView::setAudioRows(std::vector<AudioRow> audioRows) {
     modelChanged(!changed);
 }
 
-void VideoTimelineView::drawSetAgain(bool isAudio, int i) {
+std::optional<std::pair<int, int>> VideoTimelineView::drawSetAgain(bool isAudio, int i) {
     const auto set = geometry_.setExtent(isAudio, i);
     if (!set) {
         drawingCache_.invalidateAll();
-        return;
+        return std::nullopt;
     }
     // What a set draws past its extent: fade knobs and the selection glow (8 above, 6 below),
     // a trim pill 26 points over a bar whose edge is dragged, transition names under the base.
@@ -71,6 +72,54 @@ void VideoTimelineView::drawSetAgain(bool isAudio, int i) {
             below = TimelineDrawingCache::overflowBelow;
     }
     drawingCache_.invalidateBand(set->y, set->y + set->h, above, below);
+    return std::pair{int(std::floor(set->y)) - above, int(std::ceil(set->y + set->h)) + below};
+}
+
+void VideoTimelineView::updateRows(std::vector<Row> rows) {
+    // Rows that keep the layout and the axis: only the changed sets are drawn again, and only
+    // their bands are painted. Anything else is the whole view, as setRows.
+    const double axis = axisDuration();
+    const auto changed = geometry_.changedRows(rows);
+    if (!changed) {
+        setRows(std::move(rows));
+        return;
+    }
+    std::vector<std::pair<int, int>> bands;
+    for (int i : *changed)
+        if (const auto band = drawSetAgain(false, i))
+            bands.push_back(*band);
+    const auto kept = geometry_.setRowsKeepingLayout(std::move(rows));
+    if (!kept || axisDuration() != axis) {
+        drawingCache_.invalidateAll();
+        modelChanged(true);
+    } else
+        paintBands(bands);
+}
+
+void VideoTimelineView::updateAudioRows(std::vector<AudioRow> audioRows) {
+    const auto changed = geometry_.changedAudioRows(audioRows);
+    if (!changed) {
+        setAudioRows(std::move(audioRows));
+        return;
+    }
+    std::vector<std::pair<int, int>> bands;
+    for (int j : *changed)
+        if (const auto band = drawSetAgain(true, j))
+            bands.push_back(*band);
+    if (!geometry_.setAudioRowsKeepingLayout(std::move(audioRows))) {
+        drawingCache_.invalidateAll();
+        modelChanged(true);
+    } else
+        paintBands(bands);
+}
+
+void VideoTimelineView::paintBands(const std::vector<std::pair<int, int>> &bands) {
+    const QRect vis = visibleRect().toAlignedRect();
+    QRegion region;
+    for (const auto &[top, bottom] : bands)
+        region += QRect(vis.left(), top, vis.width(), bottom - top).intersected(vis);
+    if (!region.isEmpty())
+        update(region);
 }
 
 void VideoTimelineView::modelChanged(bool rowsMoved) {

@@ -59,6 +59,11 @@ public:
     const TrackTimeline *track() const { return geometry_.track(); }
     void setRows(std::vector<Row> rows);
     void setAudioRows(std::vector<AudioRow> audioRows);
+    // As setRows / setAudioRows, painting again only the rows that changed when every row kept
+    // its place and height and the time axis stayed (bars moved, trimmed or faded); the whole
+    // view otherwise.
+    void updateRows(std::vector<Row> rows);
+    void updateAudioRows(std::vector<AudioRow> audioRows);
     const std::vector<Row> &rows() const { return geometry_.rows(); }
     const std::vector<AudioRow> &audioRows() const { return geometry_.audioRows(); }
 
@@ -194,6 +199,8 @@ private:
     QScrollArea *scrollArea() const;
     void ensurePlayheadLayers();
     void modelChanged(bool rowsMoved);
+    // Paints the bands (top, bottom) where they lie in view.
+    void paintBands(const std::vector<std::pair<int, int>> &bands);
     // A scroll bar moved: remember the left edge (outside a zoom) and keep the ruler on top.
     void noteScroll();
     // Listens to the scroll bars of the scroll area the view now sits in.
@@ -205,8 +212,9 @@ private:
     void paintRows(QPainter &p, const QRectF &dirty) const;
     bool paintRowsCached(QPainter &p, const QRect &dirty);
     TimelineDrawingInputs drawingInputs() const;
-    // The set holding rows[i] (audioRows[i] when isAudio) changed: it is drawn again.
-    void drawSetAgain(bool isAudio, int i);
+    // The set holding rows[i] (audioRows[i] when isAudio) changed: it is drawn again. The band
+    // it covers (top, bottom), with what it draws past its rows; none when all is drawn again.
+    std::optional<std::pair<int, int>> drawSetAgain(bool isAudio, int i);
 
     // Gesture handling (VideoTimelineViewMouse.cpp, VideoTimelineViewDrag.cpp).
     void pressAt(QPointF p, Qt::KeyboardModifiers mods, int clickCount);

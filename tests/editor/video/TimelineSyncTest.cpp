@@ -7,6 +7,7 @@
 #include "video/model/VideoTransitionType.h"
 
 #include <gtest/gtest.h>
+#include <random>
 
 namespace pictavo::test {
 namespace {
@@ -207,6 +208,49 @@ TEST_F(TimelineSyncModelTest, TheHeaderWalkPutsEachSoundUnderTheRowThatClaimsIt)
     EXPECT_FALSE(r.headers[2].renamable);
     EXPECT_EQ(r.headers[5].label, QStringLiteral("loose.wav"));
     EXPECT_TRUE(r.headers[5].renamable);
+}
+
+// On random rows and sounds the header walk places every audio row as walking every audio row
+// under every row would: under the topmost row that owns it or shares its link group, in audio
+// order, each once; unclaimed ones last.
+TEST_F(TimelineSyncModelTest, TheHeaderWalkMatchesTheRowByRowClaimOnRandomLinks) {
+    std::mt19937 rng(121);
+    std::uniform_int_distribution<int> group(0, 3), owner(-1, 7);
+    for (int round = 0; round < 50; ++round) {
+        std::vector<TimelineRow> rows(8);
+        for (int i = 0; i < 8; ++i) {
+            rows[std::size_t(i)].annIndex = i == 5 ? -1 : i;
+            rows[std::size_t(i)].linkGroup = group(rng);
+        }
+        std::vector<TimelineAudioRow> audio(12);
+        for (int j = 0; j < 12; ++j) {
+            audio[std::size_t(j)].index = j;
+            audio[std::size_t(j)].annIndex = owner(rng);
+            audio[std::size_t(j)].linkGroup = group(rng);
+        }
+        std::vector<std::pair<bool, int>> want; // (isAudio, index)
+        std::vector<bool> placed(audio.size(), false);
+        for (const TimelineRow &row : rows) {
+            want.emplace_back(false, row.annIndex);
+            for (std::size_t j = 0; j < audio.size(); ++j) {
+                const bool own = row.annIndex >= 0 && audio[j].annIndex == row.annIndex;
+                const bool linked = row.linkGroup != 0 && audio[j].linkGroup == row.linkGroup;
+                if (!placed[j] && (own || linked)) {
+                    placed[j] = true;
+                    want.emplace_back(true, audio[j].index);
+                }
+            }
+        }
+        for (std::size_t j = 0; j < audio.size(); ++j)
+            if (!placed[j])
+                want.emplace_back(true, audio[j].index);
+
+        const auto headers = TimelineSync::headerRows(model({}), rows, audio);
+        std::vector<std::pair<bool, int>> got;
+        for (const TrackHeaderRow &h : headers)
+            got.emplace_back(h.isAudio, h.index);
+        EXPECT_EQ(got, want) << "round " << round;
+    }
 }
 
 TEST_F(TimelineSyncModelTest, OpenEndedRowsShowTheOutputLengthAsDetail) {

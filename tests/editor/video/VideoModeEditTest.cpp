@@ -12,7 +12,10 @@
 #include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QMessageBox>
+#include <QPaintEvent>
+#include <QPointer>
 #include <QProcess>
+#include <QScreen>
 #include <QTemporaryDir>
 #include <nlohmann/json.hpp>
 
@@ -29,6 +32,31 @@ Annotation bar(double tIn, double tOut, std::vector<double> keys = {}) {
 
 Annotation clip(double tIn, double tOut) {
     return timelineClip(tIn, tOut, 0, tOut - tIn);
+}
+
+// The regions a widget is painted over.
+struct PaintRecorder : QObject {
+    explicit PaintRecorder(QWidget *w) : widget(w) { w->installEventFilter(this); }
+    ~PaintRecorder() override {
+        if (widget)
+            widget->removeEventFilter(this);
+    }
+    bool eventFilter(QObject *, QEvent *e) override {
+        if (e->type() == QEvent::Paint)
+            painted += static_cast<QPaintEvent *>(e)->region();
+        return false;
+    }
+    QPointer<QWidget> widget;
+    QRegion painted;
+};
+
+// What the window shows of `r` (in w's own coordinates): the pixels painted so far, not a new
+// rendering.
+QImage shownOnScreen(QWidget *w, const QRect &r) {
+    const QPoint at = w->mapTo(w->window(), r.topLeft());
+    return w->screen()
+        ->grabWindow(w->window()->winId(), at.x(), at.y(), r.width(), r.height())
+        .toImage();
 }
 
 // An editor in video mode on a blank 10 s video, with toasts, the keyboard and the question box
@@ -475,6 +503,119 @@ TEST_F(VideoModeEdit, CtrlBAndTheAltCutOnTheRealServer) {
                               : QDir::tempPath()) +
                          QStringLiteral("/video-mode-alt-cut.png");
     window->grab().save(shot);
+}
+
+// A bar moved or trimmed away from the playhead leaves the canvas unpainted, and the timeline
+// paints that bar's row alone; a trim that uncovers or hides the playhead repaints the canvas.
+TEST_F(VideoModeEdit, ABarEditRepaintsItsRowAloneAndTheCanvasOnlyWhereThePlayheadSeesIt) {
+    presentBlank();
+    std::vector<Annotation> list;
+    for (int i = 0; i < 12; ++i)
+        list.push_back(bar(i * 0.5, i * 0.5 + 2));
+    setList(list);
+    settle();
+    VideoTimelineView *tl = mode().timelineView();
+    ASSERT_TRUE(tl);
+    ASSERT_EQ(tl->rows().front().annIndex, 11) << "the top layer's row comes first";
+    const auto row = tl->rowRect(0);
+    const QRectF vis = tl->visibleRect();
+    ASSERT_TRUE(vis.intersects(QRectF(0, row.y, tl->width(), row.h))) << "the row is in view";
+
+    PaintRecorder canvasPaints(editor->canvas()), timelinePaints(tl);
+    tl->onTrimSelected(true, 0.5, {{11, {5.5, 7.5}}});
+    settle();
+    EXPECT_DOUBLE_EQ(doc().annotations()[11].animTOut, 8);
+    EXPECT_TRUE(canvasPaints.painted.isEmpty()) << "at 0 s the canvas shows bar 0 alone";
+    ASSERT_FALSE(timelinePaints.painted.isEmpty());
+    const QRect band = timelinePaints.painted.boundingRect();
+    // The row with its knobs (above its top) and its selection glow (below its bottom).
+    EXPECT_GE(band.top(), int(row.y) - 8);
+    EXPECT_LE(band.bottom(), int(std::ceil(row.y + row.h)) + 8) << "no other row was painted";
+
+    tl->onTrimSelected(false, 0.5, {{0, {0, 2}}});
+    settle();
+    EXPECT_DOUBLE_EQ(doc().annotations()[0].animTIn, 0.5);
+    EXPECT_FALSE(canvasPaints.painted.isEmpty()) << "bar 0 left the playhead";
+}
+
+// Bars trimmed row by row and then a rippled removal: the timeline shows what a whole repaint
+// shows, and its rows are those a new bar builds from scratch. One undo step and one
+// synchronisation for the removal; the undo brings every bar, clip and row back.
+TEST_F(VideoModeEdit, AfterARippledRemovalTheRowsAreThoseOfAWholeRebuildAndOneUndoRestoresAll) {
+    presentBlank();
+    std::vector<Annotation> list;
+    for (int i = 0; i < 40; ++i) {
+        Annotation a =
+            i % 3 ? bar(i * 0.2, i * 0.2 + 2) : bar(i * 0.2, i * 0.2 + 2.5, {i * 0.2 + 1});
+        a.animFadeIn = i % 4 == 0 ? 0.3 : 0;
+        list.push_back(a);
+    }
+    setList(list);
+    for (int i = 0; i < 6; ++i) {
+        AudioClip c;
+        c.path = QStringLiteral("/nonexistent/lane%1.wav").arg(i);
+        c.start = i * 1.5;
+        c.duration = 2;
+        c.linkGroup = i == 2 ? 4 : 0;
+        mode().state().audioClips.push_back(c);
+    }
+    doc().replaceAnnotation(30, [&] {
+        Annotation a = doc().annotations()[30];
+        a.linkGroup = 4;
+        return a;
+    }());
+    settle();
+    VideoTimelineView *tl = mode().timelineView();
+    ASSERT_TRUE(tl);
+    for (int step = 1; step <= 3; ++step) {
+        tl->onTrimSelected(false, 0.1 * step, {{39, {7.8, 9.8}}, {37, {7.4, 9.4}}});
+        settle();
+    }
+    mode().applyMarqueeSelection({38}, {}, false); // the selection's ring and glow
+    settle();
+    tl->onSetFadeSelected(true, 0.6);
+    tl->onMoveKeyframe(39, 0, 9.2);
+    tl->onMoveInterval(36, 7.0, 9.5);
+    settle();
+    const QRect vis = tl->visibleRect().toAlignedRect();
+    const QImage rowByRow = shownOnScreen(tl, vis);
+    ASSERT_FALSE(rowByRow.isNull()) << "the window's pixels can be read";
+    tl->repaint();
+    EXPECT_EQ(shownOnScreen(tl, vis), rowByRow) << "the trims' row-by-row paints";
+
+    const std::vector<Annotation> before = doc().annotations();
+    const std::vector<AudioClip> clipsBefore = mode().state().audioClips;
+    const auto rowsBefore = tl->rows();
+    const auto audioRowsBefore = tl->audioRows();
+    const std::size_t steps = doc().undoStack.size();
+    const int syncs = mode().timelineSyncCount();
+    EXPECT_GT(mode().debugRemoveRangeRippling(3, 3.7), 0);
+    settle();
+    EXPECT_EQ(mode().timelineSyncCount(), syncs + 1);
+    EXPECT_EQ(doc().undoStack.size(), steps + 1);
+    const QImage rippled = shownOnScreen(tl, vis);
+    tl->repaint();
+    EXPECT_EQ(shownOnScreen(tl, vis), rippled);
+
+    const auto rows = tl->rows();
+    const auto audioRows = tl->audioRows();
+    const auto headers = mode().videoBar()->headerColumn->rows();
+    EXPECT_NE(rows, rowsBefore);
+    mode().buildVideoBar(); // a new view: every row built and painted from nothing
+    settle();
+    VideoTimelineView *fresh = mode().timelineView();
+    ASSERT_TRUE(fresh);
+    EXPECT_EQ(fresh->rows(), rows);
+    EXPECT_EQ(fresh->audioRows(), audioRows);
+    EXPECT_EQ(mode().videoBar()->headerColumn->rows(), headers);
+
+    ASSERT_TRUE(doc().undo());
+    settle();
+    EXPECT_EQ(doc().annotations(), before);
+    EXPECT_EQ(mode().state().audioClips, clipsBefore);
+    EXPECT_TRUE(track().timeline.removedRanges.empty());
+    EXPECT_EQ(mode().timelineView()->rows(), rowsBefore);
+    EXPECT_EQ(mode().timelineView()->audioRows(), audioRowsBefore);
 }
 
 } // namespace

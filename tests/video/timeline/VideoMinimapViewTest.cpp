@@ -93,6 +93,17 @@ TEST(VideoMinimap, ThePlayheadMarkerMovesWithoutRepaintingTheStrip) {
     EXPECT_EQ(map.playheadMarker()->geometry(), QRect(224, 0, 2, 40));
     // Only what the marker uncovered is painted again, never the whole strip.
     EXPECT_LE(painted.width(), 2);
+
+    // Every timeline synchronisation sets the viewport; where it stays, nothing is painted.
+    map.setViewport({0.25, 0.5});
+    QApplication::processEvents();
+    paints = 0;
+    map.setViewport({0.25, 0.5});
+    QApplication::processEvents();
+    EXPECT_EQ(paints, 0);
+    map.setViewport({0.3, 0.5});
+    QApplication::processEvents();
+    EXPECT_GT(paints, 0);
     map.removeEventFilter(&spy);
 }
 

@@ -291,6 +291,62 @@ TEST(VideoTimelinePlayhead, LayersFollowThePlayheadAndATickRepaintsOnlyStrips) {
     view->removeEventFilter(&spy);
 }
 
+// Rows pushed again with only what they show changed keep the layout and repaint their own
+// bands (a row with the sound joined under it); a changed height lays out and repaints all.
+TEST(VideoTimelineRows, RowsChangedInPlaceRepaintOnlyTheirBands) {
+    TrackTimeline track = rowsMovie(10);
+    QScrollArea area;
+    area.resize(600, 300);
+    auto *view = new View;
+    view->setTrack(&track);
+    std::vector<View::Row> rows{objectRow(2, 1, 3), objectRow(1, 2, 4), objectRow(0, 3, 5)};
+    std::vector<View::AudioRow> audio{clipAudio(-1001, 2, 2, 1)}; // joined under row 1
+    view->setRows(rows);
+    view->setAudioRows(audio);
+    view->resize(1150, 400);
+    area.setWidget(view);
+    area.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&area));
+    QApplication::processEvents();
+    const TimelineRowLayout layout = view->layout();
+    const auto r0 = view->rowRect(0), r1 = view->rowRect(1), a0 = view->audioRowRect(0);
+
+    PaintSpy spy;
+    view->installEventFilter(&spy);
+    rows[1].tIn = 2.5;
+    view->updateRows(rows);
+    QApplication::processEvents();
+    EXPECT_EQ(view->layout().entries, layout.entries);
+    QRect band = spy.painted.boundingRect();
+    EXPECT_LE(band.top(), int(r1.y));
+    EXPECT_GE(band.bottom(), int(a0.y + a0.h)) << "the bar runs over its joined sound";
+    EXPECT_GE(band.top(), int(r1.y) - 8) << "the row above is left alone but for the knobs' reach";
+    EXPECT_GT(band.top(), int(r0.y + r0.h / 2));
+
+    spy.painted = {};
+    audio[0].volume = 0.5;
+    view->updateAudioRows(audio);
+    QApplication::processEvents();
+    // The sound is drawn with the bar it is joined to: that set is painted again, no other.
+    band = spy.painted.boundingRect();
+    EXPECT_LE(band.top(), int(a0.y));
+    EXPECT_GE(band.top(), int(r1.y) - 8);
+    EXPECT_LE(band.bottom(), int(a0.y + a0.h) + 8);
+
+    spy.painted = {};
+    view->updateRows(rows);
+    QApplication::processEvents();
+    EXPECT_TRUE(spy.painted.isEmpty()) << "nothing changed";
+
+    rows[2].rowH = 60;
+    view->updateRows(rows);
+    QApplication::processEvents();
+    EXPECT_DOUBLE_EQ(view->rowRect(2).h, 60);
+    EXPECT_GE(spy.painted.boundingRect().height(), area.viewport()->height() - 1)
+        << "a new height lays out and paints the whole view";
+    view->removeEventFilter(&spy);
+}
+
 TEST(VideoTimelineScroll, ZoomKeepsTheLeftEdgeTimeAndUnknownRowsDoNotScroll) {
     TrackTimeline track = rowsMovie(60); // axis 64.8 s
     QScrollArea area;
