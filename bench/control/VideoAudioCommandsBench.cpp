@@ -56,7 +56,7 @@ thread_local std::map<int, std::string> pending; // what came after a reply line
 
 void closeClient(int fd) {
     pending.erase(fd);
-    closeClient(fd);
+    ::close(fd);
 }
 
 json roundTrip(int fd, json request) {
@@ -88,13 +88,18 @@ double now() {
     return std::chrono::duration<double>(Clock::now() - epoch).count();
 }
 
-// Starts an export over `fd` and waits for its record; its wall time, or a negative number.
+std::string exportRefusal; // the reply of the last export that failed
+
+// Starts an export over `fd` and waits for its record; its wall time, or a negative number
+// (the reply then in exportRefusal).
 double timedExport(int fd, bool poll) {
     exportDoneAt = 0;
     const double start = now();
     const json started = roundTrip(fd, {{"cmd", "videoExport"}});
-    if (started.value("ok", false) != true)
+    if (started.value("ok", false) != true) {
+        exportRefusal = started.dump();
         return -1;
+    }
     // Watched from its start on: the command cleared the last export's record before replying.
     watching = true;
     while (exportDoneAt.load() == 0) {
@@ -103,13 +108,16 @@ double timedExport(int fd, bool poll) {
         std::this_thread::sleep_for(std::chrono::milliseconds(poll ? 50 : 5));
     }
     const json status = roundTrip(fd, {{"cmd", "videoExportStatus"}});
-    if (status.value("ok", false) != true)
+    if (status.value("ok", false) != true) {
+        exportRefusal = status.dump();
         return -1;
+    }
     return exportDoneAt.load() - start;
 }
 
 std::optional<std::pair<double, double>> mixMs, pingMs;
 int clipSoundsHeard = 0;
+double addAudioSeconds = 0; // the 100 videoAddAudio of the setup, one after another
 
 // Arg: 0 ping, 1 audioMix.
 void BM_AudioMixOverTheSocket(benchmark::State &state) {
@@ -133,11 +141,13 @@ void BM_AudioMixOverTheSocket(benchmark::State &state) {
             state.SkipWithError(("blankVideo: " + r.dump()).c_str());
             return;
         }
+        const auto setupStart = Clock::now();
         for (int i = 0; i < kAudioClips; ++i)
             roundTrip(fd, {{"cmd", "videoAddAudio"},
                            {"path", tone.string()},
                            {"start", (i % 20) * 3.0},
                            {"volume", 0.2}});
+        addAudioSeconds = std::chrono::duration<double>(Clock::now() - setupStart).count();
         for (int i = 0; i < kClipSounds; ++i)
             roundTrip(fd, {{"cmd", "addVideoObject"},
                            {"path", movie.string()},
@@ -216,7 +226,7 @@ void BM_ExportPolledAt20Hz(benchmark::State &state) {
     for (auto _ : state) {
         // One untimed export first: the encoder's libraries and pages are warm for both.
         if (timedExport(fd, false) < 0) {
-            state.SkipWithError("the export failed");
+            state.SkipWithError(("the export failed: " + exportRefusal).c_str());
             return;
         }
         for (int k = 0; k < rounds; ++k) {
@@ -225,7 +235,7 @@ void BM_ExportPolledAt20Hz(benchmark::State &state) {
             const double a = timedExport(fd, pollFirst);
             const double b = timedExport(fd, !pollFirst);
             if (a < 0 || b < 0) {
-                state.SkipWithError("an export failed");
+                state.SkipWithError(("an export failed: " + exportRefusal).c_str());
                 return;
             }
             const double quiet = pollFirst ? b : a, busy = pollFirst ? a : b;
@@ -253,7 +263,7 @@ int main(int argc, char **argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     const auto home = std::filesystem::temp_directory_path() / "pictavo-video-audio-bench";
     std::filesystem::remove_all(home);
-    std::filesystem::create_directories(home);
+    std::filesystem::create_directories(home / "Desktop"); // where the exports are saved
     for (const char *var : {"HOME", "XDG_DATA_HOME", "XDG_CONFIG_HOME", "XDG_STATE_HOME"})
         setenv(var, home.c_str(), 1);
     setenv("PICTAVO_CONTROL_PORT", "0", 1);
@@ -278,8 +288,9 @@ int main(int argc, char **argv) {
     benchmark::Initialize(&argc, argv);
     std::thread runner([&] {
         benchmark::RunSpecifiedBenchmarks();
+        // exit, not quit: quit asks the windows first, and an edited editor keeps itself open.
         QMetaObject::invokeMethod(
-            &app, [] { QCoreApplication::quit(); }, Qt::QueuedConnection);
+            &app, [] { QCoreApplication::exit(0); }, Qt::QueuedConnection);
     });
     const int rc = QApplication::exec();
     runner.join();
@@ -288,6 +299,8 @@ int main(int argc, char **argv) {
                     "p95 %.2f ms (goal p95 <= 5 ms); ping p50 %.2f ms, p95 %.2f ms\n",
                     kAudioClips, clipSoundsHeard, mixMs->first, mixMs->second,
                     pingMs ? pingMs->first : 0.0, pingMs ? pingMs->second : 0.0);
+    if (addAudioSeconds > 0)
+        std::printf("the %d videoAddAudio of its setup: %.2f s\n", kAudioClips, addAudioSeconds);
     if (pollRatio > 0)
         std::printf("a %.0f s video's export: %.2f s alone, %.2f s with videoExportStatus at "
                     "20 Hz: %.3f x, median of the per-round ratios (goal <= 1.05)\n",

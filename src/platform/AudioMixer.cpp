@@ -44,9 +44,50 @@ double AudioMixer::InputParameters::gainAt(double t) const {
     return gain;
 }
 
+namespace {
+
+std::string avError(int code) {
+    char text[AV_ERROR_MAX_STRING_SIZE] = {};
+    av_strerror(code, text, sizeof text);
+    return text;
+}
+
+// Why `file` gave no AudioReader: none when it opens and simply holds no audio stream.
+std::optional<std::string> whyUnreadable(const std::filesystem::path &file) {
+    std::error_code ec;
+    const auto status = std::filesystem::status(file, ec);
+    if (!std::filesystem::exists(status))
+        return ec ? ec.message() : std::string("no such file");
+    if (!std::filesystem::is_regular_file(status))
+        return "not a regular file";
+    AVFormatContext *format = nullptr;
+    int r = avformat_open_input(&format, file.c_str(), nullptr, nullptr);
+    if (r < 0)
+        return "cannot open it: " + avError(r);
+    r = avformat_find_stream_info(format, nullptr);
+    const bool sound =
+        r >= 0 && av_find_best_stream(format, AVMEDIA_TYPE_AUDIO, -1, -1, nullptr, 0) >= 0;
+    avformat_close_input(&format);
+    if (r < 0)
+        return "cannot read its streams: " + avError(r);
+    if (!sound)
+        return std::nullopt;
+    return "its sound cannot be decoded";
+}
+
+AudioMixer::Unreadable logged(const std::filesystem::path &file, std::string reason) {
+    DebugLog::log("AudioMixer: cannot read the sound of " + file.string() + ": " + reason);
+    return {file, std::move(reason)};
+}
+
+} // namespace
+
 int AudioMixer::addTrack(const std::filesystem::path &file) {
-    if (!AudioReader::open(file))
+    if (!AudioReader::open(file)) {
+        if (auto why = whyUnreadable(file))
+            unreadable_.push_back(logged(file, std::move(*why)));
         return -1;
+    }
     tracks_.push_back({file, {}});
     return int(tracks_.size()) - 1;
 }
@@ -83,6 +124,7 @@ struct TrackState {
 
 struct AudioMixer::Reader::Impl {
     std::vector<mixing::TrackState> tracks;
+    std::vector<Unreadable> unreadable;
     std::int64_t position = 0, end = 0;
     std::vector<float> scratch;
 };
@@ -92,6 +134,10 @@ AudioMixer::Reader::~Reader() = default;
 
 std::int64_t AudioMixer::Reader::framesLeft() const {
     return std::max<std::int64_t>(0, d->end - d->position);
+}
+
+const std::vector<AudioMixer::Unreadable> &AudioMixer::Reader::unreadable() const {
+    return d->unreadable;
 }
 
 std::unique_ptr<AudioMixer::Reader> AudioMixer::read(const std::vector<InputParameters> &parameters,
@@ -107,8 +153,8 @@ std::unique_ptr<AudioMixer::Reader> AudioMixer::read(const std::vector<InputPara
         mixing::TrackState state;
         state.reader = AudioReader::open(track.file);
         if (!state.reader) {
-            DebugLog::log("AudioMixer: a track's file can no longer be read: " +
-                          track.file.string());
+            m.unreadable.push_back(logged(
+                track.file, whyUnreadable(track.file).value_or("its sound is no longer there")));
             continue;
         }
         for (const Segment &s : track.segments) {
@@ -175,12 +221,6 @@ std::size_t AudioMixer::Reader::read(float *out, std::size_t frames) {
 
 namespace {
 
-std::string avError(int code) {
-    char text[AV_ERROR_MAX_STRING_SIZE] = {};
-    av_strerror(code, text, sizeof text);
-    return text;
-}
-
 // Everything one mux holds; freed in any case.
 struct MuxState {
     AVFormatContext *in = nullptr;
@@ -239,6 +279,18 @@ std::optional<AudioMixer::MuxError> AudioMixer::mux(const std::filesystem::path 
                                                     double duration) const {
     const auto setup = [](std::string text) { return MuxError{true, std::move(text)}; };
     const auto failed = [](std::string text) { return MuxError{false, std::move(text)}; };
+    const auto unreadable = [](const Unreadable &u) {
+        return MuxError{true, "cannot read the sound of " + u.file.string() + ": " + u.reason,
+                        u.file};
+    };
+    if (!unreadable_.empty())
+        return unreadable(unreadable_.front());
+    std::unique_ptr<Reader> mix;
+    if (hasSegments()) {
+        mix = read(parameters, 0, duration);
+        if (!mix->unreadable().empty())
+            return unreadable(mix->unreadable().front());
+    }
     MuxState s;
     int r = avformat_open_input(&s.in, video.c_str(), nullptr, nullptr);
     if (r < 0 || (r = avformat_find_stream_info(s.in, nullptr)) < 0)
@@ -261,8 +313,7 @@ std::optional<AudioMixer::MuxError> AudioMixer::mux(const std::filesystem::path 
     outVideo->avg_frame_rate = inVideo->avg_frame_rate;
 
     AVStream *outAudio = nullptr;
-    std::unique_ptr<Reader> mix;
-    if (hasSegments()) {
+    if (mix) {
         const AVCodec *aac = avcodec_find_encoder(AV_CODEC_ID_AAC);
         s.encoder = aac ? avcodec_alloc_context3(aac) : nullptr;
         if (!s.encoder)
@@ -289,7 +340,6 @@ std::optional<AudioMixer::MuxError> AudioMixer::mux(const std::filesystem::path 
         s.frame->nb_samples = s.encoder->frame_size > 0 ? s.encoder->frame_size : 1024;
         if (av_frame_get_buffer(s.frame, 0) < 0)
             return setup("out of memory");
-        mix = read(parameters, 0, duration);
     }
     s.packet = av_packet_alloc();
     s.soundPacket = av_packet_alloc();

@@ -45,9 +45,19 @@ public:
         double gainAt(double t) const;
     };
 
-    // Adds an empty track that sounds `file`'s first audio stream; -1 (nothing added) when the
-    // file holds no sound that can be decoded.
+    // An input that could not be read (gone, not a file, not permitted, damaged, its sound not
+    // decodable), and why, for the diagnostic log.
+    struct Unreadable {
+        std::filesystem::path file;
+        std::string reason;
+    };
+
+    // Adds an empty track that sounds `file`'s first audio stream. -1, nothing added, when the
+    // file holds no audio stream (a movie without sound has nothing to be heard), or when it
+    // cannot be read: that is a failure, listed in unreadable() and logged with its reason, and
+    // not silence. The tracks added before and after stay.
     int addTrack(const std::filesystem::path &file);
+    const std::vector<Unreadable> &unreadable() const { return unreadable_; }
     // Places a segment on a track. A bad track, a time that is not finite, a negative start or
     // place or a duration of 0 or less is ignored.
     void insert(int track, const Segment &segment);
@@ -68,6 +78,9 @@ public:
         // Up to `frames` interleaved stereo frames; fewer only at the end of the range.
         std::size_t read(float *out, std::size_t frames);
         std::int64_t framesLeft() const;
+        // The tracks whose files could no longer be read when the reader was made (they were
+        // when added): left out of the mix, which is then not the one asked for.
+        const std::vector<Unreadable> &unreadable() const;
 
     private:
         friend class AudioMixer;
@@ -83,10 +96,12 @@ public:
     struct MuxError {
         bool setup = false;
         std::string text;
+        std::filesystem::path unreadable; // the input whose sound could not be read, if that was it
     };
     // Writes `into` (a QuickTime file, replaced atomically) from the picture of `video`, copied
     // packet for packet, and, when any track has a segment, the mix of 0 … duration encoded to
-    // AAC at 48 kHz stereo. None on success.
+    // AAC at 48 kHz stereo. None on success. A track whose file can no longer be read fails it
+    // before anything is written, rather than writing a movie with that sound missing.
     std::optional<MuxError> mux(const std::filesystem::path &video,
                                 const std::filesystem::path &into,
                                 const std::vector<InputParameters> &parameters,
@@ -98,6 +113,7 @@ private:
         std::vector<Segment> segments;
     };
     std::vector<Track> tracks_;
+    std::vector<Unreadable> unreadable_;
 };
 
 } // namespace pictavo

@@ -5,6 +5,7 @@
 #include "control/server/ControlServer.h"
 #include "document/payload/CapturedImage.h"
 #include "editor/window/AnnotationEditor.h"
+#include "foundation/Localization.h"
 #include "foundation/Settings.h"
 
 #include <QCoreApplication>
@@ -182,6 +183,14 @@ TEST_F(AudioAnalyzeEditorTest, RangesAliasesAndFailures) {
               (json{{"ok", false}, {"error", "range is empty (output duration 5.0s)"}}));
     EXPECT_EQ(async({{"cmd", "audioAnalyze"}, {"t0", 6}})["error"],
               "range is empty (output duration 5.0s)");
+
+    // The clip's file gone from the disk: a failure naming it, never a silent mix.
+    ASSERT_TRUE(QFile::remove(tone));
+    EXPECT_EQ(async({{"cmd", "audioAnalyze"}}),
+              (json{{"ok", false},
+                    {"error", LE(QString::fromUtf8("音声を読み込めませんでした: %@"),
+                                 QStringLiteral("tone.wav"))
+                                  .toStdString()}}));
 }
 
 } // namespace

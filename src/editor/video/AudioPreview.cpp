@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string>
 
 namespace pictavo {
 
@@ -39,6 +40,35 @@ double AudioPreview::clipSoundEnd(const ClipSound &sound, const std::optional<Tr
     return std::max({track->duration, end, 0.01});
 }
 
+std::string AudioPreview::fileKey(const std::filesystem::path &file) {
+    std::error_code ec;
+    const auto written = std::filesystem::last_write_time(file, ec);
+    return file.string() + '\n' +
+           (ec ? std::string("-") : std::to_string(written.time_since_epoch().count()));
+}
+
+void AudioPreview::shelve(Shelf &shelf, const std::string &key,
+                          std::unique_ptr<AudioPreviewPlayer> player) {
+    if (!player)
+        return;
+    player->pause();
+    seekAt_.erase(player.get());
+    shelf.emplace(key, std::move(player));
+}
+
+std::unique_ptr<AudioPreviewPlayer> AudioPreview::take(Shelf &shelf, const std::string &key,
+                                                       const std::filesystem::path &file) {
+    // The first shelved of the file, so clips of one file keep their players' order.
+    if (const auto it = shelf.lower_bound(key); it != shelf.end() && it->first == key) {
+        auto player = std::move(it->second);
+        shelf.erase(it);
+        return player;
+    }
+    if (!makePlayer_)
+        return nullptr;
+    return makePlayer_(file);
+}
+
 void AudioPreview::setAudioClipFiles(const std::vector<QString> &paths, bool force) {
     std::string key;
     for (const QString &p : paths)
@@ -47,14 +77,16 @@ void AudioPreview::setAudioClipFiles(const std::vector<QString> &paths, bool for
         return;
     clipFilesKey_ = key;
     clipFilesBuilt_ = true;
-    for (auto &p : clipPlayers_)
-        if (p) {
-            p->pause();
-            seekAt_.erase(p.get());
-        }
+    Shelf shelf;
+    for (std::size_t k = 0; k < clipPlayers_.size(); ++k)
+        shelve(shelf, clipPlayerFiles_[k], std::move(clipPlayers_[k]));
     clipPlayers_.clear();
-    for (const QString &p : paths)
-        clipPlayers_.push_back(makePlayer_ ? makePlayer_(toPath(p)) : nullptr);
+    clipPlayerFiles_.clear();
+    for (const QString &p : paths) {
+        const std::filesystem::path file = toPath(p);
+        clipPlayerFiles_.push_back(fileKey(file));
+        clipPlayers_.push_back(take(shelf, clipPlayerFiles_.back(), file));
+    }
 }
 
 bool AudioPreview::setClipSoundFiles(
@@ -68,14 +100,18 @@ bool AudioPreview::setClipSoundFiles(
     if (!force && key == soundFilesKey_)
         return false;
     soundFilesKey_ = key;
-    for (auto &[j, p] : soundPlayers_) {
-        p->pause();
-        seekAt_.erase(p.get());
-    }
+    Shelf shelf;
+    for (auto &[j, p] : soundPlayers_)
+        shelve(shelf, soundPlayerFiles_[j], std::move(p));
     soundPlayers_.clear();
-    for (const auto &[j, path] : files)
-        if (auto p = makePlayer_ ? makePlayer_(path) : nullptr)
+    soundPlayerFiles_.clear();
+    for (const auto &[j, path] : files) {
+        std::string k = fileKey(path);
+        if (auto p = take(shelf, k, path)) {
             soundPlayers_[j] = std::move(p);
+            soundPlayerFiles_[j] = std::move(k);
+        }
+    }
     return true;
 }
 

@@ -64,10 +64,13 @@ public:
     static double clipSoundEnd(const ClipSound &sound, const std::optional<TrackInfo> &track);
 
     // The audio clips' files, one slot per clip (a slot stays empty when the file does not
-    // open). Rebuilt when the list of files changed or when forced.
+    // open). Rebuilt when the list of files changed or when forced. A rebuild keeps the players
+    // it had, paused, for the files that are unchanged on disk (same path, same modification
+    // time), so adding a clip opens one file, not every clip's again.
     void setAudioClipFiles(const std::vector<QString> &paths, bool force);
-    // The video clips' sound files by annotation index; rebuilt when the pairs changed or when
-    // forced. Returns whether they were rebuilt.
+    // The video clips' sound files by annotation index; rebuilt (keeping the players of
+    // unchanged files as above) when the pairs changed or when forced. Returns whether they
+    // were rebuilt.
     bool setClipSoundFiles(const std::vector<std::pair<int, std::filesystem::path>> &files,
                            bool force);
 
@@ -91,11 +94,20 @@ public:
     int playingCount() const;
 
 private:
+    // Players out of their slots during a rebuild, by file (path and modification time).
+    using Shelf = std::multimap<std::string, std::unique_ptr<AudioPreviewPlayer>>;
+    static std::string fileKey(const std::filesystem::path &file);
+    void shelve(Shelf &shelf, const std::string &key, std::unique_ptr<AudioPreviewPlayer> player);
+    // A shelved player of `key`'s file, else a new one over `file` (null when it does not open).
+    std::unique_ptr<AudioPreviewPlayer> take(Shelf &shelf, const std::string &key,
+                                             const std::filesystem::path &file);
     void pauseIfPlaying(AudioPreviewPlayer &player);
     PlayerFactory makePlayer_;
     Clock now_;
     std::vector<std::unique_ptr<AudioPreviewPlayer>> clipPlayers_;
+    std::vector<std::string> clipPlayerFiles_; // the file key of each slot
     std::map<int, std::unique_ptr<AudioPreviewPlayer>> soundPlayers_;
+    std::map<int, std::string> soundPlayerFiles_;
     std::map<const AudioPreviewPlayer *, double> seekAt_;
     std::string clipFilesKey_;
     std::string soundFilesKey_;

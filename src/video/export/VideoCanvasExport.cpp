@@ -43,6 +43,12 @@ bool hasTwoElements(const std::vector<double> &point) {
     return point.size() == 2 && std::isfinite(point[0]) && std::isfinite(point[1]);
 }
 
+// What the user is told of an input of the mix whose sound cannot be read.
+QString cannotReadSound(const std::filesystem::path &file) {
+    return LE(QString::fromUtf8("音声を読み込めませんでした: %@"),
+              QString::fromStdString(file.filename().string()));
+}
+
 } // namespace
 
 double VideoCanvasExport::outputTime(const TrackTimeline &t, double s) {
@@ -142,6 +148,8 @@ void VideoCanvasExport::muxAudio(const std::filesystem::path &video,
     if (!error)
         return;
     DebugLog::log("VideoCanvasExport: muxAudio: " + error->text);
+    if (!error->unreadable.empty())
+        throw Fail("muxAudio: " + error->text, cannotReadSound(error->unreadable));
     if (error->setup)
         throw Fail("muxAudio: " + error->text, LE(QStringLiteral("音声合成の初期化に失敗")));
     throw Fail("muxAudio: " + error->text, LE(QStringLiteral("動画の書き出しに失敗しました")));
@@ -216,6 +224,13 @@ VideoCanvasExport::analyzeAudioNow(const BaseSound &track, const std::vector<Aud
     AudioMixer mixer;
     const auto parameters =
         addAudioTracks(mixer, track, track.timeline.trimIn, duration, audioClips);
+    // A source that cannot be read is a failure to say, never measured as silence (the mixer
+    // logged why).
+    const auto unreadable = [](const AudioMixer::Unreadable &u) {
+        return Analysis{std::nullopt, cannotReadSound(u.file).toStdString()};
+    };
+    if (!mixer.unreadable().empty())
+        return unreadable(mixer.unreadable().front());
     nlohmann::ordered_json report;
     report["ok"] = true;
     report["from"] = start;
@@ -229,6 +244,8 @@ VideoCanvasExport::analyzeAudioNow(const BaseSound &track, const std::vector<Aud
         return {report, {}};
     }
     const auto mix = mixer.read(parameters, start, end);
+    if (!mix->unreadable().empty())
+        return unreadable(mix->unreadable().front());
     const auto measures = measure(*mix, start);
     if (!measures)
         return {std::nullopt, "no audio samples were read"};

@@ -72,7 +72,8 @@ public:
     // for what is left of it within `dur`; left out at 0.02 s or less) into `to`. Returns the
     // gain of each track that needs one, base first: the envelope's ramps mapped through the
     // cuts (two points or more), else baseVolume when it is not 1; each placed clip's volume
-    // with linear fades. A file without sound is skipped.
+    // with linear fades. A file without sound is skipped; one that cannot be read is left in
+    // `to`'s unreadable(), which fails the mux and the measuring.
     static std::vector<AudioMixer::InputParameters>
     addAudioTracks(AudioMixer &to, const BaseSound &source, double trimIn, double dur,
                    const std::vector<AudioClip> &audioClips);
@@ -86,7 +87,8 @@ public:
     // The mix report of output time from … to (to below 0: the end), measured on exactly the
     // mix the export writes: "ok", "from", "to", "sources", then either "silent" or "peak",
     // "peakDb", "peakAt", "rms", "rmsDb", "clipPercent", with "gainToPeakMinus1dB" and "note"
-    // where they apply. Its failures are texts of the control protocol.
+    // where they apply. Its failures are texts of the control protocol, but for a source whose
+    // sound cannot be read: not silence, a failure in the user's language naming its file.
     struct Analysis {
         std::optional<nlohmann::ordered_json> report;
         std::string error; // set when there is no report

@@ -1,6 +1,11 @@
 #include "editor/video/AudioPreview.h"
 
+#include <QFile>
+#include <QTemporaryDir>
+#include <chrono>
+#include <filesystem>
 #include <gtest/gtest.h>
+#include <set>
 
 namespace pictavo::test {
 namespace {
@@ -205,11 +210,62 @@ TEST_F(AudioPreviewFixture, PlayersAreRebuiltOnlyWhenTheirFilesChange) {
     preview.setAudioClipFiles({QStringLiteral("/m/a.wav"), QStringLiteral("/m/broken.wav")}, false);
     EXPECT_EQ(made.size(), 1u);
     preview.setAudioClipFiles({QStringLiteral("/m/a.wav"), QStringLiteral("/m/broken.wav")}, true);
-    EXPECT_EQ(made.size(), 2u);
+    EXPECT_EQ(made.size(), 1u) << "a forced rebuild keeps the player of an unchanged file";
     EXPECT_FALSE(preview.setClipSoundFiles({}, false)) << "the empty set is built already";
     EXPECT_TRUE(preview.setClipSoundFiles({{1, "/x/a.m4a"}}, false));
     EXPECT_FALSE(preview.setClipSoundFiles({{1, "/x/a.m4a"}}, false));
     EXPECT_TRUE(preview.setClipSoundFiles({{2, "/x/a.m4a"}}, false));
+    EXPECT_EQ(made.size(), 2u) << "the clip sound moved to another annotation keeps its player";
+}
+
+// Adding clips one at a time, as the editor does, opens each file once; the players of files
+// left as they were stay, paused, each in the slot of its clip.
+TEST_F(AudioPreviewFixture, ARebuildOpensOnlyTheFilesThatAreNewOrChangedOnDisk) {
+    QTemporaryDir dir;
+    const auto write = [&](const QString &name) {
+        QFile f(dir.filePath(name));
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("RIFF");
+        return f.fileName();
+    };
+    const QString a = write("a.wav"), b = write("b.wav");
+    std::vector<QString> paths;
+    for (int n = 1; n <= 20; ++n) {
+        paths.push_back(n % 2 ? a : b); // the same file twice needs two players
+        preview.setAudioClipFiles(paths, true);
+    }
+    ASSERT_EQ(made.size(), 20u) << "one file opened per clip added, not every clip's again";
+    for (std::size_t k = 0; k < 20; ++k)
+        EXPECT_EQ(preview.audioClipPlayer(k), made[k]);
+
+    // A playing player is paused by the rebuild, and the next sync starts it afresh.
+    AudioPreview::Snapshot m;
+    for (const QString &p : paths) {
+        AudioClip c = clip(0, 10);
+        c.path = p;
+        m.audioClips.push_back(c);
+    }
+    preview.sync(m, 2, true);
+    EXPECT_TRUE(made[1]->playing);
+    paths.erase(paths.begin()); // the first clip deleted
+    preview.setAudioClipFiles(paths, true);
+    EXPECT_EQ(made.size(), 20u);
+    ASSERT_EQ(preview.audioClipPlayers().size(), 19u);
+    EXPECT_FALSE(made[1]->playing);
+    EXPECT_EQ(preview.playingCount(), 0);
+    std::set<AudioPreviewPlayer *> kept;
+    for (std::size_t k = 0; k < 19; ++k)
+        kept.insert(preview.audioClipPlayer(k));
+    EXPECT_EQ(kept.size(), 19u);
+    EXPECT_FALSE(kept.count(nullptr));
+
+    // A file written again (a new modification time) is opened anew for each of its clips.
+    QFile::remove(b);
+    write("b.wav");
+    std::filesystem::last_write_time(
+        b.toStdString(), std::filesystem::file_time_type::clock::now() + std::chrono::seconds(5));
+    preview.setAudioClipFiles(paths, true);
+    EXPECT_EQ(made.size(), 30u) << "the ten clips of b.wav";
 }
 
 } // namespace

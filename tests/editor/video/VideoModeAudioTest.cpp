@@ -228,6 +228,33 @@ TEST_F(VideoModeAudio, AddingAtThePlayheadIsItsOwnUndoStep) {
     EXPECT_EQ(undoDepth(), depth);
 }
 
+// Each clip added opens its own file once: the clips already there keep their players (by
+// path and modification time) instead of every file being opened again on each addition.
+TEST_F(VideoModeAudio, AddingClipsOneByOneOpensOneFileEach) {
+    const fs::path a = sine("a.wav", 3, 0.3), b = sine("b.wav", 2, 0.3);
+    if (a.empty() || b.empty())
+        GTEST_SKIP() << "ffmpeg is missing";
+    std::vector<fs::path> opened;
+    mode().setAudioPlayerFactory([&](const fs::path &file) {
+        opened.push_back(file);
+        return std::make_unique<SilentPlayer>();
+    });
+    constexpr int n = 16;
+    for (int i = 0; i < n / 2; ++i) // through the control hook
+        ASSERT_TRUE(
+            mode()
+                .debugAddAudioClip(QString::fromStdString((i % 2 ? b : a).string()), i, {}, {}, {})
+                .value("ok", false));
+    mode().chooseAudioFile = [&](QWidget *) { return std::optional(opened.size() % 2 ? b : a); };
+    for (int i = n / 2; i < n; ++i) // through the open panel, at the playhead
+        mode().videoAddAudio();
+    settle();
+    ASSERT_EQ(mode().state().audioClips.size(), std::size_t(n));
+    EXPECT_EQ(opened.size(), std::size_t(n)) << "quadratic would be " << n * (n + 1) / 2;
+    for (std::size_t k = 0; k < std::size_t(n); ++k)
+        EXPECT_TRUE(mode().audioPreview().audioClipPlayer(k)) << k;
+}
+
 TEST_F(VideoModeAudio, TheMasterVolumeAndClipSoundHooksHoldTheirValues) {
     EXPECT_EQ(mode().debugSetMasterVolume(3)["masterVolume"], 2);
     EXPECT_EQ(mode().debugSetMasterVolume(-1)["masterVolume"], 0);

@@ -3,6 +3,7 @@
 // measured on exactly what the export writes (checked against ffmpeg's own readers).
 #include "AudioMixFixtures.h"
 #include "MainThreadLateness.h"
+#include "foundation/Localization.h"
 #include "platform/AudioReader.h"
 #include "platform/Dispatch.h"
 #include "video/export/VideoCanvasExport.h"
@@ -365,6 +366,42 @@ TEST(VideoCanvasAudio, ReportsSilenceTouchingAndExceedingFullScale) {
     ASSERT_TRUE(empty.report);
     EXPECT_EQ((*empty.report)["silent"], true);
     EXPECT_EQ((*empty.report)["sources"], 0);
+}
+
+// An audio clip whose file cannot be read fails the measuring and the export, naming the
+// file, where it used to be left out: the mix then measured as "silent", the movie written
+// without that sound.
+TEST(VideoCanvasAudio, AClipThatCannotBeReadIsAFailureNamingItNotSilence) {
+    const QString dir = qpath(mixFixture(""));
+    Base none;
+    none.baseMuted = true;
+    none.timeline.trimOut = 2;
+    AudioClip gone = clip("tone.wav", 0, 2);
+    gone.path = dir + "gone.wav";
+    const struct {
+        const char *what;
+        std::vector<AudioClip> clips;
+    } cases[] = {{"alone", {gone}}, {"beside a readable clip", {clip("tone.wav", 0, 2), gone}}};
+    for (const auto &c : cases) {
+        const auto a = VideoCanvasExport::analyzeAudioNow(none, c.clips, 0, -1);
+        EXPECT_FALSE(a.report) << c.what << ": " << (a.report ? a.report->dump() : "");
+        EXPECT_EQ(a.error, LE(QString::fromUtf8("音声を読み込めませんでした: %@"),
+                              QStringLiteral("gone.wav"))
+                               .toStdString())
+            << c.what;
+
+        const QString out = dir + "muxed-gone.mov";
+        try {
+            VideoCanvasExport::muxAudio(mixFixture("picture.mov"), out.toStdString(), none, 0, 2,
+                                        c.clips);
+            ADD_FAILURE() << c.what << ": the export went on without the clip's sound";
+        } catch (const VideoCanvasExport::Fail &e) {
+            EXPECT_EQ(e.localizedDescription().toStdString(), a.error);
+            EXPECT_NE(std::string(e.what()).find(gone.path.toStdString()), std::string::npos)
+                << e.what();
+        }
+        EXPECT_FALSE(QFile::exists(out)) << c.what;
+    }
 }
 
 TEST(VideoCanvasAudio, AnalysisRangesAreHeldToTheOutput) {
