@@ -1,14 +1,14 @@
 // Keyframes in the editor's video mode, on a blank one-minute 1080p video with one selected
-// annotation keyed 50 times over the minute, every one of the inspector's 22 diamond parameters
-// animated:
+// annotation keyed 50 times over the minute (zigzagging across the frame), every one of the
+// inspector's 22 diamond parameters animated:
 // - the keyframe bar and the 22 diamonds refreshed as every playback frame refreshes them (the
 //   playhead a frame further each time), what that queues included: p50 and p95 (goal: 1 ms at
-//   p95);
-// - an ease changed in the inspector to the frame at the playhead rendered again on the canvas
-//   (the ease, its undo step, the seek and the canvas painted): p50 and p95 (goal: 33 ms at
-//   p95).
-// No peer is named for either; each runs beside the same step with nothing to show (no
-// selection), the floor of the call.
+//   p95), beside the same step with nothing selected (nothing to show: the floor of the call);
+// - an ease changed in the inspector to the frame at the playhead painted again (the ease, its
+//   undo step and every paint it asked for, the canvas's included): p50 and p95 (goal: 33 ms at
+//   p95), beside the frame at the playhead fetched and painted whole, as a seek shows it (what
+//   an ease change cost before it drew only what its timing moved).
+// The issue names no peer for either.
 //   QT_QPA_PLATFORM=offscreen ./bench_keyframe_bar
 
 #include "canvas/CanvasView.h"
@@ -65,8 +65,9 @@ AnnotationEditor *editor() {
         a.animTOut = kSeconds;
         a.animatedParams.assign(params.begin(), params.end());
         for (int k = 0; k < kKeys; ++k) {
-            AnimKeyframe key;
-            key.t = (k + 0.5) * kSeconds / kKeys;
+            AnimKeyframe key = a.makeKeyframe((k + 0.5) * kSeconds / kKeys, 1);
+            key.cx = k % 2 ? 1400 : 500;
+            key.cy = k % 4 < 2 ? 400 : 700;
             a.animKeys.push_back(key);
         }
         ed->canvas()->document().setAnnotations({a});
@@ -132,7 +133,8 @@ BENCHMARK(BM_KeyframeBarFrameRefresh)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
 
-// Arg: 1 an ease changed and the frame rendered, 0 the frame rendered alone (the floor).
+// Arg: 1 an ease changed and the frame painted again, 0 the frame at the playhead fetched and
+// painted whole (the peer).
 void BM_EaseChangeToFrameRendered(benchmark::State &state) {
     AnnotationEditor *made = editor();
     if (!made || !made->videoMode().track()) {
@@ -145,7 +147,7 @@ void BM_EaseChangeToFrameRendered(benchmark::State &state) {
     doc.setSelection({0});
     VideoMode &mode = ed.videoMode();
     mode.track()->pause();
-    mode.track()->seek(12.3);
+    mode.track()->seek(12.3); // inside the segment of keys 10 and 11
     mode.updateEasingSection();
     QCoreApplication::processEvents();
     CanvasView &canvas = *ed.canvas();
@@ -160,19 +162,24 @@ void BM_EaseChangeToFrameRendered(benchmark::State &state) {
             return out;
         };
         const std::vector<int> before = eases();
+        const std::int64_t drawn = canvas.annotationsDrawn();
         const auto start = std::chrono::steady_clock::now();
         if (ease)
             mode.easingSegChanged(segment);
         else
             mode.showFrameAtPlayhead();
+        // The paints asked for are made here, as the event loop would make them next.
         QCoreApplication::sendPostedEvents();
-        canvas.repaint();
         const double seconds =
             std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         state.SetIterationTime(seconds);
         ms.push_back(seconds * 1000);
         if (ease && eases() == before) {
             state.SkipWithError("the ease did not change");
+            return;
+        }
+        if (canvas.annotationsDrawn() == drawn) {
+            state.SkipWithError("the canvas did not paint the annotation again");
             return;
         }
     }
@@ -206,8 +213,8 @@ const pictavo::bench::BenchMain::Install benchMain({
                     barMs[0] ? barMs[0]->first : 0.0, barMs[0] ? barMs[0]->second : 0.0);
             if (easeMs[1])
                 std::printf(
-                    "ease change to the frame rendered: p50 %.2f ms, p95 %.2f ms (goal p95 <= "
-                    "33 ms); the frame rendered alone: p50 %.2f ms, p95 %.2f ms\n",
+                    "ease change to the frame painted again: p50 %.2f ms, p95 %.2f ms (goal p95 "
+                    "<= 33 ms); the frame fetched and painted whole: p50 %.2f ms, p95 %.2f ms\n",
                     easeMs[1]->first, easeMs[1]->second, easeMs[0] ? easeMs[0]->first : 0.0,
                     easeMs[0] ? easeMs[0]->second : 0.0);
         },

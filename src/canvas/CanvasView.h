@@ -279,6 +279,11 @@ public:
     // meanwhile or an edit can reach beyond its annotation's box.
     void refreshEditedAnnotations();
     // Annotations drawn by this widget's paints so far: what a repaint costs, without a clock.
+    // Redraws what a change of annotation `index`'s timing alone (its keyframes' easing) changed
+    // in the shown frame, `before` being the annotation as it was: at a video time, where it was
+    // drawn and where it is drawn now, with the chrome over both; everything when that cannot be
+    // bounded. Without a video time, as refreshEditedAnnotations().
+    void refreshRetimedAnnotation(std::size_t index, const Annotation &before);
     std::int64_t annotationsDrawn() const { return annotationsDrawn_; }
     // Paints that laid the typed text over the picture kept under it, drawing no annotation.
     std::uint64_t typedTextRepaints() const { return backdrop_.restored(); }

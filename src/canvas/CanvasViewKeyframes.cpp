@@ -24,4 +24,15 @@ void deleteKeyframe(CanvasView &view, std::int64_t index, std::int64_t key) {
         view.styles().onStyleLiveUpdate();
 }
 
+bool retime(CanvasView &view, std::int64_t index, const std::function<bool()> &write) {
+    const auto &list = view.document().annotations();
+    if (index < 0 || std::uint64_t(index) >= list.size())
+        return write();
+    const Annotation before = list[std::size_t(index)];
+    if (!write())
+        return false;
+    view.refreshRetimedAnnotation(std::size_t(index), before);
+    return true;
+}
+
 } // namespace pictavo::CanvasViewKeyframes

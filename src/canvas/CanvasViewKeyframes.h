@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 
 namespace pictavo {
 
@@ -13,6 +14,11 @@ namespace CanvasViewKeyframes {
 // inspector; the last keyframe takes the loop with it. Indices outside the annotations or their
 // keyframes change nothing and record nothing.
 void deleteKeyframe(CanvasView &view, std::int64_t index, std::int64_t key);
+
+// Runs `write`, an edit of annotation `index`'s easing alone (KeyframeEasing's writes, undo steps
+// included), and redraws what the new timing moved (CanvasView::refreshRetimedAnnotation). The
+// inspector is not told: it shows no value easing changes. False when `write` wrote nothing.
+bool retime(CanvasView &view, std::int64_t index, const std::function<bool()> &write);
 
 } // namespace CanvasViewKeyframes
 } // namespace pictavo

@@ -3,6 +3,8 @@
 #include "canvas/CanvasView.h"
 
 #include "canvas/chrome/HandleChromeView.h"
+#include "canvas/chrome/SelectionChrome.h"
+#include "canvas/interaction/HitTesting.h"
 #include "canvas/interaction/text/InCanvasTextEditor.h"
 #include "canvas/layout/CardLayout.h"
 #include "canvas/render/FrameBlit.h"
@@ -135,6 +137,43 @@ void CanvasView::refreshEditedAnnotations() {
             {widgetArea, CanvasRenderer::stepStart(document_.annotations(), area.index)});
         repaintArea(widgetArea);
     }
+}
+void CanvasView::refreshRetimedAnnotation(std::size_t index, const Annotation &before) {
+    if (!document_.videoTime) {
+        refreshEditedAnnotations();
+        return;
+    }
+    const auto &list = document_.annotations();
+    const auto &selection = document_.selection();
+    const bool selected = selection.count(std::int64_t(index)) > 0;
+    std::optional<std::vector<QRectF>> areas;
+    // Under GPU playback the movies and what lies over them are drawn elsewhere.
+    if (!view_.gpuFrontSplit && view_.gpuClipIndices.empty())
+        areas = RepaintDamage::retimed(list, index, before, *document_.videoTime,
+                                       document_.liveEditAnim == std::int64_t(index));
+    // A selected annotation's chrome stays within editingChromeReach of its box, unless a
+    // group frame spans the selection or knobs stand off its outline (curve, path and anchor
+    // handles).
+    if (areas && selected) {
+        const Annotation shown = document_.displayAnnotation(std::int64_t(index));
+        if (selection.size() > 1 || !HitTester::curveDirectionHandleList(shown).empty() ||
+            !HitTester::textPathHandleList(shown).empty() ||
+            !HitTester::shapeAnchorHandleList(shown).empty())
+            areas.reset();
+    }
+    if (!areas) {
+        refresh();
+        return;
+    }
+    const int m =
+        selected ? int(std::ceil(SelectionChrome::editingChromeReach)) : repaintChromeMargin;
+    // One rectangle over both: asked for as a region of several, the antialiased edges over
+    // them came out a unit off what a whole paint draws.
+    QRect both;
+    for (const QRectF &area : *areas)
+        both |= documentToWidget(area).toAlignedRect().adjusted(-m, -m, m, m);
+    if (!both.isEmpty())
+        repaintArea(both);
 }
 
 bool CanvasView::servesEditBackdrop(double dpr) const {

@@ -9,13 +9,17 @@ const Annotation *SelectionQueries::at(std::int64_t index) const {
 }
 
 std::optional<Annotation> SelectionQueries::selectedAnnotation() const {
-    if (override_)
-        return override_;
-    if (selection_.size() != 1)
-        return std::nullopt;
-    if (const Annotation *a = at(*selection_.begin()))
+    if (const Annotation *a = selectedAnnotationPointer())
         return *a;
     return std::nullopt;
+}
+
+const Annotation *SelectionQueries::selectedAnnotationPointer() const {
+    if (override_)
+        return &*override_;
+    if (selection_.size() != 1)
+        return nullptr;
+    return at(*selection_.begin());
 }
 
 std::optional<Tool> SelectionQueries::selectedTool() const {

@@ -22,6 +22,8 @@ public:
     // The override when set; else the one selected annotation when exactly one index is
     // selected and it is valid.
     std::optional<Annotation> selectedAnnotation() const;
+    // The same without a copy (null for none): valid while the list and the override stay.
+    const Annotation *selectedAnnotationPointer() const;
     std::optional<Tool> selectedTool() const;
     // The annotation at the lowest valid selected index; the override plays no part.
     std::optional<Annotation> representativeSelected() const;

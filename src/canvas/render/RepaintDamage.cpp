@@ -1,5 +1,6 @@
 #include "canvas/render/RepaintDamage.h"
 
+#include "canvas/render/PaintReach.h"
 #include "document/Annotation.h"
 
 #include <algorithm>
@@ -37,6 +38,26 @@ between(const SharedAnnotations &before, const SharedAnnotations &after, PaintRe
             if (!reach->isEmpty())
                 areas.push_back({*reach, i});
         }
+    }
+    return areas;
+}
+
+std::optional<std::vector<QRectF>> retimed(const std::vector<Annotation> &list, std::size_t index,
+                                           const Annotation &before, double t, bool asStored) {
+    if (index >= list.size())
+        return std::nullopt;
+    for (const Annotation &a : list)
+        if (repaintDamageShowsElsewhere(a) || a.lineJump)
+            return std::nullopt;
+    std::vector<QRectF> areas;
+    for (const Annotation *a : {&before, &list[index]}) {
+        if (a->maskUID != 0 || a->clipMaskUID != 0 || a->tool == Tool::counter)
+            return std::nullopt;
+        const std::optional<QRectF> reach = PaintReach::of(asStored ? *a : a->animated(t));
+        if (!reach)
+            return std::nullopt;
+        if (!reach->isEmpty())
+            areas.push_back(*reach);
     }
     return areas;
 }

@@ -27,8 +27,17 @@ struct Area {
 // what lies elsewhere (a blur box, a magnifier, a smart-invert), which any change may alter.
 // An empty list: no annotation changed. Reaches come from `reaches`, so an entry's is worked
 // out once however many edits compare it.
-std::optional<std::vector<Area>>
-between(const SharedAnnotations &before, const SharedAnnotations &after, PaintReachCache &reaches);
+std::optional<std::vector<Area>> between(const SharedAnnotations &before,
+                                         const SharedAnnotations &after, PaintReachCache &reaches);
+
+// The document areas whose pixels may differ at video time `t` after only the timing of
+// annotation `index` of `list` changed (its keyframes' easing; `before` is it as it was): where
+// it was drawn and where it is drawn now, its keyframes' pose at t (its stored pose when
+// `asStored`, an annotation being dragged). Nothing when the whole canvas must be drawn again:
+// by the rules of `between`, and also when a line jumps over others (its hops follow their
+// places) or the annotation is a counter (numbers may follow places).
+std::optional<std::vector<QRectF>> retimed(const std::vector<Annotation> &list, std::size_t index,
+                                           const Annotation &before, double t, bool asStored);
 
 } // namespace RepaintDamage
 } // namespace pictavo

@@ -36,31 +36,27 @@ std::optional<std::vector<double>> keyframeEaseCP(const CanvasDocument &doc, std
     return doc.annotations()[std::size_t(index)].animKeys[std::size_t(key)].easeCP;
 }
 
-void setKeyframeEaseCP(SelectionStyle &s, std::int64_t index, std::int64_t key,
-                       const std::optional<std::vector<double>> &cp, bool recordingUndo) {
-    CanvasDocument &doc = s.document();
+bool writeKeyframeEaseCP(CanvasDocument &doc, std::int64_t index, std::int64_t key,
+                         const std::optional<std::vector<double>> &cp, bool recordingUndo) {
     if (!keyframeEasingNamesKey(doc, index, key))
-        return;
+        return false;
     if (cp && !cp->empty()) {
         for (double v : *cp)
             if (SelectionStyle::rejects({v}))
-                return;
+                return false;
     }
     if (recordingUndo)
         doc.recordUndo();
     Annotation a = doc.annotations()[std::size_t(index)];
     a.animKeys[std::size_t(key)].easeCP = cp;
     doc.replaceAnnotation(std::size_t(index), std::move(a));
-    s.requestRedisplay();
-    if (s.onStyleLiveUpdate)
-        s.onStyleLiveUpdate();
+    return true;
 }
 
-void setKeyframeEase(SelectionStyle &s, std::int64_t index, std::int64_t key, KeyframeEase ease,
-                     bool recordingUndo) {
-    CanvasDocument &doc = s.document();
+bool writeKeyframeEase(CanvasDocument &doc, std::int64_t index, std::int64_t key, KeyframeEase ease,
+                       bool recordingUndo) {
     if (!keyframeEasingNamesKey(doc, index, key))
-        return;
+        return false;
     if (recordingUndo)
         doc.recordUndo();
     Annotation a = doc.annotations()[std::size_t(index)];
@@ -68,6 +64,22 @@ void setKeyframeEase(SelectionStyle &s, std::int64_t index, std::int64_t key, Ke
     k.ease = ease;
     k.easeCP.reset();
     doc.replaceAnnotation(std::size_t(index), std::move(a));
+    return true;
+}
+
+void setKeyframeEaseCP(SelectionStyle &s, std::int64_t index, std::int64_t key,
+                       const std::optional<std::vector<double>> &cp, bool recordingUndo) {
+    if (!writeKeyframeEaseCP(s.document(), index, key, cp, recordingUndo))
+        return;
+    s.requestRedisplay();
+    if (s.onStyleLiveUpdate)
+        s.onStyleLiveUpdate();
+}
+
+void setKeyframeEase(SelectionStyle &s, std::int64_t index, std::int64_t key, KeyframeEase ease,
+                     bool recordingUndo) {
+    if (!writeKeyframeEase(s.document(), index, key, ease, recordingUndo))
+        return;
     s.requestRedisplay();
     if (s.onStyleLiveUpdate)
         s.onStyleLiveUpdate();

@@ -32,5 +32,13 @@ void setKeyframeEaseCP(SelectionStyle &s, std::int64_t index, std::int64_t key,
 void setKeyframeEase(SelectionStyle &s, std::int64_t index, std::int64_t key, KeyframeEase ease,
                      bool recordingUndo);
 
+// The same two writes to the document alone (the undo step and the list's change handling
+// included), for a caller that shows the new timing itself: no redraw, and the inspector is not
+// told. False when nothing was written.
+bool writeKeyframeEaseCP(CanvasDocument &doc, std::int64_t index, std::int64_t key,
+                         const std::optional<std::vector<double>> &cp, bool recordingUndo);
+bool writeKeyframeEase(CanvasDocument &doc, std::int64_t index, std::int64_t key, KeyframeEase ease,
+                       bool recordingUndo);
+
 } // namespace KeyframeEasing
 } // namespace pictavo

@@ -74,9 +74,10 @@ public:
         // "silhouetteToggled", "silhouetteSourceChanged", "objectFramePicked",
         // "objectFrameColorPillPressed", "shadowsOnToggled") with the control's value.
         std::function<void(const char *action, int value, QWidget *sender)> objectAction;
-        // The easing section and a playing video follow a curve edit.
+        // The easing section follows a picked segment; a curve edit is made and shown through
+        // editEasing (see EasingCurveActions::Hooks).
         std::function<void()> updateEasingSection;
-        std::function<void()> seekVideo;
+        std::function<void(std::int64_t index, const std::function<bool()> &write)> editEasing;
         // The document tone curve (no curve for the identity) while a video shows: stored on
         // the track and the frame shown again; false outside video mode, where the curve grades
         // the screenshot.

@@ -1,8 +1,8 @@
 #include "editor/inspector/EasingCurveActions.h"
 
 #include "canvas/CanvasView.h"
+#include "canvas/CanvasViewKeyframes.h"
 #include "canvas/setters/KeyframeEasing.h"
-#include "canvas/setters/SelectionStyle.h"
 
 namespace pictavo {
 
@@ -24,26 +24,38 @@ void EasingCurveActions::onBegin() {
         cp = std::vector<double>(preset.begin(), preset.end());
         // The step is taken before the preset's points are written, so undo gives back none.
     }
-    KeyframeEasing::setKeyframeEaseCP(canvas_.styles(), i, k, cp, true);
+    edit(i,
+         [&] { return KeyframeEasing::writeKeyframeEaseCP(canvas_.document(), i, k, cp, true); });
 }
 
 void EasingCurveActions::onChange(const std::vector<double> &cp) {
     if (!easingTarget)
         return;
     const auto [i, k] = *easingTarget;
-    KeyframeEasing::setKeyframeEaseCP(canvas_.styles(), i, k, cp, false);
-    const auto &list = canvas_.document().annotations();
-    if (motionScopeAll && i >= 0 && std::size_t(i) < list.size()) {
-        const std::size_t keys = list[std::size_t(i)].animKeys.size();
-        // The last keyframe begins no segment.
-        for (std::size_t j = 0; keys >= 2 && j + 1 < keys; ++j)
-            if (std::int64_t(j) != k)
-                KeyframeEasing::setKeyframeEaseCP(canvas_.styles(), i, std::int64_t(j), cp, false);
-    }
+    CanvasDocument &doc = canvas_.document();
+    edit(i, [&] {
+        bool wrote = KeyframeEasing::writeKeyframeEaseCP(doc, i, k, cp, false);
+        const auto &list = doc.annotations();
+        if (motionScopeAll && i >= 0 && std::size_t(i) < list.size()) {
+            const std::size_t keys = list[std::size_t(i)].animKeys.size();
+            // The last keyframe begins no segment.
+            for (std::size_t j = 0; keys >= 2 && j + 1 < keys; ++j)
+                if (std::int64_t(j) != k)
+                    wrote =
+                        KeyframeEasing::writeKeyframeEaseCP(doc, i, std::int64_t(j), cp, false) ||
+                        wrote;
+        }
+        return wrote;
+    });
     if (hooks.deselectPresets)
         hooks.deselectPresets();
-    if (hooks.seekVideo)
-        hooks.seekVideo();
+}
+
+void EasingCurveActions::edit(std::int64_t index, const std::function<bool()> &write) {
+    if (hooks.editEasing)
+        hooks.editEasing(index, write);
+    else
+        CanvasViewKeyframes::retime(canvas_, index, write);
 }
 
 void EasingCurveActions::motionSegmentPicked(std::int64_t index) {

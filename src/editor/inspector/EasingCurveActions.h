@@ -17,7 +17,9 @@ class EasingCurveActions {
 public:
     struct Hooks {
         std::function<void()> deselectPresets; // the curve no longer matches a preset
-        std::function<void()> seekVideo;       // a playing video shows the new timing
+        // Makes an easing edit of an annotation (`write`: false when it wrote nothing) and shows
+        // it, a video's frame included; without it the canvas redraws what the new timing moved.
+        std::function<void(std::int64_t index, const std::function<bool()> &write)> editEasing;
         std::function<void()> updateEasingSection;
     };
 
@@ -35,6 +37,8 @@ public:
     void motionSegmentPicked(std::int64_t index);
 
 private:
+    void edit(std::int64_t index, const std::function<bool()> &write);
+
     CanvasView &canvas_;
 };
 

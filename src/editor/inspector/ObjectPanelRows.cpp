@@ -37,7 +37,7 @@ void withEasing(AnnotationInspector &in, const std::function<void(EasingCurveAct
             if (auto *seg = weak->rows().as<IV2Seg>("easingSeg"))
                 seg->setSelectedSegment(-1);
     };
-    easing.hooks.seekVideo = in.hooks().seekVideo;
+    easing.hooks.editEasing = in.hooks().editEasing;
     // The section is brought to the segment picked now: the inspector holds it first, and the
     // section's own choice (a segment past the keys is clamped) is the one kept.
     easing.hooks.updateEasingSection = [weak, &easing, update = in.hooks().updateEasingSection] {

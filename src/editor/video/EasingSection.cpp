@@ -108,15 +108,15 @@ bool EasingSection::easeChosen(AnnotationInspector &in, CanvasView &canvas, int 
     if (!in.easingTarget || !ease)
         return false;
     const auto [index, key] = *in.easingTarget;
-    KeyframeEasing::setKeyframeEase(canvas.styles(), index, key, *ease, true);
-    const auto &list = canvas.document().annotations();
+    CanvasDocument &doc = canvas.document();
+    KeyframeEasing::writeKeyframeEase(doc, index, key, *ease, true);
+    const auto &list = doc.annotations();
     if (in.motionScopeAll && index >= 0 && std::size_t(index) < list.size()) {
         const std::size_t keys = list[std::size_t(index)].animKeys.size();
         // The last keyframe begins no segment.
         for (std::size_t j = 0; j + 1 < keys; ++j)
             if (std::int64_t(j) != key)
-                KeyframeEasing::setKeyframeEase(canvas.styles(), index, std::int64_t(j), *ease,
-                                                true);
+                KeyframeEasing::writeKeyframeEase(doc, index, std::int64_t(j), *ease, true);
     }
     const auto row = KeyframeEasing::presetControlPoints(*ease);
     if (auto *curve = in.rows().as<KeyframeCurveEditor>("easingCurve"))

@@ -50,8 +50,9 @@ public:
     static void show(AnnotationInspector &in, const CanvasDocument &doc, const Plan &plan,
                      QString &lastLayoutKey);
     // The ease control picked `segment` (0 … 3): the target segment takes that ease, and with
-    // the every-segment scope every other segment too, each its own undo step. False when
-    // nothing was changed (no target, or no preset picked).
+    // the every-segment scope every other segment too, each its own undo step; the section shows
+    // the preset. The canvas is left to the caller (VideoMode::editEasing). False when nothing
+    // was changed (no target, or no preset picked).
     static bool easeChosen(AnnotationInspector &in, CanvasView &canvas, int segment);
 };
 

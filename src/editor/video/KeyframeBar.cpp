@@ -84,6 +84,7 @@ KeyframeBar::KeyframeBar(QWidget *parent) : QWidget(parent) {
     const QFont addFont = EditorTheme::font(11, QFont::DemiBold);
     add_->setFont(addFont);
     add_->setStyleSheet(addStyle(1));
+    addEnabled_ = true;
     add_->setFixedSize(int(std::ceil(QFontMetricsF(addFont).horizontalAdvance(title))) + 24, 24);
 
     auto *row = new QHBoxLayout(this);
@@ -94,6 +95,10 @@ KeyframeBar::KeyframeBar(QWidget *parent) : QWidget(parent) {
     row->addWidget(next_);
     row->addStretch(1);
     row->addWidget(add_);
+
+    // The bar is as tall as its row, always: a new counter or time then lays out the bar alone,
+    // not the inspector around it (a widget of fixed size does not ask its parent's layout).
+    setFixedHeight(sizeHint().height());
 
     connect(prev_, &QPushButton::clicked, this, [this] {
         if (onPrevious)
@@ -111,20 +116,27 @@ KeyframeBar::KeyframeBar(QWidget *parent) : QWidget(parent) {
 }
 
 void KeyframeBar::showKeys(const std::vector<double> &times, double t) {
-    const QString counter = KeyframeBarModel::counterText(times, t);
-    const QString time = KeyframeBarModel::timeCode(t);
-    status_ = QString::fromUtf8("◆ ") + counter + QStringLiteral("  ") + time;
-    QColor faint = Qt::white;
-    faint.setAlphaF(0.45);
-    label_->setText(
-        labelRun(QString::fromUtf8("◆ "), IV2::orange(), 11, QFont::Normal, false) +
-        labelRun(counter, Qt::white, 11.5, QFont::DemiBold, counter != QLatin1String("0")) +
-        labelRun(QStringLiteral("  ") + time, faint, 11, QFont::Normal, true));
-    prev_->setEnabled(KeyframeBarModel::previousKey(times, t).has_value());
-    next_->setEnabled(KeyframeBarModel::nextKey(times, t).has_value());
+    KeyframeBarModel::Status now = KeyframeBarModel::status(times, t);
+    if (shown_ == now)
+        return;
+    if (!shown_ || shown_->counter != now.counter || shown_->time != now.time) {
+        status_ = QString::fromUtf8("◆ ") + now.counter + QStringLiteral("  ") + now.time;
+        QColor faint = Qt::white;
+        faint.setAlphaF(0.45);
+        label_->setText(labelRun(QString::fromUtf8("◆ "), IV2::orange(), 11, QFont::Normal, false) +
+                        labelRun(now.counter, Qt::white, 11.5, QFont::DemiBold,
+                                 now.counter != QLatin1String("0")) +
+                        labelRun(QStringLiteral("  ") + now.time, faint, 11, QFont::Normal, true));
+    }
+    prev_->setEnabled(now.previous);
+    next_->setEnabled(now.next);
+    shown_ = std::move(now);
 }
 
 void KeyframeBar::setAddEnabled(bool enabled) {
+    if (addEnabled_ == enabled)
+        return; // a style sheet set again polishes the button again
+    addEnabled_ = enabled;
     add_->setEnabled(enabled);
     add_->setStyleSheet(addStyle(enabled ? 1.0 : 0.4));
 }

@@ -1,8 +1,11 @@
 #pragma once
 
+#include "editor/video/KeyframeBarModel.h"
+
 #include <QString>
 #include <QWidget>
 #include <functional>
+#include <optional>
 #include <vector>
 
 class QLabel;
@@ -20,6 +23,8 @@ public:
     std::function<void()> onPrevious, onNext, onAdd;
 
     // The counter, the time and the arrows for a shown annotation's key times at playhead `t`.
+    // What is shown already is not written again: playback calls this every frame, and an
+    // unchanged bar is neither laid out nor painted.
     void showKeys(const std::vector<double> &times, double t);
     void setAddEnabled(bool enabled);
     // The label's text without its styling: "◆ 2 / 3  01:15.3".
@@ -37,6 +42,8 @@ private:
     QPushButton *prev_, *next_, *add_;
     QLabel *label_;
     QString status_;
+    std::optional<KeyframeBarModel::Status> shown_;
+    std::optional<bool> addEnabled_;
 };
 
 } // namespace pictavo

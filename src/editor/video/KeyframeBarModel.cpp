@@ -41,6 +41,11 @@ std::optional<double> nextKey(const std::vector<double> &times, double t) {
     return best;
 }
 
+Status status(const std::vector<double> &times, double t) {
+    return {counterText(times, t), timeCode(t), previousKey(times, t).has_value(),
+            nextKey(times, t).has_value()};
+}
+
 std::optional<std::size_t> keyAt(const std::vector<double> &times, double t) {
     for (std::size_t i = 0; i < times.size(); ++i)
         if (std::abs(times[i] - t) < onKeyTolerance)

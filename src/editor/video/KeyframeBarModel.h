@@ -21,6 +21,26 @@ QString timeCode(double t);
 // The nearest key time before t (skipping keys within the tolerance), or after it; no wrap.
 std::optional<double> previousKey(const std::vector<double> &times, double t);
 std::optional<double> nextKey(const std::vector<double> &times, double t);
+
+// What the bar shows for the key times at playhead t: the counter, the time code and which
+// arrows lead to a key. Playback refreshes it every frame; equal values need no drawing.
+struct Status {
+    QString counter;
+    QString time;
+    bool previous = false;
+    bool next = false;
+    bool operator==(const Status &) const = default;
+};
+Status status(const std::vector<double> &times, double t);
+
+// One slider's diamond as a refresh shows it (see LabeledSlider::updateKeyframeDiamond).
+struct DiamondState {
+    bool visible = false;
+    bool keyed = false;
+    bool onHead = false;
+    bool enabled = false;
+    bool operator==(const DiamondState &) const = default;
+};
 // The inspector's sliders that carry a diamond, with the parameter each switches, in order.
 // Two share "cornerRadius"; the start-width slider carries "widthEnd".
 struct Diamond {

@@ -219,60 +219,67 @@ void KeyframeEasePopover::setCustomIcon(const std::vector<double> &cp) {
     seg_->setImage(QIcon(QPixmap::fromImage(easeCurveImage(cp, true))), 4);
 }
 
-void KeyframeEasePopover::seek() {
-    if (hooks_.seek)
-        hooks_.seek();
-}
-
-void KeyframeEasePopover::easeSegChanged(int segment) {
+void KeyframeEasePopover::edit(const std::function<bool(CanvasDocument &)> &write) {
     CanvasView *canvas = hooks_.canvas ? hooks_.canvas() : nullptr;
     if (!canvas)
         return;
+    const auto run = [canvas, &write] { return write(canvas->document()); };
+    if (hooks_.editEasing)
+        hooks_.editEasing(ann_, run);
+    else
+        CanvasViewKeyframes::retime(*canvas, ann_, run);
+}
+
+void KeyframeEasePopover::easeSegChanged(int segment) {
     if (const auto ease = KeyframeEaseInfo::fromRaw(segment)) {
-        KeyframeEasing::setKeyframeEase(canvas->styles(), ann_, key_, *ease, true);
+        edit([&](CanvasDocument &doc) {
+            return KeyframeEasing::writeKeyframeEase(doc, ann_, key_, *ease, true);
+        });
         const auto row = KeyframeEasing::presetControlPoints(*ease);
         curve_->setControlPoints({row.begin(), row.end()});
         showFields({row.begin(), row.end()});
     } else {
         // The custom choice keeps the curve shown as the keyframe's own.
         const std::vector<double> cp = currentCurve();
-        KeyframeEasing::setKeyframeEaseCP(canvas->styles(), ann_, key_, cp, true);
+        edit([&](CanvasDocument &doc) {
+            return KeyframeEasing::writeKeyframeEaseCP(doc, ann_, key_, cp, true);
+        });
         curve_->setControlPoints(cp);
         setCustomIcon(cp);
     }
-    seek();
 }
 
 void KeyframeEasePopover::curveBegin() {
-    CanvasView *canvas = hooks_.canvas ? hooks_.canvas() : nullptr;
-    if (canvas)
-        KeyframeEasing::setKeyframeEaseCP(canvas->styles(), ann_, key_, currentCurve(), true);
+    const std::vector<double> cp = currentCurve();
+    edit([&](CanvasDocument &doc) {
+        return KeyframeEasing::writeKeyframeEaseCP(doc, ann_, key_, cp, true);
+    });
 }
 
 void KeyframeEasePopover::curveChanged(const std::vector<double> &cp) {
-    CanvasView *canvas = hooks_.canvas ? hooks_.canvas() : nullptr;
-    if (!canvas || cp.size() != 4)
+    if (cp.size() != 4)
         return;
-    KeyframeEasing::setKeyframeEaseCP(canvas->styles(), ann_, key_, cp, false);
+    edit([&](CanvasDocument &doc) {
+        return KeyframeEasing::writeKeyframeEaseCP(doc, ann_, key_, cp, false);
+    });
     seg_->setSelectedSegment(4);
     setCustomIcon(cp);
     showFields(cp);
-    seek();
 }
 
 void KeyframeEasePopover::cpFieldChanged(int tag) {
-    CanvasView *canvas = hooks_.canvas ? hooks_.canvas() : nullptr;
     QLineEdit *f = field(tag);
-    if (!canvas || !f)
+    if (!f)
         return;
     const auto cp = typedCurve(currentCurve(), tag, f->text());
     if (!cp)
         return; // not a number: the field keeps what was typed
-    KeyframeEasing::setKeyframeEaseCP(canvas->styles(), ann_, key_, *cp, true);
+    edit([&](CanvasDocument &doc) {
+        return KeyframeEasing::writeKeyframeEaseCP(doc, ann_, key_, *cp, true);
+    });
     curve_->setControlPoints(*cp);
     seg_->setSelectedSegment(4);
     showFields(*cp);
-    seek();
 }
 
 void KeyframeEasePopover::deletePressed() {

@@ -15,6 +15,7 @@ class QPushButton;
 
 namespace pictavo {
 
+class CanvasDocument;
 class CanvasView;
 class Defaults;
 class IV2Seg;
@@ -27,7 +28,10 @@ class KeyframeEasePopover : public QWidget {
 public:
     struct Hooks {
         std::function<CanvasView *()> canvas;
-        // Renders the shown frame again with the new timing (video mode).
+        // Makes an easing edit of an annotation (`write`: false when it wrote nothing) and shows
+        // it (VideoMode::editEasing); without it the canvas redraws what the new timing moved.
+        std::function<void(std::int64_t index, const std::function<bool()> &write)> editEasing;
+        // Renders the shown frame again (video mode): a key was deleted.
         std::function<void()> seek;
         // The keyframe was deleted: the timeline forgets its key and refreshes.
         std::function<void()> keyDeleted;
@@ -76,7 +80,8 @@ private:
     std::vector<double> currentCurve() const;
     void showFields(const std::vector<double> &cp);
     void setCustomIcon(const std::vector<double> &cp);
-    void seek();
+    // Runs `write` as an easing edit of the popover's annotation, shown at once.
+    void edit(const std::function<bool(CanvasDocument &)> &write);
 
     Hooks hooks_;
     std::int64_t ann_, key_;

@@ -6,6 +6,7 @@
 #include "editor/video/AudioPreview.h"
 #include "editor/video/ClipAudioExtractor.h"
 #include "editor/video/GPUPlaybackControl.h"
+#include "editor/video/KeyframeBarModel.h"
 #include "editor/video/LiveObjectFrames.h"
 #include "editor/video/NestedVideoEdit.h"
 #include "editor/video/PlaybackRefresh.h"
@@ -30,6 +31,8 @@
 #include <nlohmann/json_fwd.hpp>
 #include <optional>
 #include <set>
+#include <string>
+#include <vector>
 
 class QMenu;
 class QScrollArea;
@@ -44,6 +47,7 @@ class CanvasView;
 class EditorTrackSummary;
 class KeyframeBar;
 class KeyframeEasePopover;
+class LabeledSlider;
 class MixerChannelView;
 class TrackSettingsPopoverVC;
 class TimelineThumbnails;
@@ -446,6 +450,27 @@ private:
     QPointer<TrackSettingsPopoverVC> trackPopover_;
     QString lastEasingLayoutKey_;
     std::optional<bool> lastPlayheadInside_;
+
+    // --- ease: the keyframe bar's frame tick and the easing edits, each showing only what they
+    // changed (VideoModeKeys.cpp)
+public:
+    // An edit of annotation `index`'s easing, which `write` makes (its undo steps included; false
+    // when it wrote nothing), shown at once: the frame is not fetched again and only what the new
+    // timing moved is drawn again (the frame at the playhead while the movie plays); the
+    // timeline, which draws no easing, is left alone, and the easing section follows.
+    void editEasing(std::int64_t index, const std::function<bool()> &write);
+
+private:
+    // The diamonds and the add button, and the bar with them; with `changesOnly` (a frame tick)
+    // nothing whose state is unchanged is written again.
+    void showKeyframeDiamonds(bool changesOnly);
+    void showKeyframeBar(bool changesOnly);
+    struct KeyframeSlider {
+        QPointer<LabeledSlider> slider;
+        std::string param;
+        std::optional<KeyframeBarModel::DiamondState> shown;
+    };
+    std::vector<KeyframeSlider> keyframeSliders_; // the diamond table's sliders, in order
 
     // --- Transport, speed, reverse and look; snapshots; the exports; the state reports
     // (VideoModeTransport.cpp)

@@ -120,6 +120,7 @@ void VideoMode::attachKeyViews(KeyframeBar *bar, EditorTrackSummary *summary) {
 }
 
 void VideoMode::wireKeyframeDiamonds() {
+    keyframeSliders_.clear();
     AnnotationInspector *in = keysHooks_.inspector ? keysHooks_.inspector() : nullptr;
     if (!in)
         return;
@@ -133,6 +134,7 @@ void VideoMode::wireKeyframeDiamonds() {
             if (self)
                 self->toggleParamKeyframe(name);
         };
+        keyframeSliders_.push_back({s, d.param, std::nullopt});
     }
 }
 
@@ -180,48 +182,61 @@ void VideoMode::toggleParamKeyframe(const QString &name) {
 }
 
 void VideoMode::updateKeyframeDiamonds() {
+    showKeyframeDiamonds(false);
+}
+
+void VideoMode::showKeyframeDiamonds(bool changesOnly) {
     CanvasView *cv = canvas();
     if (!cv)
         return;
     const bool visible = track_ && !cv->document().selection().empty();
-    const std::optional<Annotation> a = cv->queries().selectedAnnotation();
+    const Annotation *a = cv->queries().selectedAnnotationPointer();
     const double t = track_ ? track_->currentTime : 0;
-    bool onKey = false;
-    if (a)
-        onKey = KeyframeBarModel::onKey(keyTimes(*a), t);
+    const bool onKey = a && KeyframeBarModel::onKey(keyTimes(*a), t);
     const bool inside = visible && playheadInsideSelectedClip();
-    if (AnnotationInspector *in = keysHooks_.inspector ? keysHooks_.inspector() : nullptr) {
-        for (const auto &d : KeyframeBarModel::diamondTable()) {
-            LabeledSlider *s = in->rows().as<LabeledSlider>(d.slider);
-            if (!s || !s->animKey)
-                continue;
-            const std::string name = s->animKey->toStdString();
-            const bool keyed = a && std::find(a->animatedParams.begin(), a->animatedParams.end(),
-                                              name) != a->animatedParams.end();
-            s->updateKeyframeDiamond(visible, keyed, keyed && onKey, inside);
-        }
-        if (in->iv2Object)
-            in->iv2Object->refreshBadges();
+    bool badgesChanged = !changesOnly;
+    for (KeyframeSlider &k : keyframeSliders_) {
+        LabeledSlider *s = k.slider.data();
+        if (!s || !s->animKey)
+            continue;
+        const bool keyed = a && std::find(a->animatedParams.begin(), a->animatedParams.end(),
+                                          k.param) != a->animatedParams.end();
+        const KeyframeBarModel::DiamondState state{visible, keyed, keyed && onKey, inside};
+        if (changesOnly && k.shown == state)
+            continue;
+        badgesChanged = badgesChanged || !k.shown || k.shown->visible != state.visible ||
+                        k.shown->keyed != state.keyed;
+        s->updateKeyframeDiamond(state.visible, state.keyed, state.onHead, state.enabled);
+        k.shown = state;
     }
+    // The groups' badges follow which parameters are keyed, not the playhead.
+    if (badgesChanged)
+        if (AnnotationInspector *in = keysHooks_.inspector ? keysHooks_.inspector() : nullptr;
+            in && in->iv2Object)
+            in->iv2Object->refreshBadges();
     if (keyframeBar_)
         keyframeBar_->setAddEnabled(inside);
 }
 
 void VideoMode::updateKeyframeBar() {
+    showKeyframeBar(false);
+}
+
+void VideoMode::showKeyframeBar(bool changesOnly) {
     if (!keyframeBar_)
         return;
     CanvasView *cv = canvas();
     if (!track_ || !cv) {
         keyframeBar_->hide();
-        updateKeyframeDiamonds();
+        showKeyframeDiamonds(changesOnly);
         return;
     }
     const bool empty = cv->document().selection().empty();
     keyframeBar_->setHidden(empty);
-    updateKeyframeDiamonds();
+    showKeyframeDiamonds(changesOnly);
     if (empty)
         return;
-    const std::optional<Annotation> a = cv->queries().selectedAnnotation();
+    const Annotation *a = cv->queries().selectedAnnotationPointer();
     if (!a)
         return; // several selected: the label and arrows keep their last state
     std::vector<double> times = keyTimes(*a);
@@ -241,7 +256,7 @@ void VideoMode::jumpToKey(bool forward) {
     CanvasView *cv = canvas();
     if (!cv || !track_)
         return;
-    const std::optional<Annotation> a = cv->queries().selectedAnnotation();
+    const Annotation *a = cv->queries().selectedAnnotationPointer();
     if (!a)
         return;
     const std::vector<double> times = keyTimes(*a);
@@ -276,12 +291,11 @@ void VideoMode::selectTimelineKey(double t) {
 }
 
 void VideoMode::keysFrameStep() {
-    updateKeyframeBar();
+    showKeyframeBar(true);
     const bool inside = playheadInsideSelectedClip();
     if (lastPlayheadInside_ != inside) {
         lastPlayheadInside_ = inside;
         updateVideoToolbarState();
-        updateKeyframeDiamonds();
     }
 }
 
@@ -319,8 +333,28 @@ void VideoMode::updateEasingSection() {
 void VideoMode::easingSegChanged(int segment) {
     AnnotationInspector *in = keysHooks_.inspector ? keysHooks_.inspector() : nullptr;
     CanvasView *cv = canvas();
-    if (in && cv && EasingSection::easeChosen(*in, *cv, segment))
+    if (in && cv && in->easingTarget)
+        editEasing(in->easingTarget->first,
+                   [&] { return EasingSection::easeChosen(*in, *cv, segment); });
+}
+
+void VideoMode::editEasing(std::int64_t index, const std::function<bool()> &write) {
+    CanvasView *cv = canvas();
+    if (!cv)
+        return;
+    const bool syncPending = timelineSyncScheduled_;
+    if (track_ && track_->isPlaying()) {
+        if (!write())
+            return;
         showFrameAtPlayhead();
+    } else if (!CanvasViewKeyframes::retime(*cv, index, write)) {
+        return;
+    }
+    // The written list asked for a timeline sync: it would build the same rows again, the
+    // timeline drawing no easing. One asked for before still runs.
+    if (!syncPending)
+        timelineSyncScheduled_ = false;
+    updateEasingSection();
 }
 
 void VideoMode::clearTimelineKey() {
@@ -345,6 +379,10 @@ void VideoMode::showKeyframeEasePopover(int annIndex, int keyIndex, QRectF keyRe
     const QPointer<VideoMode> self(this);
     KeyframeEasePopover::Hooks h;
     h.canvas = [self]() -> CanvasView * { return self ? self->canvas() : nullptr; };
+    h.editEasing = [self](std::int64_t index, const std::function<bool()> &write) {
+        if (self)
+            self->editEasing(index, write);
+    };
     h.seek = [self] {
         if (self)
             self->showFrameAtPlayhead();

@@ -663,9 +663,9 @@ QWidget *AnnotationEditor::buildAnnotationInspector() {
             self->video_->updateEasingSection();
     };
     // A curve edit shows at once on a paused video.
-    hooks.seekVideo = [self] {
+    hooks.editEasing = [self](std::int64_t index, const std::function<bool()> &write) {
         if (self)
-            self->video_->showFrameAtPlayhead();
+            self->video_->editEasing(index, write);
     };
     // The document tone curve grades the movie while a video shows.
     hooks.setVideoCurve = [self](const std::vector<std::vector<double>> &points) {

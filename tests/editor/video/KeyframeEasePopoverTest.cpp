@@ -86,7 +86,8 @@ struct PopoverBench {
     std::unique_ptr<CanvasView> canvas = openCanvas(plainCapture());
     QTemporaryDir dir;
     std::unique_ptr<Defaults> defaults;
-    int seeks = 0, deleted = 0;
+    int deleted = 0;
+    std::vector<std::int64_t> edits; // the annotation of each edit made through the hook
     std::vector<QString> toasts;
     QPointer<KeyframeEasePopover> popover;
     explicit PopoverBench(std::size_t keys = 3) {
@@ -94,7 +95,10 @@ struct PopoverBench {
         canvas->document().setAnnotations({easedKeys(keys)});
         KeyframeEasePopover::Hooks h;
         h.canvas = [this] { return canvas.get(); };
-        h.seek = [this] { ++seeks; };
+        h.editEasing = [this](std::int64_t index, const std::function<bool()> &write) {
+            if (write())
+                edits.push_back(index);
+        };
         h.keyDeleted = [this] { ++deleted; };
         h.toast = [this](const QString &t, double) { toasts.push_back(t); };
         h.defaults = defaults.get();
@@ -137,7 +141,9 @@ TEST(KeyframeEasePopover, ItOpensOnTheKeysEaseAndEachEditIsOneStep) {
     EXPECT_EQ(b.key(1).easeCP, std::nullopt);
     EXPECT_EQ(b.popover->curveEditor()->controlPoints(), (CP{1.0 / 3, 1, 2.0 / 3, 1}));
     EXPECT_EQ(b.steps(), 3u);
-    EXPECT_GE(b.seeks, 4);
+    // Each edit is shown through the hook: the field, the drag's start and its 4 steps, the
+    // preset.
+    EXPECT_EQ(b.edits, std::vector<std::int64_t>(7, 0));
 }
 
 TEST(KeyframeEasePopover, SavingWritesTheDefaultsAndDeletingTheLastKeyTakesTheLoop) {

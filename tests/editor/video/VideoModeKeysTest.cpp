@@ -9,6 +9,7 @@
 #include "editor/video/VideoMode.h"
 #include "editor/wiring/CanvasWiring.h"
 #include "foundation/Localization.h"
+#include "kit/curves/KeyframeCurveEditor.h"
 #include "kit/inspector/IV2KeyStrip.h"
 #include "kit/inspector/IV2Seg.h"
 #include "kit/slider/LabeledSlider.h"
@@ -20,11 +21,39 @@
 
 #include <QElapsedTimer>
 #include <QLabel>
+#include <QPaintEvent>
 #include <QPushButton>
+#include <QScreen>
 #include <nlohmann/json.hpp>
 
 namespace pictavo::test {
 namespace {
+
+// Records the paint events widgets get: the canvas's regions, and how many others painted.
+class PaintWatch : public QObject {
+public:
+    explicit PaintWatch(QWidget *canvas) : canvas_(canvas) { qApp->installEventFilter(this); }
+    ~PaintWatch() override { qApp->removeEventFilter(this); }
+    QRegion canvasRegion;
+    std::vector<QWidget *> painted;
+    bool eventFilter(QObject *o, QEvent *e) override {
+        if (e->type() == QEvent::Paint) {
+            if (o == canvas_)
+                canvasRegion |= static_cast<QPaintEvent *>(e)->region();
+            if (auto *w = qobject_cast<QWidget *>(o))
+                painted.push_back(w);
+        }
+        return false;
+    }
+    // Whether `w` or a widget inside it painted.
+    bool paintedWithin(const QWidget *w) const {
+        return std::any_of(painted.begin(), painted.end(),
+                           [w](const QWidget *p) { return p == w || w->isAncestorOf(p); });
+    }
+
+private:
+    QWidget *canvas_;
+};
 
 // An editor in video mode on a blank 10-second video.
 class VideoModeKeys : public EditorWindowTest {
@@ -73,6 +102,15 @@ protected:
     void seek(double t) {
         mode().debugVideoSeek(t);
         settle();
+    }
+    // What the window shows over the canvas: its own pixels, as the paints left them.
+    QImage shownCanvas() {
+        QWidget *window = canvas().window();
+        const QImage shot = window->screen()->grabWindow(window->winId()).toImage();
+        const QRect area = canvas().visibleRegion().boundingRect();
+        const qreal dpr = shot.devicePixelRatio();
+        const QRect in(canvas().mapTo(window, area.topLeft()) * dpr, area.size() * dpr);
+        return shot.copy(in);
     }
 
     AnnotationEditor *editor = nullptr;
@@ -277,6 +315,127 @@ TEST_F(VideoModeKeys, APickedMotionSegmentShowsInTheEasingSection) {
     auto *seg = in->rows().as<IV2Seg>("easingSeg");
     ASSERT_TRUE(seg);
     EXPECT_EQ(seg->selectedSegment(), int(KeyframeEase::easeOut));
+}
+
+// An ease change draws again only where the annotation was and is now, with its selection
+// chrome, and shows what a whole repaint of the canvas shows; the timeline, which draws no
+// easing, is not synchronised again, and each change is its own undo step.
+TEST_F(VideoModeKeys, AnEaseChangePaintsOnlyWhatItMovedAndShowsAWholeRepaint) {
+    // Selected, the chrome's handles and rotation knob move with the box; not selected, the
+    // timeline's key alone names it.
+    for (const bool selected : {true, false}) {
+        SCOPED_TRACE(selected ? "selected" : "not selected");
+        Annotation a(Tool::rect, {20, 20}, {44, 36}, Color::rgba(0.9, 0.1, 0.1));
+        a.lineWidth = 3;
+        a.animTIn = 0;
+        a.animTOut = 5;
+        AnimKeyframe from = a.makeKeyframe(1, 1), to = a.makeKeyframe(3, 1);
+        from.cx = 50, from.cy = 40;
+        to.cx = 260, to.cy = 130;
+        a.animKeys = {from, to};
+        doc().setAnnotations({a});
+        doc().setSelection(selected ? std::set<std::int64_t>{0} : std::set<std::int64_t>{});
+        seek(2);
+        mode().debugSelectKeyframe(0, 0);
+        settle();
+        const int syncs = mode().timelineSyncCount();
+        const std::size_t steps = doc().undoStack.size();
+        auto *curve = editor->inspector()->rows().as<KeyframeCurveEditor>("easingCurve");
+        ASSERT_TRUE(curve);
+        const struct {
+            const char *what;
+            std::function<void()> change;
+        } changes[] = {
+            {"the inspector's ease in", [&] { mode().easingSegChanged(1); }},
+            {"the inspector's ease out", [&] { mode().easingSegChanged(2); }},
+            {"a curve drag in the inspector",
+             [&] {
+                 curve->model().onBegin();
+                 curve->model().onChange({0.9, 0.1, 0.9, 0.2});
+             }},
+            {"the popover's ease in and out",
+             [&] {
+                 mode().debugShowEasePopover(0, 0);
+                 ASSERT_TRUE(mode().keyframePopover());
+                 mode().keyframePopover()->easeSegChanged(3);
+                 mode().keyframePopover()->close();
+             }},
+        };
+        for (const auto &c : changes) {
+            const QImage was = shownCanvas();
+            const Annotation before = doc().annotations()[0];
+            PaintWatch watch(&canvas());
+            c.change();
+            settle();
+            EXPECT_NE(doc().annotations()[0], before) << c.what;
+            const QRegion painted = watch.canvasRegion & canvas().rect();
+            EXPECT_FALSE(painted.isEmpty()) << c.what;
+            EXPECT_NE(painted, QRegion(canvas().rect())) << c.what << ": a part, not the whole";
+            const QImage partial = shownCanvas();
+            EXPECT_NE(partial, was) << c.what << ": the box moved";
+            canvas().refresh();
+            settle();
+            EXPECT_EQ(shownCanvas(), partial) << c.what;
+        }
+        EXPECT_EQ(mode().timelineSyncCount(), syncs);
+        EXPECT_EQ(doc().undoStack.size(), steps + 4);
+    }
+}
+
+// Playback's frame tick writes what changed, and only that: the diamonds turn red on a key and
+// orange between keys, dim outside the span, and the bar's counter and add button follow; a
+// tick that changes nothing paints neither the bar nor a diamond.
+TEST_F(VideoModeKeys, TheDiamondsAndTheBarFollowThePlayheadTickByTick) {
+    Annotation a = clip(0, 4, {1, 2, 3});
+    a.animatedParams = {"lineWidth"};
+    doc().setAnnotations({a});
+    doc().setSelection({0});
+    seek(0.5);
+    mode().updateKeyframeBar();
+    AnnotationInspector *in = editor->inspector();
+    LabeledSlider *stroke = in->rows().as<LabeledSlider>("strokeLS");
+    LabeledSlider *size = in->rows().as<LabeledSlider>("fontSizeLS");
+    ASSERT_TRUE(stroke && size && bar());
+    // The middle of the diamond: red on the head, orange elsewhere.
+    const auto red = [](LabeledSlider *s) {
+        const QImage face = s->keyframeDiamond()->grab().toImage();
+        const QRgb c = face.pixel(face.width() / 2, face.height() / 2);
+        return qRed(c) > 200 && qGreen(c) < 100;
+    };
+    const struct {
+        double t;
+        bool onHead, inside;
+        const char *status;
+    } ticks[] = {
+        {1.0, true, true, "◆ 1 / 3  00:01.0"},  {1.5, false, true, "◆ – / 3  00:01.5"},
+        {2.01, true, true, "◆ 2 / 3  00:02.0"}, {4.5, false, false, "◆ – / 3  00:04.5"},
+        {3.0, true, true, "◆ 3 / 3  00:03.0"},  {3.5, false, true, "◆ – / 3  00:03.5"},
+    };
+    for (const auto &tick : ticks) {
+        SCOPED_TRACE(tick.t);
+        seek(tick.t); // the frame's callback runs the tick
+        EXPECT_EQ(bar()->statusText(), QString::fromUtf8(tick.status));
+        EXPECT_EQ(bar()->addButton()->isEnabled(), tick.inside);
+        EXPECT_TRUE(stroke->keyframeDiamond()->keyed());
+        EXPECT_FALSE(size->keyframeDiamond()->keyed());
+        EXPECT_EQ(red(stroke), tick.onHead);
+        EXPECT_FALSE(red(size));
+        EXPECT_EQ(stroke->keyframeDiamond()->isEnabled(), tick.inside);
+        EXPECT_DOUBLE_EQ(stroke->keyframeDiamond()->opacity(), tick.inside ? 1.0 : 0.35);
+        EXPECT_EQ(mode().debugKeyframeEnabled(), tick.inside);
+
+        PaintWatch watch(&canvas());
+        mode().keysFrameStep();
+        settle();
+        EXPECT_FALSE(watch.paintedWithin(bar())) << "an unchanged bar is not painted";
+        EXPECT_FALSE(watch.paintedWithin(stroke->keyframeDiamond()));
+    }
+    // Leaving video mode hides the bar and every diamond.
+    mode().exitVideoMode();
+    settle();
+    mode().updateKeyframeBar();
+    EXPECT_TRUE(bar()->isHidden());
+    EXPECT_TRUE(stroke->keyframeDiamond()->isHidden());
 }
 
 TEST_F(VideoModeKeys, TheProbeReportsNoColourGroup) {
