@@ -3,6 +3,7 @@
 // requests in one write, and 8 connections of 10,000 requests each. The server runs in this
 // process with a Qt event loop on the main thread, so every request takes its real hop to the
 // main thread.
+#include "shared/RunBesideEventLoop.h"
 #include "LoopbackClient.h"
 #include "control/commands/CommandLog.h"
 #include "control/server/ControlAuth.h"
@@ -154,13 +155,7 @@ int main(int argc, char **argv) {
         return 1;
     }
     benchmark::Initialize(&argc, argv);
-    std::thread runner([&] {
-        benchmark::RunSpecifiedBenchmarks();
-        QMetaObject::invokeMethod(
-            &app, [] { QCoreApplication::quit(); }, Qt::QueuedConnection);
-    });
-    const int rc = QCoreApplication::exec();
-    runner.join();
+    const int rc = pictavo::bench::runBesideEventLoop();
     ::kill(peer, SIGTERM);
     benchmark::Shutdown();
     return rc;

@@ -2,6 +2,7 @@
 // sent one at a time through the control server to the dispatcher and a real canvas, each
 // beside "ping" (the transport alone) in the same run. Every add is taken back by an untimed
 // "delete", so the document stays at 1,000 annotations. Budget: p95 within 16 ms (one frame).
+#include "shared/RunBesideEventLoop.h"
 #include "FakeCommandHost.h"
 #include "LoopbackClient.h"
 #include "control/commands/CommandLog.h"
@@ -116,13 +117,7 @@ int main(int argc, char **argv) {
         return 1;
     }
     benchmark::Initialize(&argc, argv);
-    std::thread runner([&] {
-        benchmark::RunSpecifiedBenchmarks();
-        QMetaObject::invokeMethod(
-            &app, [] { QCoreApplication::quit(); }, Qt::QueuedConnection);
-    });
-    const int rc = QApplication::exec();
-    runner.join();
+    const int rc = pictavo::bench::runBesideEventLoop();
     benchmark::Shutdown();
     return rc;
 }

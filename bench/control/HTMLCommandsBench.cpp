@@ -2,6 +2,7 @@
 // addHTML of a six-element fragment, warm, beside `chromium --headless --screenshot` of the same
 // page in the same run, turn about (goal: at most 1.0x, the median of the per-round ratios);
 // htmlInfo and nativeToHTML of a 16-member group (goal: p95 within 5 ms).
+#include "shared/RunBesideEventLoop.h"
 #include "FakeCommandHost.h"
 #include "LoopbackClient.h"
 #include "control/commands/CommandLog.h"
@@ -183,13 +184,7 @@ int main(int argc, char **argv) {
         return 1;
     }
     benchmark::Initialize(&argc, argv);
-    std::thread runner([&] {
-        benchmark::RunSpecifiedBenchmarks();
-        QMetaObject::invokeMethod(
-            &app, [] { QCoreApplication::quit(); }, Qt::QueuedConnection);
-    });
-    const int rc = QApplication::exec();
-    runner.join();
+    const int rc = pictavo::bench::runBesideEventLoop();
     HTMLRenderer::shared().shutdown();
     benchmark::Shutdown();
     return rc;

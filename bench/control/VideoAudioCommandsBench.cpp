@@ -10,6 +10,7 @@
 // The media are made once by ffmpeg and kept in /tmp/pictavo-bench-video-audio-commands.
 //   ./video_audio_commands_bench
 
+#include "shared/RunBesideEventLoop.h"
 #include "shared/Percentile.h"
 #include "LoopbackClient.h"
 #include "app/ControlWiring.h"
@@ -286,14 +287,7 @@ int main(int argc, char **argv) {
     });
     watch.start(2);
     benchmark::Initialize(&argc, argv);
-    std::thread runner([&] {
-        benchmark::RunSpecifiedBenchmarks();
-        // exit, not quit: quit asks the windows first, and an edited editor keeps itself open.
-        QMetaObject::invokeMethod(
-            &app, [] { QCoreApplication::exit(0); }, Qt::QueuedConnection);
-    });
-    const int rc = QApplication::exec();
-    runner.join();
+    const int rc = pictavo::bench::runBesideEventLoop();
     if (mixMs)
         std::printf("audioMix with %d audio clips and %d clip sounds over the socket: p50 %.2f ms, "
                     "p95 %.2f ms (goal p95 <= 5 ms); ping p50 %.2f ms, p95 %.2f ms\n",

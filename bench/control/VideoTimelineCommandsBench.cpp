@@ -13,6 +13,7 @@
 // /tmp/pictavo-bench-timeline-commands.
 //   ./video_timeline_commands_bench
 
+#include "shared/RunBesideEventLoop.h"
 #include "LoopbackClient.h"
 #include "app/ControlWiring.h"
 #include "canvas/CanvasView.h"
@@ -315,15 +316,7 @@ int main(int argc, char **argv) {
         return 1;
     }
     benchmark::Initialize(&argc, argv);
-    std::thread runner([&] {
-        benchmark::RunSpecifiedBenchmarks();
-        // exit, not quit: quit closes the windows, and the edited movie's window would ask
-        // whether to save it.
-        QMetaObject::invokeMethod(
-            &app, [] { QCoreApplication::exit(0); }, Qt::QueuedConnection);
-    });
-    const int rc = QApplication::exec();
-    runner.join();
+    const int rc = pictavo::bench::runBesideEventLoop();
     if (seekMs)
         std::printf("videoSeek on a %.0f s 1080p movie over the socket: p50 %.2f ms, p95 %.2f ms "
                     "(goal p95 <= 33 ms); %d of %d replies read before their frame was asked "
