@@ -119,11 +119,17 @@ std::optional<QString> ocrJapanese(const QImage &grab, const QString &file) {
         const QStringList cols = row.split('\t');
         if (cols.size() < 12 || cols[10].toDouble() < 85)
             continue;
-        // A lone character is an icon or a rule read as 回 or 一; text runs longer.
+        // A lone character is an icon or a rule read as 回 or 一; text runs longer. A run of
+        // dashes alone (ー, 一) is a line, a slider's track read as long-vowel marks.
         int kana = 0;
-        for (const QChar c : cols[11])
-            kana += hasJapanese(QString(c)) ? 1 : 0;
-        if (kana < 2)
+        bool onlyDashes = true;
+        for (const QChar c : cols[11]) {
+            if (!hasJapanese(QString(c)))
+                continue;
+            ++kana;
+            onlyDashes = onlyDashes && (c == QChar(0x30FC) || c == QChar(0x4E00));
+        }
+        if (kana < 2 || onlyDashes)
             continue;
         japanese += cols[11] + ' ';
     }

@@ -184,7 +184,7 @@ TEST_F(StatusItemTest, ShortcutsFollowTheStoredMapAtEachChange) {
                  {"toggleRecord", {keyR, KeyCombo::commandFlag | KeyCombo::shiftFlag}},
                  {"blankCanvas", {keyN, KeyCombo::controlFlag}}};
     NotificationCenter::shared().post(HotKeyCenter::changedNotification);
-    EXPECT_EQ(shortcutOf(Command::captureArea), "");
+    EXPECT_EQ(shortcutOf(Command::captureArea), "Super+Alt+F5") << "named keys show their names";
     // Named as grabbed: the stored control is Super, the stored command Ctrl.
     EXPECT_EQ(shortcutOf(Command::captureWindow), "Super+Shift+A");
     EXPECT_EQ(shortcutOf(Command::toggleRecord), "Ctrl+Shift+R");
