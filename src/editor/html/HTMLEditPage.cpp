@@ -37,7 +37,7 @@ QString editableScript() {
     if (!root) return;
     try { root.contentEditable = 'plaintext-only'; } catch (e) { root.contentEditable = 'true'; }
     root.spellcheck = false;
-    document.getAnimations().forEach(function (a) { a.currentTime = 0; a.pause(); });
+    document.getAnimations().forEach(function (a) { a.pause(); a.currentTime = 0; });
   }
   if (document.readyState === 'complete') prepare();
   else window.addEventListener('load', prepare);
@@ -57,10 +57,12 @@ QString readEditedScript() {
 })())");
 }
 
+// Paused first, then put back: a running animation's pause completes on its next frame and
+// would hold that frame's time, not the zero set before it.
 QString playScript(bool play) {
     return play ? QStringLiteral("document.getAnimations().forEach(a => a.play());")
                 : QStringLiteral(
-                      "document.getAnimations().forEach(a => { a.currentTime = 0; a.pause(); });");
+                      "document.getAnimations().forEach(a => { a.pause(); a.currentTime = 0; });");
 }
 
 } // namespace pictavo::HTMLEditPage

@@ -293,7 +293,7 @@ TEST_F(HTMLEditSheetTest, PlayTwiceLeavesEveryAnimationPausedAtZero) {
     sheet->playPressed();
     EXPECT_FALSE(sheet->playing());
     EXPECT_EQ(sheet->playButton()->toolTip(), LE(QStringLiteral("再生")));
-    EXPECT_EQ(run(sheet, state).toString(), "[[\"paused\",0]]");
+    EXPECT_EQ(run(sheet, state).toString().toStdString(), "[[\"paused\",0]]");
     sheet->close();
 }
 
