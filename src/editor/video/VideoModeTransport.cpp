@@ -194,24 +194,23 @@ void VideoMode::debugSetVideoColor(std::optional<double> brightness, std::option
                                    std::optional<double> saturation,
                                    std::optional<double> temperature,
                                    std::optional<std::vector<std::vector<double>>> curve) {
-    if (!track_)
+    std::optional<ColorAdjustment> adjustment = videoColor();
+    if (!adjustment)
         return;
-    TrackColor &c = track_->color;
-    using namespace TransportControls;
     if (brightness)
-        c.brightness = clampedBrightness(*brightness, c.brightness);
+        adjustment->brightness = *brightness;
     if (contrast)
-        c.contrast = clampedContrast(*contrast, c.contrast);
+        adjustment->contrast = *contrast;
     if (saturation)
-        c.saturation = clampedContrast(*saturation, c.saturation);
+        adjustment->saturation = *saturation;
     if (temperature)
-        c.temperature = clampedBrightness(*temperature, c.temperature);
-    if (curve) {
-        c.setCurvePoints(std::move(*curve)); // drops the cube
+        adjustment->temperature = *temperature;
+    if (curve)
+        track_->color.setCurvePoints(std::move(*curve)); // drops the cube
+    setVideoColor(*adjustment); // held to the ranges, the frame shown again, the edit noted
+    // The colour controls are reloaded for a new curve only, as before.
+    if (curve)
         syncVideoColorSliders();
-    }
-    track_->seek(track_->currentTime);
-    noteEdit();
 }
 
 bool VideoMode::setVideoCurve(const std::vector<std::vector<double>> &points) {
