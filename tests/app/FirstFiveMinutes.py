@@ -438,7 +438,10 @@ def main():
         check(cropped[0] < w0 and cropped[1] <= h0 and cropped[0] > 100,
               f"the crop cut the capture: {w0}x{h0} -> {cropped[0]}x{cropped[1]}")
         check(info.get("unsaved") is True, f"the crop marks the document edited: {info}")
-        title = s.windows().get(wid, (0, 0, 0, 0, ""))[4]
+        # A listing taken while another window comes or goes can miss this one: asked again.
+        title = wait_for(lambda: (lambda t: t if t.endswith("*") else "")(
+            s.windows().get(wid, (0, 0, 0, 0, ""))[4]), 5) or \
+            s.windows().get(wid, (0, 0, 0, 0, ""))[4]
         check(title.endswith("*"), f"the window title shows the edited mark: {title!r}")
 
         # 5. Close through the window manager: the question, answered Save.
@@ -496,8 +499,9 @@ def main():
         again = s.ask({"cmd": "annoSummary", "compact": True})["items"][0]
         check(abs(again["w"] - text_box["w"]) < 1 and abs(again["h"] - text_box["h"]) < 1,
               f"the text keeps its size: {text_box} -> {again}")
-        title = s.windows().get(wid, (0, 0, 0, 0, ""))[4]
-        check(not title.endswith("*"), f"the reopened window has no edited mark: {title!r}")
+        title = wait_for(lambda: s.windows().get(wid, (0, 0, 0, 0, ""))[4], 5) or ""
+        check(title != "" and not title.endswith("*"),
+              f"the reopened window has no edited mark: {title!r}")
     except StepFailed:
         failed = True
         try:
