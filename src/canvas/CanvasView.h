@@ -429,7 +429,9 @@ private:
         QRectF content;
         QTransform toWidget;
         std::optional<double> videoTime;
-        // The same view of the document: all but the annotations agree.
+        // The frame drawn around a selection of several, where it stood.
+        std::optional<QRectF> groupFrame;
+        // The same view of the document: all but the annotations (and the group frame) agree.
         bool sameView(const ShownDocument &other) const;
     };
     std::optional<ShownDocument> shown_;

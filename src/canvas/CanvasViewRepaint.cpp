@@ -68,6 +68,14 @@ bool repaintAsWhole(const QRegion &region, const QRect &widget) {
     return double(area) > repaintWholeShare * double(widget.width()) * double(widget.height());
 }
 
+// Whether a selected annotation's chrome may reach beyond editingChromeReach of its box: knobs
+// that stand off its outline (curve, text path and anchor handles).
+bool chromeStandsOff(const Annotation &shown) {
+    return !HitTester::curveDirectionHandleList(shown).empty() ||
+           !HitTester::textPathHandleList(shown).empty() ||
+           !HitTester::shapeAnchorHandleList(shown).empty();
+}
+
 } // namespace
 
 // The chrome is asked first: Qt paints a dirty opaque widget on its own before the translucent
@@ -109,29 +117,46 @@ bool CanvasView::ShownDocument::sameView(const ShownDocument &other) const {
 }
 
 CanvasView::ShownDocument CanvasView::shownNow() const {
+    std::optional<QRectF> groupFrame;
+    if (document_.selection().size() > 1)
+        groupFrame = pointer_.hitTester().groupResizeRect();
     return {document_.sharedAnnotations(),
             document_.framing,
             document_.counterStartNumbers,
             document_.counterPositionOrder,
             document_.effectiveContentRect(),
             canvasToWidget(),
-            document_.videoTime};
+            document_.videoTime,
+            groupFrame};
 }
 
 void CanvasView::refreshEditedAnnotations() {
     ShownDocument now = shownNow();
     std::optional<std::vector<RepaintDamage::Area>> damage;
-    if (shown_ && shown_->sameView(now) && !now.videoTime)
+    // A group frame that moved (a text's size spans it anew) is drawn again with everything.
+    if (shown_ && shown_->sameView(now) && !now.videoTime && shown_->groupFrame == now.groupFrame)
         damage = RepaintDamage::between(shown_->annotations, now.annotations, caches_.reaches);
     caches_.reaches.keepOnly(shown_ ? shown_->annotations : SharedAnnotations(), now.annotations);
+    const auto &selection = document_.selection();
+    if (damage)
+        for (const RepaintDamage::Area &area : *damage)
+            if (selection.count(std::int64_t(area.index)) &&
+                chromeStandsOff(document_.displayAnnotation(std::int64_t(area.index)))) {
+                damage.reset();
+                break;
+            }
     if (!damage) {
         refresh();
         shown_ = std::move(now);
         return;
     }
     shown_ = std::move(now);
-    const int m = repaintChromeMargin;
     for (const RepaintDamage::Area &area : *damage) {
+        // The knob of a lone selected annotation stands above its box and moves with it (a
+        // selection of several has one knob, on its group frame, which held still).
+        const int m = selection.size() == 1 && selection.count(std::int64_t(area.index))
+                          ? int(std::ceil(SelectionChrome::editingChromeReach))
+                          : repaintChromeMargin;
         const QRect widgetArea = documentToWidget(area.rect).toAlignedRect().adjusted(-m, -m, m, m);
         editStarts_.push_back(
             {widgetArea, CanvasRenderer::stepStart(document_.annotations(), area.index)});
@@ -154,13 +179,9 @@ void CanvasView::refreshRetimedAnnotation(std::size_t index, const Annotation &b
     // A selected annotation's chrome stays within editingChromeReach of its box, unless a
     // group frame spans the selection or knobs stand off its outline (curve, path and anchor
     // handles).
-    if (areas && selected) {
-        const Annotation shown = document_.displayAnnotation(std::int64_t(index));
-        if (selection.size() > 1 || !HitTester::curveDirectionHandleList(shown).empty() ||
-            !HitTester::textPathHandleList(shown).empty() ||
-            !HitTester::shapeAnchorHandleList(shown).empty())
-            areas.reset();
-    }
+    if (areas && selected &&
+        (selection.size() > 1 || chromeStandsOff(document_.displayAnnotation(std::int64_t(index)))))
+        areas.reset();
     if (!areas) {
         refresh();
         return;

@@ -442,6 +442,44 @@ TEST(CanvasViewRepaint, OutlineStepsOnTextsReuseTheirGlyphFields) {
         << "a later step worked out a glyph field again";
 }
 
+// A text's box grows and shrinks with its size, and the rotation knob above a selected one moves
+// along with the box's top centre: each step must clear the knob where it stood.
+TEST(CanvasViewRepaint, SizeStepsOnSelectedTextsMoveTheirChromeCleanly) {
+    // Several selected (one group frame and its knob), one alone, one alone and turned.
+    const std::vector<std::pair<std::set<std::int64_t>, double>> cases{
+        {{0, 2, 3}, 0}, {{2}, 0}, {{2}, 0.7}};
+    for (const auto &[selection, rotation] : cases) {
+        std::vector<Annotation> texts;
+        for (int i = 0; i < 4; ++i) {
+            const QPointF at(60 + (i % 2) * 420, 90 + (i / 2) * 200);
+            Annotation a(Tool::text, at, at, Color::rgba(0.1, 0.2, 0.8));
+            a.text = QStringLiteral("Sized text %1").arg(i);
+            a.fontSize = 30;
+            a.rotation = rotation;
+            texts.push_back(a);
+        }
+        const auto owned = repaintPlainView(QSize(900, 460), texts, selection);
+        CanvasView &view = *owned;
+        ASSERT_TRUE(repaintExposed(view));
+        RepaintRegions regions;
+        view.installEventFilter(&regions);
+        view.refresh();
+        ASSERT_TRUE(repaintWaitForPaint(regions, 0));
+
+        SliderDrag drag(view);
+        for (double size : {48.0, 64.0, 40.0, 18.0, 72.0}) {
+            const int paintsBefore = regions.paints;
+            drag.move("fontSizeLS", size);
+            ASSERT_TRUE(repaintWaitForPaint(regions, paintsBefore)) << size;
+            QApplication::processEvents();
+            EXPECT_EQ(repaintShownAgainstFull(view), 0)
+                << selection.size() << " selected, turned " << rotation << ", size " << size;
+        }
+        view.removeEventFilter(&regions);
+        EXPECT_DOUBLE_EQ(view.document().annotations()[2].fontSize, 72);
+    }
+}
+
 namespace {
 
 // Waits for the paint a change asked for, then counts the pixels where what the window shows

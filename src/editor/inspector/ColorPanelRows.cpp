@@ -81,7 +81,7 @@ void syncVideoColorSliders(AnnotationInspector &in) {
             s->setValue(value * 100);
     if (auto *curve = in.rows().as<ToneCurveView>("videoToneCurve")) {
         const ToneCurveActions::Curve shown =
-            adj.curve.empty() ? ToneCurveActions::Curve{{0, 0}, {1, 1}} : adj.curve;
+            adj.curve.empty() ? ToneCurveActions::identity() : adj.curve;
         if (curve->points() != shown) {
             curve->setPoints(shown);
             curve->update();

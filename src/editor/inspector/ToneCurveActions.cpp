@@ -9,9 +9,12 @@
 
 namespace pictavo::ToneCurveActions {
 
-namespace {
+const Curve &identity() {
+    static const Curve straight{{0, 0}, {1, 1}};
+    return straight;
+}
 
-const Curve identity{{0, 0}, {1, 1}};
+namespace {
 
 void finish(AnnotationInspector &in) {
     if (in.hooks().refreshEditedMark)
@@ -20,7 +23,7 @@ void finish(AnnotationInspector &in) {
 
 void straighten(AnnotationInspector &in, const char *curveName) {
     if (auto *curve = in.rows().as<ToneCurveView>(curveName)) {
-        curve->setPoints(identity);
+        curve->setPoints(identity());
         curve->update();
     }
 }
@@ -28,7 +31,7 @@ void straighten(AnnotationInspector &in, const char *curveName) {
 } // namespace
 
 bool isIdentity(const Curve &points) {
-    return points == identity;
+    return points == identity();
 }
 
 void setDocumentCurve(AnnotationInspector &in, const Curve &points) {
@@ -50,7 +53,7 @@ void videoCurveResetPressed(AnnotationInspector &in) {
         return;
     c->recordUndo();
     straighten(in, "videoToneCurve");
-    setDocumentCurve(in, identity);
+    setDocumentCurve(in, identity());
     if (in.hooks().focusCanvas)
         in.hooks().focusCanvas();
 }

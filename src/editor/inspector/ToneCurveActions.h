@@ -12,7 +12,8 @@ namespace ToneCurveActions {
 
 using Curve = std::vector<std::vector<double>>;
 
-// The straight diagonal, exactly [[0, 0], [1, 1]]: it is stored as no curve.
+// The straight diagonal, exactly [[0, 0], [1, 1]]: it is stored as no curve, and shown for none.
+const Curve &identity();
 bool isIdentity(const Curve &points);
 
 // The document curve: on the video track while the editor shows a video (the inspector's
