@@ -133,12 +133,15 @@ struct BenchCloud {
 };
 
 // The same 100 MiB file sent both ways, turn about: uploadFile (the file streamed to libcurl
-// as it is read) and curl --data-binary @file with the same headers to the same fake. curl's
-// figure ("curl") is its own transfer time (`%{time_total}`): its start-up and its reading of
-// the whole file into memory, both before the transfer, are left out; "curl_process" is the
-// whole command, for reference. The counters give each median, the medians of the per-round
-// ratios with their quartiles (goal at most 1.2 beside "curl"), and this process's peak resident
-// size (goal below the file plus 64 MiB; curl runs in its own process).
+// as it is read) and curl --data-binary @file with the same headers to the same fake. Both are
+// timed from the start of their work to the answer, process start-up left out: curl's figure
+// ("curl") is its whole command less its start-up, measured in the same turn as a curl of a
+// missing page on the fake less that request's own `%{time_total}`. Its reading of the file
+// into memory, before its transfer starts, is work ours does as well and so stays in.
+// "curl_transfer" is curl's `%{time_total}` alone (its transfer without that read), for
+// reference. The counters give each median, the medians of the per-round ratios with their
+// quartiles (goal at most 1.2 beside "curl"), and this process's peak resident size (goal
+// below the file plus 64 MiB; curl runs in its own process).
 void BM_UploadFile100MiBBesideCurl(benchmark::State &state) {
     BenchCloud cloud;
     if (!cloud.start()) {
@@ -156,21 +159,25 @@ void BM_UploadFile100MiBBesideCurl(benchmark::State &state) {
             out.write(piece.data(), std::streamsize(piece.size()));
         }
     }
-    const QStringList curlArguments = {
-        "-sS", "-o", "/dev/null", "-w", "%{time_total}", "--cacert",
-        QString::fromStdString(cloud.tls / "ca.pem"), "-X", "POST", "-H",
+    const QString caFile = QString::fromStdString(cloud.tls / "ca.pem");
+    const QStringList uploadArguments = {
+        "-sS", "-o", "/dev/null", "-w", "%{time_total}", "--cacert", caFile, "-X", "POST", "-H",
         "Authorization: Bearer tok", "-H", "Content-Type: application/octet-stream", "-H",
         "X-File-Name: upload-100MiB.bin", "-H", "Accept: application/json", "--data-binary",
         "@" + QString::fromStdString(file),
         QString::fromStdString(cloud.origin + "/api/cloud/upload")};
-    const auto runCurl = [&](std::string &why, double *transfer) {
+    const QStringList probeArguments = {"-sS", "-o", "/dev/null", "-w", "%{time_total}",
+                                        "--cacert", caFile,
+                                        QString::fromStdString(cloud.origin + "/bench-probe")};
+    // One curl command: its whole time and its own `%{time_total}`, in seconds.
+    const auto runCurl = [](const QStringList &arguments, double &whole, double &transfer) {
         QProcess peer;
-        peer.start("curl", curlArguments);
+        const auto start = std::chrono::steady_clock::now();
+        peer.start("curl", arguments);
         bool ok = peer.waitForFinished(300000) && peer.exitCode() == 0;
-        if (ok && transfer)
-            *transfer = peer.readAllStandardOutput().trimmed().toDouble(&ok);
-        if (!ok)
-            why = "failed";
+        whole = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        if (ok)
+            transfer = peer.readAllStandardOutput().trimmed().toDouble(&ok);
         return ok;
     };
     struct rusage before {};
@@ -187,9 +194,23 @@ void BM_UploadFile100MiBBesideCurl(benchmark::State &state) {
         }
     });
     rounds.addTimed("curl", [&](std::string &why, double &seconds) {
-        return runCurl(why, &seconds);
+        double probeWhole = 0, probeTransfer = 0, whole = 0, transfer = 0;
+        if (!runCurl(probeArguments, probeWhole, probeTransfer) ||
+            !runCurl(uploadArguments, whole, transfer)) {
+            why = "failed";
+            return false;
+        }
+        seconds = whole - std::max(0.0, probeWhole - probeTransfer);
+        return true;
     });
-    rounds.add("curl_process", [&](std::string &why) { return runCurl(why, nullptr); });
+    rounds.addTimed("curl_transfer", [&](std::string &why, double &seconds) {
+        double whole = 0;
+        if (!runCurl(uploadArguments, whole, seconds)) {
+            why = "failed";
+            return false;
+        }
+        return true;
+    });
     rounds.run(state);
     struct rusage usage {};
     getrusage(RUSAGE_SELF, &usage);
