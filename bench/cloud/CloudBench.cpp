@@ -4,6 +4,7 @@
 #include "foundation/ReportEndpoints.h"
 #include "foundation/Settings.h"
 #include "platform/Keychain.h"
+#include "shared/InterleavedRounds.h"
 
 #include <QProcess>
 #include <algorithm>
@@ -131,16 +132,16 @@ struct BenchCloud {
     }
 };
 
-double seconds(const std::function<bool()> &run, bool &ok) {
-    const auto start = std::chrono::steady_clock::now();
-    ok = run();
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-}
-
-// Each iteration sends the same 100 MiB file both ways, ours first: uploadFile (read once,
-// handed to libcurl without another copy) and curl --data-binary with the same headers. The
-// counters give both times, their ratio (goal at most 1.2) and this process's peak resident
-// size (goal below the file plus 64 MiB).
+// The same 100 MiB file sent both ways, turn about: uploadFile (the file streamed to libcurl
+// as it is read) and curl --data-binary @file with the same headers to the same fake. Both are
+// timed from the start of their work to the answer, process start-up left out: curl's figure
+// ("curl") is its whole command less its start-up, measured in the same turn as a curl of a
+// missing page on the fake less that request's own `%{time_total}`. Its reading of the file
+// into memory, before its transfer starts, is work ours does as well and so stays in.
+// "curl_transfer" is curl's `%{time_total}` alone (its transfer without that read), for
+// reference. The counters give each median, the medians of the per-round ratios with their
+// quartiles (goal at most 1.2 beside "curl"), and this process's peak resident size (goal
+// below the file plus 64 MiB; curl runs in its own process).
 void BM_UploadFile100MiBBesideCurl(benchmark::State &state) {
     BenchCloud cloud;
     if (!cloud.start()) {
@@ -158,68 +159,71 @@ void BM_UploadFile100MiBBesideCurl(benchmark::State &state) {
             out.write(piece.data(), std::streamsize(piece.size()));
         }
     }
+    const QString caFile = QString::fromStdString(cloud.tls / "ca.pem");
+    const QStringList uploadArguments = {
+        "-sS", "-o", "/dev/null", "-w", "%{time_total}", "--cacert", caFile, "-X", "POST", "-H",
+        "Authorization: Bearer tok", "-H", "Content-Type: application/octet-stream", "-H",
+        "X-File-Name: upload-100MiB.bin", "-H", "Accept: application/json", "--data-binary",
+        "@" + QString::fromStdString(file),
+        QString::fromStdString(cloud.origin + "/api/cloud/upload")};
+    const QStringList probeArguments = {"-sS", "-o", "/dev/null", "-w", "%{time_total}",
+                                        "--cacert", caFile,
+                                        QString::fromStdString(cloud.origin + "/bench-probe")};
+    // One curl command: its whole time and its own `%{time_total}`, in seconds.
+    const auto runCurl = [](const QStringList &arguments, double &whole, double &transfer) {
+        QProcess peer;
+        const auto start = std::chrono::steady_clock::now();
+        peer.start("curl", arguments);
+        bool ok = peer.waitForFinished(300000) && peer.exitCode() == 0;
+        whole = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        if (ok)
+            transfer = peer.readAllStandardOutput().trimmed().toDouble(&ok);
+        return ok;
+    };
     struct rusage before {};
     getrusage(RUSAGE_SELF, &before);
-    double ours = 0, curl = 0;
-    int rounds = 0;
-    for (auto _ : state) {
-        bool ok = false;
-        // The order alternates, so neither side always meets a fake that just took 100 MiB.
-        const auto runOurs = [&] {
-            ours += seconds(
-                [&] {
-                    try {
-                        pictavo::CloudFiles::uploadFileBlocking(
-                            file, std::nullopt, pictavo::CloudFiles::Space::personal);
-                        return true;
-                    } catch (const std::exception &) {
-                        return false;
-                    }
-                },
-                ok);
-            if (!ok) {
-                state.SkipWithError("uploadFile failed");
-                return false;
-            }
+    pictavo::bench::InterleavedRounds rounds;
+    rounds.add("ours", [&](std::string &why) {
+        try {
+            pictavo::CloudFiles::uploadFileBlocking(file, std::nullopt,
+                                                    pictavo::CloudFiles::Space::personal);
             return true;
-        };
-        const auto runCurl = [&] {
-            curl += seconds(
-                [&] {
-                    QProcess peer;
-                    peer.start("curl",
-                               {"-sS", "-o", "/dev/null", "--cacert",
-                                QString::fromStdString(cloud.tls / "ca.pem"), "-X", "POST", "-H",
-                                "Authorization: Bearer tok", "-H",
-                                "Content-Type: application/octet-stream", "-H",
-                                "X-File-Name: upload-100MiB.bin", "-H", "Accept: application/json",
-                                "--data-binary", "@" + QString::fromStdString(file),
-                                QString::fromStdString(cloud.origin + "/api/cloud/upload")});
-                    return peer.waitForFinished(300000) && peer.exitCode() == 0;
-                },
-                ok);
-            if (!ok) {
-                state.SkipWithError("curl failed");
-                return false;
-            }
-            return true;
-        };
-        if (rounds % 2 == 0 ? !(runOurs() && runCurl()) : !(runCurl() && runOurs()))
-            return;
-        ++rounds;
-    }
+        } catch (const std::exception &e) {
+            why = e.what();
+            return false;
+        }
+    });
+    rounds.addTimed("curl", [&](std::string &why, double &seconds) {
+        double probeWhole = 0, probeTransfer = 0, whole = 0, transfer = 0;
+        if (!runCurl(probeArguments, probeWhole, probeTransfer) ||
+            !runCurl(uploadArguments, whole, transfer)) {
+            why = "failed";
+            return false;
+        }
+        seconds = whole - std::max(0.0, probeWhole - probeTransfer);
+        return true;
+    });
+    rounds.addTimed("curl_transfer", [&](std::string &why, double &seconds) {
+        double whole = 0;
+        if (!runCurl(uploadArguments, whole, seconds)) {
+            why = "failed";
+            return false;
+        }
+        return true;
+    });
+    rounds.run(state);
     struct rusage usage {};
     getrusage(RUSAGE_SELF, &usage);
-    state.counters["ours_s"] = ours / rounds;
-    state.counters["curl_s"] = curl / rounds;
-    state.counters["ratio"] = ours / curl;
     state.counters["peakRSS_MiB"] = double(usage.ru_maxrss) / 1024;
     state.counters["startRSS_MiB"] = double(before.ru_maxrss) / 1024;
     state.counters["goalRSS_MiB"] = double(pictavo::CloudFiles::maxFileBytes) / (1 << 20) + 64;
     std::filesystem::remove(file);
 }
-// First in the run, so the peak resident size is the upload's.
-BENCHMARK(BM_UploadFile100MiBBesideCurl)->Iterations(4)->Unit(benchmark::kMillisecond);
+// The peak resident size is the process's; startRSS_MiB is where it stood before the upload.
+BENCHMARK(BM_UploadFile100MiBBesideCurl)
+    ->Iterations(5)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
 
 } // namespace
 

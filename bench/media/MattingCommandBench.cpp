@@ -8,6 +8,7 @@
 #include "media/KreaClient.h"
 #include "platform/AtomicFile.h"
 #include "shared/BenchMain.h"
+#include "shared/InterleavedRounds.h"
 
 #include <QApplication>
 #include <QBuffer>
@@ -210,67 +211,69 @@ void BM_GenerateBesideCurl(benchmark::State &state) {
         {"resolution", "1K"}}.dump();
     // curl's process start (its libraries loaded: about 100 ms here) is no part of a request, so
     // the peer's figure is its own transfer time (`%{time_total}`), the request from the socket's
-    // connect to the last byte written; the whole process is kept beside it.
-    // The client's file write (synced, then renamed into place) is timed alone beside them: curl
-    // -o does not sync.
-    std::vector<double> ours, curl, curlProcess, ratios, write;
+    // connect to the last byte written; the whole process ("curl_process") is kept beside it.
+    // The client's file write (synced, then renamed into place) is timed alone as well, outside
+    // the rounds: curl -o does not sync.
+    std::vector<double> write;
     const std::string picture = "\x89PNG\r\n\x1a\n" + std::string(3000, '\0');
     const fs::path curlFile = folder / "curl.png";
-    for (auto _ : state) {
-        QElapsedTimer clock;
-        clock.start();
-        const KreaClient::Result r = KreaClient::generate("png", "4:5", "turbo", "1K", "bench");
-        ours.push_back(double(clock.nsecsElapsed()) / 1e6);
-        if (!r.path)
-            state.SkipWithError(r.error.c_str());
-        else
-            fs::remove(*r.path);
-        state.PauseTiming();
-        clock.restart();
-        if (!writeFileAtomically(folder / "write.png", picture))
-            state.SkipWithError("the synced write failed");
-        write.push_back(double(clock.nsecsElapsed()) / 1e6);
-        fs::remove(curlFile);
+    const QStringList curlArguments = {
+        "-s", "-o", QString::fromStdString(curlFile.string()), "-w", "%{time_total}", "-X",
+        "POST", "-H", "Authorization: Bearer bench", "-H", "Content-Type: application/json",
+        "--data-binary", QString::fromStdString(body),
+        QString::fromStdString(base + "/api/image/generate")};
+    const auto runCurl = [&](std::string &why, double *transfer) {
         QProcess peer;
-        clock.restart();
-        peer.start("curl",
-                   {"-s", "-o", QString::fromStdString(curlFile.string()), "-w", "%{time_total}",
-                    "-X", "POST", "-H", "Authorization: Bearer bench", "-H",
-                    "Content-Type: application/json", "--data-binary", QString::fromStdString(body),
-                    QString::fromStdString(base + "/api/image/generate")});
-        peer.waitForFinished(30000);
-        curlProcess.push_back(double(clock.nsecsElapsed()) / 1e6);
-        bool parsed = false;
-        const double seconds = peer.readAllStandardOutput().trimmed().toDouble(&parsed);
-        if (peer.exitStatus() != QProcess::NormalExit || peer.exitCode() != 0 || !parsed ||
-            !fs::exists(curlFile) || fs::file_size(curlFile) != 3008) {
-            state.SkipWithError("curl did not fetch the picture");
-            state.ResumeTiming();
-            break;
-        }
-        curl.push_back(seconds * 1e3);
-        ratios.push_back(ours.back() / curl.back());
-        state.ResumeTiming();
-    }
-    if (!ratios.empty()) {
-        const auto median = [](std::vector<double> v) {
-            std::sort(v.begin(), v.end());
-            return v[v.size() / 2];
-        };
-        state.counters["ours_median_ms"] = median(ours);
-        state.counters["curl_median_ms"] = median(curl);
-        state.counters["curl_process_median_ms"] = median(curlProcess);
-        state.counters["synced_write_median_ms"] = median(write);
-        std::sort(ratios.begin(), ratios.end());
-        state.counters["ratio"] = ratios[ratios.size() / 2];
-        state.counters["ratio_q1"] = ratios[ratios.size() / 4];
-        state.counters["ratio_q3"] = ratios[ratios.size() * 3 / 4];
-    }
+        peer.start("curl", curlArguments);
+        bool ok = peer.waitForFinished(30000) && peer.exitStatus() == QProcess::NormalExit &&
+                  peer.exitCode() == 0;
+        if (ok && transfer)
+            *transfer = peer.readAllStandardOutput().trimmed().toDouble(&ok);
+        ok = ok && fs::exists(curlFile) && fs::file_size(curlFile) == 3008;
+        if (!ok)
+            why = "curl did not fetch the picture";
+        return ok;
+    };
+    const auto beforeCurl = [&] {
+        std::error_code ec;
+        fs::remove(curlFile, ec);
+    };
+    fs::path made; // the last picture ours wrote, removed before its next turn
+    bench::InterleavedRounds rounds;
+    rounds.add(
+        "ours",
+        [&](std::string &why) {
+            const KreaClient::Result r = KreaClient::generate("png", "4:5", "turbo", "1K", "bench");
+            if (!r.path) {
+                why = r.error;
+                return false;
+            }
+            made = *r.path;
+            return true;
+        },
+        [&] {
+            std::error_code ec;
+            fs::remove(made, ec);
+            QElapsedTimer clock;
+            clock.start();
+            writeFileAtomically(folder / "write.png", picture);
+            write.push_back(double(clock.nsecsElapsed()) / 1e6);
+        });
+    rounds.addTimed("curl", [&](std::string &why, double &seconds) { return runCurl(why, &seconds); },
+                    beforeCurl);
+    rounds.add("curl_process", [&](std::string &why) { return runCurl(why, nullptr); },
+               beforeCurl);
+    rounds.run(state);
+    std::sort(write.begin(), write.end());
+    if (!write.empty())
+        state.counters["synced_write_median_ms"] = write[write.size() / 2];
+    std::error_code ec;
+    fs::remove(made, ec);
     KreaClient::settings() = KreaClient::Settings{};
     server.kill();
     server.waitForFinished();
 }
-BENCHMARK(BM_GenerateBesideCurl)->Unit(benchmark::kMillisecond)->Iterations(30);
+BENCHMARK(BM_GenerateBesideCurl)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(30);
 
 } // namespace
 

@@ -25,9 +25,19 @@ public:
     // A contender: false when it failed (the benchmark then stops with `error`).
     using Run = std::function<bool(std::string &error)>;
 
+    // A contender that times itself: it sets `seconds` to the time of its work alone (a peer
+    // program's own figure, its start-up left out) or leaves it negative for the whole turn.
+    using TimedRun = std::function<bool(std::string &error, double &seconds)>;
+
     // The first contender added is ours; every later one is a peer it is compared with.
     // `prepare`, when given, runs before each of the contender's turns, outside its time.
     void add(std::string name, Run run, std::function<void()> prepare = {}) {
+        addTimed(
+            std::move(name),
+            [run = std::move(run)](std::string &error, double &) { return run(error); },
+            std::move(prepare));
+    }
+    void addTimed(std::string name, TimedRun run, std::function<void()> prepare = {}) {
         contenders_.push_back({std::move(name), std::move(run), std::move(prepare), {}});
     }
 
@@ -38,13 +48,16 @@ public:
             Contender &c = contenders_[(k + rounds_) % n];
             if (c.prepare)
                 c.prepare();
+            double own = -1;
             const auto start = std::chrono::steady_clock::now();
-            if (!c.run(error)) {
+            if (!c.run(error, own)) {
                 error = c.name + ": " + error;
                 return false;
             }
             c.seconds.push_back(
-                std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+                own >= 0 ? own
+                         : std::chrono::duration<double>(std::chrono::steady_clock::now() - start)
+                               .count());
         }
         ++rounds_;
         return true;
@@ -107,7 +120,7 @@ public:
 private:
     struct Contender {
         std::string name;
-        Run run;
+        TimedRun run;
         std::function<void()> prepare;
         std::vector<double> seconds;
     };

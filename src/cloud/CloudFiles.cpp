@@ -181,10 +181,14 @@ std::string encodeHeaderValue(std::string_view text) {
     return out;
 }
 
-Call<CloudFile> upload(std::string data, const std::string &name, const std::string &contentType,
-                       const std::string &token, const std::optional<std::string> &folder,
-                       Space space) {
-    if (std::int64_t(data.size()) > maxFileBytes)
+namespace {
+
+// An upload's request, its body attached by the caller; `length` is the body's size.
+Call<CloudFile> uploadCall(const std::function<void(HttpRequest &)> &attachBody,
+                           std::int64_t length, const std::string &name,
+                           const std::string &contentType, const std::string &token,
+                           const std::optional<std::string> &folder, Space space) {
+    if (length > maxFileBytes)
         return {UploadError::fileTooLarge(), {}};
     auto request = makeRequest("POST", "cloud/upload", token, std::nullopt);
     if (auto *ready = std::get_if<HttpRequest>(&request)) {
@@ -193,10 +197,9 @@ Call<CloudFile> upload(std::string data, const std::string &name, const std::str
             ready->headers.emplace_back("X-Folder", encodeHeaderValue(*folder));
         if (space == Space::team)
             ready->headers.emplace_back("X-Team", "1");
-        setBody(*ready, std::move(data), contentType);
+        ready->headers.emplace_back("Content-Type", contentType);
+        attachBody(*ready);
     }
-    const std::int64_t length = std::int64_t(
-        std::get_if<HttpRequest>(&request) ? std::get<HttpRequest>(request).body.size() : 0);
     return {std::move(request),
             [name, contentType, folder, length](const HttpResponse &response) -> Result<CloudFile> {
                 const nlohmann::json object = objectOf(response);
@@ -211,6 +214,30 @@ Call<CloudFile> upload(std::string data, const std::string &name, const std::str
                                       : length;
                 return uploaded(std::move(*id), std::move(*url), name, contentType, size, folder);
             }};
+}
+
+// The file's size when it may be uploaded; throws UploadError when it cannot be read or is
+// larger than the service takes.
+std::int64_t uploadableSize(const std::filesystem::path &file) {
+    std::error_code error;
+    const auto size = std::filesystem::file_size(file, error);
+    if (error) {
+        DebugLog::log("cloud: upload: cannot read the file's size: " + error.message());
+        throw UploadError::server(QStringLiteral("読み込めませんでした"));
+    }
+    if (size > std::uintmax_t(maxFileBytes))
+        throw UploadError::fileTooLarge();
+    return std::int64_t(size);
+}
+
+} // namespace
+
+Call<CloudFile> upload(std::string data, const std::string &name, const std::string &contentType,
+                       const std::string &token, const std::optional<std::string> &folder,
+                       Space space) {
+    const std::int64_t length = std::int64_t(data.size());
+    return uploadCall([&data](HttpRequest &request) { request.body = std::move(data); }, length,
+                      name, contentType, token, folder, space);
 }
 
 Call<CloudFile> replace(const std::string &id, std::string data, const std::string &name,
@@ -372,14 +399,7 @@ HttpResponse transferBlocking(HttpRequest request, CloudClient *client) {
 
 std::string readUploadable(const std::filesystem::path &file) {
     // The size first: a recording of several gigabytes is refused without being read.
-    std::error_code error;
-    const auto size = std::filesystem::file_size(file, error);
-    if (error) {
-        DebugLog::log("cloud: upload: cannot read the file's size: " + error.message());
-        throw UploadError::server(QStringLiteral("読み込めませんでした"));
-    }
-    if (size > std::uintmax_t(maxFileBytes))
-        throw UploadError::fileTooLarge();
+    const auto size = std::size_t(uploadableSize(file));
     std::string data(size, '\0');
     std::ifstream in(file, std::ios::binary);
     if (!in.read(data.data(), std::streamsize(size)) || in.gcount() != std::streamsize(size)) {
@@ -396,11 +416,15 @@ CloudFile uploadFileBlocking(const std::filesystem::path &file,
     const auto token = storedToken();
     if (!token)
         throw UploadError::notSignedIn();
-    std::string data = readUploadable(file);
+    // The file goes out as libcurl reads it, never whole in memory. Its size is checked first;
+    // the transfer sends the file as it is when opened (a replacement written by renaming
+    // leaves the opened one whole).
+    const std::int64_t length = uploadableSize(file);
     const std::string contentType = mimeType(file);
-    CloudFile uploaded =
-        wait(upload(std::move(data), file.filename().string(), contentType, *token, folder, space),
-             client);
+    CloudFile uploaded = wait(uploadCall([&file](HttpRequest &request) { request.bodyFile = file; },
+                                         length, file.filename().string(), contentType, *token,
+                                         folder, space),
+                              client);
     if (contentType.rfind("video", 0) == 0) {
         // The file is uploaded already: a thumbnail that cannot be made or sent costs only the
         // picture in the cloud's lists.

@@ -117,7 +117,7 @@ template <class T> T wait(Call<T> call, CloudClient *client = nullptr);
 std::string readUploadable(const std::filesystem::path &file);
 
 // The one way a file from disk is uploaded: signed in, at most maxFileBytes (checked before the
-// file is read, which is then read once and handed on without a copy), its content type by
+// file is read, which is then sent as it is read, never held whole in memory), its content type by
 // extension and its own name. A movie then gets its JPEG thumbnail; a thumbnail that cannot be
 // made or sent leaves the file uploaded without one. Reads and sends off the main thread; `done`
 // runs on the main thread. The local file is never changed.

@@ -254,26 +254,32 @@ DownloadSettings &downloadSettings() {
 }
 
 FetchResult httpFetch(const FetchRequest &request) {
-    // The program's HTTP client keeps the answer in memory; a part or model is written to its
-    // file once it is whole. Progress is therefore 0 at the start and 1 at the end.
+    // Written to the destination as it arrives: a model of gigabytes is never held in memory.
     HttpRequest http;
     http.url = request.url;
     http.timeoutSeconds = request.requestTimeoutSeconds;
     http.maxResponseBytes = std::size_t(request.maxBytes);
-    if (request.progress)
+    http.responseFile = request.destination;
+    // Thousandths shown so far.
+    const auto shown = std::make_shared<int>(0);
+    if (request.progress) {
         request.progress(0.0);
+        // In steps of a thousandth at most: no bar shows finer, and each report may cross
+        // threads. The client calls it from one thread and never after the wait.
+        http.progress = [progress = request.progress, shown](std::uint64_t received,
+                                                             std::uint64_t total) {
+            if (total == 0)
+                return;
+            const int now = int(std::min<std::uint64_t>(1000, received * 1000 / total));
+            if (now > *shown) {
+                *shown = now;
+                progress(now / 1000.0);
+            }
+        };
+    }
     HttpResponse response = HttpClient::shared().perform(std::move(http), request.waitSeconds);
     FetchResult result{response.status, response.error, response.error == "response too large"};
-    if (!isSuccess(response.status))
-        return result;
-    std::ofstream out(request.destination, std::ios::binary | std::ios::trunc);
-    out.write(response.body.data(), std::streamsize(response.body.size()));
-    out.close();
-    if (!out) {
-        result.error = "cannot write " + request.destination.string();
-        return result;
-    }
-    if (request.progress)
+    if (isSuccess(response.status) && request.progress && *shown < 1000)
         request.progress(1.0);
     return result;
 }

@@ -3,24 +3,98 @@
 #include "platform/DebugLog.h"
 #include "platform/Dispatch.h"
 
+#include <cerrno>
 #include <chrono>
 #include <cmath>
 #include <condition_variable>
+#include <cstring>
 #include <curl/curl.h>
 #include <deque>
+#include <fcntl.h>
 #include <map>
 #include <mutex>
+#include <sys/stat.h>
 #include <thread>
+#include <unistd.h>
 
 namespace pictavo {
 
+// Set by a waiter that stopped waiting: the transfer ends at its next piece of body, and no
+// callback of the request runs after the flag is set (the flag's lock is held around them).
+struct HttpAbandon {
+    std::mutex mutex;
+    bool abandoned = false;
+};
+
 // One transfer in flight (only this file knows it).
 struct HttpTransfer {
+    std::shared_ptr<HttpAbandon> abandon;
     HttpRequest request;
     HttpClient::Completion completion;
     HttpResponse response;
     curl_slist *headers = nullptr;
+    CURL *easy = nullptr;
     bool tooLarge = false;
+    std::uint64_t received = 0;
+    // The request's body file, and how much of it is still to go.
+    int bodyFd = -1;
+    std::uint64_t bodyLeft = 0;
+    // The response file, opened at the first byte of a 2xx body.
+    int responseFd = -1;
+    // Why the transfer was ended from one of our callbacks (a file that failed).
+    std::string fileError;
+
+    bool successStatus() const {
+        long status = 0;
+        curl_easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &status);
+        return status >= 200 && status <= 299;
+    }
+
+    bool openResponseFile() {
+        responseFd = ::open(request.responseFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC,
+                            0666);
+        if (responseFd < 0)
+            fileError = "cannot write " + request.responseFile.string() + ": " + strerror(errno);
+        return responseFd >= 0;
+    }
+
+    bool writeResponseFile(const char *data, size_t n) {
+        if (responseFd < 0 && !openResponseFile())
+            return false;
+        while (n > 0) {
+            const ssize_t written = ::write(responseFd, data, n);
+            if (written < 0 && errno == EINTR)
+                continue;
+            if (written <= 0) {
+                fileError =
+                    "cannot write " + request.responseFile.string() + ": " + strerror(errno);
+                return false;
+            }
+            data += written;
+            n -= size_t(written);
+        }
+        return true;
+    }
+
+    // Closes what the transfer held. A 2xx answer with an empty body still leaves its (empty)
+    // response file; a failed close of that file fails the transfer.
+    void release(bool succeeded) {
+        if (succeeded && !request.responseFile.empty() && successStatus() && responseFd < 0) {
+            std::unique_lock<std::mutex> held;
+            if (abandon)
+                held = std::unique_lock(abandon->mutex);
+            if (!abandon || !abandon->abandoned)
+                openResponseFile();
+        }
+        if (responseFd >= 0 && ::close(responseFd) != 0 && fileError.empty())
+            fileError = "cannot write " + request.responseFile.string() + ": " + strerror(errno);
+        responseFd = -1;
+        if (bodyFd >= 0)
+            ::close(bodyFd);
+        bodyFd = -1;
+        curl_slist_free_all(headers);
+        headers = nullptr;
+    }
 };
 
 namespace {
@@ -28,13 +102,52 @@ namespace {
 size_t httpClientWriteBody(char *data, size_t size, size_t count, void *user) {
     auto *t = static_cast<HttpTransfer *>(user);
     const size_t n = size * count;
-    if (t->response.body.size() + n > t->request.maxResponseBytes) {
+    if (t->received + n > t->request.maxResponseBytes) {
         t->tooLarge = true;
         return 0; // aborts the transfer
+    }
+    t->received += n;
+    std::unique_lock<std::mutex> held;
+    if (t->abandon) {
+        held = std::unique_lock(t->abandon->mutex);
+        if (t->abandon->abandoned)
+            return 0;
+    }
+    if (!t->request.responseFile.empty() && t->successStatus()) {
+        if (!t->writeResponseFile(data, n))
+            return 0;
+        if (t->request.progress) {
+            curl_off_t total = -1;
+            curl_easy_getinfo(t->easy, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &total);
+            t->request.progress(t->received, total > 0 ? std::uint64_t(total) : 0);
+        }
+        return n;
     }
     t->response.body.append(data, n);
     return n;
 }
+
+size_t httpClientReadBody(char *buffer, size_t size, size_t count, void *user) {
+    auto *t = static_cast<HttpTransfer *>(user);
+    const size_t wanted = size_t(std::min<std::uint64_t>(size * count, t->bodyLeft));
+    if (wanted == 0)
+        return 0;
+    ssize_t got;
+    do
+        got = ::read(t->bodyFd, buffer, wanted);
+    while (got < 0 && errno == EINTR);
+    if (got <= 0) {
+        // Shorter than when it was opened: the server would wait for bytes that never come.
+        t->fileError = "cannot read " + t->request.bodyFile.string() + ": " +
+                       (got < 0 ? strerror(errno) : "the file became shorter");
+        return CURL_READFUNC_ABORT;
+    }
+    t->bodyLeft -= std::uint64_t(got);
+    return size_t(got);
+}
+
+// Larger pieces of an upload's file per read: fewer calls for the same bytes.
+constexpr long kUploadBufferBytes = 1L << 20;
 
 void httpClientGlobalInit() {
     static std::once_flag once;
@@ -84,10 +197,30 @@ struct HttpClient::Worker {
         }
     }
 
+    // The handle, or null with the reason in the response's error.
     CURL *makeEasy(HttpTransfer &t) {
+        std::uint64_t bodySize = t.request.body.size();
+        if (!t.request.bodyFile.empty()) {
+            struct stat info {};
+            t.bodyFd = ::open(t.request.bodyFile.c_str(), O_RDONLY | O_CLOEXEC);
+            if (t.bodyFd < 0 || ::fstat(t.bodyFd, &info) != 0) {
+                t.response.error = "cannot read " + t.request.bodyFile.string() + ": " +
+                                   strerror(errno);
+                return nullptr;
+            }
+            if (!S_ISREG(info.st_mode)) {
+                t.response.error = "cannot read " + t.request.bodyFile.string() +
+                                   ": not a regular file";
+                return nullptr;
+            }
+            bodySize = t.bodyLeft = std::uint64_t(info.st_size);
+        }
         CURL *easy = curl_easy_init();
-        if (!easy)
+        if (!easy) {
+            t.response.error = "could not create a transfer";
             return nullptr;
+        }
+        t.easy = easy;
         curl_easy_setopt(easy, CURLOPT_URL, t.request.url.c_str());
         curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
         curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");
@@ -119,15 +252,20 @@ struct HttpClient::Worker {
         for (const auto &[name, value] : t.request.headers)
             t.headers = curl_slist_append(t.headers, (name + ": " + value).c_str());
         curl_easy_setopt(easy, CURLOPT_HTTPHEADER, t.headers);
-        if (t.request.method == "POST") {
-            curl_easy_setopt(easy, CURLOPT_POST, 1L);
-            curl_easy_setopt(easy, CURLOPT_POSTFIELDSIZE_LARGE, curl_off_t(t.request.body.size()));
-            curl_easy_setopt(easy, CURLOPT_POSTFIELDS, t.request.body.data());
-        } else if (t.request.method != "GET") {
+        if (!t.request.responseFile.empty())
+            // Fewer, larger writes to disk.
+            curl_easy_setopt(easy, CURLOPT_BUFFERSIZE, long(CURL_MAX_READ_SIZE));
+        const bool hasBody = t.bodyFd >= 0 || !t.request.body.empty();
+        if (t.request.method != "GET" && t.request.method != "POST")
             curl_easy_setopt(easy, CURLOPT_CUSTOMREQUEST, t.request.method.c_str());
-            if (!t.request.body.empty()) {
-                curl_easy_setopt(easy, CURLOPT_POSTFIELDSIZE_LARGE,
-                                 curl_off_t(t.request.body.size()));
+        if (t.request.method == "POST" || (t.request.method != "GET" && hasBody)) {
+            curl_easy_setopt(easy, CURLOPT_POST, 1L);
+            curl_easy_setopt(easy, CURLOPT_POSTFIELDSIZE_LARGE, curl_off_t(bodySize));
+            if (t.bodyFd >= 0) {
+                curl_easy_setopt(easy, CURLOPT_READFUNCTION, httpClientReadBody);
+                curl_easy_setopt(easy, CURLOPT_READDATA, &t);
+                curl_easy_setopt(easy, CURLOPT_UPLOAD_BUFFERSIZE, kUploadBufferBytes);
+            } else {
                 curl_easy_setopt(easy, CURLOPT_POSTFIELDS, t.request.body.data());
             }
         }
@@ -151,8 +289,8 @@ struct HttpClient::Worker {
                 }
                 for (auto &[easy, t] : active) {
                     curl_multi_remove_handle(multi, easy);
+                    t->release(false);
                     curl_easy_cleanup(easy);
-                    curl_slist_free_all(t->headers);
                     t->response = {0, {}, "client shut down"};
                     finish(*t);
                 }
@@ -161,7 +299,7 @@ struct HttpClient::Worker {
             for (auto &t : fresh) {
                 CURL *easy = makeEasy(*t);
                 if (!easy) {
-                    t->response.error = "could not create a transfer";
+                    t->release(false);
                     finish(*t);
                     continue;
                 }
@@ -179,20 +317,22 @@ struct HttpClient::Worker {
                 if (it == active.end())
                     continue;
                 HttpTransfer &t = *it->second;
-                if (msg->data.result == CURLE_OK) {
+                const CURLcode result = msg->data.result;
+                t.release(result == CURLE_OK);
+                if (result == CURLE_OK && t.fileError.empty()) {
                     long status = 0;
                     curl_easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &status);
                     t.response.status = status;
                 } else {
                     t.response.status = 0;
                     t.response.body.clear();
-                    t.response.error =
-                        t.tooLarge ? "response too large" : curl_easy_strerror(msg->data.result);
+                    t.response.error = t.tooLarge              ? "response too large"
+                                       : !t.fileError.empty() ? t.fileError
+                                                              : curl_easy_strerror(result);
                 }
                 curl_multi_remove_handle(multi, easy);
                 curl_easy_cleanup(easy);
-                curl_slist_free_all(t.headers);
-                t.headers = nullptr;
+                t.easy = nullptr;
                 auto owned = std::move(it->second);
                 active.erase(it);
                 finish(*owned);
@@ -212,9 +352,15 @@ HttpClient::HttpClient() : worker_(std::make_unique<Worker>()) {}
 HttpClient::~HttpClient() = default;
 
 void HttpClient::start(HttpRequest request, Completion completion) {
+    startTransfer(std::move(request), std::move(completion), nullptr);
+}
+
+void HttpClient::startTransfer(HttpRequest request, Completion completion,
+                               std::shared_ptr<HttpAbandon> abandon) {
     auto t = std::make_unique<HttpTransfer>();
     t->request = std::move(request);
     t->completion = std::move(completion);
+    t->abandon = std::move(abandon);
     worker_->enqueue(std::move(t));
 }
 
@@ -236,16 +382,26 @@ HttpResponse HttpClient::perform(HttpRequest request, double waitSeconds) {
         HttpResponse response;
     };
     auto slot = std::make_shared<Slot>();
-    start(std::move(request), [slot](HttpResponse r) {
-        std::lock_guard lock(slot->mutex);
-        slot->response = std::move(r);
-        slot->done = true;
-        slot->cv.notify_all();
-    });
+    auto abandon = std::make_shared<HttpAbandon>();
+    startTransfer(
+        std::move(request),
+        [slot](HttpResponse r) {
+            std::lock_guard lock(slot->mutex);
+            slot->response = std::move(r);
+            slot->done = true;
+            slot->cv.notify_all();
+        },
+        abandon);
     std::unique_lock lock(slot->mutex);
     const auto wait = std::chrono::duration<double>(std::max(0.0, waitSeconds));
-    if (!slot->cv.wait_for(lock, wait, [&] { return slot->done; }))
+    if (!slot->cv.wait_for(lock, wait, [&] { return slot->done; })) {
+        lock.unlock();
+        // Nothing of the request runs from here on: its progress may capture the caller's
+        // state, and its response file is the caller's to remove.
+        std::lock_guard stop(abandon->mutex);
+        abandon->abandoned = true;
         return {0, {}, "wait ended"};
+    }
     return std::move(slot->response);
 }
 

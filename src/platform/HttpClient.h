@@ -1,6 +1,8 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <string>
@@ -14,6 +16,18 @@ struct HttpRequest {
     std::string url;
     std::vector<std::pair<std::string, std::string>> headers;
     std::string body;
+    // When set, the request's body is this file in place of `body`, read as it goes out so that a
+    // large upload is never held in memory. Its size is taken when the file is opened, as the
+    // transfer starts; a file that cannot be opened fails the transfer.
+    std::filesystem::path bodyFile;
+    // When set, a 2xx answer's body is written to this file (created or emptied) as it arrives
+    // instead of into `HttpResponse::body`; other answers' bodies stay in memory. On failure the
+    // file may hold part of the answer: the caller removes it.
+    std::filesystem::path responseFile;
+    // Called on the worker thread as a 2xx answer's body arrives: the bytes so far and the
+    // announced length (0 when none was announced). What it captures must outlive the transfer
+    // (with `perform`, only the wait).
+    std::function<void(std::uint64_t received, std::uint64_t total)> progress;
     // The whole transfer's limit; 0 or less: none (an upload of any size may take its time).
     double timeoutSeconds = 60;
     // Ends the transfer when nothing has moved for this long (whole seconds, at least 1); 0: no
@@ -35,6 +49,8 @@ struct HttpResponse {
     std::string body;
     std::string error; // the transport error when there is one
 };
+
+struct HttpAbandon;
 
 // HTTP(S) requests over libcurl. Every transfer runs on one worker thread of the client (one
 // multi handle), so a stalled server holds up neither the caller nor other transfers.
@@ -58,10 +74,14 @@ public:
 
     // Starts the request and waits for its answer for at most `waitSeconds`; an answer that
     // comes later is dropped and a status-0 response with the error "wait ended" is returned.
+    // The transfer then ends at its next piece of body: it calls no progress and writes no
+    // response file after this returns.
     HttpResponse perform(HttpRequest request, double waitSeconds);
 
 private:
     struct Worker;
+    void startTransfer(HttpRequest request, Completion completion,
+                       std::shared_ptr<HttpAbandon> abandon);
     std::unique_ptr<Worker> worker_;
 };
 

@@ -4,24 +4,90 @@
 #include <opencv2/dnn.hpp>
 #include <opencv2/imgproc.hpp>
 
+#include <QSysInfo>
 #include <algorithm>
+#include <optional>
 
 namespace pictavo {
 
 struct ModelRunner::Net {
     cv::dnn::Net net;
+    // Kept between runs (a run holds the runner's lock): the stretched picture and the input
+    // blob, so that a run does not allocate and first-touch megabytes of fresh memory.
+    cv::Mat stretched;
+    cv::Mat blob;
 };
 
 namespace {
 
-// The picture as the model's input blob: RGB, 0 … 1, stretched to side × side (bilinear).
-cv::Mat modelInputBlob(const QImage &image, int side) {
-    const QImage rgb = image.convertToFormat(QImage::Format_RGB888);
-    const cv::Mat view(rgb.height(), rgb.width(), CV_8UC3, const_cast<uchar *>(rgb.constBits()),
-                       std::size_t(rgb.bytesPerLine()));
-    // blobFromImage swaps the first and third channels when asked; our bytes are RGB already.
-    return cv::dnn::blobFromImage(view, 1.0 / 255.0, cv::Size(side, side), cv::Scalar(), false,
-                                  false, CV_32F);
+// Where the red, green and blue bytes of a pixel lie, and how many bytes a pixel has.
+struct PixelLayout {
+    int r, g, b, bytes;
+};
+
+// Writes `pixels` (side × side) into `blob` as 1 × 3 × side × side floats, each byte / 255: one
+// pass, planes in R, G, B order.
+void fillInputBlob(const cv::Mat &pixels, PixelLayout layout, cv::Mat &blob) {
+    const int side = pixels.rows;
+    const int sizes[] = {1, 3, side, side};
+    blob.create(4, sizes, CV_32F);
+    const std::size_t plane = std::size_t(side) * std::size_t(side);
+    float *red = blob.ptr<float>();
+    float *green = red + plane;
+    float *blue = green + plane;
+    constexpr float scale = 1.0f / 255.0f;
+    for (int y = 0; y < side; ++y) {
+        const uchar *p = pixels.ptr<uchar>(y);
+        const std::size_t row = std::size_t(y) * std::size_t(side);
+        for (int x = 0; x < side; ++x, p += layout.bytes) {
+            red[row + std::size_t(x)] = float(p[layout.r]) * scale;
+            green[row + std::size_t(x)] = float(p[layout.g]) * scale;
+            blue[row + std::size_t(x)] = float(p[layout.b]) * scale;
+        }
+    }
+}
+
+// How OpenCV may read the picture's bytes as they are; none for a layout it cannot.
+std::optional<PixelLayout> readableLayout(QImage::Format format) {
+    switch (format) {
+    case QImage::Format_RGB888:
+        return PixelLayout{0, 1, 2, 3};
+    case QImage::Format_RGBX8888:
+    case QImage::Format_RGBA8888:
+        return PixelLayout{0, 1, 2, 4};
+    case QImage::Format_RGB32:
+    case QImage::Format_ARGB32:
+        // 0xAARRGGBB words: B, G, R, A in memory on a little-endian machine.
+        if (QSysInfo::ByteOrder == QSysInfo::LittleEndian)
+            return PixelLayout{2, 1, 0, 4};
+        return std::nullopt;
+    default:
+        return std::nullopt;
+    }
+}
+
+// The picture as the model's input blob: RGB, 0 … 1, stretched to side × side (bilinear, as
+// blobFromImage stretches). The stretch comes first, in the picture's own layout when OpenCV
+// reads it as it is, so the conversion touches side² pixels rather than the whole picture; the
+// stretch works on each channel alone, so the order gives the same values.
+void makeInputBlob(const QImage &image, int side, cv::Mat &stretched, cv::Mat &blob) {
+    QImage converted;
+    const QImage *source = &image;
+    std::optional<PixelLayout> layout = readableLayout(image.format());
+    if (!layout) {
+        converted = image.convertToFormat(QImage::Format_RGB888);
+        source = &converted;
+        layout = readableLayout(QImage::Format_RGB888);
+    }
+    const cv::Mat view(source->height(), source->width(), layout->bytes == 4 ? CV_8UC4 : CV_8UC3,
+                       const_cast<uchar *>(source->constBits()),
+                       std::size_t(source->bytesPerLine()));
+    const cv::Mat *pixels = &view;
+    if (view.cols != side || view.rows != side) {
+        cv::resize(view, stretched, cv::Size(side, side), 0, 0, cv::INTER_LINEAR);
+        pixels = &stretched;
+    }
+    fillInputBlob(*pixels, *layout, blob);
 }
 
 // The first channel of an output blob (N × C × H × W, C × H × W or H × W).
@@ -98,9 +164,9 @@ ModelRunner::Mask ModelRunner::run(const QImage &image, const std::string &outpu
             ? outputName
             : outputs_.front();
     try {
-        const cv::Mat blob = modelInputBlob(image, side_);
         std::lock_guard lock(mutex_);
-        net_->net.setInput(blob);
+        makeInputBlob(image, side_, net_->stretched, net_->blob);
+        net_->net.setInput(net_->blob);
         const cv::Mat out = net_->net.forward(name);
         Mask mask = modelMaskOf(out, name);
         if (mask.values.empty() && error)

@@ -6,6 +6,9 @@
 #include "media/ModelFileCheck.h"
 #include "platform/Defaults.h"
 
+#include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <gtest/gtest.h>
 #include <mutex>
 #include <set>
@@ -181,6 +184,51 @@ TEST_F(MattingDownload, AServerSlowerThanTheWaitGivesNothing) {
     MattingStore::downloadSettings().waitSeconds = 0.5;
     EXPECT_FALSE(MattingStore::ensureModel("u2net"));
     EXPECT_EQ(cacheListing(), std::set<std::string>{});
+}
+
+TEST_F(MattingDownload, AFetchWritesTheFileAsItArrivesWithProgressOnTheWay) {
+    std::string bytes(6u << 20, '\0');
+    for (std::size_t i = 0; i < bytes.size(); ++i)
+        bytes[i] = char(i * 2654435761u >> 13);
+    server.put("models/big.onnx", bytes);
+    const fs::path destination = test::tempHome() / "big.download";
+    std::vector<double> progress;
+    const MattingStore::FetchResult r = MattingStore::httpFetch(
+        {server.base() + "/models/big.onnx", destination,
+         [&](double f) { progress.push_back(f); }, 60, 60, 1u << 30});
+    EXPECT_EQ(r.status, 200);
+    EXPECT_EQ(r.error, "");
+    EXPECT_TRUE(fileBytes(destination) == bytes);
+    ASSERT_GE(progress.size(), 3u);
+    EXPECT_EQ(progress.front(), 0.0);
+    EXPECT_EQ(progress.back(), 1.0);
+    EXPECT_TRUE(std::is_sorted(progress.begin(), progress.end()));
+    EXPECT_TRUE(std::any_of(progress.begin(), progress.end(), [](double f) { return f > 0 && f < 1; }))
+        << "no progress between the start and the end";
+    fs::remove(destination);
+
+    // A failure's body never lands in the file.
+    server.setRules({{"/models/big.onnx", {{"status", 404}, {"body", "<html>gone</html>"}}}});
+    EXPECT_EQ(MattingStore::httpFetch({server.base() + "/models/big.onnx", destination, {}, 60, 60,
+                                       1u << 30})
+                  .status,
+              404);
+    EXPECT_FALSE(fs::exists(destination));
+}
+
+TEST_F(MattingDownload, AnAnswerAfterTheWaitWritesNothingAndReportsNoProgress) {
+    server.put("models/late.onnx", std::string(1u << 20, 'x'));
+    server.setRules({{"/models/late.onnx", {{"stall", 1}}}});
+    const fs::path destination = test::tempHome() / "late.download";
+    auto calls = std::make_shared<std::atomic<int>>(0);
+    const MattingStore::FetchResult r = MattingStore::httpFetch(
+        {server.base() + "/models/late.onnx", destination, [calls](double) { ++*calls; }, 60, 0.3,
+         1u << 30});
+    EXPECT_EQ(r.status, 0);
+    const int atReturn = *calls;
+    std::this_thread::sleep_for(std::chrono::milliseconds(2000));
+    EXPECT_EQ(*calls, atReturn);
+    EXPECT_FALSE(fs::exists(destination));
 }
 
 TEST_F(MattingDownload, NothingIsFetchedWithoutAnAllowedServer) {
