@@ -1,12 +1,16 @@
 // The video export and audio control commands over loopback, through the application's own
 // wiring (ControlWiring) to a real editor in video mode:
 // - "audioMix" with 100 audio clips and 50 video clips with their sound, one request at a time:
-//   p50 and p95 (goal: 5 ms at p95), beside "ping" (the transport alone) in the same run;
+//   p50 and p95 (goal: 5 ms at p95), beside "ping" (the transport alone) in the same run, and
+//   the command's own time on the main thread as the command log timed it;
 // - "videoExport" of a blank 1080p video with annotations (PICTAVO_BENCH_EXPORT_SECONDS, 30 s by
 //   default), in interleaved rounds: left alone, and with "videoExportStatus" polled at 20 Hz
 //   over the socket meanwhile; the end of each is seen on the main thread (the export's record
 //   stored), never through the socket. The figure is the median of the per-round ratios of
-//   polled to unpolled (goal: at most 1.05, the polling lengthening the export by 5 % at most).
+//   polled to unpolled (goal: at most 1.05, the polling lengthening the export by 5 % at most),
+//   printed with every round's ratio; beside the wall times, the CPU time the process spent on
+//   each export (steadier than wall time on a shared machine) and the main-thread time the
+//   status requests took, as the command log timed them.
 // The media are made once by ffmpeg and kept in /tmp/pictavo-bench-video-audio-commands.
 //   ./video_audio_commands_bench
 
@@ -14,6 +18,7 @@
 #include "shared/Percentile.h"
 #include "LoopbackClient.h"
 #include "app/ControlWiring.h"
+#include "control/commands/CommandLog.h"
 #include "control/server/ControlAuth.h"
 #include "control/server/ControlServer.h"
 #include "editor/video/VideoExports.h"
@@ -33,6 +38,7 @@
 #include <nlohmann/json.hpp>
 #include <sys/socket.h>
 #include <thread>
+#include <time.h>
 #include <unistd.h>
 
 namespace {
@@ -91,10 +97,37 @@ double now() {
 
 std::string exportRefusal; // the reply of the last export that failed
 
+// CPU seconds of the whole process so far, all threads.
+double processCpu() {
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return double(t.tv_sec) + double(t.tv_nsec) / 1e9;
+}
+
+// The main-thread milliseconds and count of the status requests the command log holds.
+std::pair<double, int> statusMainThreadMs() {
+    double ms = 0;
+    int count = 0;
+    for (const json &e : CommandLog::shared().entries())
+        if (e.value("cmd", "") == "videoExportStatus") {
+            ms += e.value("ms", 0.0);
+            ++count;
+        }
+    return {ms, count};
+}
+
+double lastExportCpu = 0; // CPU seconds of the last timed export
+double statusMs = 0;      // main-thread time of the status requests during the polled exports
+int statusCount = 0;
+
 // Starts an export over `fd` and waits for its record; its wall time, or a negative number
 // (the reply then in exportRefusal).
 double timedExport(int fd, bool poll) {
     exportDoneAt = 0;
+    // The log keeps its last few thousand entries: emptied, it holds this export's requests.
+    if (poll)
+        CommandLog::shared().clear();
+    const double cpuStart = processCpu();
     const double start = now();
     const json started = roundTrip(fd, {{"cmd", "videoExport"}});
     if (started.value("ok", false) != true) {
@@ -108,15 +141,23 @@ double timedExport(int fd, bool poll) {
             roundTrip(fd, {{"cmd", "videoExportStatus"}});
         std::this_thread::sleep_for(std::chrono::milliseconds(poll ? 50 : 5));
     }
+    const double done = exportDoneAt.load();
+    lastExportCpu = processCpu() - cpuStart;
+    if (poll) {
+        const auto [ms, count] = statusMainThreadMs();
+        statusMs += ms;
+        statusCount += count;
+    }
     const json status = roundTrip(fd, {{"cmd", "videoExportStatus"}});
     if (status.value("ok", false) != true) {
         exportRefusal = status.dump();
         return -1;
     }
-    return exportDoneAt.load() - start;
+    return done - start;
 }
 
 std::optional<std::pair<double, double>> mixMs, pingMs;
+std::optional<std::pair<double, double>> mixMainThreadMs; // the command alone, as the log timed it
 int clipSoundsHeard = 0;
 double addAudioSeconds = 0; // the 100 videoAddAudio of the setup, one after another
 
@@ -175,6 +216,7 @@ void BM_AudioMixOverTheSocket(benchmark::State &state) {
         prepared = true;
     }
     const json request = mix ? json{{"cmd", "audioMix"}} : json{{"cmd", "ping"}};
+    CommandLog::shared().clear();
     std::vector<double> ms;
     for (auto _ : state) {
         const auto t0 = Clock::now();
@@ -189,6 +231,14 @@ void BM_AudioMixOverTheSocket(benchmark::State &state) {
     if (ms.empty())
         return;
     (mix ? mixMs : pingMs) = std::pair{percentile(ms, 0.5), percentile(ms, 0.95)};
+    if (mix) {
+        std::vector<double> logged;
+        for (const json &e : CommandLog::shared().entries())
+            if (e.value("cmd", "") == "audioMix")
+                logged.push_back(e.value("ms", 0.0));
+        if (!logged.empty())
+            mixMainThreadMs = std::pair{percentile(logged, 0.5), percentile(logged, 0.95)};
+    }
     state.counters["p50_ms"] = percentile(ms, 0.5);
     state.counters["p95_ms"] = percentile(ms, 0.95);
     state.counters["clipSounds"] = clipSoundsHeard;
@@ -197,6 +247,8 @@ void BM_AudioMixOverTheSocket(benchmark::State &state) {
 BENCHMARK(BM_AudioMixOverTheSocket)->Arg(1)->Arg(0)->Iterations(300)->UseRealTime();
 
 double pollRatio = 0, unpolledMedian = 0, polledMedian = 0;
+double cpuRatio = 0, unpolledCpuMedian = 0, polledCpuMedian = 0;
+std::vector<double> roundRatios;
 double exportSeconds = 30;
 
 void BM_ExportPolledAt20Hz(benchmark::State &state) {
@@ -223,7 +275,7 @@ void BM_ExportPolledAt20Hz(benchmark::State &state) {
                        {"y", 200 + i * 60},
                        {"w", 300},
                        {"h", 200}});
-    std::vector<double> unpolled, polled, ratios;
+    std::vector<double> unpolled, polled, ratios, unpolledCpu, polledCpu, cpuRatios;
     for (auto _ : state) {
         // One untimed export first: the encoder's libraries and pages are warm for both.
         if (timedExport(fd, false) < 0) {
@@ -234,7 +286,9 @@ void BM_ExportPolledAt20Hz(benchmark::State &state) {
             // Turn about, which goes first alternating.
             const bool pollFirst = k % 2 == 1;
             const double a = timedExport(fd, pollFirst);
+            const double cpuA = lastExportCpu;
             const double b = timedExport(fd, !pollFirst);
+            const double cpuB = lastExportCpu;
             if (a < 0 || b < 0) {
                 state.SkipWithError(("an export failed: " + exportRefusal).c_str());
                 return;
@@ -243,6 +297,10 @@ void BM_ExportPolledAt20Hz(benchmark::State &state) {
             unpolled.push_back(quiet);
             polled.push_back(busy);
             ratios.push_back(busy / quiet);
+            const double quietCpu = pollFirst ? cpuB : cpuA, busyCpu = pollFirst ? cpuA : cpuB;
+            unpolledCpu.push_back(quietCpu);
+            polledCpu.push_back(busyCpu);
+            cpuRatios.push_back(busyCpu / quietCpu);
         }
         state.SetIterationTime(percentile(polled, 0.5));
     }
@@ -250,6 +308,11 @@ void BM_ExportPolledAt20Hz(benchmark::State &state) {
     unpolledMedian = percentile(unpolled, 0.5);
     polledMedian = percentile(polled, 0.5);
     pollRatio = percentile(ratios, 0.5);
+    roundRatios = ratios;
+    unpolledCpuMedian = percentile(unpolledCpu, 0.5);
+    polledCpuMedian = percentile(polledCpu, 0.5);
+    cpuRatio = percentile(cpuRatios, 0.5);
+    state.counters["cpu_ratio"] = cpuRatio;
     state.counters["unpolled_s"] = unpolledMedian;
     state.counters["polled_s"] = polledMedian;
     state.counters["ratio"] = pollRatio;
@@ -293,12 +356,29 @@ int main(int argc, char **argv) {
                     "p95 %.2f ms (goal p95 <= 5 ms); ping p50 %.2f ms, p95 %.2f ms\n",
                     kAudioClips, clipSoundsHeard, mixMs->first, mixMs->second,
                     pingMs ? pingMs->first : 0.0, pingMs ? pingMs->second : 0.0);
+    if (mixMainThreadMs)
+        std::printf("  of which the command on the main thread (the command log's time): p50 "
+                    "%.2f ms, p95 %.2f ms\n",
+                    mixMainThreadMs->first, mixMainThreadMs->second);
     if (addAudioSeconds > 0)
         std::printf("the %d videoAddAudio of its setup: %.2f s\n", kAudioClips, addAudioSeconds);
-    if (pollRatio > 0)
+    if (pollRatio > 0) {
         std::printf("a %.0f s video's export: %.2f s alone, %.2f s with videoExportStatus at "
                     "20 Hz: %.3f x, median of the per-round ratios (goal <= 1.05)\n",
                     exportSeconds, unpolledMedian, polledMedian, pollRatio);
+        std::printf("  rounds:");
+        for (const double r : roundRatios)
+            std::printf(" %.3f", r);
+        std::printf(" (min %.3f, max %.3f)\n",
+                    *std::min_element(roundRatios.begin(), roundRatios.end()),
+                    *std::max_element(roundRatios.begin(), roundRatios.end()));
+        std::printf("  process CPU time: %.2f s alone, %.2f s polled: %.3f x (median of the "
+                    "per-round ratios)\n",
+                    unpolledCpuMedian, polledCpuMedian, cpuRatio);
+        std::printf("  the %d status requests of the polled exports held the main thread %.1f ms "
+                    "in all (%.3f ms each)\n",
+                    statusCount, statusMs, statusCount ? statusMs / statusCount : 0.0);
+    }
     benchmark::Shutdown();
     return rc;
 }

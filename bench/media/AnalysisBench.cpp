@@ -1,7 +1,10 @@
 // Run: build/bench/media/media_analysis_bench (needs ffmpeg, espeak-ng and pocketsphinx from
 // scripts/install-deps --bench). Each benchmark times our analysis and, in the same run, its
-// peer on the same input, and reports "peer_s" and "ratio" (ours over the peer's; the target is
-// at most 1.0, 1.0 and 1.1):
+// peer on the same input, in interleaved rounds (PICTAVO_BENCH_ROUNDS, 5 by default; which goes
+// first alternates), and reports "ratio", the median of the per-round ratios of ours over the
+// peer's wall time (the target is at most 1.0, 1.0 and 1.1), with their least and greatest and
+// the same ratio of CPU time (ours: this process's; the peer's: its process's), which a shared
+// machine's load sways less:
 //   sceneCuts over a 60 s 1080p H.264 movie        beside ffmpeg -vf scdet -f null -
 //   detectSilences over a 10-minute WAV             beside ffmpeg -af silencedetect -f null -
 //   transcription of one minute of speech           beside pocketsphinx_continuous -infile
@@ -12,8 +15,15 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QProcess>
+#include <algorithm>
 #include <benchmark/benchmark.h>
+#include <cstdio>
+#include <cstdlib>
 #include <filesystem>
+#include <string>
+#include <sys/resource.h>
+#include <time.h>
+#include <vector>
 
 namespace {
 
@@ -28,12 +38,35 @@ bool run(const QString &program, const QStringList &args) {
     return p.waitForFinished(-1) && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
 }
 
-double timed(const QString &program, const QStringList &args) {
+// Wall and CPU seconds of one run.
+struct Timing {
+    double wall = -1, cpu = 0;
+};
+
+double seconds(const timeval &t) {
+    return double(t.tv_sec) + double(t.tv_usec) / 1e6;
+}
+
+// CPU seconds of the children waited for so far.
+double childrenCpu() {
+    rusage u{};
+    getrusage(RUSAGE_CHILDREN, &u);
+    return seconds(u.ru_utime) + seconds(u.ru_stime);
+}
+
+double processCpu() {
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return double(t.tv_sec) + double(t.tv_nsec) / 1e9;
+}
+
+Timing timed(const QString &program, const QStringList &args) {
+    const double cpu = childrenCpu();
     QElapsedTimer clock;
     clock.start();
     if (!run(program, args))
-        return -1;
-    return double(clock.nsecsElapsed()) / 1e9;
+        return {};
+    return {double(clock.nsecsElapsed()) / 1e9, childrenCpu() - cpu};
 }
 
 QString input(const char *name) {
@@ -49,21 +82,70 @@ bool ensure(const char *name, QStringList args) {
     return run("ffmpeg", QStringList{"-v", "error", "-y"} + args);
 }
 
-// Seconds of the last timed run of `work`.
-template <class Work> double timeOurs(benchmark::State &state, Work work) {
-    double seconds = 0;
-    for (auto _ : state) {
-        QElapsedTimer clock;
-        clock.start();
-        work();
-        seconds = double(clock.nsecsElapsed()) / 1e9;
-    }
-    return seconds;
+template <class Work> Timing timeOurs(Work work) {
+    const double cpu = processCpu();
+    QElapsedTimer clock;
+    clock.start();
+    work();
+    return {double(clock.nsecsElapsed()) / 1e9, processCpu() - cpu};
 }
 
-void report(benchmark::State &state, double ours, double peer) {
-    state.counters["peer_s"] = peer;
-    state.counters["ratio"] = peer > 0 ? ours / peer : 0;
+double median(std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    const std::size_t n = v.size();
+    return n == 0 ? 0 : n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
+}
+
+std::vector<std::string> summaries; // printed after the table
+
+// Runs ours and the peer in interleaved rounds, one untimed run of each first (the files are
+// in the page cache and the libraries loaded for both), and reports the medians.
+template <class Ours, class Peer>
+void compare(benchmark::State &state, const char *name, Ours ours, Peer peer) {
+    int rounds = 5;
+    if (const char *s = std::getenv("PICTAVO_BENCH_ROUNDS"); s && std::atoi(s) >= 1)
+        rounds = std::atoi(s);
+    std::vector<double> oursWall, peerWall, ratios, cpuRatios;
+    for (auto _ : state) {
+        ours();
+        if (peer().wall < 0) {
+            state.SkipWithError("the peer failed");
+            return;
+        }
+        for (int k = 0; k < rounds; ++k) {
+            Timing a, b;
+            if (k % 2 == 0) {
+                a = timeOurs(ours);
+                b = peer();
+            } else {
+                b = peer();
+                a = timeOurs(ours);
+            }
+            if (b.wall <= 0 || b.cpu <= 0) {
+                state.SkipWithError("the peer failed");
+                return;
+            }
+            oursWall.push_back(a.wall);
+            peerWall.push_back(b.wall);
+            ratios.push_back(a.wall / b.wall);
+            cpuRatios.push_back(a.cpu / b.cpu);
+        }
+        state.SetIterationTime(median(oursWall));
+    }
+    const double ratio = median(ratios), cpuRatio = median(cpuRatios);
+    state.counters["ours_s"] = median(oursWall);
+    state.counters["peer_s"] = median(peerWall);
+    state.counters["ratio"] = ratio;
+    state.counters["ratio_min"] = *std::min_element(ratios.begin(), ratios.end());
+    state.counters["ratio_max"] = *std::max_element(ratios.begin(), ratios.end());
+    state.counters["cpu_ratio"] = cpuRatio;
+    std::string line = std::string(name) + ": ours " + std::to_string(median(oursWall)) +
+                       " s, peer " + std::to_string(median(peerWall)) + " s, ratio " +
+                       std::to_string(ratio) + " (rounds";
+    for (const double r : ratios)
+        line += " " + std::to_string(r);
+    line += "), CPU ratio " + std::to_string(cpuRatio);
+    summaries.push_back(line);
 }
 
 void BM_SceneCuts1080p60s(benchmark::State &state) {
@@ -75,12 +157,16 @@ void BM_SceneCuts1080p60s(benchmark::State &state) {
         state.SkipWithError("ffmpeg could not make the movie");
         return;
     }
-    const double ours = timeOurs(state, [&] {
-        benchmark::DoNotOptimize(VideoAnalysis::sceneCuts(input("m.mp4").toStdString(), 0, 0));
-    });
-    report(
-        state, ours,
-        timed("ffmpeg", {"-v", "error", "-i", input("m.mp4"), "-vf", "scdet", "-f", "null", "-"}));
+    compare(
+        state, "sceneCuts",
+        [&] {
+            benchmark::DoNotOptimize(
+                VideoAnalysis::sceneCuts(input("m.mp4").toStdString(), 0, 0));
+        },
+        [&] {
+            return timed("ffmpeg",
+                         {"-v", "error", "-i", input("m.mp4"), "-vf", "scdet", "-f", "null", "-"});
+        });
 }
 
 void BM_DetectSilences10min(benchmark::State &state) {
@@ -90,12 +176,15 @@ void BM_DetectSilences10min(benchmark::State &state) {
         state.SkipWithError("ffmpeg could not make the sound");
         return;
     }
-    const double ours = timeOurs(state, [&] {
-        benchmark::DoNotOptimize(Transcriber::detectSilences((kFolder / "long.wav"), 0.3));
-    });
-    report(state, ours,
-           timed("ffmpeg", {"-v", "error", "-i", input("long.wav"), "-af",
-                            "silencedetect=noise=0.015:d=0.3", "-f", "null", "-"}));
+    compare(
+        state, "detectSilences",
+        [&] {
+            benchmark::DoNotOptimize(Transcriber::detectSilences((kFolder / "long.wav"), 0.3));
+        },
+        [&] {
+            return timed("ffmpeg", {"-v", "error", "-i", input("long.wav"), "-af",
+                                    "silencedetect=noise=0.015:d=0.3", "-f", "null", "-"});
+        });
 }
 
 void BM_TranscribeOneMinute(benchmark::State &state) {
@@ -112,18 +201,21 @@ void BM_TranscribeOneMinute(benchmark::State &state) {
             return;
         }
     }
-    const double ours = timeOurs(state, [&] {
-        benchmark::DoNotOptimize(
-            Transcriber::transcribeImpl(speech.string(), "en-US", 26, {}, {}, {}));
-    });
-    report(state, ours,
-           timed("pocketsphinx_continuous",
-                 {"-infile", input("speech.wav"), "-time", "yes", "-logfn", "/dev/null"}));
+    compare(
+        state, "transcription",
+        [&] {
+            benchmark::DoNotOptimize(
+                Transcriber::transcribeImpl(speech.string(), "en-US", 26, {}, {}, {}));
+        },
+        [&] {
+            return timed("pocketsphinx_continuous",
+                         {"-infile", input("speech.wav"), "-time", "yes", "-logfn", "/dev/null"});
+        });
 }
 
-BENCHMARK(BM_SceneCuts1080p60s)->Unit(benchmark::kMillisecond)->Iterations(1);
-BENCHMARK(BM_DetectSilences10min)->Unit(benchmark::kMillisecond)->Iterations(1);
-BENCHMARK(BM_TranscribeOneMinute)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_SceneCuts1080p60s)->Unit(benchmark::kMillisecond)->Iterations(1)->UseManualTime();
+BENCHMARK(BM_DetectSilences10min)->Unit(benchmark::kMillisecond)->Iterations(1)->UseManualTime();
+BENCHMARK(BM_TranscribeOneMinute)->Unit(benchmark::kMillisecond)->Iterations(1)->UseManualTime();
 
 } // namespace
 
@@ -131,6 +223,8 @@ int main(int argc, char **argv) {
     QCoreApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
+    for (const std::string &line : summaries)
+        std::printf("%s\n", line.c_str());
     benchmark::Shutdown();
     return 0;
 }

@@ -9,7 +9,9 @@ extern "C" {
 #include <libswscale/swscale.h>
 }
 
+#include <algorithm>
 #include <cmath>
+#include <cstddef>
 
 namespace pictavo {
 
@@ -23,7 +25,14 @@ struct MovieFrames::Impl {
     int swsWidth = 0, swsHeight = 0, swsFormat = -1;
     int stream = -1;
 
+    // Pairs of rows converted on their own, for callers that read a few rows of each frame.
+    SwsContext *pairSws = nullptr;
+    int pairWidth = 0, pairFormat = -1;
+    std::vector<int> pairStarts; // the first (even) row of each pair to convert
+    int pairsWidth = 0, pairsHeight = 0;
+
     ~Impl() {
+        sws_freeContext(pairSws);
         sws_freeContext(sws);
         av_frame_free(&bgra);
         av_frame_free(&frame);
@@ -32,43 +41,99 @@ struct MovieFrames::Impl {
         avformat_close_input(&format);
     }
 
+    // A converter of the decoded frames' format to BGRA at `height` rows; null when refused.
+    // Point sampling: the formats share their size, so nothing is interpolated.
+    SwsContext *converter(int height, int threads) const {
+        SwsContext *c = sws_alloc_context();
+        if (!c)
+            return nullptr;
+        av_opt_set_int(c, "srcw", frame->width, 0);
+        av_opt_set_int(c, "srch", height, 0);
+        av_opt_set_int(c, "src_format", frame->format, 0);
+        av_opt_set_int(c, "dstw", frame->width, 0);
+        av_opt_set_int(c, "dsth", height, 0);
+        av_opt_set_int(c, "dst_format", AV_PIX_FMT_BGRA, 0);
+        av_opt_set_int(c, "sws_flags", SWS_POINT, 0);
+        av_opt_set_int(c, "threads", threads, 0);
+        if (sws_init_context(c, nullptr, nullptr) < 0) {
+            sws_freeContext(c);
+            return nullptr;
+        }
+        return c;
+    }
+
+    // The BGRA picture the size of the decoded frame, kept from frame to frame.
+    bool sizeBgra() {
+        if (bgra->width == frame->width && bgra->height == frame->height)
+            return true;
+        av_frame_unref(bgra);
+        bgra->format = AV_PIX_FMT_BGRA;
+        bgra->width = frame->width;
+        bgra->height = frame->height;
+        return av_frame_get_buffer(bgra, 0) >= 0;
+    }
+
     // The decoded frame as BGRA; false when it cannot be converted.
     bool convert(BgraFrame &out) {
         if (!sws || swsWidth != frame->width || swsHeight != frame->height ||
             swsFormat != frame->format) {
             sws_freeContext(sws);
-            // Point sampling: the formats share their size, so nothing is interpolated; the
-            // conversion runs on as many threads as it finds useful.
-            sws = sws_alloc_context();
+            // The whole frame runs on as many threads as the converter finds useful.
+            sws = converter(frame->height, 0);
             if (!sws)
                 return false;
-            av_opt_set_int(sws, "srcw", frame->width, 0);
-            av_opt_set_int(sws, "srch", frame->height, 0);
-            av_opt_set_int(sws, "src_format", frame->format, 0);
-            av_opt_set_int(sws, "dstw", frame->width, 0);
-            av_opt_set_int(sws, "dsth", frame->height, 0);
-            av_opt_set_int(sws, "dst_format", AV_PIX_FMT_BGRA, 0);
-            av_opt_set_int(sws, "sws_flags", SWS_POINT, 0);
-            av_opt_set_int(sws, "threads", 0, 0);
-            if (sws_init_context(sws, nullptr, nullptr) < 0) {
-                sws_freeContext(sws);
-                sws = nullptr;
-                return false;
-            }
             swsWidth = frame->width;
             swsHeight = frame->height;
             swsFormat = frame->format;
         }
-        if (bgra->width != frame->width || bgra->height != frame->height) {
-            av_frame_unref(bgra);
-            bgra->format = AV_PIX_FMT_BGRA;
-            bgra->width = frame->width;
-            bgra->height = frame->height;
-            if (av_frame_get_buffer(bgra, 0) < 0)
+        if (!sizeBgra() || sws_scale_frame(sws, bgra, frame) < 0)
+            return false;
+        out = {bgra->data[0], bgra->linesize[0], bgra->width, bgra->height};
+        return true;
+    }
+
+    // The rows `rows` names of the decoded frame as BGRA, at their places in the picture. Planar
+    // 4:2:0 YUV of even height turns into BGRA two rows at a time, both over one chroma row,
+    // however many rows one conversion covers: the pairs that hold the rows come out as they do
+    // in a whole frame. Other pictures are converted whole.
+    bool convertRows(BgraFrame &out, const RowsWanted &rows) {
+        const bool pairwise =
+            (frame->format == AV_PIX_FMT_YUV420P || frame->format == AV_PIX_FMT_YUVJ420P) &&
+            frame->height >= 2 && frame->height % 2 == 0;
+        if (!pairwise)
+            return convert(out);
+        if (pairsWidth != frame->width || pairsHeight != frame->height) {
+            pairStarts.clear();
+            for (const int r : rows(frame->width, frame->height))
+                if (r >= 0 && r < frame->height)
+                    pairStarts.push_back(r & ~1);
+            std::sort(pairStarts.begin(), pairStarts.end());
+            pairStarts.erase(std::unique(pairStarts.begin(), pairStarts.end()), pairStarts.end());
+            pairsWidth = frame->width;
+            pairsHeight = frame->height;
+        }
+        if (!pairSws || pairWidth != frame->width || pairFormat != frame->format) {
+            sws_freeContext(pairSws);
+            // Two rows are too little to share among threads.
+            pairSws = converter(2, 1);
+            if (!pairSws)
+                return false;
+            pairWidth = frame->width;
+            pairFormat = frame->format;
+        }
+        if (!sizeBgra())
+            return false;
+        for (const int y : pairStarts) {
+            const std::uint8_t *const src[4] = {
+                frame->data[0] + std::ptrdiff_t(y) * frame->linesize[0],
+                frame->data[1] + std::ptrdiff_t(y / 2) * frame->linesize[1],
+                frame->data[2] + std::ptrdiff_t(y / 2) * frame->linesize[2], nullptr};
+            std::uint8_t *const dst[4] = {bgra->data[0] + std::ptrdiff_t(y) * bgra->linesize[0],
+                                          nullptr, nullptr, nullptr};
+            const int dstStride[4] = {bgra->linesize[0], 0, 0, 0};
+            if (sws_scale(pairSws, src, frame->linesize, 0, 2, dst, dstStride) != 2)
                 return false;
         }
-        if (sws_scale_frame(sws, bgra, frame) < 0)
-            return false;
         out = {bgra->data[0], bgra->linesize[0], bgra->width, bgra->height};
         return true;
     }
@@ -137,7 +202,8 @@ double MovieFrames::duration() const {
 }
 
 bool MovieFrames::read(double from, double to,
-                       const std::function<void(double, const BgraFrame &)> &deliver) {
+                       const std::function<void(double, const BgraFrame &)> &deliver,
+                       const RowsWanted &rows) {
     Impl &i = *d;
     if (from > 0) {
         const AVStream *st = i.format->streams[i.stream];
@@ -157,7 +223,7 @@ bool MovieFrames::read(double from, double to,
             if (t >= to - eps)
                 return true;
             BgraFrame out;
-            if (t >= from - eps && i.convert(out))
+            if (t >= from - eps && (rows ? i.convertRows(out, rows) : i.convert(out)))
                 deliver(t, out);
             av_frame_unref(i.frame);
             continue;

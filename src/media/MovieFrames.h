@@ -5,6 +5,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace pictavo {
 
@@ -34,9 +35,15 @@ public:
     // The whole file's duration in seconds (the stream's when the container names none).
     double duration() const;
 
+    // The rows of a frame of the given size that a caller reads, in increasing order.
+    using RowsWanted = std::function<std::vector<int>(int width, int height)>;
+
     // Calls `frame` with each frame whose time lies in [from, to), in order, and its time in
-    // seconds. False when decoding could not start.
-    bool read(double from, double to, const std::function<void(double, const BgraFrame &)> &frame);
+    // seconds. With `rows`, only those rows of the delivered frame are sure to hold the picture
+    // (the others may hold anything); their bytes are the same as a whole conversion's. False
+    // when decoding could not start.
+    bool read(double from, double to, const std::function<void(double, const BgraFrame &)> &frame,
+              const RowsWanted &rows = {});
 
 private:
     MovieFrames();

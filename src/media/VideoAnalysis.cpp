@@ -32,7 +32,8 @@ VideoAnalysis::Fail::Fail(std::string message) : Error(message), m(std::move(mes
 
 VideoAnalysis::FrameInfo
 VideoAnalysis::readFrames(const std::string &path, double from, double to,
-                          const std::function<void(double, const BgraFrame &)> &cb) {
+                          const std::function<void(double, const BgraFrame &)> &cb,
+                          const MovieFrames::RowsWanted &rows) {
     if (!fileExists(path))
         throw Fail("no such file: " + path);
     bool noVideo = false;
@@ -48,9 +49,34 @@ VideoAnalysis::readFrames(const std::string &path, double from, double to,
     const double end = to > 0 ? std::min(info.duration, to) : info.duration;
     if (!(start < end))
         throw Fail("empty time range");
-    if (!frames->read(start, end, cb))
+    if (!frames->read(start, end, cb, rows))
         throw Fail("cannot read video: " + path);
     return info;
+}
+
+namespace {
+
+// The grid samples every 8th pixel of every 8th row of each cell.
+constexpr int gridStep = 8;
+
+// The first pixel of cell `index` of cells `length` long and the end of its samples.
+std::pair<int, int> gridCell(int index, int length, int limit) {
+    return {index * length, std::min((index + 1) * length, limit)};
+}
+
+} // namespace
+
+std::vector<int> VideoAnalysis::luminanceGridRows(int height, int rows) {
+    std::vector<int> wanted;
+    if (rows <= 0)
+        return wanted;
+    const int ch = std::max(1, height / rows);
+    for (int i = 0; i < rows; ++i) {
+        const auto [first, end] = gridCell(i, ch, height);
+        for (int y = first; y < end; y += gridStep)
+            wanted.push_back(y);
+    }
+    return wanted;
 }
 
 std::vector<float> VideoAnalysis::luminanceGrid(const BgraFrame &f, int cols, int rows) {
@@ -64,9 +90,11 @@ std::vector<float> VideoAnalysis::luminanceGrid(const BgraFrame &f, int cols, in
         for (int j = 0; j < cols; ++j) {
             float sum = 0;
             int n = 0;
-            for (int y = i * ch; y < std::min((i + 1) * ch, f.height); y += 8) {
+            const auto [y0, y1] = gridCell(i, ch, f.height);
+            const auto [x0, x1] = gridCell(j, cw, f.width);
+            for (int y = y0; y < y1; y += gridStep) {
                 const std::uint8_t *row = f.data + std::size_t(y) * f.stride;
-                for (int x = j * cw; x < std::min((j + 1) * cw, f.width); x += 8) {
+                for (int x = x0; x < x1; x += gridStep) {
                     const std::uint8_t *p = row + std::size_t(x) * 4;
                     sum += p[0] * 0.114f + p[1] * 0.587f + p[2] * 0.299f;
                     ++n;
@@ -136,8 +164,11 @@ std::vector<double> VideoAnalysis::cutTimes(const std::vector<std::pair<double, 
 nlohmann::json VideoAnalysis::sceneCuts(const std::string &path, double from, double to) {
     std::vector<std::pair<double, double>> diffs;
     std::vector<float> previous;
-    const FrameInfo info = readFrames(path, from, to, [&](double t, const BgraFrame &frame) {
-        std::vector<float> grid = luminanceGrid(frame, 16, 9);
+    constexpr int cols = 16, rows = 9;
+    // Only the rows the grid samples are converted from the decoded picture.
+    const auto gridRows = [](int, int height) { return luminanceGridRows(height, rows); };
+    const auto sample = [&](double t, const BgraFrame &frame) {
+        std::vector<float> grid = luminanceGrid(frame, cols, rows);
         if (!previous.empty() && previous.size() == grid.size()) {
             double sum = 0;
             for (std::size_t k = 0; k < grid.size(); ++k)
@@ -145,7 +176,8 @@ nlohmann::json VideoAnalysis::sceneCuts(const std::string &path, double from, do
             diffs.emplace_back(t, sum / double(grid.size()));
         }
         previous = std::move(grid);
-    });
+    };
+    const FrameInfo info = readFrames(path, from, to, sample, gridRows);
     if (diffs.empty())
         throw Fail("no frames decoded");
     const std::vector<double> cuts = cutTimes(diffs);

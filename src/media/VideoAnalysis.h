@@ -39,12 +39,16 @@ public:
     static nlohmann::json colorSample(const std::string &path, double t, double x, double y,
                                       double w, double h);
 
-    // Every frame of the range, in order, with its time in seconds (stored orientation).
+    // Every frame of the range, in order, with its time in seconds (stored orientation); with
+    // `rows`, only those rows of each frame are sure to hold the picture.
     static FrameInfo readFrames(const std::string &path, double from, double to,
-                                const std::function<void(double, const BgraFrame &)> &cb);
+                                const std::function<void(double, const BgraFrame &)> &cb,
+                                const MovieFrames::RowsWanted &rows = {});
     // The mean luminance of each of cols × rows cells, row by row, from every 8th pixel of every
-    // 8th row.
+    // 8th row of each cell.
     static std::vector<float> luminanceGrid(const BgraFrame &frame, int cols, int rows);
+    // The picture rows luminanceGrid reads of a frame `height` high, in increasing order.
+    static std::vector<int> luminanceGridRows(int height, int rows);
     static Mean regionMean(const BgraFrame &frame, double x, double y, double w, double h);
     // The cut times among frame differences (time, mean grid difference) in time order.
     static std::vector<double> cutTimes(const std::vector<std::pair<double, double>> &diffs);

@@ -152,6 +152,54 @@ TEST(VideoAnalysisCutsTest, CandidatesCloserThanAQuarterSecondCountOnce) {
     EXPECT_TRUE(VideoAnalysis::cutTimes(series({50}, 9.5)).empty());
 }
 
+// The scene grid reads a few rows of each frame and converts only those: its cells must come out
+// as they do from the whole converted picture, also where the rows are odd (190 high: cells of
+// 21 rows) and where the picture is not 4:2:0 and is converted whole.
+TEST_F(VideoAnalysisTest, GridFromItsRowsEqualsGridFromTheWholePicture) {
+    struct Case {
+        const char *name, *size, *pixels;
+    } cases[] = {{"even.mp4", "320x180", "yuv420p"},
+                 {"odd-rows.mp4", "320x190", "yuv420p"},
+                 {"full-range.mp4", "318x190", "yuvj420p"},
+                 {"no-subsampling.mp4", "320x190", "yuv444p"}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(ffmpeg({"-f", "lavfi", "-i", QString("testsrc2=s=%1:r=30:d=1").arg(c.size),
+                            "-pix_fmt", c.pixels, "-c:v", "libx264", dir->filePath(c.name)}));
+        const auto grids = [&](bool rowsOnly) {
+            bool noVideo = false;
+            std::string error;
+            const auto frames = MovieFrames::open(movie(c.name), &noVideo, &error);
+            EXPECT_TRUE(frames) << error;
+            std::vector<std::vector<float>> all;
+            if (!frames)
+                return all;
+            MovieFrames::RowsWanted rows;
+            if (rowsOnly)
+                rows = [](int, int height) { return VideoAnalysis::luminanceGridRows(height, 9); };
+            frames->read(
+                0, 1,
+                [&](double, const BgraFrame &f) {
+                    all.push_back(VideoAnalysis::luminanceGrid(f, 16, 9));
+                },
+                rows);
+            return all;
+        };
+        const auto whole = grids(false);
+        EXPECT_EQ(whole.size(), 30u);
+        EXPECT_EQ(grids(true), whole);
+    }
+}
+
+TEST(VideoAnalysisGridTest, RowsAreThoseTheGridReads) {
+    // Cells of 20 rows: every 8th row of each from its first.
+    EXPECT_EQ(VideoAnalysis::luminanceGridRows(60, 3),
+              (std::vector<int>{0, 8, 16, 20, 28, 36, 40, 48, 56}));
+    // The rows past the last whole cell are never read.
+    EXPECT_EQ(VideoAnalysis::luminanceGridRows(23, 2), (std::vector<int>{0, 8, 11, 19}));
+    EXPECT_TRUE(VideoAnalysis::luminanceGridRows(100, 0).empty());
+}
+
 TEST_F(VideoAnalysisTest, MotionTraceTellsStillCutAndFade) {
     const auto still = VideoAnalysis::motionTrace(movie("static.mp4"), 0, 2, 10, 10, 50, 50);
     EXPECT_EQ(still["analysis"]["kind"], "static");

@@ -68,14 +68,19 @@ bool writeDouble(double d, std::string &out) {
     return true;
 }
 
+// A refusal that names no reason.
+bool lacksError(const nlohmann::json &reply) {
+    if (!reply.is_object() || reply.empty())
+        return false;
+    const auto ok = reply.find("ok");
+    return ok != reply.end() && ok->is_boolean() && !ok->get<bool>() && !reply.contains("error");
+}
+
 } // namespace
 
 nlohmann::json normalize(nlohmann::json reply) {
-    if (reply.is_object() && !reply.empty()) {
-        const auto ok = reply.find("ok");
-        if (ok != reply.end() && ok->is_boolean() && !ok->get<bool>() && !reply.contains("error"))
-            reply["error"] = missingErrorText;
-    }
+    if (lacksError(reply))
+        reply["error"] = missingErrorText;
     return reply;
 }
 
@@ -133,7 +138,8 @@ bool write(const nlohmann::json &value, std::string &out) {
 
 std::string encode(const nlohmann::json &reply) {
     std::string out;
-    if (!write(normalize(reply), out))
+    // Only a refusal without its reason is copied to add one; a long reply is written as it is.
+    if (!(lacksError(reply) ? write(normalize(reply), out) : write(reply, out)))
         out = unserializableLine;
     out.push_back('\n');
     return out;

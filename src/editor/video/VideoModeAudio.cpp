@@ -88,7 +88,15 @@ AudioPreview::Snapshot VideoMode::audioSnapshot() const {
 }
 
 bool VideoMode::anyAudioSolo() const {
-    return audioSnapshot().anySolo();
+    // What the preview's snapshot would answer, without copying the clips into one.
+    if (!state_.soloedClips.empty())
+        return true;
+    if (const CanvasView *cv = canvas()) {
+        const auto &anns = cv->document().annotations();
+        return std::any_of(anns.begin(), anns.end(),
+                           [](const Annotation &a) { return a.clipAudioOn && a.clipAudioSolo; });
+    }
+    return false;
 }
 
 void VideoMode::syncAudioPreview(double t, bool playing) {
@@ -664,6 +672,12 @@ nlohmann::json VideoMode::debugAudioClips() {
 nlohmann::json VideoMode::debugAudioMix() {
     if (!track_)
         return {{"ok", false}, {"error", "not video mode"}};
+    // Built key by key, in key order: a brace list builds each pair as an array of two first,
+    // which over a mix's hundreds of entries costs more than all else the command does.
+    using Object = nlohmann::json::object_t;
+    const auto put = [](Object &o, const char *key, nlohmann::json value) {
+        o.emplace_hint(o.end(), key, std::move(value));
+    };
     const double master = state_.masterVolume;
     const bool anySolo = anyAudioSolo();
     const auto heard = [&](bool hasAudio, bool on, bool muted, bool solo) {
@@ -677,51 +691,58 @@ nlohmann::json VideoMode::debugAudioMix() {
             const Annotation &a = anns[j];
             if (a.videoObjectPath.isEmpty() || !(a.videoSrcOut > a.videoSrcIn))
                 continue;
-            const auto it = clipAudio_->sources().find(toPath(a.videoObjectPath).string());
-            const bool hasAudio = it != clipAudio_->sources().end();
+            const fs::path source = toPath(a.videoObjectPath);
+            const bool hasAudio = clipAudio_->sources().count(source.string()) > 0;
             const bool audible = heard(hasAudio, a.clipAudioOn, a.clipAudioMuted, a.clipAudioSolo);
-            clipAudio.push_back({{"index", j},
-                                 {"source", toPath(a.videoObjectPath).filename().string()},
-                                 {"start", a.animTIn},
-                                 {"end", a.animTOut >= 0 ? a.animTOut : outputEnd},
-                                 {"hasAudio", hasAudio},
-                                 {"on", a.clipAudioOn},
-                                 {"volume", a.clipAudioVolume},
-                                 {"muted", a.clipAudioMuted},
-                                 {"solo", a.clipAudioSolo},
-                                 {"fadeIn", a.clipAudioFadeIn},
-                                 {"fadeOut", a.clipAudioFadeOut},
-                                 {"effectiveVolume", audible ? master * a.clipAudioVolume : 0.0}});
+            Object o;
+            put(o, "effectiveVolume", audible ? master * a.clipAudioVolume : 0.0);
+            put(o, "end", a.animTOut >= 0 ? a.animTOut : outputEnd);
+            put(o, "fadeIn", a.clipAudioFadeIn);
+            put(o, "fadeOut", a.clipAudioFadeOut);
+            put(o, "hasAudio", hasAudio);
+            put(o, "index", j);
+            put(o, "muted", a.clipAudioMuted);
+            put(o, "on", a.clipAudioOn);
+            put(o, "solo", a.clipAudioSolo);
+            put(o, "source", source.filename().string());
+            put(o, "start", a.animTIn);
+            put(o, "volume", a.clipAudioVolume);
+            clipAudio.push_back(std::move(o));
         }
     }
     nlohmann::json audioClips = nlohmann::json::array();
+    audioClips.get_ref<nlohmann::json::array_t &>().reserve(state_.audioClips.size());
     for (std::size_t i = 0; i < state_.audioClips.size(); ++i) {
         const AudioClip &c = state_.audioClips[i];
         const bool soloed = state_.soloedClips.count(std::int64_t(i)) > 0;
         const bool audible = heard(true, true, c.muted, soloed);
-        audioClips.push_back({{"index", i},
-                              {"name", c.name().toStdString()},
-                              {"start", c.start},
-                              {"end", c.start + c.duration},
-                              {"volume", c.volume},
-                              {"muted", c.muted},
-                              {"fadeIn", c.fadeIn},
-                              {"fadeOut", c.fadeOut},
-                              {"effectiveVolume", audible ? master * c.volume : 0.0}});
+        Object o;
+        put(o, "effectiveVolume", audible ? master * c.volume : 0.0);
+        put(o, "end", c.start + c.duration);
+        put(o, "fadeIn", c.fadeIn);
+        put(o, "fadeOut", c.fadeOut);
+        put(o, "index", i);
+        put(o, "muted", c.muted);
+        put(o, "name", c.name().toStdString());
+        put(o, "start", c.start);
+        put(o, "volume", c.volume);
+        audioClips.push_back(std::move(o));
     }
     const bool basePresent = !track_->isBlank && !track_->timeline.baseHidden;
-    return {{"ok", true},
-            {"masterVolume", master},
-            {"anySolo", anySolo},
-            {"baseAudio",
-             {{"present", basePresent},
-              {"muted", track_->baseMuted},
-              {"volume", track_->volume.baseVolume},
-              {"envelopePoints", track_->volume.points.size()}}},
-            {"clipAudio", clipAudio},
-            {"audioClips", audioClips},
-            {"note", "volumes are linear (1 = 100%, max 2). Check the real mix level with "
-                     "audioAnalyze before exporting"}};
+    Object reply;
+    put(reply, "anySolo", anySolo);
+    put(reply, "audioClips", std::move(audioClips));
+    put(reply, "baseAudio",
+        {{"envelopePoints", track_->volume.points.size()},
+         {"muted", track_->baseMuted},
+         {"present", basePresent},
+         {"volume", track_->volume.baseVolume}});
+    put(reply, "clipAudio", std::move(clipAudio));
+    put(reply, "masterVolume", master);
+    put(reply, "note", "volumes are linear (1 = 100%, max 2). Check the real mix level with "
+                       "audioAnalyze before exporting");
+    put(reply, "ok", true);
+    return reply;
 }
 
 nlohmann::json VideoMode::debugAddAudioClip(const QString &path, double start,

@@ -316,6 +316,52 @@ TEST_F(VideoModeAudio, TheMixReportGivesEachClipTheGainTheExportApplies) {
     EXPECT_EQ(mix["audioClips"][1]["end"], 3);
     EXPECT_EQ(mix["baseAudio"]["present"], false) << "a blank base has no sound";
 
+    // Every key of both kinds of entry. With no audio clip soloed, a video clip's soloed sound
+    // still makes the mix soloed, and an unsoloed audio clip is then not heard.
+    mode().state().soloedClips.clear();
+    Annotation clip = arrowAt({10, 10}, {50, 50});
+    clip.videoObjectPath = QStringLiteral("/m/clip.mp4");
+    clip.videoSrcIn = 0;
+    clip.videoSrcOut = 4;
+    clip.animTIn = 1;
+    clip.animTOut = 3.5;
+    clip.clipAudioOn = clip.clipAudioSolo = true;
+    clip.clipAudioVolume = 0.8;
+    clip.clipAudioFadeOut = 0.25;
+    canvas().document().setAnnotations({arrowAt({0, 0}, {5, 5}), clip});
+    const json soloed = mode().debugAudioMix();
+    std::vector<std::string> keys;
+    for (const auto &[key, value] : soloed.items())
+        keys.push_back(key);
+    EXPECT_EQ(keys, (std::vector<std::string>{"anySolo", "audioClips", "baseAudio", "clipAudio",
+                                              "masterVolume", "note", "ok"}));
+    EXPECT_EQ(soloed["anySolo"], true);
+    EXPECT_EQ(soloed["audioClips"][1], json({{"index", 1},
+                                             {"name", "a1.wav"},
+                                             {"start", 1},
+                                             {"end", 3},
+                                             {"volume", 1},
+                                             {"muted", false},
+                                             {"fadeIn", 0},
+                                             {"fadeOut", 0},
+                                             {"effectiveVolume", 0}}));
+    ASSERT_EQ(soloed["clipAudio"].size(), 1u) << "the arrow is no video clip";
+    // No sound was extracted for the clip: it is listed, unheard.
+    EXPECT_EQ(soloed["clipAudio"][0], json({{"index", 1},
+                                            {"source", "clip.mp4"},
+                                            {"start", 1},
+                                            {"end", 3.5},
+                                            {"hasAudio", false},
+                                            {"on", true},
+                                            {"volume", 0.8},
+                                            {"muted", false},
+                                            {"solo", true},
+                                            {"fadeIn", 0},
+                                            {"fadeOut", 0.25},
+                                            {"effectiveVolume", 0}}));
+    EXPECT_EQ(soloed["baseAudio"],
+              json({{"present", false}, {"muted", false}, {"volume", 1}, {"envelopePoints", 0}}));
+
     mode().teardownVideoMode(true);
     EXPECT_EQ(mode().debugAudioMix()["error"], "not video mode");
 }
