@@ -1,9 +1,13 @@
-// GPU clip playback of four 1920x1080 30 fps H.264 movie objects for ten seconds, and the clip
-// grade of a 1080p frame beside FFmpeg's lut3d, eq and colortemperature filters. Under Xvfb:
+// GPU clip playback of four 1920x1080 30 fps H.264 movie objects for ten seconds, each clip's
+// decoding beside FFmpeg's, and the clip grade of a 1080p frame beside FFmpeg's lut3d, eq and
+// colortemperature filters. Under Xvfb:
 //   xvfb-run -a ./bench_gpu_clips --benchmark_min_time=1x
 // Playback reports the surfaces whose shown frame (read back from each surface by the frame number
 // drawn into the picture) was more than one frame off its target (goal 0) and the 95th
-// percentile of `sync` on the GUI thread (goal at most 1 ms). The grade reports our time per
+// percentile of `sync` on the GUI thread (goal at most 1 ms). Decoding reports, per clip, the
+// seconds a clip's player spends decoding the whole movie into the upright BGRA frames its
+// surface uploads, and `ffmpeg -benchmark -i clip.mp4 -f null -` on the same file (its rtime;
+// goal at most 1.1), with the decoding alone beside it. The grade reports our time per
 // frame over FFmpeg's (its -benchmark rtime on ten raw frames, less a pass through `null`; goal
 // at most 1.0).
 #include "document/Annotation.h"
@@ -12,6 +16,7 @@
 #include "video/gpu/GPUPassthroughView.h"
 #include "video/playback/CurveCube.h"
 #include "video/playback/VideoTrack.h"
+#include "video/sources/MovieDecoder.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -50,6 +55,15 @@ QString movie(int k) {
     return ff.exitCode() == 0 ? p : QString();
 }
 
+// The four movies, or none when one could not be made.
+std::vector<QString> fourMovies() {
+    std::vector<QString> paths;
+    for (int k = 0; k < 4; ++k)
+        if (paths.push_back(movie(k)); paths.back().isEmpty())
+            return {};
+    return paths;
+}
+
 double percentile(std::vector<double> v, double p) {
     if (v.empty())
         return 0;
@@ -58,10 +72,8 @@ double percentile(std::vector<double> v, double p) {
 }
 
 void BM_FourClipsPlaying(benchmark::State &state) {
-    std::vector<QString> paths;
-    for (int k = 0; k < 4; ++k)
-        paths.push_back(movie(k));
-    if (std::any_of(paths.begin(), paths.end(), [](const QString &p) { return p.isEmpty(); })) {
+    const std::vector<QString> paths = fourMovies();
+    if (paths.empty()) {
         state.SkipWithError("ffmpeg could not make the movies");
         return;
     }
@@ -132,15 +144,59 @@ void BM_FourClipsPlaying(benchmark::State &state) {
 }
 BENCHMARK(BM_FourClipsPlaying)->Unit(benchmark::kSecond)->Iterations(1);
 
-double ffmpegRtime(const QString &raw, const QString &filters) {
+double rtimeOf(const QStringList &arguments) {
     QProcess ff;
     ff.setProcessChannelMode(QProcess::MergedChannels);
-    ff.start("ffmpeg", {"-hide_banner", "-benchmark", "-f", "rawvideo", "-pix_fmt", "bgra", "-s",
-                        "1920x1080", "-i", raw, "-vf", filters, "-f", "null", "-"});
+    ff.start("ffmpeg", QStringList{"-hide_banner", "-benchmark"} + arguments);
     ff.waitForFinished(-1);
     const auto m = QRegularExpression(QStringLiteral("rtime=([0-9.]+)s"))
                        .match(QString::fromUtf8(ff.readAll()));
     return m.hasMatch() ? m.captured(1).toDouble() : 0;
+}
+
+// The decode thread's work for one movie: every frame decoded, and (with `toImage`) turned into
+// the BGRA image the surface uploads, as MoviePlayer's decode loop does.
+double decodeSeconds(const QString &path, bool toImage) {
+    QElapsedTimer clock;
+    clock.start();
+    auto decoder = MovieDecoder::open(path.toStdString());
+    if (!decoder)
+        return 0;
+    double pts = 0;
+    while (AVFramePtr f = decoder->next(&pts))
+        if (toImage)
+            benchmark::DoNotOptimize(decoder->image(f.get()));
+    return clock.nsecsElapsed() / 1e9;
+}
+
+void BM_ClipDecoding(benchmark::State &state) {
+    const std::vector<QString> paths = fourMovies();
+    if (paths.empty()) {
+        state.SkipWithError("ffmpeg could not make the movies");
+        return;
+    }
+    for (auto _ : state) {
+        double worst = 0;
+        for (int k = 0; k < 4; ++k) {
+            const QString &p = paths[std::size_t(k)];
+            const double ours = decodeSeconds(p, true);
+            const double decodeOnly = decodeSeconds(p, false);
+            const double theirs = rtimeOf({"-i", p, "-f", "null", "-"});
+            const std::string clip = "clip" + std::to_string(k) + "_";
+            state.counters[clip + "ours_s"] = ours;
+            state.counters[clip + "decode_only_s"] = decodeOnly;
+            state.counters[clip + "ffmpeg_s"] = theirs;
+            state.counters[clip + "ours_over_ffmpeg"] = theirs > 0 ? ours / theirs : 0;
+            worst = std::max(worst, theirs > 0 ? ours / theirs : 0);
+        }
+        state.counters["worst_ours_over_ffmpeg"] = worst;
+    }
+}
+BENCHMARK(BM_ClipDecoding)->Unit(benchmark::kSecond)->Iterations(1);
+
+double ffmpegRtime(const QString &raw, const QString &filters) {
+    return rtimeOf({"-f", "rawvideo", "-pix_fmt", "bgra", "-s", "1920x1080", "-i", raw, "-vf",
+                    filters, "-f", "null", "-"});
 }
 
 void BM_ClipGrade1080p(benchmark::State &state) {

@@ -1,7 +1,8 @@
 #include "imaging/ClipColorGrade.h"
 
-#include "imaging/ColorControls.h"
 #include "imaging/CurveLUT.h"
+#include "imaging/ParallelBands.h"
+#include "imaging/PixelMat.h"
 
 #include <QColor>
 #include <algorithm>
@@ -86,48 +87,166 @@ int curveTablesBuilt() {
     return built;
 }
 
-QImage apply(const QImage &image, const Params &p) {
-    if (p.brightness == 0 && p.contrast == 1 && p.saturation == 1 && p.temperature == 0 &&
-        p.curve.empty())
-        return image;
-    QImage work = image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
-    if (work.isNull())
-        return image;
-    const auto eachPixel = [&](auto &&fn) {
-        for (int y = 0; y < work.height(); ++y) {
-            auto *row = reinterpret_cast<QRgb *>(work.scanLine(y));
-            for (int x = 0; x < work.width(); ++x) {
-                const QRgb c = row[x];
-                const int a = qAlpha(c);
-                if (a == 0)
-                    continue;
-                double r = qRed(c) * 255.0 / a, g = qGreen(c) * 255.0 / a, b = qBlue(c) * 255.0 / a;
-                fn(r, g, b);
-                const auto pm = [&](double v) {
-                    return int(std::lround(std::clamp(v, 0.0, 255.0) * a / 255));
-                };
-                row[x] = qRgba(pm(r), pm(g), pm(b), a);
-            }
+namespace {
+
+// The colour controls on straight values 0 … 1: ColorControls' formula, in its float order.
+struct Controls {
+    float sat = 1, bright = 0, con = 1;
+    float operator()(float v, float luma) const {
+        v = luma + sat * (v - luma);
+        v += bright;
+        return (v - 0.5f) * con + 0.5f;
+    }
+    static float luma(float r, float g, float b) { return 0.2126f * r + 0.7152f * g + 0.0722f * b; }
+};
+
+// One grade resolved into what every pixel needs: the curve's table, the colour controls as
+// floats and the temperature as a table per channel. The steps are those the header lists, each
+// rounded to 8 bits as a pass of its own would be, so that the result does not depend on
+// whether a pixel takes the opaque path or the general one.
+struct Plan {
+    Table curve{};
+    bool hasCurve = false;
+    Controls controls;
+    bool hasTemperature = false;
+    std::array<double, 3> gain{1, 1, 1};
+    // Opaque pixels: a byte's straight value as the controls read it, and each channel's
+    // temperature step from the controls' 8-bit result.
+    std::array<float, 256> straight{};
+    std::array<Table, 3> warm{};
+};
+
+Plan makePlan(const Params &p) {
+    Plan plan;
+    plan.hasCurve = !p.curve.empty();
+    if (plan.hasCurve)
+        plan.curve = curveTable(p.curve);
+    else
+        for (std::size_t i = 0; i < plan.curve.size(); ++i)
+            plan.curve[i] = std::uint8_t(i);
+    plan.controls = {float(imaging::finiteOr(p.saturation, 1.0)),
+                     float(imaging::finiteOr(p.brightness, 0.0)),
+                     float(imaging::finiteOr(p.contrast, 1.0))};
+    plan.hasTemperature = p.temperature != 0;
+    if (plan.hasTemperature)
+        plan.gain = temperatureGains(p.temperature);
+    const float opaque = imaging::unit(255);
+    for (int v = 0; v < 256; ++v) {
+        plan.straight[std::size_t(v)] = std::min(imaging::unit(std::uint8_t(v)) / opaque, 1.0f);
+        for (std::size_t c = 0; c < 3; ++c)
+            plan.warm[c][std::size_t(v)] =
+                plan.hasTemperature ? std::uint8_t(std::lround(
+                                          std::clamp(v * plan.gain[c], 0.0, 255.0) * 255 / 255))
+                                    : std::uint8_t(v);
+    }
+    return plan;
+}
+
+// A pixel that is neither opaque nor clear: each step un-premultiplies, works and premultiplies
+// again, as three passes over the image would.
+QRgb gradeTranslucent(QRgb c, const Plan &plan) {
+    const int a = qAlpha(c);
+    int pr = qRed(c), pg = qGreen(c), pb = qBlue(c);
+    const auto pm = [a](double v) { return int(std::lround(std::clamp(v, 0.0, 255.0) * a / 255)); };
+    if (plan.hasCurve) {
+        const auto through = [&](int v) {
+            return pm(plan.curve[std::size_t(std::clamp(std::lround(v * 255.0 / a), 0L, 255L))]);
+        };
+        pr = through(pr);
+        pg = through(pg);
+        pb = through(pb);
+    }
+    {
+        const float af = imaging::unit(std::uint8_t(a));
+        const float r = std::min(imaging::unit(std::uint8_t(pr)) / af, 1.0f);
+        const float g = std::min(imaging::unit(std::uint8_t(pg)) / af, 1.0f);
+        const float b = std::min(imaging::unit(std::uint8_t(pb)) / af, 1.0f);
+        const float luma = Controls::luma(r, g, b);
+        const float ac = std::clamp(af, 0.0f, 1.0f);
+        const int ab = imaging::byteOf(ac);
+        const auto store = [&](float v) {
+            return std::min(
+                int(imaging::byteOf(std::clamp(plan.controls(v, luma), 0.0f, 1.0f) * ac)), ab);
+        };
+        pr = store(r);
+        pg = store(g);
+        pb = store(b);
+    }
+    if (plan.hasTemperature) {
+        pr = pm(pr * 255.0 / a * plan.gain[0]);
+        pg = pm(pg * 255.0 / a * plan.gain[1]);
+        pb = pm(pb * 255.0 / a * plan.gain[2]);
+    }
+    return qRgba(pr, pg, pb, a);
+}
+
+// One row. Opaque pixels (every pixel of a movie frame) go through the controls as a batch of
+// plain float arithmetic the compiler turns into vector code; the curve before and the
+// temperature after are table look-ups.
+void gradeRow(const QRgb *in, QRgb *out, int width, const Plan &plan) {
+    constexpr int batch = 256;
+    float r[batch], g[batch], b[batch];
+    std::uint8_t rb[batch], gb[batch], bb[batch];
+    for (int x0 = 0; x0 < width; x0 += batch) {
+        const int n = std::min(batch, width - x0);
+        for (int i = 0; i < n; ++i) {
+            const QRgb c = in[x0 + i];
+            r[i] = plan.straight[plan.curve[qRed(c)]];
+            g[i] = plan.straight[plan.curve[qGreen(c)]];
+            b[i] = plan.straight[plan.curve[qBlue(c)]];
         }
-    };
-    if (!p.curve.empty()) {
-        const Table t = curveTable(p.curve);
-        eachPixel([&](double &r, double &g, double &b) {
-            r = t[std::size_t(std::clamp(std::lround(r), 0L, 255L))];
-            g = t[std::size_t(std::clamp(std::lround(g), 0L, 255L))];
-            b = t[std::size_t(std::clamp(std::lround(b), 0L, 255L))];
-        });
+        const Controls controls = plan.controls; // a local: the byte stores below alias nothing
+        const auto byteOf = [](float v) {
+            return std::uint8_t(int((v > 0.0f ? std::min(v, 1.0f) : 0.0f) * 255.0f + 0.5f));
+        };
+        for (int i = 0; i < n; ++i) {
+            const float luma = Controls::luma(r[i], g[i], b[i]);
+            rb[i] = byteOf(controls(r[i], luma));
+            gb[i] = byteOf(controls(g[i], luma));
+            bb[i] = byteOf(controls(b[i], luma));
+        }
+        for (int i = 0; i < n; ++i) {
+            const QRgb c = in[x0 + i];
+            const int a = qAlpha(c);
+            if (a == 255)
+                out[x0 + i] =
+                    qRgba(plan.warm[0][rb[i]], plan.warm[1][gb[i]], plan.warm[2][bb[i]], 255);
+            else if (a == 0)
+                out[x0 + i] = 0;
+            else
+                out[x0 + i] = gradeTranslucent(c, plan);
+        }
     }
-    work = ColorControls::apply(work, {p.saturation, p.brightness, p.contrast});
-    if (p.temperature != 0) {
-        const std::array<double, 3> gain = temperatureGains(p.temperature);
-        eachPixel([&](double &r, double &g, double &b) {
-            r *= gain[0];
-            g *= gain[1];
-            b *= gain[2];
-        });
-    }
-    return work;
+}
+
+} // namespace
+
+bool isNeutral(const Params &p) {
+    return p.brightness == 0 && p.contrast == 1 && p.saturation == 1 && p.temperature == 0 &&
+           p.curve.empty();
+}
+
+QImage apply(const QImage &image, const Params &p) {
+    if (isNeutral(p))
+        return image;
+    const QImage in = image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    if (in.isNull())
+        return image;
+    QImage out(in.size(), QImage::Format_ARGB32_Premultiplied);
+    if (out.isNull())
+        return image;
+    out.setDevicePixelRatio(in.devicePixelRatio());
+    const Plan plan = makePlan(p);
+    const uchar *from = in.constBits();
+    uchar *to = out.bits();
+    const qsizetype fromLine = in.bytesPerLine(), toLine = out.bytesPerLine();
+    // Rows in bands on every core, as FFmpeg's filters work in slices.
+    imaging::forEachBand(in.height(), 32, [&](int first, int end) {
+        for (int y = first; y < end; ++y)
+            gradeRow(reinterpret_cast<const QRgb *>(from + y * fromLine),
+                     reinterpret_cast<QRgb *>(to + y * toLine), in.width(), plan);
+    });
+    return out;
 }
 
 } // namespace pictavo::ClipColorGrade

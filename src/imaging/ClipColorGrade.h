@@ -29,6 +29,9 @@ struct Params {
     std::vector<std::vector<double>> curve; // [x, y] points, 0 … 1
 };
 
+// Brightness 0, contrast 1, saturation 1, temperature 0 and no curve points, exactly.
+bool isNeutral(const Params &params);
+
 QImage apply(const QImage &image, const Params &params);
 
 // The temperature step's per-channel gains (red, green, blue), luma-normalised; all 1 at 0.

@@ -1,10 +1,12 @@
 // Colour grading's tone curve comes from the same table the curve editor draws.
 #include "imaging/ClipColorGrade.h"
+#include "imaging/ColorControls.h"
 #include "imaging/CurveLUT.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 
 using namespace pictavo;
 
@@ -41,4 +43,103 @@ TEST(ClipColorGrade, CurveFollowsTheCurveTable) {
             ASSERT_EQ(qRed(p), qBlue(p)) << c.what;
         }
     }
+}
+
+namespace {
+
+// Ramps, colour patches and pixels of every alpha: the fused pass has an opaque path and a
+// general one, and both must give what the steps give one after the other.
+QImage testCard() {
+    QImage img(256, 96, QImage::Format_ARGB32_Premultiplied);
+    for (int y = 0; y < img.height(); ++y)
+        for (int x = 0; x < img.width(); ++x) {
+            const int a = y < 64 ? 255 : (x * 7 + y * 3) % 256;
+            const QColor c = y < 16   ? QColor(x, x, x)
+                             : y < 32 ? QColor(x, 255 - x, (x * 3) % 256)
+                             : y < 48 ? QColor::fromHsv((x * 3) % 360, 40 + y * 4, 255 - y)
+                                      : QColor((x * 5) % 256, (x * 11 + y) % 256, (y * 9) % 256);
+            img.setPixel(x, y, qPremultiply(qRgba(c.red(), c.green(), c.blue(), a)));
+        }
+    return img;
+}
+
+// The grade as three passes: the curve, ColorControls, the temperature gains.
+QImage stepByStep(const QImage &card, const ClipColorGrade::Params &p) {
+    QImage work = card;
+    const auto eachPixel = [&](auto &&fn) {
+        for (int y = 0; y < work.height(); ++y)
+            for (int x = 0; x < work.width(); ++x) {
+                const QRgb c = work.pixel(x, y);
+                const int a = qAlpha(c);
+                if (a == 0)
+                    continue;
+                double v[3] = {qRed(c) * 255.0 / a, qGreen(c) * 255.0 / a, qBlue(c) * 255.0 / a};
+                for (int k = 0; k < 3; ++k)
+                    v[k] = std::lround(std::clamp(fn(k, v[k]), 0.0, 255.0) * a / 255);
+                work.setPixel(x, y, qRgba(int(v[0]), int(v[1]), int(v[2]), a));
+            }
+    };
+    if (!p.curve.empty()) {
+        const std::vector<double> lut = curveLUT(p.curve, 256);
+        eachPixel([&](int, double v) {
+            const double y = lut[std::size_t(std::clamp(std::lround(v), 0L, 255L))];
+            return double(std::lround(std::clamp(y, 0.0, 1.0) * 255));
+        });
+    }
+    work = ColorControls::apply(work, {p.saturation, p.brightness, p.contrast});
+    if (p.temperature != 0) {
+        const auto gain = ClipColorGrade::temperatureGains(p.temperature);
+        eachPixel([&](int k, double v) { return v * gain[std::size_t(k)]; });
+    }
+    return work;
+}
+
+} // namespace
+
+TEST(ClipColorGrade, FusedPassEqualsTheStepsOneAfterAnother) {
+    const std::vector<std::vector<double>> curve = {{0, 0.05}, {0.3, 0.45}, {0.7, 0.8}, {1, 0.95}};
+    struct Case {
+        const char *what;
+        ClipColorGrade::Params params;
+    };
+    const Case cases[] = {
+        {"curve", {0, 1, 1, 0, curve}},
+        {"brightness", {0.15, 1, 1, 0, {}}},
+        {"contrast", {0, 1.6, 1, 0, {}}},
+        {"saturation 0", {0, 1, 0, 0, {}}},
+        {"saturation", {0, 1, 1.7, 0, {}}},
+        {"warm", {0, 1, 1, 1, {}}},
+        {"cool", {0, 1, 1, -1, {}}},
+        {"everything", {0.05, 1.2, 1.3, 0.5, curve}},
+        {"everything, pushed past the ends", {-0.4, 2.5, 3, -0.8, curve}},
+    };
+    const QImage card = testCard();
+    for (const Case &c : cases) {
+        const QImage fused = ClipColorGrade::apply(card, c.params);
+        const QImage steps = stepByStep(card, c.params);
+        ASSERT_EQ(fused.size(), card.size()) << c.what;
+        int worst = 0;
+        for (int y = 0; y < card.height(); ++y)
+            for (int x = 0; x < card.width(); ++x) {
+                const QRgb f = fused.pixel(x, y), s = steps.pixel(x, y);
+                ASSERT_EQ(qAlpha(f), qAlpha(s)) << c.what;
+                worst = std::max({worst, std::abs(qRed(f) - qRed(s)),
+                                  std::abs(qGreen(f) - qGreen(s)), std::abs(qBlue(f) - qBlue(s))});
+            }
+        EXPECT_LE(worst, 1) << c.what;
+    }
+}
+
+// A frame of many rows is graded in bands on several threads: every band is graded, and a band's
+// result does not depend on its neighbours.
+TEST(ClipColorGrade, TallFrameGradedInBandsAsOneRowIs) {
+    QImage frame(64, 1080, QImage::Format_ARGB32_Premultiplied);
+    for (int y = 0; y < frame.height(); ++y)
+        for (int x = 0; x < frame.width(); ++x)
+            frame.setPixel(x, y, qRgb(x * 4, 255 - x * 4, 128));
+    const ClipColorGrade::Params p{0.05, 1.2, 0.6, 0.4, {{0, 0.1}, {1, 0.9}}};
+    const QImage whole = ClipColorGrade::apply(frame, p);
+    const QImage row = ClipColorGrade::apply(frame.copy(0, 0, 64, 1), p);
+    for (int y = 0; y < frame.height(); ++y)
+        ASSERT_EQ(std::memcmp(whole.constScanLine(y), row.constScanLine(0), 64 * 4), 0) << y;
 }

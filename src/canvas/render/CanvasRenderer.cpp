@@ -940,7 +940,8 @@ void CanvasRenderer::drawObjectBody(QPainter &p, const Annotation &a, const QRec
             clipToMask();
             p.setOpacity(p.opacity() * std::clamp(a.opacity, 0.0, 1.0));
             p.setRenderHint(QPainter::SmoothPixmapTransform);
-            drawInRowBands(p, box, [&] { p.drawImage(box, it->second); });
+            const QImage frame = caches_.clipGrades.graded(it->second, *index, a);
+            drawInRowBands(p, box, [&] { p.drawImage(box, frame); });
             p.restore();
             drawBadge();
             return;

@@ -11,6 +11,7 @@
 #include "canvas/render/AnnoImageCache.h"
 #include "canvas/render/BelowImageCache.h"
 #include "canvas/render/BelowImages.h"
+#include "canvas/render/ClipGradeCache.h"
 #include "canvas/render/DrawOrderGate.h"
 #include "canvas/render/KnockoutLayerCache.h"
 #include "canvas/render/PaintReachCache.h"
@@ -52,6 +53,7 @@ struct RenderCaches {
     PaintReachCache reaches; // what a partial repaint and its damage test annotations against
     KnockoutLayerCache knockoutLayers; // composed knockout groups, while a slider drags
     FillRasterCache fills; // the pixels of fills and strokes drawn again unchanged
+    ClipGradeCache clipGrades; // video clip frames with their clip's colour grade
     // Held while the card images and shadows, the tilted card's body, the mock-up and the
     // pictures below are used: they are built as they are drawn.
     std::recursive_mutex sharedImages;

@@ -35,9 +35,7 @@ QString GPUGradeBox::key() const {
 
 bool GPUGradeBox::isNeutral() const {
     std::lock_guard guard(lock_);
-    const auto &p = values_.params;
-    return p.brightness == 0 && p.contrast == 1 && p.saturation == 1 && p.temperature == 0 &&
-           p.curve.empty() && values_.cube.isEmpty();
+    return ClipColorGrade::isNeutral(values_.params) && values_.cube.isEmpty();
 }
 
 QImage GPUGradeBox::apply(const QImage &image) const {

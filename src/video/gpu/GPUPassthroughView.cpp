@@ -56,7 +56,11 @@ void GPUPassthroughView::setFrame(QImage frame) {
 }
 
 void GPUPassthroughView::setOpacity(double opacity) {
-    opacity_ = std::clamp(opacity, 0.0, 1.0);
+    // Set on every display tick: only a change asks for a repaint.
+    const double clamped = std::clamp(opacity, 0.0, 1.0);
+    if (clamped == opacity_)
+        return;
+    opacity_ = clamped;
     update();
 }
 

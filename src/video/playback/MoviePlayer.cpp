@@ -25,6 +25,11 @@ namespace {
 // tick sees the range and jumps over it.
 constexpr double dueSlack = 0.0005;
 
+// A queued frame is let go once the frame after it has been due this long by the clock the GUI
+// thread last read: the sound's clock may run a little behind the steady one the decode thread
+// reckons with.
+constexpr double passedMargin = 0.05;
+
 } // namespace
 
 struct MoviePlayer::Impl {
@@ -56,6 +61,9 @@ struct MoviePlayer::Impl {
     std::optional<std::pair<double, QImage>> landed;
     std::vector<std::function<void()>> completions;
     long long dropped = 0;
+    // The clock as the GUI thread last read it, for the decode thread: source seconds, the host
+    // time of the reading and the rate (0 while stopped or settling).
+    double seenTime = 0, seenHost = 0, seenRate = 0;
 
     // The clock (GUI thread).
     double anchorTime = 0; // source seconds at anchorHost
@@ -69,11 +77,24 @@ struct MoviePlayer::Impl {
         double heldPts = 0;
         unsigned working = ~0u;
         std::unique_lock lock(mutex);
+        const auto canWork = [&] {
+            return quit || seekTo ||
+                   (working == generation && queue.size() < queueLength && !decoder->ended());
+        };
         for (;;) {
-            wake.wait(lock, [&] {
-                return quit || seekTo ||
-                       (working == generation && queue.size() < queueLength && !decoder->ended());
-            });
+            // A full queue does not hold the decoding back while the GUI thread is late: the
+            // frames the clock has passed go, so the frame due when the tick comes is there.
+            while (!canWork()) {
+                const std::optional<double> passAt = frontPassedAt();
+                if (!passAt) {
+                    wake.wait(lock);
+                } else if (const double wait = *passAt - hostSeconds(); wait > 0) {
+                    wake.wait_for(lock, std::chrono::duration<double>(wait));
+                } else {
+                    queue.pop_front();
+                    ++dropped;
+                }
+            }
             if (quit)
                 return;
             if (seekTo) {
@@ -123,6 +144,14 @@ struct MoviePlayer::Impl {
             if (g == generation && image)
                 queue.push_back({pts, std::move(*image)});
         }
+    }
+
+    // The host time at which the first queued frame can no longer be shown: the one after it is
+    // due by then. None while the clock stands or fewer than two frames wait. Lock held.
+    std::optional<double> frontPassedAt() const {
+        if (seenRate <= 0 || queue.size() < 2)
+            return std::nullopt;
+        return seenHost + (queue[1].pts + passedMargin - seenTime) / seenRate;
     }
 
     // The seek of `generation` is done: its completions go to the GUI thread. Lock held.
@@ -226,6 +255,10 @@ void MoviePlayer::setRate(double rate) {
         return;
     d->anchorTime = d->clock();
     d->playRate = rate;
+    {
+        std::lock_guard lock(d->mutex);
+        d->seenRate = 0; // until the next frame is asked for at the new rate
+    }
     if (rate == 0) {
         if (d->audio)
             d->audio->stop();
@@ -255,6 +288,7 @@ void MoviePlayer::seek(double seconds, std::function<void()> done) {
     {
         std::lock_guard lock(d->mutex);
         ++d->generation;
+        d->seenRate = 0;
         d->seekTo = d->anchorTime;
         d->queue.clear();
         d->landed.reset();
@@ -265,18 +299,25 @@ void MoviePlayer::seek(double seconds, std::function<void()> done) {
 
 std::optional<QImage> MoviePlayer::playingFrame() {
     const double t = d->clock();
+    // The frames replaced here are let go after the lock, so that the decode thread never waits
+    // on their release.
+    std::vector<Impl::QueuedFrame> passed;
+    int took = 0;
     {
         std::lock_guard lock(d->mutex);
-        bool took = false;
-        while (!d->queue.empty() && d->queue.front().pts <= t + dueSlack) {
-            if (took)
+        d->seenTime = t;
+        d->seenHost = hostSeconds();
+        d->seenRate = d->settling ? 0 : d->playRate;
+        for (; !d->queue.empty() && d->queue.front().pts <= t + dueSlack; ++took) {
+            if (took > 0)
                 ++d->dropped;
+            if (d->shown)
+                passed.push_back(std::move(*d->shown));
             d->shown = std::move(d->queue.front());
             d->queue.pop_front();
-            took = true;
         }
     }
-    d->wake.notify_all();
+    d->wake.notify_all(); // frames taken, or the clock it reckons with has moved
     if (!d->shown)
         return std::nullopt;
     return d->shown->image;

@@ -6,7 +6,6 @@
 
 #include "canvas/CanvasView.h"
 #include "document/Annotation.h"
-#include "video/gpu/GPUGradeBox.h"
 #include "video/playback/MoviePlayer.h"
 
 #include "../../platform/EncodedImageReaders.h"
@@ -150,8 +149,7 @@ TEST(GPUCanvasPlayback, WindowGrabEqualsTheCanvasDrawingTheSameFrames) {
         } while ((!bothShown(gpu) || waited.elapsed() < 500) && waited.elapsed() < 3000);
         ASSERT_FALSE(gpu.isNull());
         EXPECT_TRUE(bothShown(gpu)) << waited.elapsed() << " ms";
-        // The same frames drawn by the canvas: each movie's frame at its player's time, graded
-        // as the surface grades it.
+        // The same frames drawn by the canvas: each movie's frame at its player's time.
         // Each player stands at its own time (within the drift the sync allows): the surface
         // shows the frame there.
         const nlohmann::json items = playback->debugItems(*t);
@@ -163,9 +161,7 @@ TEST(GPUCanvasPlayback, WindowGrabEqualsTheCanvasDrawingTheSameFrames) {
             reader->load();
             std::optional<QImage> frame = reader->frameAccurate(items[i]["playerT"].get<double>());
             ASSERT_TRUE(frame.has_value());
-            GPUGradeBox grade;
-            grade.push(list[std::size_t(clip.index)]);
-            frames[clip.index] = grade.apply(*frame);
+            frames[clip.index] = *frame; // the canvas grades it with the clip's settings
         }
         view.viewState().videoObjectFrames = frames;
         playback->teardown();

@@ -2,6 +2,7 @@
 // skipped, reverse play, order), exact frames against ffmpeg's own, rotation, audio-only files
 // and GIF time.
 #include "video/playback/ExactFrames.h"
+#include "video/playback/MoviePlayer.h"
 #include "video/playback/VideoTrack.h"
 #include "video/sources/MovieDecoder.h"
 
@@ -17,6 +18,7 @@
 #include <cmath>
 #include <gtest/gtest.h>
 #include <random>
+#include <thread>
 
 using namespace pictavo;
 using pictavo::test::colourIndex;
@@ -270,5 +272,40 @@ TEST_F(TrackMovie, TeardownDuringPlaybackAndSeeks) {
         }
         track.reset(); // while frames and seek completions are still on their way
         QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    }
+}
+
+// The GUI thread held up for longer than the queue of decoded frames lasts: when it comes back,
+// the frame due then is there, not the last one queued before the hold. While paused the clock
+// stands, and nothing it has not passed is let go.
+TEST_F(TrackMovie, AHeldUpGUIThreadGetsTheFrameDueWhenItComesBack) {
+    struct Case {
+        const char *what;
+        double from;     // the seek
+        bool pauseFirst; // paused for the hold, then played again
+        int due;         // the colour shown after the hold
+    };
+    const Case cases[] = {
+        {"playing through the hold", 0.3, false, 1},
+        {"paused during the hold", 0.8, true, 0},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        auto player = MoviePlayer::make(movies().file("colours.mp4"));
+        ASSERT_TRUE(player->load().size);
+        bool settled = false;
+        player->seek(c.from, [&] { settled = true; });
+        ASSERT_EVENTUALLY(settled, 5000);
+        player->setRate(1);
+        ASSERT_TRUE(player->playingFrame()); // the clock starts
+        if (c.pauseFirst)
+            player->setRate(0);
+        std::this_thread::sleep_for(std::chrono::milliseconds(1200));
+        if (c.pauseFirst)
+            player->setRate(1);
+        const double t = player->currentTime();
+        const std::optional<QImage> frame = player->playingFrame();
+        ASSERT_TRUE(frame);
+        EXPECT_EQ(colourIndex(*frame), c.due) << "at " << t;
     }
 }
