@@ -1,8 +1,10 @@
 // The HTML edit sheet from the opening command to a loaded, editable preview: 20 openings over
 // a plain window and canvas, the 95th percentile reported in milliseconds (p95_ms). The first
 // opening of the process also starts the web engine: it is reported apart (first_ms) and not
-// counted in the percentiles.
+// counted in the percentiles. Each opening finds the page the last sheet left, as a user's
+// second and later sheets do; first_ms is a session's first sheet with nothing made ahead.
 #include "canvas/CanvasView.h"
+#include "editor/html/HTMLEditPreviewPages.h"
 #include "editor/html/HTMLEditSheet.h"
 #include "html/HTMLRenderer.h"
 
@@ -38,6 +40,10 @@ void BM_SheetToLoadedPreview(benchmark::State &state) {
     host.canvas = &canvas;
     host.window = &window;
     std::vector<double> times;
+    // The kept page goes before the application object (and its profile) does.
+    struct ReleasePages {
+        ~ReleasePages() { HTMLEditPreviewPages::release(); }
+    } releasePages;
     const auto openOnce = [&]() -> std::optional<double> {
         QElapsedTimer clock;
         clock.start();

@@ -10,6 +10,7 @@
 #include "control/commands/SessionCommandDates.h"
 #include "control/server/ControlAuth.h"
 #include "control/server/ControlListener.h"
+#include "control/server/RepaintPacing.h"
 #include "control/server/ReplyEncoder.h"
 #include "control/server/RespBox.h"
 #include "platform/Dispatch.h"
@@ -119,6 +120,8 @@ bool ControlServer::respondAll(const std::vector<std::string> &lines, const Emit
                 const double start = CommandLog::uptimeSeconds();
                 answer = handleRequest(std::move(request));
                 log_.record(cmd, (CommandLog::uptimeSeconds() - start) * 1000.0, replyOk(answer));
+                // The repaint this request asked for waits while the client goes on sending.
+                RepaintPacing::shared().requestHandled();
             });
             reply = ReplyEncoder::encode(answer);
         }

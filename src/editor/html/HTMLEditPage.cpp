@@ -1,7 +1,11 @@
 #include "editor/html/HTMLEditPage.h"
 
 #include "document/Annotation.h"
+#include "platform/DebugLog.h"
 
+#include <QDir>
+#include <QSaveFile>
+#include <QUuid>
 #include <cmath>
 
 namespace pictavo::HTMLEditPage {
@@ -63,6 +67,20 @@ QString playScript(bool play) {
     return play ? QStringLiteral("document.getAnimations().forEach(a => a.play());")
                 : QStringLiteral(
                       "document.getAnimations().forEach(a => { a.pause(); a.currentTime = 0; });");
+}
+
+std::optional<QString> writeTemporary(const QString &prefix, const QString &document) {
+    const QString path = QDir(QDir::tempPath())
+                             .filePath(prefix +
+                                       QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper() +
+                                       QStringLiteral(".html"));
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(document.toUtf8()) < 0 || !file.commit()) {
+        DebugLog::log("html edit: " + path.toStdString() +
+                      " could not be written: " + file.errorString().toStdString());
+        return std::nullopt;
+    }
+    return path;
 }
 
 } // namespace pictavo::HTMLEditPage

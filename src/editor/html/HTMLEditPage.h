@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <optional>
 
 namespace pictavo {
 
@@ -25,6 +26,10 @@ QString readEditedScript();
 
 // Starts the preview's animations, or stops them at 0.
 QString playScript(bool play);
+
+// Writes `document` as UTF-8, atomically, to a new file of the temporary folder whose name
+// starts with `prefix`: its path, or nothing (the error logged).
+std::optional<QString> writeTemporary(const QString &prefix, const QString &document);
 
 } // namespace HTMLEditPage
 } // namespace pictavo

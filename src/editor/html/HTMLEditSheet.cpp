@@ -6,6 +6,7 @@
 #include "document/Annotation.h"
 #include "editor/html/HTMLEditApply.h"
 #include "editor/html/HTMLEditPage.h"
+#include "editor/html/HTMLEditPreviewPages.h"
 #include "editor/html/HTMLEditSheetLayout.h"
 #include "foundation/Localization.h"
 #include "html/HTMLRenderer.h"
@@ -15,22 +16,17 @@
 #include "kit/feedback/Spinner.h"
 #include "kit/theme/EditorTheme.h"
 #include "platform/DebugLog.h"
-#include "platform/WebRenderer.h"
 
 #include <QCoreApplication>
-#include <QDir>
 #include <QFile>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QSaveFile>
 #include <QShortcut>
 #include <QTimer>
-#include <QUuid>
 #include <QVBoxLayout>
+#include <QWebEngineLoadingInfo>
 #include <QWebEnginePage>
-#include <QWebEngineScript>
-#include <QWebEngineScriptCollection>
 #include <QWebEngineView>
 
 namespace pictavo {
@@ -66,19 +62,10 @@ std::optional<double> measured(const nlohmann::json &rect, const char *key) {
 
 // Writes the preview document to a new temporary file; its address, or nothing.
 std::optional<QString> writePreview(const QString &document) {
-    const QString path =
-        QDir(QDir::tempPath())
-            .filePath(QStringLiteral("pv-html-edit-") +
-                      QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper() +
-                      QStringLiteral(".html"));
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(document.toUtf8()) < 0 || !file.commit()) {
-        DebugLog::log("html edit: the preview file could not be written: " +
-                      file.errorString().toStdString());
-        return std::nullopt;
-    }
-    QTimer::singleShot(previewFileLifetimeMs, QCoreApplication::instance(),
-                       [path] { QFile::remove(path); });
+    const auto path = HTMLEditPage::writeTemporary(QStringLiteral("pv-html-edit-"), document);
+    if (path)
+        QTimer::singleShot(previewFileLifetimeMs, QCoreApplication::instance(),
+                           [path = *path] { QFile::remove(path); });
     return path;
 }
 
@@ -125,11 +112,11 @@ HTMLEditSheet::HTMLEditSheet(Host host, std::int64_t index)
 }
 
 HTMLEditSheet::~HTMLEditSheet() {
-    // The page before the view, the view before the profile it shows.
+    // The page leaves the view before the view goes, and is kept for the next sheet.
     if (view_) {
         QWebEnginePage *page = view_->page();
         view_->setPage(nullptr);
-        delete page;
+        HTMLEditPreviewPages::giveBack(page);
     }
 }
 
@@ -156,27 +143,12 @@ void HTMLEditSheet::build(std::int64_t index) {
     column->addWidget(title);
 
     view_ = new QWebEngineView;
-    auto *page = new QWebEnginePage(WebRenderer::sharedProfile(), view_);
-    QWebEngineScript editable;
-    editable.setName(QStringLiteral("pv-html-edit"));
-    editable.setInjectionPoint(QWebEngineScript::DocumentReady);
-    editable.setWorldId(QWebEngineScript::MainWorld);
-    editable.setRunsOnSubFrames(false);
-    editable.setSourceCode(HTMLEditPage::editableScript());
-    page->scripts().insert(editable);
+    QWebEnginePage *page = HTMLEditPreviewPages::take();
+    page->setParent(view_);
     view_->setPage(page);
     view_->setFixedSize(size.viewW, size.viewH);
     view_->setContextMenuPolicy(Qt::NoContextMenu);
-    const double zoom = size.engineZoom;
-    page->setZoomFactor(zoom);
-    connect(page, &QWebEnginePage::loadFinished, this, [this, page, zoom](bool ok) {
-        page->setZoomFactor(zoom);
-        ready_ = ok;
-        if (!ok)
-            DebugLog::log("html edit: the preview did not load");
-        if (onPreviewReady)
-            onPreviewReady();
-    });
+    page->setZoomFactor(size.engineZoom);
     column->addWidget(view_);
 
     status_ = new QLabel(LE(QStringLiteral("プレビューのテキストをクリックして直接編集できます")));
@@ -248,7 +220,25 @@ void HTMLEditSheet::build(std::int64_t index) {
     column->addWidget(rowBox);
 
     if (const auto path = writePreview(HTMLEditPage::document(a, size.cssW)))
-        view_->load(QUrl::fromLocalFile(*path));
+        loadPreview(QUrl::fromLocalFile(*path), size.engineZoom);
+}
+
+void HTMLEditSheet::loadPreview(const QUrl &url, double zoom) {
+    QWebEnginePage *page = view_->page();
+    // A kept page may still be loading its blank document: only the preview's own load counts.
+    connect(page, &QWebEnginePage::loadingChanged, this,
+            [this, page, url, zoom](const QWebEngineLoadingInfo &info) {
+                if (info.url() != url || info.status() == QWebEngineLoadingInfo::LoadStartedStatus)
+                    return;
+                // The engine may reset the zoom when a page is loaded.
+                page->setZoomFactor(zoom);
+                ready_ = info.status() == QWebEngineLoadingInfo::LoadSucceededStatus;
+                if (!ready_)
+                    DebugLog::log("html edit: the preview did not load");
+                if (onPreviewReady)
+                    onPreviewReady();
+            });
+    page->load(url);
 }
 
 void HTMLEditSheet::reject() {

@@ -10,6 +10,7 @@
 
 class QLabel;
 class QLineEdit;
+class QUrl;
 class QWebEngineView;
 
 namespace pictavo {
@@ -77,7 +78,7 @@ protected:
 private:
     HTMLEditSheet(Host host, std::int64_t index);
     void build(std::int64_t index);
-    void loadPreview(const QString &document);
+    void loadPreview(const QUrl &url, double zoom);
     void setBusy(bool busy);
     void closeSheet();
     // The object's current index, or nothing after telling the user and closing the sheet.

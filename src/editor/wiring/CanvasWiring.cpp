@@ -7,6 +7,7 @@
 #include "canvas/interaction/text/InCanvasTextEditor.h"
 #include "canvas/interaction/text/TextEditingSession.h"
 #include "editor/framing/FramingControlSync.h"
+#include "editor/html/HTMLEditPreviewPages.h"
 #include "editor/framing/FramingInspector.h"
 #include "editor/inspector/AnnotationInspector.h"
 #include "editor/inspector/InspectorModeController.h"
@@ -132,6 +133,10 @@ void CanvasWiring::wire(AnnotationEditor &e) {
         ed.showInspectorSide();
         if (ed.inspectorMode())
             ed.inspectorMode()->updateInspectorMode();
+        // A chosen HTML object is what a double click opens next: its preview's page gets
+        // its render process meanwhile.
+        if (HTMLEditPreviewPages::selectionHoldsHTMLObject(c.document()))
+            HTMLEditPreviewPages::warm();
         if (ed.isVideoMode()) {
             ed.videoMode().syncVideoTimeline();
             ed.videoMode().updateVideoToolbarState();

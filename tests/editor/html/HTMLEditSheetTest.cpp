@@ -4,6 +4,7 @@
 #include "editor/html/HTMLEditSheet.h"
 
 #include "../EditorTestSupport.h"
+#include "editor/html/HTMLEditPreviewPages.h"
 #include "EventuallyTrue.h"
 #include "canvas/CanvasView.h"
 #include "document/Annotation.h"
@@ -55,7 +56,10 @@ const QString moving = QStringLiteral(
 
 class HTMLEditSheetTest : public testing::Test {
 protected:
-    static void TearDownTestSuite() { HTMLRenderer::shared().shutdown(); }
+    static void TearDownTestSuite() {
+        HTMLEditPreviewPages::release();
+        HTMLRenderer::shared().shutdown();
+    }
 
     void SetUp() override {
         window = std::make_unique<QWidget>();
@@ -169,6 +173,93 @@ TEST_F(HTMLEditSheetTest, NothingOpensOnAnIndexOutOfRangeOrANonObject) {
     EXPECT_EQ(HTMLEditSheet::present(host(), 1), nullptr);
     EXPECT_EQ(HTMLEditSheet::present(host(), -1), nullptr);
     EXPECT_EQ(HTMLEditSheet::openOn(window.get()), nullptr);
+}
+
+// A sheet's page is kept when it closes and the next sheet shows its own object in it: nothing
+// of the last object, nor of what was typed there, is left.
+TEST_F(HTMLEditSheetTest, TheNextSheetReusesTheClosedSheetsPageWithOnlyItsOwnObject) {
+    const QString second = QStringLiteral(
+        "<div style=\"font:20px sans-serif;color:#fff;background:#26a\">Second</div>");
+    canvas->document().setAnnotations(
+        {htmlObject(still, QRectF(0, 0, 200, 50)), htmlObject(second, QRectF(0, 100, 200, 50))});
+    HTMLEditSheet *sheet = open(0);
+    ASSERT_NE(sheet, nullptr);
+    run(sheet, "document.querySelector('#__pvroot div').firstChild.data = 'Typed words'; 1");
+    QPointer<QWebEnginePage> page = sheet->preview()->page();
+    sheet->close();
+    ASSERT_TRUE(closes(sheet));
+    ASSERT_FALSE(page.isNull());
+    EXPECT_TRUE(HTMLEditPreviewPages::hasKeptPage());
+
+    sheet = open(1);
+    ASSERT_NE(sheet, nullptr);
+    EXPECT_EQ(sheet->preview()->page(), page.data());
+    EXPECT_FALSE(HTMLEditPreviewPages::hasKeptPage());
+    EXPECT_EQ(run(sheet, "document.getElementById('__pvroot').textContent").toString(), "Second");
+    EXPECT_EQ(run(sheet, "document.getElementById('__pvroot').isContentEditable").toBool(), true);
+    sheet->close();
+    ASSERT_TRUE(closes(sheet));
+}
+
+// A page made ahead (the object was just selected) may still be loading its blank document when
+// the sheet takes it: the sheet is ready only once its own preview has loaded.
+TEST_F(HTMLEditSheetTest, ASheetOnAPageStillLoadingAheadIsReadyOnlyWithItsOwnPreview) {
+    canvas->document().setAnnotations({htmlObject(still, QRectF(0, 0, 200, 50))});
+    HTMLEditPreviewPages::release();
+    HTMLEditPreviewPages::warm();
+    ASSERT_TRUE(eventuallyTrue([] { return HTMLEditPreviewPages::hasKeptPage(); }, 2000));
+    HTMLEditSheet *sheet = HTMLEditSheet::present(host(), 0);
+    ASSERT_NE(sheet, nullptr);
+    std::vector<bool> readyWhenTold;
+    sheet->onPreviewReady = [&] { readyWhenTold.push_back(sheet->previewReady()); };
+    ASSERT_TRUE(eventuallyTrue([&] { return !readyWhenTold.empty(); }, 20000));
+    EXPECT_EQ(readyWhenTold, std::vector<bool>{true});
+    EXPECT_EQ(run(sheet, "document.getElementById('__pvroot').textContent").toString(), "Hello");
+    sheet->close();
+    ASSERT_TRUE(closes(sheet));
+}
+
+// Two sheets open at once (two windows) each have a page; one page is kept after both close.
+TEST_F(HTMLEditSheetTest, TwoSheetsAtOnceHaveTwoPagesAndOneIsKept) {
+    canvas->document().setAnnotations({htmlObject(still, QRectF(0, 0, 200, 50))});
+    auto otherWindow = std::make_unique<QWidget>();
+    otherWindow->resize(800, 600);
+    otherWindow->show();
+    HTMLEditSheet *first = open(0);
+    ASSERT_NE(first, nullptr);
+    HTMLEditSheet::Host otherHost = host();
+    otherHost.window = otherWindow.get();
+    HTMLEditSheet *second = HTMLEditSheet::present(otherHost, 0);
+    ASSERT_NE(second, nullptr);
+    EXPECT_TRUE(eventuallyTrue([&] { return second->previewReady(); }, 20000));
+    QPointer<QWebEnginePage> pages[] = {first->preview()->page(), second->preview()->page()};
+    EXPECT_NE(pages[0], pages[1]);
+    QPointer<HTMLEditSheet> sheets[] = {first, second};
+    first->close();
+    second->close();
+    ASSERT_TRUE(eventuallyTrue([&] { return sheets[0].isNull() && sheets[1].isNull(); }, 30000));
+    EXPECT_TRUE(HTMLEditPreviewPages::hasKeptPage());
+    EXPECT_EQ(int(pages[0].isNull()) + int(pages[1].isNull()), 1);
+}
+
+TEST(HTMLEditPreviewPages, OnlyASelectedHTMLObjectAsksForAPageAhead) {
+    CanvasView canvas(test::plainCapture(400, 300));
+    Annotation text(Tool::text, QPointF(0, 0), QPointF(10, 10), Color::rgba(0, 0, 0));
+    Annotation picture(Tool::object, QPointF(0, 0), QPointF(10, 10), Color::rgba(0, 0, 0));
+    Annotation html = picture;
+    html.htmlSource = still;
+    Annotation textWithHTML = text; // only an object is an HTML object
+    textWithHTML.htmlSource = still;
+    canvas.document().setAnnotations({text, picture, html, textWithHTML});
+    const struct {
+        std::set<std::int64_t> selection;
+        bool holds;
+    } cases[] = {{{}, false}, {{0, 1}, false}, {{3}, false}, {{9}, false}, {{1, 2}, true}};
+    for (const auto &c : cases) {
+        canvas.document().setSelection(c.selection);
+        EXPECT_EQ(HTMLEditPreviewPages::selectionHoldsHTMLObject(canvas.document()), c.holds)
+            << c.selection.size();
+    }
 }
 
 TEST_F(HTMLEditSheetTest, AStillApplyWritesTheTypedTextAsOneUndoStep) {
