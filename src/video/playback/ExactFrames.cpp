@@ -1,7 +1,10 @@
 #include "video/playback/ExactFrames.h"
 
+#include <QColorSpace>
+
 extern "C" {
 #include <libavutil/buffer.h>
+#include <libavutil/pixdesc.h>
 }
 
 #include <cmath>
@@ -12,6 +15,29 @@ namespace {
 
 bool isCancelled(const ExactFrames::Watch *watch) {
     return watch && watch->cancelled && watch->cancelled();
+}
+
+bool hasAlpha(const AVFrame *frame) {
+    const AVPixFmtDescriptor *desc = av_pix_fmt_desc_get(AVPixelFormat(frame->format));
+    return !desc || (desc->flags & AV_PIX_FMT_FLAG_ALPHA);
+}
+
+// The same pixels as an opaque image: the converter writes full alpha for a source without any.
+// The view keeps a copy of `image` (and so its pixels) alive.
+QImage opaqueView(const QImage &image) {
+    if (image.format() != QImage::Format_ARGB32_Premultiplied)
+        return image;
+    auto *kept = new QImage(image);
+    QImage view(
+        kept->constBits(), kept->width(), kept->height(), kept->bytesPerLine(),
+        QImage::Format_RGB32, [](void *owner) { delete static_cast<QImage *>(owner); }, kept);
+    if (view.isNull()) {
+        delete kept;
+        return image;
+    }
+    view.setColorSpace(image.colorSpace());
+    view.setDevicePixelRatio(image.devicePixelRatio());
+    return view;
 }
 
 } // namespace
@@ -52,7 +78,7 @@ std::optional<ExactFrames::Shown> ExactFrames::answer(std::size_t index) {
         out.image = lastImage_->second;
         return out;
     }
-    std::optional<QImage> image = decoder_->image(d.frame.get());
+    std::optional<QImage> image = imageOf(*decoder_, d.frame.get());
     if (!image)
         return std::nullopt;
     lastImage_ = std::make_pair(d.pts, *image);
@@ -60,17 +86,35 @@ std::optional<ExactFrames::Shown> ExactFrames::answer(std::size_t index) {
     return out;
 }
 
+std::optional<QImage> ExactFrames::imageOf(MovieDecoder &decoder, const AVFrame *frame) const {
+    std::optional<QImage> image = decoder.image(frame);
+    if (image && opaqueImages_ && !hasAlpha(frame))
+        image = opaqueView(*image);
+    return image;
+}
+
+ExactFrames::Reach ExactFrames::reach(double seconds) const {
+    const double target = seconds + slack_;
+    const bool startsBefore = !run_.empty() && run_.front().pts <= target;
+    if (startsBefore && (run_.back().pts > target || decoder_->ended()))
+        return Reach::kept;
+    if (startsBefore && (target - run_.back().pts <= forwardWindow || seconds <= seekedFor_))
+        return Reach::onward;
+    return Reach::seek;
+}
+
+bool ExactFrames::seeksFor(double seconds) const {
+    return decoder_ && std::isfinite(seconds) && reach(seconds) == Reach::seek;
+}
+
 std::optional<ExactFrames::Shown> ExactFrames::shown(double seconds, const Watch *watch) {
     if (!decoder_ || !std::isfinite(seconds))
         return std::nullopt;
     const double target = seconds + slack_;
-    const bool startsBefore = !run_.empty() && run_.front().pts <= target;
-    const bool covered = startsBefore && (run_.back().pts > target || decoder_->ended());
-    if (!covered) {
-        const bool onward =
-            startsBefore && (target - run_.back().pts <= forwardWindow || seconds <= seekedFor_);
+    const Reach how = reach(seconds);
+    if (how != Reach::kept) {
         bool sought = false;
-        if (!onward) {
+        if (how == Reach::seek) {
             decoder_->seek(seconds);
             run_.clear();
             bytes_ = 0;

@@ -37,6 +37,10 @@ public:
         std::optional<double> previous;
         QImage image;
     };
+    // Frames of a movie without alpha come as Format_RGB32 images over the same pixels: drawn
+    // without blending, and telling whoever draws them that nothing shows through. Off by
+    // default: some callers hand the frames on to code that wants premultiplied ARGB32.
+    void setOpaqueImages(bool opaque) { opaqueImages_ = opaque; }
     // What a caller on another thread lets a long decode know: whether the answer is no longer
     // wanted (the decode stops and gives none), and where to send the first frame decoded after
     // a seek when the wanted one lies further on (a quick picture near the time).
@@ -55,6 +59,11 @@ public:
     std::optional<Shown> after(double pts, const Watch *watch = nullptr);
     // The decoder has given its last frame.
     bool ended() const { return decoder_ && decoder_->ended(); }
+    // Whether shown(seconds) repositions the decoder (rather than finding the frame kept or
+    // decoding on to it).
+    bool seeksFor(double seconds) const;
+    // A decoded frame's image as these frames give it (opaque where setOpaqueImages asks).
+    std::optional<QImage> imageOf(MovieDecoder &decoder, const AVFrame *frame) const;
 
     // How often the decoder was repositioned (tests and the bench).
     int seeks() const { return seeks_; }
@@ -66,6 +75,9 @@ private:
         AVFramePtr frame;
         std::size_t bytes = 0;
     };
+    // How shown() gets to a time: among the frames kept, decoding on, or from a seek.
+    enum class Reach { kept, onward, seek };
+    Reach reach(double seconds) const;
     bool append(double pts, AVFramePtr frame);
     std::optional<Shown> answer(std::size_t index);
 
@@ -78,6 +90,7 @@ private:
     double seekedFor_ = -1;
     std::optional<std::pair<double, QImage>> lastImage_;
     int seeks_ = 0;
+    bool opaqueImages_ = false;
 };
 
 } // namespace pictavo

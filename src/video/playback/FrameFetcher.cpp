@@ -32,17 +32,24 @@ std::unique_ptr<FrameFetcher> FrameFetcher::open(const std::filesystem::path &mo
     opener.join();
     if (!decoder)
         return nullptr;
-    return std::make_unique<FrameFetcher>(
-        std::make_unique<ExactFrames>(std::move(decoder), keptBytes, slack), slack,
-        std::move(deliver));
+    auto frames = std::make_unique<ExactFrames>(std::move(decoder), keptBytes, slack);
+    frames->setOpaqueImages(true); // only drawn: an opaque frame draws without blending
+    // One thread of its own: its decoding runs on the thread that asks, which does not yield.
+    auto quick = MovieDecoder::open(movie, 1);
+    return std::make_unique<FrameFetcher>(std::move(frames), slack, std::move(deliver),
+                                          std::move(quick));
 }
 
-FrameFetcher::FrameFetcher(std::unique_ptr<ExactFrames> frames, double slack, Deliver deliver)
-    : frames_(std::move(frames)), slack_(slack), deliver_(std::move(deliver)) {
+FrameFetcher::FrameFetcher(std::unique_ptr<ExactFrames> frames, double slack, Deliver deliver,
+                           std::unique_ptr<MovieDecoder> quick)
+    : frames_(std::move(frames)), slack_(slack), deliver_(std::move(deliver)),
+      quick_(std::move(quick)) {
     thread_ = std::thread([this] {
         yieldToTheGUIThread();
         run();
     });
+    if (quick_)
+        quickThread_ = std::thread([this] { runQuick(); });
 }
 
 FrameFetcher::~FrameFetcher() {
@@ -52,8 +59,11 @@ FrameFetcher::~FrameFetcher() {
     }
     wake_.notify_all();
     answered_.notify_all();
+    quickWake_.notify_all();
     if (thread_.joinable())
         thread_.join();
+    if (quickThread_.joinable())
+        quickThread_.join();
 }
 
 std::uint64_t FrameFetcher::request(double seconds) {
@@ -158,13 +168,22 @@ void FrameFetcher::serve(std::unique_lock<std::mutex> &lock) {
     const double seconds = *pending_;
     pending_.reset();
     const std::uint64_t id = requested_;
+    const bool quick = quick_ && frames_->seeksFor(seconds);
+    if (quick) {
+        quickWanted_.emplace(id, seconds);
+        quickWake_.notify_all();
+    }
     lock.unlock();
     ExactFrames::Watch watch = watchFor(id);
-    watch.preview = [&](const ExactFrames::Shown &first) {
-        deliver_(Answer{id, seconds, first.pts, first.image, false});
-    };
+    if (!quick_)
+        watch.preview = [&](const ExactFrames::Shown &first) {
+            deliver_(Answer{id, seconds, first.pts, first.image, false});
+        };
     const std::optional<ExactFrames::Shown> shown = frames_->shown(seconds, &watch);
     lock.lock();
+    // The first picture goes out before the exact one (it is quick: the wait is short).
+    if (quick)
+        answered_.wait(lock, [&] { return quit_ || quickDone(id); });
     if (requested_ != id) {
         ++dropped_;
         return;
@@ -183,6 +202,34 @@ void FrameFetcher::serve(std::unique_lock<std::mutex> &lock) {
     lastExact_ = exact;
     settled_ = std::max(settled_, id);
     answered_.notify_all();
+}
+
+bool FrameFetcher::quickDone(std::uint64_t id) const {
+    return quickSettled_ >= id || requested_ != id;
+}
+
+// The keyframe before a far time, decoded at the GUI thread's priority while the exact frame
+// decodes. Delivered under the lock, while the exact answer waits for it: never after it.
+void FrameFetcher::runQuick() {
+    std::unique_lock lock(mutex_);
+    for (;;) {
+        quickWake_.wait(lock, [&] { return quit_ || quickWanted_; });
+        if (quit_)
+            return;
+        const auto [id, seconds] = *quickWanted_;
+        quickWanted_.reset();
+        lock.unlock();
+        quick_->seek(seconds);
+        double pts = 0;
+        std::optional<QImage> image;
+        if (AVFramePtr first = quick_->next(&pts); first && pts <= seconds + slack_)
+            image = frames_->imageOf(*quick_, first.get());
+        lock.lock();
+        if (image && requested_ == id && !quit_)
+            deliver_(Answer{id, seconds, pts, std::move(*image), false});
+        quickSettled_ = std::max(quickSettled_, id);
+        answered_.notify_all();
+    }
 }
 
 // Decodes the frame after the last ready one; lock held on entry and on return.

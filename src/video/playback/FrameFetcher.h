@@ -1,6 +1,7 @@
 #pragma once
 
 #include "video/playback/ExactFrames.h"
+#include "video/sources/MovieDecoder.h"
 
 #include <QImage>
 #include <condition_variable>
@@ -20,7 +21,12 @@ namespace pictavo {
 // keyframe before it and decodes forward only as far as the frame asked for, the latest request
 // wins (an older one still decoding is dropped), and a few frames after the last answer are
 // decoded ahead, so playing on and stepping find them ready. Requests, the ready frames and the
-// wait run on the caller's thread; answers come from the fetcher's thread.
+// wait run on the caller's thread; answers come from the fetcher's threads.
+//
+// The fetcher's decoding yields to the GUI thread (playing on must not take its ticks), but the
+// first picture after a seek is what a scrubbing user waits for: a second decoder of its own, on
+// a thread that does not yield, decodes the keyframe before a far time while the exact frame
+// decodes, and its picture is always delivered before the exact one.
 class FrameFetcher {
 public:
     struct Answer {
@@ -50,8 +56,10 @@ public:
     // as showing there.
     static std::unique_ptr<FrameFetcher> open(const std::filesystem::path &movie, double slack,
                                               Deliver deliver);
-    // Made over frames already opened (tests).
-    FrameFetcher(std::unique_ptr<ExactFrames> frames, double slack, Deliver deliver);
+    // Made over frames already opened (tests). `quick`: the decoder of the first picture after
+    // a seek; without one the frames' own decode gives it.
+    FrameFetcher(std::unique_ptr<ExactFrames> frames, double slack, Deliver deliver,
+                 std::unique_ptr<MovieDecoder> quick = nullptr);
     ~FrameFetcher();
     FrameFetcher(const FrameFetcher &) = delete;
     FrameFetcher &operator=(const FrameFetcher &) = delete;
@@ -71,6 +79,8 @@ public:
 
 private:
     void run();
+    void runQuick();
+    bool quickDone(std::uint64_t id) const; // lock held
     ExactFrames::Watch watchFor(std::uint64_t id);
     void serve(std::unique_lock<std::mutex> &lock);
     void decodeAhead(std::unique_lock<std::mutex> &lock);
@@ -96,7 +106,14 @@ private:
     bool aheadStuck_ = false; // the decoder cannot go on from the last ready frame
     double readPos_ = 0;      // the time of the ready frame asked for last
     int dropped_ = 0;
+    // The first picture after a seek: the request it is wanted for (0: none) and the last one
+    // it was dealt with for (delivered, given up or overtaken); the exact answer waits for it.
+    std::unique_ptr<MovieDecoder> quick_;
+    std::optional<std::pair<std::uint64_t, double>> quickWanted_;
+    std::uint64_t quickSettled_ = 0;
+    std::condition_variable quickWake_;
     std::thread thread_;
+    std::thread quickThread_;
 };
 
 } // namespace pictavo

@@ -130,4 +130,45 @@ TEST_F(FetchedFrames, ABurstOfRequestsEndsOnTheLastOne) {
     EXPECT_TRUE(answers.back().exact);
 }
 
+// A movie without alpha comes as opaque images (drawn without blending) whose pixels are the
+// premultiplied ones unchanged; a movie with alpha keeps its premultiplied alpha, transparent
+// where the movie is.
+TEST(FetchedFrameFormat, OpaqueOnlyWhereTheMovieHasNoAlpha) {
+    QTemporaryDir dir;
+    struct Case {
+        const char *name;
+        QStringList encode;
+        QImage::Format format;
+        int alpha; // of the frame's top-left pixel, read from its bytes
+    };
+    const std::vector<Case> cases = {
+        {"plain.mp4",
+         {"-f", "lavfi", "-i", "color=c=0x336699:s=64x32:r=10:d=1", "-pix_fmt", "yuv420p"},
+         QImage::Format_RGB32,
+         255},
+        {"alpha.mov",
+         {"-f", "lavfi", "-i", "color=c=0x33669900:s=64x32:r=10:d=1,format=rgba", "-c:v",
+          "qtrle"},
+         QImage::Format_ARGB32_Premultiplied,
+         0},
+    };
+    for (const Case &c : cases) {
+        const QString movie = dir.filePath(c.name);
+        if (!ffmpeg(c.encode + QStringList{movie}))
+            GTEST_SKIP() << "ffmpeg is missing";
+        auto fetcher = FrameFetcher::open(movie.toStdString(), 0.017, [](const auto &) {});
+        ASSERT_TRUE(fetcher) << c.name;
+        const auto exact = fetcher->awaitExact(fetcher->request(0.5), 10000);
+        ASSERT_TRUE(exact) << c.name;
+        EXPECT_EQ(exact->image.format(), c.format) << c.name;
+        EXPECT_EQ(exact->image.constScanLine(0)[3], c.alpha) << c.name;
+        if (c.alpha == 255) { // the colour itself, give or take the encoder's rounding
+            const QRgb px = exact->image.pixel(10, 10);
+            EXPECT_NEAR(qRed(px), 0x33, 4) << c.name;
+            EXPECT_NEAR(qGreen(px), 0x66, 4) << c.name;
+            EXPECT_NEAR(qBlue(px), 0x99, 4) << c.name;
+        }
+    }
+}
+
 } // namespace
