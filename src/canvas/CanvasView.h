@@ -1,5 +1,6 @@
 #pragma once
 
+#include "canvas/ViewCallbacks.h"
 #include "canvas/WorkspaceSizer.h"
 #include "canvas/card/AutoBalance.h"
 #include "canvas/interaction/Alignment.h"
@@ -45,7 +46,9 @@ struct LineStyle;
 struct SceneApplyResult;
 struct ShapeStyle;
 
-class CanvasView : public QWidget {
+// Its callbacks to the editor are the ViewCallbacks it holds (see there); its document, pointer
+// and drops hold theirs.
+class CanvasView : public QWidget, public ViewCallbacks {
 public:
     explicit CanvasView(CapturedImage image, QWidget *parent = nullptr);
     ~CanvasView() override;
@@ -175,8 +178,6 @@ public:
     void applyFramingState(const FramingState &state);
 
     // --- The card
-    // After the framed canvas changed size (installed by the editor; may be empty).
-    std::function<void()> onContentResized;
     // Light and gloss of the 3D device models; a framing preset carries them.
     double &lightBrightness = document_.lightBrightness;
     double &glossiness = document_.glossiness;
@@ -327,22 +328,8 @@ public:
     // Ends text entry, then deletes the selection as one undo step.
     void deleteSelection();
 
-    // --- Callbacks of the editor (any may be empty)
-    std::function<void()> onVideoTogglePlay;
-    std::function<bool()> onDeleteKeyframeShortcut;
-    std::function<bool(int step)> onHistoryNav;
-    std::function<void(int step)> onVideoFrameStep;
-    std::function<void(int index)> onPresetIndex;
-    std::function<bool()> onSelectAllOverride;
-    std::function<void(ZoomAction)> onZoom;
-    std::function<bool(const QString &key, bool shift)> onCommandKey;
+    // --- Callbacks (any may be empty; the editor's are the ViewCallbacks)
     std::function<void()> onPaste; // Ctrl-V and the menu's Paste
-    // A card operation made a new capture (a crop): the editor replaces its capture with it.
-    std::function<void(const CapturedImage &)> onReplaceCapture;
-    // A crop committed on a video canvas, in image points; the canvas crops nothing itself.
-    std::function<void(const QRectF &)> onVideoCrop;
-    // A video object was added from the movie at this path.
-    std::function<void(const QString &path)> onVideoClipAdded;
 
     // --- HTML smart objects: a scene read off a page to native annotations and back. Defined
     // beside their operations in automation/ (HTMLSceneApply, NativeToHTML, SceneStateHash),

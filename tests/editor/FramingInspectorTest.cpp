@@ -597,7 +597,7 @@ TEST(FramingInspector, TheDesktopPictureIsFetchedOnceKeyThenEveryTwentySeconds) 
 TEST(FramingInspector, BecomingKeyRebuildsThePictureGridsAndRereadsTheBackdrop) {
     FramingFixture f;
     FrameSourceProvider::shared().setDesktopWallpaper(framingTestPicture(Qt::red));
-    SwatchBuilders::rebuildFrameGrids(*f.in);
+    f.in->rebuildFrameGrids();
     f.f().bgKind = BGKind::wallpaper;
     f.f().bgWallpaper = 0;
     const CanvasDocument &doc = f.canvas->document();
@@ -774,7 +774,7 @@ TEST(FramingInspector, AnnotationPaintGridsAddPicturesAndOfferMeshDeleting) {
         ObjectPaintFixture f;
         for (const auto &url : FrameSourceStore::userImageURLs())
             FrameSourceStore::remove(url);
-        SwatchBuilders::rebuildFrameGrids(*f.in);
+        f.in->rebuildFrameGrids();
         const CanvasFraming framing = f.f();
         const std::size_t before = f.undoCount();
         f.chosenFile = path;

@@ -6,7 +6,6 @@
 
 #include "canvas/CanvasView.h"
 #include "canvas/state/CanvasDocument.h"
-#include "editor/framing/FrameButtons.h"
 #include "editor/framing/FramingInspector.h"
 #include "editor/framing/ObjectShadowSection.h"
 #include "editor/inspector/AnnotationInspector.h"
@@ -14,6 +13,7 @@
 #include "editor/state/EditorState.h"
 #include "foundation/Localization.h"
 #include "kit/choosers/BubbleTabPanel.h"
+#include "kit/controls/FrameButtons.h"
 #include "kit/inspector/IV2.h"
 #include "kit/inspector/IV2PanelBuilder.h"
 #include "kit/inspector/IV2Seg.h"

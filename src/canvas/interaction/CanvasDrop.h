@@ -1,5 +1,7 @@
 #pragma once
 
+#include "canvas/interaction/DropCallbacks.h"
+
 #include <QPointF>
 #include <QPointer>
 #include <QString>
@@ -18,7 +20,8 @@ class ObjectInsertion;
 // editor, an editable PNG becomes a smart object linked to its file (carrying its document),
 // any other image an image object. A drop that would make the document contain itself is
 // refused with an alert.
-class CanvasDrop {
+// Its callbacks to the editor are the DropCallbacks it holds (see there).
+class CanvasDrop : public DropCallbacks {
 public:
     explicit CanvasDrop(ObjectInsertion &insertion) : insertion_(insertion) {}
 
@@ -34,11 +37,7 @@ public:
     // Whether a drag may be dropped here: it carries local files, or PNG or TIFF data.
     static bool canAccept(const QMimeData &mime);
 
-    // --- Callbacks (installed by the editor; any may be empty)
-    // The file of the document being edited.
-    std::function<std::optional<std::filesystem::path>()> documentURLProvider;
-    // A dropped sound file; without it the sound is not taken.
-    std::function<void(const std::filesystem::path &)> onDropAudio;
+    // --- Callbacks (any may be empty; the editor's are the DropCallbacks)
     // A dropped movie at a document point (video mode installs it); without it the movie is not
     // taken.
     std::function<void(const std::filesystem::path &, QPointF)> addVideoObject;

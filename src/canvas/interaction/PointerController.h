@@ -2,6 +2,7 @@
 
 #include "canvas/interaction/DragMode.h"
 #include "canvas/interaction/HitTesting.h"
+#include "canvas/interaction/PointerCallbacks.h"
 #include "canvas/interaction/handles/HandleStep.h"
 #include "canvas/interaction/paths/PathTools.h"
 #include "document/Annotation.h"
@@ -66,7 +67,8 @@ enum class HoverCursor { arrow, iBeam, crosshair, openHand, closedHand };
 // reads; each gesture family is a small class behind it (CreateGesture, MoveGesture,
 // RotateGesture, RubberBandGesture, CardGesture, HandleGesture, TextGesture) that arms its own
 // drag record (DragMode) on a press and carries it on.
-class PointerController {
+// Its callbacks to the editor are the PointerCallbacks it holds (see there).
+class PointerController : public PointerCallbacks {
 public:
     PointerController(CanvasDocument &document, CanvasViewState &view);
 
@@ -120,10 +122,7 @@ public:
 
     // --- Callbacks (any may be empty)
     std::function<void()> onRedraw;
-    std::function<void()> onEditingInteraction;
-    std::function<void()> onStyleLiveUpdate;
     std::function<void(const QPointF &viewDelta)> panBy; // scrolls the enclosing view
-    std::function<void()> onCardMoved;                   // after each card drag step
     // The frame of the plain text being typed in place (document points), while one is open
     // (installed by the in-place text editor; a callout's text entry has none).
     std::function<std::optional<QRectF>()> editingChromeRect;
@@ -131,10 +130,8 @@ public:
     std::function<bool()> buildingPath;
     // Work of other sides of the canvas; while one is empty its gesture does nothing.
     std::function<bool(std::size_t index)> beginTextEditing; // double click on text/callout
-    std::function<void(std::size_t index)> onEditSmartObject;
     std::function<void(const TextEntryRequest &)> beginTextEntry;
     std::function<void(std::size_t index)> beginCalloutTextEntry;
-    std::function<void(const QRectF &rect)> applyCrop;
     std::function<void(QPointF at)> placeObject;
     std::function<std::optional<double>()> objectImageAspect; // width over height of the object
     std::function<Annotation(const Annotation &, int handle, QPointF point)> applyHandle;
@@ -154,7 +151,6 @@ public:
     // Makes `next` the tool: commits an open text entry, finishes a leader being built, drops
     // pen points when leaving the pen, and leaves crop mode.
     void setTool(Tool next);
-    std::function<void(Tool)> onToolShortcut; // the tool changed from the canvas (the tool strip)
     PathTools &paths() { return paths_; }
     const PathTools &paths() const { return paths_; }
     // The pointer resting at `p` (no button down) moves the leader's and the pen's rubber band;

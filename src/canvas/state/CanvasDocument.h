@@ -1,5 +1,6 @@
 #pragma once
 
+#include "canvas/state/DocumentCallbacks.h"
 #include "document/Annotation.h"
 #include "document/ColorAdjustment.h"
 #include "document/payload/CanvasFraming.h"
@@ -23,7 +24,8 @@ struct BGLayout;
 // (back to front), the card framing, the counter numbering, the selection, the video time the
 // document is seen at, and the undo and redo stacks. Setters run the change observers
 // (objectShadowRev, video stamping, onEdited, selection notifications) exactly once per write.
-class CanvasDocument {
+// Its callbacks to the editor are the DocumentCallbacks it holds (see there).
+class CanvasDocument : public DocumentCallbacks {
 public:
     // Undo keeps at most this many snapshots; the memory trim may keep fewer.
     static constexpr std::size_t undoLimit = 100;
@@ -156,18 +158,7 @@ public:
     // Called after the whole document was saved successfully; renders and copies do not.
     void markSaved();
 
-    // --- Callbacks (installed by the editor; any may be empty)
-    std::function<void()> onEdited;
-    // After a style change went through the selection (or the next annotation's style): the
-    // inspector re-reads its controls. Called once per change, also when nothing changed.
-    std::function<void()> onAnnotationEdited;
-    std::function<void()> onSelectionChanged;
-    std::function<void()> onChromeChanged;
-    std::function<void()> onEditRestored;
-    std::function<bool()> onUndoBeyondStack;
-    std::function<bool()> onRedoBeyondStack;
-    std::function<std::optional<QByteArray>()> captureExternalState;
-    std::function<void(const QByteArray &)> applyExternalState;
+    // --- Callbacks (any may be empty; the editor's are the DocumentCallbacks)
     // Ends an in-canvas text entry (installed by the text editing side); exports and undo call
     // it first so that typed text is part of the state.
     std::function<bool()> commitTextField;

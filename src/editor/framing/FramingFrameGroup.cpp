@@ -3,8 +3,8 @@
 #include "editor/framing/FramingInspector.h"
 
 #include "document/payload/DeviceFrameColor.h"
-#include "editor/framing/FrameButtons.h"
 #include "foundation/Localization.h"
+#include "kit/controls/FrameButtons.h"
 #include "kit/inspector/IV2Seg.h"
 #include "kit/pills/PulldownPill.h"
 #include "kit/rows/InspectorRows.h"

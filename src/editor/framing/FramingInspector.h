@@ -155,6 +155,10 @@ public:
     std::optional<long long> addPictureFile();
     // Refills every picture grid: the background's, the edited outline's and the annotations'.
     void rebuildPictureGrids();
+    // The picture grids again from the sources as they are now (a loaded capture, a changed
+    // desktop picture, an added or deleted picture), the canvas reading its pictures afresh;
+    // nothing before the section is built.
+    void rebuildFrameGrids();
 
     // --- Art and pictures of the annotations' paints
     // Lends the object inspector's paint grids the mesh editor, the picture adding and the

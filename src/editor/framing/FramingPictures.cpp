@@ -157,13 +157,24 @@ bool FramingInspector::desktopPictureRequesting() const {
     return FrameSourceProvider::shared().desktopRequesting();
 }
 
+void FramingInspector::rebuildFrameGrids() {
+    if (!rows().get("wallpaperHolder"))
+        return;
+    // A changed desktop picture or picture file is read again on the next draw.
+    if (CanvasView *c = canvas()) {
+        c->cardImages().dropBackgroundPictures();
+        c->refresh();
+    }
+    rebuildPictureGrids();
+}
+
 void FramingInspector::windowBecameKey() {
     // The desktop picture or a picture file may have changed while another window was key: the
     // grids are made again, at once when no fetch is needed, else when the fetch arrives.
     const bool fetching = desktopPictureRequesting();
     ensureDesktopWallpaperLazy();
     if (!fetching && !desktopPictureRequesting())
-        SwatchBuilders::rebuildFrameGrids(*this);
+        rebuildFrameGrids();
     if (!desktopRefreshDue_)
         desktopRefreshDue_ = desktopClock_ + framingDesktopRefreshSeconds;
 }
@@ -176,7 +187,7 @@ void FramingInspector::ensureDesktopWallpaperLazy() {
     requestDesktopPicture([self] {
         if (!self)
             return;
-        SwatchBuilders::rebuildFrameGrids(*self);
+        self->rebuildFrameGrids();
         self->syncControls();
         if (CanvasView *c = self->canvas())
             c->refresh();
@@ -286,7 +297,7 @@ std::optional<long long> FramingInspector::addPictureFile() {
             hooks_.showToast(LE(QStringLiteral("画像を追加できませんでした")), 2);
         return std::nullopt;
     }
-    SwatchBuilders::rebuildFrameGrids(*this);
+    rebuildFrameGrids();
     // The new picture is followed by its file name: the list is sorted by name, so it need not
     // be the last. A picture added again is the file that ends with its name.
     std::string added;
@@ -328,7 +339,7 @@ void FramingInspector::deleteWallpaperPressed(long long tag) {
             c->refreshCard(CardRefresh::relayout);
         }
     }
-    SwatchBuilders::rebuildFrameGrids(*this);
+    rebuildFrameGrids();
     syncControls();
     markFramingEdited();
 }

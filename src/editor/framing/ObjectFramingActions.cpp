@@ -3,8 +3,8 @@
 #include "canvas/CanvasView.h"
 #include "canvas/setters/ShadowSetters.h"
 #include "document/payload/DeviceFrameColor.h"
-#include "editor/framing/FrameButtons.h"
 #include "foundation/Localization.h"
+#include "kit/controls/FrameButtons.h"
 
 #include <QAction>
 #include <QMenu>

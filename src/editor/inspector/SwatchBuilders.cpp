@@ -2,7 +2,6 @@
 
 #include "canvas/CanvasView.h"
 #include "document/library/FrameSourceProvider.h"
-#include "editor/framing/FramingInspector.h"
 #include "foundation/Localization.h"
 #include "kit/pills/DeleteBadge.h"
 #include "kit/pills/HoverDeleteView.h"
@@ -90,17 +89,6 @@ QWidget *gradientDeletable(FramingSwatchButton *swatch, long long index,
                            std::function<void(long long index)> deleteAction) {
     return badgedSwatch(swatch, index, 11, LE(QStringLiteral("このグラデを削除")),
                         QRect(-1, -1, 14, 14), std::move(deleteAction));
-}
-
-void rebuildFrameGrids(FramingInspector &inspector) {
-    if (!inspector.rows().get("wallpaperHolder"))
-        return;
-    // A changed desktop picture or picture file is read again on the next draw.
-    if (CanvasView *c = inspector.canvas()) {
-        c->cardImages().dropBackgroundPictures();
-        c->refresh();
-    }
-    inspector.rebuildPictureGrids();
 }
 
 QImage ScreenshotThumb::screenshotSwatchThumb(const CanvasView &canvas, QSizeF size) {

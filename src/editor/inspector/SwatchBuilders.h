@@ -10,7 +10,6 @@ class QWidget;
 namespace pictavo {
 
 class CanvasView;
-class FramingInspector;
 class FramingSwatchButton;
 
 // The picture swatches of the framing and annotation grids: the desktop picture (tag 0), the
@@ -50,11 +49,6 @@ QWidget *deletableSwatch(FramingSwatchButton *swatch, long long index,
 // corner, "このグラデを削除") while the pointer is over it.
 QWidget *gradientDeletable(FramingSwatchButton *swatch, long long index,
                            std::function<void(long long index)> deleteAction);
-
-// The framing inspector's picture grids again, from the sources as they are now (a loaded
-// capture, a changed desktop picture, an added or deleted picture); nothing before its section
-// is built.
-void rebuildFrameGrids(FramingInspector &inspector);
 
 // The screenshot's aspect-filled thumbnail at `size`, made once per canvas, capture and size.
 class ScreenshotThumb {

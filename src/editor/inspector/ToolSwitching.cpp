@@ -2,6 +2,7 @@
 
 #include "canvas/CanvasView.h"
 #include "canvas/setters/StyleToolSets.h"
+#include "editor/state/EditorToolTables.h"
 
 namespace pictavo::ToolSwitching {
 
@@ -19,7 +20,7 @@ bool pillHighlighted(Tool button, Tool current) {
     if (button == Tool::rect)
         return ToolInfo::isShape(current);
     if (button == Tool::arrow)
-        return isRememberedLineKind(current);
+        return EditorToolTables::isRememberedLineKind(current);
     return false;
 }
 

@@ -11,10 +11,6 @@ class CanvasView;
 
 namespace ToolSwitching {
 
-// The line kinds the line pill remembers: line, leader and curve (arrow is never remembered).
-constexpr bool isRememberedLineKind(Tool t) {
-    return t == Tool::line || t == Tool::leader || t == Tool::curve;
-}
 // The tools whose style presets are whole annotations kept per tool: pencil, highlight,
 // counter, text, callout, magnifier and object.
 constexpr bool hasAnnoPresets(Tool t) {

@@ -352,8 +352,8 @@ CloudFileRowView *CloudSidebar::fileRow(const CloudFile &file) {
     QPointer<CloudSidebar> self(this);
     QPointer<CloudFileRowView> rowRef(row);
     row->onEdit = [self, file, rowRef] {
-        if (self && hooks().editFile)
-            hooks().editFile(self->sidebar_.editor(), file, rowRef);
+        if (self)
+            self->sidebar_.window().editCloudFile(file, rowRef);
     };
     row->onToggleVisibility = [self, file](const QString &visibility) {
         CloudFiles::send<CloudFiles::Nothing>(

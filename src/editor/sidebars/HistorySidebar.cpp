@@ -8,10 +8,6 @@
 
 #include "document/payload/DraftMark.h"
 #include "editor/state/EditorClock.h"
-#include "editor/terminal/TerminalSessions.h"
-#include "editor/window/AnnotationEditor.h"
-#include "editor/window/EditorRegistry.h"
-#include "editor/window/EditorTerminal.h"
 #include "foundation/Localization.h"
 #include "foundation/Settings.h"
 #include "kit/hosting/EditorKeyWindow.h"
@@ -53,21 +49,18 @@ QString HistorySidebar::rowDate(const QDateTime &when) {
 }
 
 QWidget *HistorySidebar::editorWindow() const {
-    return editor_.window();
+    return window_.widget();
 }
 
 QString HistorySidebar::historyQuery() const {
-    return editor_.state().history.historyQuery;
+    return window_.history().historyQuery;
 }
 
 std::optional<std::string> HistorySidebar::editedCloudFileID() const {
-    const auto &session = editor_.document().cloudEditSession;
-    if (!session)
-        return std::nullopt;
-    return session->file.id;
+    return window_.editedCloudFileID();
 }
 
-HistorySidebar::HistorySidebar(AnnotationEditor &editor) : editor_(editor) {
+HistorySidebar::HistorySidebar(Window window) : window_(std::move(window)) {
     auto *doc = new HistoryRubberBandView;
     doc_ = doc;
     // Delete and Forward Delete: the multi-selection, in display order.
@@ -113,7 +106,7 @@ HistorySidebar::HistorySidebar(AnnotationEditor &editor) : editor_(editor) {
     scroll_->setWidget(doc);
     frame_ = std::make_unique<SidebarFrame>(*this);
     library_ = std::make_unique<LibrarySidebar>(*this);
-    installKeyHooks();
+    doc_->installEventFilter(this);
 }
 
 HistorySidebar::~HistorySidebar() {
@@ -126,9 +119,9 @@ void HistorySidebar::armBadgeTimer() {
     EditorClock::after(badgeTimerSeconds, this, [self] {
         if (!self)
             return;
-        if (!EditorRegistry::shared().heldEditors().empty())
+        if (self->window_.anyHeld())
             self->updateRowStates();
-        self->editor_.terminal().refreshHeader();
+        self->window_.refreshTerminalHeader();
         self->armBadgeTimer();
     });
 }
@@ -138,7 +131,7 @@ void HistorySidebar::reload() {
         badgeTimerArmed_ = true;
         armBadgeTimer();
     }
-    if (editor_.state().history.sidebarMode == SidebarMode::history)
+    if (window_.history().sidebarMode == SidebarMode::history)
         reloadLocal();
     else
         reloadCloud();
@@ -152,7 +145,7 @@ void HistorySidebar::reloadCloud() {
     loading_ = false;
     showMoreLoading = false;
     loadDirectory_.reset();
-    EditorHistoryState &state = editor_.state().history;
+    EditorHistoryState &state = window_.history();
     if (state.sidebarMode == SidebarMode::team &&
         !(hooks().accountHasTeam && hooks().accountHasTeam())) {
         // An account without a team browses its personal files.
@@ -171,7 +164,7 @@ void HistorySidebar::reloadCloud() {
 
 void HistorySidebar::reloadLocal() {
     search_->setEnabled(true);
-    EditorHistoryState &state = editor_.state().history;
+    EditorHistoryState &state = window_.history();
     const Path dir = currentFolder();
     const auto sub = HistoryStore::currentSubfolder();
     const std::string query = state.historyQuery.toStdString();
@@ -254,9 +247,9 @@ void HistorySidebar::apply(const QUuid &id, const Path &dir,
                            Result result) {
     // A result of an older generation, another mode, or a folder or query that changed since the
     // load started (even without a reload) is dropped.
-    if (id != loadID_ || editor_.state().history.sidebarMode != SidebarMode::history ||
+    if (id != loadID_ || window_.history().sidebarMode != SidebarMode::history ||
         currentFolder() != dir || HistoryStore::currentSubfolder() != subfolder ||
-        editor_.state().history.historyQuery.toStdString() != query)
+        window_.history().historyQuery.toStdString() != query)
         return;
     loading_ = false;
     loadStop_.reset();
@@ -311,26 +304,15 @@ void HistorySidebar::setRows(std::vector<std::pair<Path, HistoryThumbButton *>> 
 
 void HistorySidebar::updateRowStates() {
     currentRow_ = nullptr;
-    const auto active = editor_.documentURL();
-    const auto &held = EditorRegistry::shared().heldEditors();
+    const auto active = window_.documentURL();
     for (auto &[url, row] : rowByURL_) {
         if (!row)
             continue;
         const bool current = active && samePath(*active, url);
-        const bool unsaved = current ? editor_.hasUnsavedEdits() : DraftMark::isSet(url);
+        const bool unsaved = current ? window_.hasUnsavedEdits() : DraftMark::isSet(url);
         row->setSelected(current);
         row->unsavedBadge()->setVisible(unsaved);
-        bool working = false;
-        for (RegisteredEditor *e : held) {
-            const auto doc = e->documentURL();
-            if (!doc || !samePath(*doc, url))
-                continue;
-            const auto session =
-                TerminalSessionRegistry::shared().sessionFor(e->terminalContentKey());
-            working = session && session->isBusy();
-            break;
-        }
-        row->workingBadge()->setVisible(working);
+        row->workingBadge()->setVisible(window_.workingInBackground(url));
         row->setMultiSelected(multiSelection.count(url) > 0);
         if (current)
             currentRow_ = row;
@@ -359,16 +341,16 @@ void HistorySidebar::deleteFiles(const std::vector<Path> &files) {
 }
 
 SidebarMode HistorySidebar::mode() const {
-    return editor_.state().history.sidebarMode;
+    return window_.history().sidebarMode;
 }
 
 void HistorySidebar::setModeValue(SidebarMode mode) {
-    editor_.state().history.sidebarMode = mode;
+    window_.history().sidebarMode = mode;
 }
 
 void HistorySidebar::setQuery(const QString &query) {
-    editor_.state().history.historyQuery = query;
-    editor_.state().history.historyDisplayLimit = firstLimit;
+    window_.history().historyQuery = query;
+    window_.history().historyDisplayLimit = firstLimit;
 }
 
 void HistorySidebar::forgetCloudListing() {
@@ -430,13 +412,13 @@ void HistorySidebar::refreshCloudFiles() {
     cloudLoading_ = true;
     cloudLoadError.reset();
     reloadWithToken(token);
-    const bool team = editor_.state().history.sidebarMode == SidebarMode::team;
+    const bool team = window_.history().sidebarMode == SidebarMode::team;
     QPointer<HistorySidebar> self(this);
     hooks().listCloud(
         team, *token, [self, team, token](CloudFiles::Result<CloudFiles::Listing> result) {
             if (!self)
                 return;
-            const SidebarMode mode = self->editor_.state().history.sidebarMode;
+            const SidebarMode mode = self->window_.history().sidebarMode;
             const auto nowToken = hooks().cloudToken ? hooks().cloudToken() : std::nullopt;
             // A result for a space or token no longer shown is dropped, the listing as well as the
             // error: another account's or space's files never reach the cache.
@@ -476,17 +458,6 @@ int positionOf(const std::vector<HistorySidebar::Path> &urls,
 
 } // namespace
 
-void HistorySidebar::installKeyHooks() {
-    QPointer<HistorySidebar> self(this);
-    EditorWiringHooks &hooks = editor_.wiringHooks();
-    hooks.selectAllOverride = [self] { return self && self->selectAllOverride(); };
-    hooks.historyNav = [self](int step) {
-        const bool extend = QGuiApplication::keyboardModifiers() & Qt::ShiftModifier;
-        return self && self->historyNav(step, extend);
-    };
-    doc_->installEventFilter(this);
-}
-
 bool HistorySidebar::pointerOverSidebar() const {
     if (hooks().pointerOver)
         return hooks().pointerOver(*this);
@@ -514,7 +485,7 @@ bool HistorySidebar::historyNav(int step, bool extend) {
         std::optional<Path> &anchor = library_->anchor;
         int from = positionOf(urls_, anchor);
         if (from < 0)
-            from = positionOf(urls_, editor_.documentURL());
+            from = positionOf(urls_, window_.documentURL());
         if (from < 0)
             from = step > 0 ? 0 : last;
         anchor = urls_[std::size_t(from)];
@@ -530,10 +501,10 @@ bool HistorySidebar::historyNav(int step, bool extend) {
         refreshMultiSelection();
         return true;
     }
-    const int current = positionOf(urls_, editor_.documentURL());
+    const int current = positionOf(urls_, window_.documentURL());
     const int target = std::clamp(current + step, 0, last);
     if (target != current)
-        editor_.requestSwitch(urls_[std::size_t(target)]);
+        window_.requestSwitch(urls_[std::size_t(target)]);
     return true;
 }
 

@@ -2,6 +2,7 @@
 
 #include "cloud/CloudFiles.h"
 #include "document/library/HistoryStore.h"
+#include "document/payload/CapturedImage.h"
 #include "editor/sidebars/HistoryThumbnail.h"
 #include "editor/state/EditorState.h"
 #include "kit/rows/HistoryThumbButton.h"
@@ -26,7 +27,7 @@ class QWidget;
 
 namespace pictavo {
 
-class AnnotationEditor;
+class CloudFileRowView;
 class HistoryRubberBandView;
 class LibrarySidebar;
 class SidebarFrame;
@@ -83,10 +84,42 @@ public:
         std::function<bool(const HistorySidebar &)> pointerOver;
     };
     static Hooks &hooks();
+
+    // What the sidebar asks of its editor window (installed by the editor).
+    struct Window {
+        // The window's sidebar state: the mode, the search text and the page limit.
+        std::function<EditorHistoryState &()> history;
+        // The library file of the window's document: it follows its file when the file moves,
+        // and is let go when the file is deleted.
+        std::function<std::optional<Path> &()> libraryFile;
+        // The window, the parent of the sidebar's questions.
+        std::function<QWidget *()> widget;
+        // The file the window shows, if any, and whether it has unsaved edits.
+        std::function<std::optional<Path>()> documentURL;
+        std::function<bool()> hasUnsavedEdits;
+        // The id of the cloud file open for editing, if any.
+        std::function<std::optional<std::string>()> editedCloudFileID;
+        // The interactive switch to a library file, behind the leave question.
+        std::function<void(const Path &url)> requestSwitch;
+        // The window's own close path.
+        std::function<void()> close;
+        // `url` replaces the window's document: a read capture, or a movie.
+        std::function<void(const CapturedImage &capture, const Path &url)> loadCapture;
+        std::function<void(const Path &url)> openVideo;
+        // Opens a cloud file for editing in the window.
+        std::function<void(const CloudFile &file, CloudFileRowView *row)> editCloudFile;
+        // Whether any editor is held in the background, and whether the one holding `url` runs
+        // a busy terminal session (the row's working badge).
+        std::function<bool()> anyHeld;
+        std::function<bool(const Path &url)> workingInBackground;
+        // The terminal pane's header follows its session's busy state.
+        std::function<void()> refreshTerminalHeader;
+    };
+
     static constexpr double badgeTimerSeconds = 8.0;
     static constexpr int firstLimit = 50;
 
-    explicit HistorySidebar(AnnotationEditor &editor);
+    explicit HistorySidebar(Window window);
     ~HistorySidebar() override;
 
     // The sidebar column: the search field over the rows, in a scroll view.
@@ -140,7 +173,7 @@ public:
     // The mode, the pill and the search (shared by both sides) and the local library.
     SidebarFrame &frame() { return *frame_; }
     LibrarySidebar &library() { return *library_; }
-    AnnotationEditor &editor() { return editor_; }
+    const Window &window() const { return window_; }
     // What the cloud side reads of the editor: its window (the parent of its questions), the
     // search text, and the id of the cloud file open for editing.
     QWidget *editorWindow() const;
@@ -172,7 +205,6 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
-    void installKeyHooks();
     void reloadCloud();
     void reloadLocal();
     void apply(const QUuid &id, const Path &dir, const std::optional<std::string> &subfolder,
@@ -183,7 +215,7 @@ private:
     void reloadWithToken(const std::optional<std::string> &token);
     void armBadgeTimer();
 
-    AnnotationEditor &editor_;
+    Window window_;
     std::unique_ptr<SidebarFrame> frame_;
     std::unique_ptr<LibrarySidebar> library_;
     QScrollArea *scroll_ = nullptr;

@@ -8,7 +8,6 @@
 #include "editor/sidebars/HistorySidebar.h"
 #include "editor/sidebars/LibrarySidebar.h"
 #include "editor/sidebars/LibraryUpload.h"
-#include "editor/window/AnnotationEditor.h"
 #include "foundation/Localization.h"
 #include "foundation/Toast.h"
 #include "kit/hosting/EditorKeyWindow.h"
@@ -264,7 +263,7 @@ void LibraryFileOps::deleteHistoryFiles(const std::vector<Path> &files) {
     if (!confirmDeletion(box))
         return;
 
-    auto &current = sidebar_.editor().document().currentHistoryURL;
+    auto &current = sidebar_.window().libraryFile();
     const bool openDeleted =
         current && std::find(files.begin(), files.end(), *current) != files.end();
     if (openDeleted)
@@ -284,24 +283,21 @@ void LibraryFileOps::deleteHistoryFiles(const std::vector<Path> &files) {
             next = u;
             break;
         }
-    AnnotationEditor &editor = sidebar_.editor();
+    const HistorySidebar::Window &window = sidebar_.window();
     if (!next) {
-        editor.window()->close();
+        window.close();
         return;
     }
     if (HistoryStore::isEditableAsVideo(*next)) {
-        if (hooks().openVideo)
-            hooks().openVideo(editor, *next);
-        else
-            AnnotationEditor::presentVideo(*next);
+        window.openVideo(*next);
         return;
     }
     const auto capture = CapturedImage::load(*next);
     if (!capture) {
-        editor.window()->close();
+        window.close();
         return;
     }
-    editor.loadCapture(*capture, *next, true);
+    window.loadCapture(*capture, *next);
 }
 
 std::optional<QString> LibraryFileOps::askFolderName(QWidget *parent, const QString &where) {
@@ -337,7 +333,7 @@ void LibraryFileOps::promptNewFolder() {
     const auto sub = HistoryStore::currentSubfolder();
     QPointer<HistorySidebar> owner(&sidebar_);
     const auto typed = askFolderName(
-        sidebar_.editor().window(),
+        sidebar_.editorWindow(),
         sub && !sub->empty()
             ? LE(QStringLiteral("「%@」の中に作成します。"), QString::fromStdString(*sub))
             : LE(QStringLiteral("保存先フォルダの中に作成します。")));
@@ -354,9 +350,10 @@ void LibraryFileOps::deleteFolderPressed(int index) {
     if (index < 0 || index >= int(names.size()))
         return;
     const std::string name = names[std::size_t(index)];
-    QMessageBox box(QMessageBox::Warning, QString(),
-                    LE(QStringLiteral("フォルダ「%@」を削除しますか？"), QString::fromStdString(name)),
-                    QMessageBox::NoButton, sidebar_.editor().window());
+    QMessageBox box(
+        QMessageBox::Warning, QString(),
+        LE(QStringLiteral("フォルダ「%@」を削除しますか？"), QString::fromStdString(name)),
+        QMessageBox::NoButton, sidebar_.editorWindow());
     box.setInformativeText(LE(QStringLiteral("中のファイルごとゴミ箱へ移動します。")));
     box.setWindowModality(Qt::WindowModal);
     QPointer<HistorySidebar> owner(&sidebar_);

@@ -17,7 +17,6 @@ class QWidget;
 
 namespace pictavo {
 
-class AnnotationEditor;
 class HistorySidebar;
 class LibraryUploader;
 
@@ -39,9 +38,6 @@ public:
         std::function<void(QMenu &)> menuShown;
         // The cloud upload; none until the cloud client installs one.
         std::shared_ptr<LibraryUploader> uploader;
-        // Opens a movie in the editor (video mode's wave installs it); empty: the editor's
-        // movie entry point.
-        std::function<void(AnnotationEditor &, const Path &)> openVideo;
     };
     static Hooks &hooks();
     static void toast(const QString &message, double seconds);

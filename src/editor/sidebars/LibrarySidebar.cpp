@@ -8,7 +8,6 @@
 #include "editor/sidebars/LibraryFileOps.h"
 #include "editor/sidebars/SidebarFrame.h"
 #include "editor/sidebars/SidebarSections.h"
-#include "editor/window/AnnotationEditor.h"
 #include "foundation/Localization.h"
 #include "kit/controls/EditorButton.h"
 #include "kit/controls/PillFace.h"
@@ -325,7 +324,7 @@ void LibrarySidebar::addEmptyCard(const HistoryStore::Listing &listing) {
                                         });
     } else {
         const Path folder = HistorySidebar::currentFolder();
-        const bool searching = !sidebar_.editor().state().history.historyQuery.isEmpty();
+        const bool searching = !sidebar_.window().history().historyQuery.isEmpty();
         card_ = new EditorWorkflowState(
             LE(searching ? QStringLiteral("一致するファイルがありません")
                          : QStringLiteral("ファイルはありません")),
@@ -365,9 +364,9 @@ void LibrarySidebar::pick(const Path &url) {
     sidebar_.multiSelection.clear();
     anchor = url;
     sidebar_.updateRowStates();
-    const auto active = sidebar_.editor().documentURL();
+    const auto active = sidebar_.window().documentURL();
     if (!active || !sameLibraryFile(*active, url))
-        sidebar_.editor().requestSwitch(url);
+        sidebar_.window().requestSwitch(url);
 }
 
 void LibrarySidebar::modClick(const Path &url, Qt::KeyboardModifiers modifiers) {
@@ -377,7 +376,7 @@ void LibrarySidebar::modClick(const Path &url, Qt::KeyboardModifiers modifiers) 
         Path from = url;
         if (anchor)
             from = *anchor;
-        else if (const auto current = sidebar_.editor().document().currentHistoryURL)
+        else if (const auto current = sidebar_.window().libraryFile())
             from = *current;
         const auto a = std::find(urls.begin(), urls.end(), from);
         const auto b = std::find(urls.begin(), urls.end(), url);
@@ -446,7 +445,7 @@ void LibrarySidebar::moveFiles(const std::vector<Path> &files,
         HistoryStore::moveFiles(std::vector<Path>(moving.begin(), moving.end()), toSubfolder);
     if (moves.empty())
         return;
-    auto &current = sidebar_.editor().document().currentHistoryURL;
+    auto &current = sidebar_.window().libraryFile();
     for (const auto &m : moves)
         if (current && sameLibraryFile(*current, m.from))
             current = m.to;
@@ -461,7 +460,7 @@ void LibrarySidebar::showMore() {
         return;
     sidebar_.showMoreLoading = true;
     SidebarSections::spinnerizeShowMore(showMore_);
-    int &limit = sidebar_.editor().state().history.historyDisplayLimit;
+    int &limit = sidebar_.window().history().historyDisplayLimit;
     limit += pageSize;
     HistoryThumbCache::shared().raiseCapFor(std::size_t(limit));
     sidebar_.reload();

@@ -1,6 +1,6 @@
 #include "editor/state/EditorState.h"
 
-#include "editor/inspector/ToolSwitching.h"
+#include "editor/state/EditorToolTables.h"
 #include "platform/Defaults.h"
 
 namespace pictavo {
@@ -22,7 +22,7 @@ void EditorToolState::makeCurrent(Tool t) {
     currentTool = t;
     if (ToolInfo::isShape(t))
         shapeKind = t;
-    else if (ToolSwitching::isRememberedLineKind(t))
+    else if (EditorToolTables::isRememberedLineKind(t))
         lineKind = t;
 }
 

@@ -34,6 +34,10 @@ inline constexpr std::array<Tool, 7> shapeTools{
 inline constexpr std::array<Tool, 3> lineTools{Tool::line, Tool::curve, Tool::leader};
 // The dash-style values of the line row's dash segments, in segment order.
 inline constexpr std::array<std::int64_t, 4> lineDashOrder{0, 2, 1, 3};
+// The line kinds the line pill remembers: line, leader and curve (arrow is never remembered).
+constexpr bool isRememberedLineKind(Tool t) {
+    return t == Tool::line || t == Tool::leader || t == Tool::curve;
+}
 // Editing modes that are not annotations: annotation import refuses them.
 const std::set<Tool> &importNonAnnotationTools();
 // "1=arrow, 2=line, ..." for every importable tool, appended to import error texts.

@@ -20,13 +20,14 @@
 #include "editor/sidebars/DocumentSwitch.h"
 #include "editor/sidebars/HistorySidebar.h"
 #include "editor/state/EditorToolTables.h"
+#include "editor/terminal/EditorTerminal.h"
 #include "editor/terminal/TerminalSessions.h"
 #include "editor/video/KeyframeBar.h"
 #include "editor/window/CaptureHistory.h"
+#include "editor/window/CollaboratorWindows.h"
 #include "editor/window/EditorFullScreen.h"
 #include "editor/window/EditorRegistry.h"
 #include "editor/window/EditorSharing.h"
-#include "editor/window/EditorTerminal.h"
 #include "editor/window/EditorToolPills.h"
 #include "editor/window/EditorWindowGeometry.h"
 #include "editor/window/ExportProgressPanel.h"
@@ -143,42 +144,6 @@ private:
     double radius_;
 };
 
-// What switching documents asks of the editor's window.
-DocumentSwitch::Window documentSwitchWindow(AnnotationEditor &e) {
-    namespace fs = std::filesystem;
-    DocumentSwitch::Window w;
-    w.documentURL = [&e] { return e.documentURL(); };
-    w.sidebar = [&e]() -> HistorySidebar & { return e.historySidebar(); };
-    const auto heldFor = [&e](const fs::path &url) {
-        AnnotationEditor *held =
-            AnnotationEditor::from(EditorRegistry::shared().heldEditorFor(url));
-        return held != &e ? held : nullptr;
-    };
-    w.heldElsewhere = [heldFor](const fs::path &url) { return heldFor(url) != nullptr; };
-    w.revealHeld = [heldFor](const fs::path &url, const QRect &frame) {
-        if (AnnotationEditor *held = heldFor(url))
-            held->reveal(frame);
-    };
-    w.frame = [&e] { return e.window()->geometry(); };
-    w.close = [&e] { e.window()->close(); };
-    w.resolveLeaving = [&e] { return e.resolveLeaving(); };
-    w.openInNewWindow = [](const fs::path &url, const QRect &frame) {
-        AnnotationEditor::openInNewWindow(url, frame);
-    };
-    w.openVideoHere = [&e](const fs::path &url) { e.openVideoHere(url); };
-    w.loadCapture = [&e](const CapturedImage &capture, const fs::path &url) {
-        e.loadCapture(capture, url, true);
-    };
-    w.centerContainer = [&e] { return e.centerContainer(); };
-    w.hasTerminalSession = [&e] { return e.hasTerminalSession(); };
-    w.hasUnsavedEdits = [&e] { return e.hasUnsavedEdits(); };
-    w.stashUnsavedEdits = [&e] {
-        if (CanvasView *canvas = e.canvas(); canvas && canvas->document().commitTextField)
-            canvas->document().commitTextField();
-        e.document().stashDraftIfUnsaved();
-    };
-    return w;
-}
 } // namespace
 
 AnnotationEditor::ShellHooks &AnnotationEditor::shellHooks() {
@@ -196,10 +161,18 @@ AnnotationEditor::AnnotationEditor(const CapturedImage &image)
     history.current = [this] { return CaptureHistory::currentEntry(*canvas_); };
     history.isVideoMode = [this] { return isVideoMode(); };
     captureHistory_ = std::make_unique<CaptureHistory>(std::move(history));
-    terminal_ = std::make_unique<EditorTerminal>(*this);
+    terminal_ = std::make_unique<EditorTerminal>(CollaboratorWindows::terminal(*this));
     installVideoMode();
-    historySidebar_ = std::make_unique<HistorySidebar>(*this);
-    documentSwitch_ = std::make_unique<DocumentSwitch>(documentSwitchWindow(*this));
+    historySidebar_ = std::make_unique<HistorySidebar>(CollaboratorWindows::historySidebar(*this));
+    // The canvas's select-all and vertical arrows go to the sidebar while the pointer is over it.
+    wiringHooks_.selectAllOverride = [sidebar = QPointer(historySidebar_.get())] {
+        return sidebar && sidebar->selectAllOverride();
+    };
+    wiringHooks_.historyNav = [sidebar = QPointer(historySidebar_.get())](int step) {
+        const bool extend = QGuiApplication::keyboardModifiers() & Qt::ShiftModifier;
+        return sidebar && sidebar->historyNav(step, extend);
+    };
+    documentSwitch_ = std::make_unique<DocumentSwitch>(CollaboratorWindows::documentSwitch(*this));
     buildWindow(image);
     installZoomControls();
     fullScreen_ = std::make_unique<EditorFullScreen>(window_, headerBar_, shell_, shell_,
@@ -876,7 +849,7 @@ void AnnotationEditor::wireCanvas() {
         if (self)
             editSmartObject(*self, index);
     };
-    CanvasWiring::wire(*this);
+    CanvasWiring::wire(CollaboratorWindows::canvasWiring(*this));
     showInspectorSide();
 }
 

@@ -79,7 +79,7 @@ void AnnotationEditor::loadCapture(const CapturedImage &capture,
     // with them.
     canvas_->refreshLinkedInstances();
     if (framing_)
-        SwatchBuilders::rebuildFrameGrids(*framing_);
+        framing_->rebuildFrameGrids();
     // The loaded document starts clean, except a reopened draft, which counts as unsaved at once
     // and keeps its file's draft mark.
     document_.documentLoaded(historyURL, opening.payload && opening.payload->draft);

@@ -1,9 +1,9 @@
 // The save menu, saving through a file dialog, quick save and Done.
 #include "editor/window/AnnotationEditor.h"
 
+#include "editor/terminal/EditorTerminal.h"
 #include "editor/window/CloudEditSession.h"
 #include "editor/window/EditorSharing.h"
-#include "editor/window/EditorTerminal.h"
 #include "editor/window/ExportUsage.h"
 
 #include "canvas/CanvasView.h"

@@ -6,15 +6,16 @@
 #include "canvas/interaction/CardTransforms.h"
 #include "canvas/interaction/text/InCanvasTextEditor.h"
 #include "canvas/interaction/text/TextEditingSession.h"
+#include "editor/document/EditorDocument.h"
 #include "editor/framing/FramingControlSync.h"
 #include "editor/html/HTMLEditPreviewPages.h"
 #include "editor/framing/FramingInspector.h"
 #include "editor/inspector/AnnotationInspector.h"
 #include "editor/inspector/InspectorModeController.h"
 #include "editor/inspector/ToolSwitching.h"
+#include "editor/state/EditorState.h"
 #include "editor/video/VideoMode.h"
-#include "editor/window/AnnotationEditor.h"
-#include "editor/window/CaptureHistory.h"
+#include "editor/wiring/EditorWiringHooks.h"
 #include "editor/wiring/SidePanels.h"
 #include "kit/hosting/EditorKeyWindow.h"
 #include "kit/slider/LabeledSlider.h"
@@ -30,22 +31,23 @@ namespace {
 // A closure that runs `reply` with the editor while it lives; once it is gone the closure does
 // nothing and answers the result type's default (false, or nothing).
 template <typename R, typename... Args, typename F>
-std::function<R(Args...)> whileEditorLives(QPointer<AnnotationEditor> weak, F reply) {
-    return [weak, reply](Args... args) -> R {
-        AnnotationEditor *editor = weak.data();
-        if (!editor || !editor->canvas()) {
+std::function<R(Args...)> whileEditorLives(std::shared_ptr<const CanvasWiring::Editor> editor,
+                                           F reply) {
+    return [editor, reply](Args... args) -> R {
+        CanvasView *canvas = editor->life ? editor->canvas() : nullptr;
+        if (!canvas) {
             if constexpr (std::is_void_v<R>)
                 return;
             else
                 return R{};
         }
-        return reply(*editor, *editor->canvas(), std::forward<Args>(args)...);
+        return reply(*editor, *canvas, std::forward<Args>(args)...);
     };
 }
 
 } // namespace
 
-bool CanvasWiring::handleCommandKey(AnnotationEditor &editor, const QString &key, bool shift) {
+bool CanvasWiring::handleCommandKey(const Editor &editor, const QString &key, bool shift) {
     const QString k = key.toLower();
     if (k == QLatin1String("s")) {
         // An HTML object's nested editor saves into its parent object.
@@ -54,7 +56,7 @@ bool CanvasWiring::handleCommandKey(AnnotationEditor &editor, const QString &key
         // A video is saved as its project; its footage is never re-rendered by a save, except
         // that a video opened from the cloud goes back there rendered.
         if (editor.isVideoMode() && (shift || !editor.document().cloudEditSession)) {
-            editor.videoSaveProjectReporting();
+            editor.saveVideoProject();
             return true;
         }
         if (shift)
@@ -70,66 +72,66 @@ bool CanvasWiring::handleCommandKey(AnnotationEditor &editor, const QString &key
     }
     // "i" opens the track settings of the selected row or audio clip of a video.
     if (k == QLatin1String("i"))
-        return editor.isVideoMode() && editor.videoMode().openTrackSettingsForSelection();
+        return editor.isVideoMode() && editor.videoMode()->openTrackSettingsForSelection();
     return false;
 }
 
-void CanvasWiring::wire(AnnotationEditor &e) {
-    using Ed = AnnotationEditor;
-    const QPointer<AnnotationEditor> weak(&e);
+void CanvasWiring::wire(const Editor &editor) {
+    using Ed = const Editor;
+    const auto shared = std::make_shared<const Editor>(editor);
     CanvasCallbacks calls;
 
     // The canvas's own first group, in the order the editor relies on.
-    calls.onChromeChanged = whileEditorLives<void>(weak, [](Ed &ed, CanvasView &c) {
+    calls.onChromeChanged = whileEditorLives<void>(shared, [](Ed &ed, CanvasView &c) {
         if (HandleChromeView *chrome = c.chrome())
             chrome->update();
         // A video's timeline shows the card's row selected with the canvas.
-        if (ed.videoModeBuilt())
-            ed.videoMode().canvasChromeChanged(c.document().cardSelected());
+        if (ed.videoMode())
+            ed.videoMode()->canvasChromeChanged(c.document().cardSelected());
     });
     calls.onEditingInteraction = whileEditorLives<void>(
-        weak, [](Ed &ed, CanvasView &) { ed.panels().returnToEditing(true); });
-    calls.onToolShortcut = whileEditorLives<void, Tool>(weak, [weak](Ed &, CanvasView &, Tool t) {
+        shared, [](Ed &ed, CanvasView &) { ed.panels().returnToEditing(true); });
+    calls.onToolShortcut = whileEditorLives<void, Tool>(shared, [](Ed &ed, CanvasView &, Tool t) {
         // Each step may close the editor: it is looked up afresh before each.
-        if (weak)
-            weak->panels().returnToEditing(false);
+        if (ed.life)
+            ed.panels().returnToEditing(false);
         // The canvas took the tool already; the style family's reset is the editor's.
-        if (weak && weak->canvas())
-            ToolSwitching::enterTool(*weak->canvas(), t, weak->state().tools.lastStyleFamily);
-        if (weak)
-            weak->setActiveTool(t);
-        if (weak && weak->inspectorMode())
-            weak->inspectorMode()->updateContextualControls(t);
-        if (weak && weak->inspectorMode())
-            weak->inspectorMode()->updateInspectorMode();
+        if (ed.life && ed.canvas())
+            ToolSwitching::enterTool(*ed.canvas(), t, ed.state().tools.lastStyleFamily);
+        if (ed.life)
+            ed.setActiveTool(t);
+        if (ed.life && ed.inspectorMode())
+            ed.inspectorMode()->updateContextualControls(t);
+        if (ed.life && ed.inspectorMode())
+            ed.inspectorMode()->updateInspectorMode();
     });
     calls.onZoom = whileEditorLives<void, CanvasView::ZoomAction>(
-        weak, [](Ed &ed, CanvasView &, CanvasView::ZoomAction a) { ed.performZoom(a); });
+        shared, [](Ed &ed, CanvasView &, CanvasView::ZoomAction a) { ed.performZoom(a); });
     calls.onCommandKey = whileEditorLives<bool, const QString &, bool>(
-        weak, [](Ed &ed, CanvasView &, const QString &key, bool shift) {
+        shared, [](Ed &ed, CanvasView &, const QString &key, bool shift) {
             return handleCommandKey(ed, key, shift);
         });
     // A keyframe selected on the timeline goes before the selection; without one the canvas
     // deletes its selection.
     calls.onDeleteKeyframeShortcut = whileEditorLives<bool>(
-        weak, [](Ed &ed, CanvasView &) { return ed.videoMode().deleteSelectedTimelineKey(); });
-    calls.onPresetIndex = whileEditorLives<void, int>(weak, [](Ed &ed, CanvasView &, int index) {
-        if (ed.wiringHooks().applyPresetDigit)
-            ed.wiringHooks().applyPresetDigit(index);
+        shared, [](Ed &ed, CanvasView &) { return ed.videoMode()->deleteSelectedTimelineKey(); });
+    calls.onPresetIndex = whileEditorLives<void, int>(shared, [](Ed &ed, CanvasView &, int index) {
+        if (ed.hooks().applyPresetDigit)
+            ed.hooks().applyPresetDigit(index);
     });
-    calls.onHistoryNav = whileEditorLives<bool, int>(weak, [](Ed &ed, CanvasView &, int step) {
-        return ed.wiringHooks().historyNav && ed.wiringHooks().historyNav(step);
+    calls.onHistoryNav = whileEditorLives<bool, int>(shared, [](Ed &ed, CanvasView &, int step) {
+        return ed.hooks().historyNav && ed.hooks().historyNav(step);
     });
-    calls.onSelectAllOverride = whileEditorLives<bool>(weak, [](Ed &ed, CanvasView &) {
-        return ed.wiringHooks().selectAllOverride && ed.wiringHooks().selectAllOverride();
+    calls.onSelectAllOverride = whileEditorLives<bool>(shared, [](Ed &ed, CanvasView &) {
+        return ed.hooks().selectAllOverride && ed.hooks().selectAllOverride();
     });
     // A selection change decides the inspector again: which side shows, its header and rows.
-    calls.onSelectionChanged = whileEditorLives<void>(weak, [](Ed &ed, CanvasView &c) {
+    calls.onSelectionChanged = whileEditorLives<void>(shared, [](Ed &ed, CanvasView &c) {
         // Emptying the canvas selection lets go of a chosen audio clip too (unless the
         // timeline empties it because an audio clip was chosen).
-        if (ed.videoModeBuilt())
-            ed.videoMode().canvasSelectionChanged(c.document().selection().empty(),
-                                                  c.document().cardSelected());
+        if (ed.videoMode())
+            ed.videoMode()->canvasSelectionChanged(c.document().selection().empty(),
+                                                   c.document().cardSelected());
         ed.showInspectorSide();
         if (ed.inspectorMode())
             ed.inspectorMode()->updateInspectorMode();
@@ -138,12 +140,12 @@ void CanvasWiring::wire(AnnotationEditor &e) {
         if (HTMLEditPreviewPages::selectionHoldsHTMLObject(c.document()))
             HTMLEditPreviewPages::warm();
         if (ed.isVideoMode()) {
-            ed.videoMode().syncVideoTimeline();
-            ed.videoMode().updateVideoToolbarState();
-            ed.videoMode().autoScrollTimelineToSelection();
+            ed.videoMode()->syncVideoTimeline();
+            ed.videoMode()->updateVideoToolbarState();
+            ed.videoMode()->autoScrollTimelineToSelection();
         }
     });
-    calls.onStyleLiveUpdate = whileEditorLives<void>(weak, [](Ed &ed, CanvasView &c) {
+    calls.onStyleLiveUpdate = whileEditorLives<void>(shared, [](Ed &ed, CanvasView &c) {
         TextEditingSession &text = c.textEditor().session();
         if (text.mainOpen() || text.calloutOpen()) {
             // While text is typed only the size row follows the editor's font size.
@@ -155,42 +157,42 @@ void CanvasWiring::wire(AnnotationEditor &e) {
         if (ed.inspectorMode())
             ed.inspectorMode()->syncObjectControls();
     });
-    calls.onAnnotationEdited = whileEditorLives<void>(weak, [](Ed &ed, CanvasView &) {
+    calls.onAnnotationEdited = whileEditorLives<void>(shared, [](Ed &ed, CanvasView &) {
         if (ed.inspectorMode() && ed.inspectorMode()->hooks().updateSelectionNotice)
             ed.inspectorMode()->hooks().updateSelectionNotice();
     });
 
     // The window's keys and pointer.
-    if (EditorKeyWindow *window = e.window()) {
-        window->onCommandS = whileEditorLives<bool, bool>(weak, [](Ed &ed, CanvasView &c,
-                                                                   bool shift) {
-            // Text being typed is part of what is saved.
-            if (c.document().commitTextField)
-                c.document().commitTextField();
-            return handleCommandKey(ed, QStringLiteral("s"), shift);
-        });
+    if (EditorKeyWindow *window = editor.window()) {
+        window->onCommandS =
+            whileEditorLives<bool, bool>(shared, [](Ed &ed, CanvasView &c, bool shift) {
+                // Text being typed is part of what is saved.
+                if (c.document().commitTextField)
+                    c.document().commitTextField();
+                return handleCommandKey(ed, QStringLiteral("s"), shift);
+            });
         // Ctrl+B is the cut of video mode (the timeline menus show it on 分割); elsewhere it
         // shows or hides the history.
-        window->onToggleSidebar = whileEditorLives<bool>(weak, [](Ed &ed, CanvasView &) {
-            if (ed.videoMode().isVideoMode())
-                ed.videoMode().videoCut();
+        window->onToggleSidebar = whileEditorLives<bool>(shared, [](Ed &ed, CanvasView &) {
+            if (ed.videoMode()->isVideoMode())
+                ed.videoMode()->videoCut();
             else
                 ed.panels().toggleSidebar();
             return true;
         });
-        window->onToggleInspector = whileEditorLives<bool>(weak, [](Ed &ed, CanvasView &) {
+        window->onToggleInspector = whileEditorLives<bool>(shared, [](Ed &ed, CanvasView &) {
             ed.panels().toggleInspector();
             return true;
         });
         // Space plays a video; in image mode the window handles it the usual way.
-        window->onSpace = whileEditorLives<bool>(weak, [](Ed &ed, CanvasView &) {
-            if (!ed.videoMode().isVideoMode())
+        window->onSpace = whileEditorLives<bool>(shared, [](Ed &ed, CanvasView &) {
+            if (!ed.videoMode()->isVideoMode())
                 return false;
-            ed.videoMode().videoTogglePlay();
+            ed.videoMode()->videoTogglePlay();
             return true;
         });
         window->onMouseMoved = whileEditorLives<void, const QMouseEvent &>(
-            weak, [](Ed &ed, CanvasView &c, const QMouseEvent &event) {
+            shared, [](Ed &ed, CanvasView &c, const QMouseEvent &event) {
                 // A focused canvas has the move already.
                 if (c.hasFocus() || !ed.window())
                     return;
@@ -202,73 +204,72 @@ void CanvasWiring::wire(AnnotationEditor &e) {
 
     // The second group: captures, smart objects, video, drops and framing.
     calls.onReplaceCapture = whileEditorLives<void, const CapturedImage &>(
-        weak,
-        [](Ed &ed, CanvasView &, const CapturedImage &next) { ed.captureHistory().replace(next); });
-    calls.onUndoBeyondStack = whileEditorLives<bool>(
-        weak, [](Ed &ed, CanvasView &) { return ed.captureHistory().undo(); });
-    calls.onRedoBeyondStack = whileEditorLives<bool>(
-        weak, [](Ed &ed, CanvasView &) { return ed.captureHistory().redo(); });
+        shared, [](Ed &ed, CanvasView &, const CapturedImage &next) { ed.replaceCapture(next); });
+    calls.onUndoBeyondStack =
+        whileEditorLives<bool>(shared, [](Ed &ed, CanvasView &) { return ed.undoCapture(); });
+    calls.onRedoBeyondStack =
+        whileEditorLives<bool>(shared, [](Ed &ed, CanvasView &) { return ed.redoCapture(); });
     calls.onEditSmartObject =
-        whileEditorLives<void, std::size_t>(weak, [](Ed &ed, CanvasView &, std::size_t index) {
-            if (ed.wiringHooks().editSmartObject)
-                ed.wiringHooks().editSmartObject(int(index));
+        whileEditorLives<void, std::size_t>(shared, [](Ed &ed, CanvasView &, std::size_t index) {
+            if (ed.hooks().editSmartObject)
+                ed.hooks().editSmartObject(int(index));
         });
     // Video mode's replies; outside it a movie object brings no audio and no timeline, and the
     // keys and the crop act on the image as usual.
     calls.onVideoClipAdded = whileEditorLives<void, const QString &>(
-        weak, [](Ed &ed, CanvasView &, const QString &path) {
-            if (!ed.videoMode().isVideoMode())
+        shared, [](Ed &ed, CanvasView &, const QString &path) {
+            if (!ed.videoMode()->isVideoMode())
                 return;
-            ed.videoMode().ensureClipAudioSource(path);
-            ed.videoMode().syncVideoTimeline();
+            ed.videoMode()->ensureClipAudioSource(path);
+            ed.videoMode()->syncVideoTimeline();
             ed.refreshEditedMark();
         });
     calls.onVideoFrameStep = whileEditorLives<void, int>(
-        weak, [](Ed &ed, CanvasView &, int step) { ed.videoMode().frameStep(step); });
+        shared, [](Ed &ed, CanvasView &, int step) { ed.videoMode()->frameStep(step); });
     calls.onVideoTogglePlay = whileEditorLives<void>(
-        weak, [](Ed &ed, CanvasView &) { ed.videoMode().videoTogglePlay(); });
+        shared, [](Ed &ed, CanvasView &) { ed.videoMode()->videoTogglePlay(); });
     calls.onDropAudio = whileEditorLives<void, const std::filesystem::path &>(
-        weak, [](Ed &, CanvasView &, const std::filesystem::path &) {});
+        shared, [](Ed &, CanvasView &, const std::filesystem::path &) {});
     // A drop must not make an object of the open document: in video mode that is the movie.
     calls.documentURLProvider = whileEditorLives<std::optional<std::filesystem::path>>(
-        weak, [](Ed &ed, CanvasView &) -> std::optional<std::filesystem::path> {
-            if (const VideoTrack *track = ed.isVideoMode() ? ed.videoMode().track() : nullptr)
+        shared, [](Ed &ed, CanvasView &) -> std::optional<std::filesystem::path> {
+            if (const VideoTrack *track = ed.isVideoMode() ? ed.videoMode()->track() : nullptr)
                 return track->url;
             return ed.document().currentHistoryURL;
         });
     calls.onVideoCrop = whileEditorLives<void, const QRectF &>(
-        weak, [](Ed &ed, CanvasView &, const QRectF &r) { ed.videoMode().applyVideoCrop(r); });
+        shared, [](Ed &ed, CanvasView &, const QRectF &r) { ed.videoMode()->applyVideoCrop(r); });
     // Every undo step carries the video state held beside the canvas (audio lanes, trims, base
     // settings); outside video mode there is none.
     calls.captureExternalState = whileEditorLives<std::optional<QByteArray>>(
-        weak, [](Ed &ed, CanvasView &) { return ed.videoMode().captureExternalState(); });
+        shared, [](Ed &ed, CanvasView &) { return ed.videoMode()->captureExternalState(); });
     calls.applyExternalState = whileEditorLives<void, const QByteArray &>(
-        weak, [](Ed &ed, CanvasView &, const QByteArray &bytes) {
-            ed.videoMode().applyExternalState(bytes);
+        shared, [](Ed &ed, CanvasView &, const QByteArray &bytes) {
+            ed.videoMode()->applyExternalState(bytes);
         });
     calls.onContentResized =
-        whileEditorLives<void>(weak, [](Ed &ed, CanvasView &) { ed.applyFit(); });
-    calls.onCardMoved = whileEditorLives<void>(weak, [](Ed &ed, CanvasView &) {
+        whileEditorLives<void>(shared, [](Ed &ed, CanvasView &) { ed.applyFit(); });
+    calls.onCardMoved = whileEditorLives<void>(shared, [](Ed &ed, CanvasView &) {
         if (!ed.framingInspector())
             return;
         syncFramingControls(*ed.framingInspector());
         // The user-edited flag, a current preset marked modified once, the edited mark.
         ed.framingInspector()->markFramingEdited();
     });
-    calls.onEdited = whileEditorLives<void>(weak, [](Ed &ed, CanvasView &) {
+    calls.onEdited = whileEditorLives<void>(shared, [](Ed &ed, CanvasView &) {
         ed.refreshEditedMark();
         if (ed.isVideoMode())
-            ed.videoMode().syncVideoTimeline();
+            ed.videoMode()->syncVideoTimeline();
     });
-    calls.onEditRestored = whileEditorLives<void>(weak, [](Ed &ed, CanvasView &) {
+    calls.onEditRestored = whileEditorLives<void>(shared, [](Ed &ed, CanvasView &) {
         // The framing inspector shows the restored framing before the edited mark changes.
         ed.syncBackgroundControls();
         if (ed.framingInspector())
             ed.framingInspector()->refreshPanel();
-        if (ed.wiringHooks().updatePresetBar)
-            ed.wiringHooks().updatePresetBar();
-        if (ed.wiringHooks().rebuildFrameGrids)
-            ed.wiringHooks().rebuildFrameGrids();
+        if (ed.hooks().updatePresetBar)
+            ed.hooks().updatePresetBar();
+        if (ed.hooks().rebuildFrameGrids)
+            ed.hooks().rebuildFrameGrids();
         // The annotation inspector shows the restored values too, also when the selection
         // stayed the same (no selection change re-reads it then).
         if (ed.inspectorMode())
@@ -279,13 +280,13 @@ void CanvasWiring::wire(AnnotationEditor &e) {
     // The crop tool's release: the cut capture replaces this one through the capture history,
     // so an undo past the canvas's own steps brings the uncut capture back.
     calls.applyCrop =
-        whileEditorLives<void, const QRectF &>(weak, [](Ed &, CanvasView &c, const QRectF &rect) {
+        whileEditorLives<void, const QRectF &>(shared, [](Ed &, CanvasView &c, const QRectF &rect) {
             CardTransforms transforms(c.document());
             transforms.onReplaceCapture = c.onReplaceCapture;
             transforms.onVideoCrop = c.onVideoCrop;
             transforms.applyCrop(rect);
         });
-    calls.installOn(*e.canvas());
+    calls.installOn(*editor.canvas());
 }
 
 } // namespace pictavo

@@ -365,3 +365,85 @@ TEST_F(HistoryRowsTest, ALibraryChangeReloadsOnTheNextTurn) {
 }
 
 } // namespace
+
+// The history sidebar on its window's hooks alone, no editor: the rows' marks come from what
+// the window answers, and the arrows switch the window to the neighbouring file.
+namespace {
+
+class HistorySidebarWindowTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        HistorySidebar::hooks().pointerOver = [](const HistorySidebar &) { return true; };
+    }
+    void TearDown() override { HistorySidebar::hooks() = {}; }
+
+    // A sidebar whose window shows `shown` and records each switch it asks for.
+    std::unique_ptr<HistorySidebar> sidebarShowing(std::optional<fs::path> shown) {
+        HistorySidebar::Window w;
+        w.history = [this]() -> EditorHistoryState & { return history; };
+        w.documentURL = [shown] { return shown; };
+        w.hasUnsavedEdits = [this] { return unsaved; };
+        w.workingInBackground = [](const fs::path &url) { return url == "/lib/c.png"; };
+        w.requestSwitch = [this](const fs::path &url) { switches.push_back(url); };
+        auto sidebar = std::make_unique<HistorySidebar>(std::move(w));
+        std::vector<std::pair<fs::path, HistoryThumbButton *>> rows;
+        for (const char *file : {"/lib/a.png", "/lib/b.png", "/lib/c.png"})
+            rows.emplace_back(file,
+                              new HistoryThumbButton(QUrl::fromLocalFile(file), QImage(), file,
+                                                     QString(), false, false, false, nullptr));
+        sidebar->setRows(std::move(rows));
+        return sidebar;
+    }
+    // The sidebar, then its column (which the window's shell would hold).
+    static void dispose(std::unique_ptr<HistorySidebar> s) {
+        QScrollArea *scroll = s->scroll();
+        s.reset();
+        delete scroll;
+    }
+    static HistoryThumbButton &row(HistorySidebar &s, const char *file) {
+        return *s.rowByURL().at(file);
+    }
+
+    EditorHistoryState history;
+    bool unsaved = true;
+    std::vector<fs::path> switches;
+};
+
+TEST_F(HistorySidebarWindowTest, RowsShowTheWindowsFileItsEditsAndWorkInHeldWindows) {
+    auto s = sidebarShowing(fs::path("/lib/b.png"));
+    EXPECT_EQ(s->currentRow(), &row(*s, "/lib/b.png"));
+    EXPECT_TRUE(row(*s, "/lib/b.png").selected());
+    EXPECT_FALSE(row(*s, "/lib/b.png").unsavedBadge()->isHidden());
+    EXPECT_FALSE(row(*s, "/lib/a.png").selected());
+    EXPECT_TRUE(row(*s, "/lib/a.png").unsavedBadge()->isHidden());
+    EXPECT_FALSE(row(*s, "/lib/c.png").workingBadge()->isHidden());
+    EXPECT_TRUE(row(*s, "/lib/a.png").workingBadge()->isHidden());
+    dispose(std::move(s));
+}
+
+TEST_F(HistorySidebarWindowTest, ArrowsSwitchTheWindowToTheNeighbouringFileWithinTheList) {
+    struct Case {
+        std::optional<fs::path> shown;
+        int step;
+        std::vector<fs::path> switches;
+    };
+    const Case cases[] = {
+        {fs::path("/lib/b.png"), 1, {"/lib/c.png"}},
+        {fs::path("/lib/b.png"), -1, {"/lib/a.png"}},
+        // The ends stay where they are.
+        {fs::path("/lib/c.png"), 1, {}},
+        {fs::path("/lib/a.png"), -1, {}},
+        // Nothing of the list shown: a step down opens the first row.
+        {std::nullopt, 1, {"/lib/a.png"}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.shown.value_or("none").string() + " " + std::to_string(c.step));
+        switches.clear();
+        auto s = sidebarShowing(c.shown);
+        EXPECT_TRUE(s->historyNav(c.step, false));
+        EXPECT_EQ(switches, c.switches);
+        dispose(std::move(s));
+    }
+}
+
+} // namespace

@@ -7,7 +7,7 @@
 #include "editor/video/KeyframeEasePopover.h"
 #include "editor/video/VideoBar.h"
 #include "editor/video/VideoMode.h"
-#include "editor/wiring/CanvasWiring.h"
+#include "editor/window/CollaboratorWindows.h"
 #include "foundation/Localization.h"
 #include "kit/curves/KeyframeCurveEditor.h"
 #include "kit/inspector/IV2KeyStrip.h"
@@ -242,14 +242,17 @@ TEST_F(VideoModeKeys, CtrlIOpensTheRowOrTheLowestSelectedAudioClip) {
         mode().state().audioClips.push_back(a);
     }
     doc().setSelection({0, 1});
-    EXPECT_FALSE(CanvasWiring::handleCommandKey(*editor, QStringLiteral("i"), false));
+    EXPECT_FALSE(CanvasWiring::handleCommandKey(CollaboratorWindows::canvasWiring(*editor),
+                                                QStringLiteral("i"), false));
     mode().state().selectedAudioSet = {3, 1};
-    ASSERT_TRUE(CanvasWiring::handleCommandKey(*editor, QStringLiteral("i"), false));
+    ASSERT_TRUE(CanvasWiring::handleCommandKey(CollaboratorWindows::canvasWiring(*editor),
+                                               QStringLiteral("i"), false));
     ASSERT_TRUE(mode().trackSettingsPopover());
     EXPECT_TRUE(mode().trackSettingsPopover()->isAudio());
     EXPECT_EQ(mode().trackSettingsPopover()->values().name, QStringLiteral("a1.m4a"));
     doc().setSelection({1});
-    ASSERT_TRUE(CanvasWiring::handleCommandKey(*editor, QStringLiteral("i"), false));
+    ASSERT_TRUE(CanvasWiring::handleCommandKey(CollaboratorWindows::canvasWiring(*editor),
+                                               QStringLiteral("i"), false));
     EXPECT_FALSE(mode().trackSettingsPopover()->isAudio());
     mode().trackSettingsPopover()->close();
 }

@@ -1,6 +1,6 @@
 // The terminal sessions of editors: keys that follow their documents, mounting and routing,
 // the session menu, the pending session's lapse, the probe and the busy badge.
-#include "editor/window/EditorTerminal.h"
+#include "editor/terminal/EditorTerminal.h"
 #include "../../support/EventuallyTrue.h"
 #include "EditorWindowFixture.h"
 #include "FakeEditor.h"
@@ -12,6 +12,7 @@
 #include "kit/shell/EditorShellView.h"
 
 #include <QMenu>
+#include <map>
 #include <nlohmann/json.hpp>
 #include <unistd.h>
 
@@ -290,6 +291,135 @@ TEST_F(EditorTerminalShell, ClosingWithThePanelOpenHoldsTheEditorAndItsShell) {
     settle();
     EXPECT_TRUE(EditorRegistry::shared().isHeld(e));
     EXPECT_FALSE(run(pgrep, args).isEmpty());
+}
+
+} // namespace
+
+// The terminal of an editor on its window's hooks alone, no editor: routing a session to the
+// window that shows its document, taking a session over from the window that shows it, and
+// opening the pane.
+namespace {
+
+// One window as its terminal sees it: its own records and content key; each hook the terminal
+// calls is written down in `calls`.
+struct TerminalWindowFake {
+    FakeEditor editor;
+    EditorState state;
+    std::string calls;
+    std::unique_ptr<EditorTerminal> terminal;
+
+    TerminalWindowFake(std::string key, std::map<RegisteredEditor *, EditorTerminal *> &terminals,
+                       RegisteredEditor *&owner)
+        : editor(std::move(key)) {
+        EditorTerminal::Window w;
+        w.editor = &editor;
+        w.state = [this]() -> EditorState & { return state; };
+        w.contentKey = [this] { return editor.key; };
+        w.applyPanelState = [this] {
+            state.window.terminalOpen = state.window.panelState.selected == EditorPanel::terminal;
+            calls += "panel ";
+        };
+        w.focusCanvas = [this] { calls += "canvas "; };
+        w.yieldTools = [this] { calls += "tools "; };
+        w.visible = [] { return true; };
+        w.shell = [] { return nullptr; };
+        w.requestSwitch = [this](const std::filesystem::path &) { calls += "switch "; };
+        w.terminalOf = [&terminals](RegisteredEditor *e) -> EditorTerminal * {
+            const auto it = terminals.find(e);
+            return it == terminals.end() ? nullptr : it->second;
+        };
+        w.ownerOf = [&owner](const TerminalSession &) { return owner; };
+        w.bringForward = [this](RegisteredEditor *e) {
+            calls += "forward:" + e->terminalContentKey() + " ";
+        };
+        terminal = std::make_unique<EditorTerminal>(std::move(w));
+        terminals[&editor] = terminal.get();
+    }
+    // The host goes with the window that would hold it, after the terminal let go of its pane.
+    ~TerminalWindowFake() {
+        QWidget *host = terminal->host();
+        terminal.reset();
+        delete host;
+    }
+};
+
+class EditorTerminalWindowTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        wasEnabled_ = Settings::shared().controlServerEnabled();
+        Settings::shared().setControlServerEnabled(true);
+    }
+    void TearDown() override {
+        a.reset();
+        b.reset();
+        TerminalSessionRegistry::shared().clear();
+        Settings::shared().setControlServerEnabled(wasEnabled_);
+    }
+    std::shared_ptr<ViewSession> sessionOf(const std::string &key) {
+        auto s = std::make_shared<ViewSession>();
+        s->key = key;
+        TerminalSessionRegistry::shared().add(s);
+        return s;
+    }
+
+    ViewSessionFactory factory;
+    FakeEditorClock clock;
+    std::map<RegisteredEditor *, EditorTerminal *> terminals;
+    RegisteredEditor *owner = nullptr;
+    std::unique_ptr<TerminalWindowFake> a =
+        std::make_unique<TerminalWindowFake>("/lib/a.png", terminals, owner);
+    std::unique_ptr<TerminalWindowFake> b =
+        std::make_unique<TerminalWindowFake>("/lib/b.png", terminals, owner);
+
+private:
+    bool wasEnabled_ = false;
+};
+
+TEST_F(EditorTerminalWindowTest, APickedSessionOfAnotherWindowIsShownThereWhichComesForward) {
+    auto s = sessionOf("/lib/a.png");
+    owner = &a->editor;
+    b->terminal->select(s);
+    EXPECT_EQ(b->calls, "forward:/lib/a.png ");
+    // The owner opens its pane on the session; the picking window's pane stays as it was.
+    EXPECT_EQ(a->calls, "panel ");
+    EXPECT_EQ(a->terminal->mounted(), s);
+    EXPECT_TRUE(a->terminal->isMountedHere());
+    EXPECT_EQ(s->host, &a->editor);
+    EXPECT_FALSE(b->terminal->mounted());
+}
+
+TEST_F(EditorTerminalWindowTest, MountingTakesTheSessionFromTheWindowThatShowedIt) {
+    b->editor.key = "/lib/a.png";
+    auto s = sessionOf("/lib/a.png");
+    a->terminal->mount(s);
+    ASSERT_TRUE(a->terminal->isMountedHere());
+    a->calls.clear();
+    b->terminal->mount(s);
+    EXPECT_TRUE(b->terminal->isMountedHere());
+    EXPECT_EQ(s->host, &b->editor);
+    // The window that lost it closes its pane and gives the canvas the keys back.
+    EXPECT_FALSE(a->terminal->mounted());
+    EXPECT_EQ(a->calls, "panel canvas ");
+}
+
+TEST_F(EditorTerminalWindowTest, OpeningThePaneMountsTheDocumentsOwnSessionAndTheToolsStepBack) {
+    a->terminal->setOpen(true);
+    EXPECT_EQ(a->calls, "panel tools ");
+    EXPECT_TRUE(a->state.window.terminalOpen);
+    a->terminal->panelOpened();
+    const auto mounted = a->terminal->mounted();
+    ASSERT_TRUE(mounted);
+    EXPECT_EQ(mounted->registryKey(), "/lib/a.png");
+    EXPECT_EQ(mounted->homeEditor(), &a->editor);
+    // A session owned by another window is routed there instead of opening this pane.
+    auto other = sessionOf("/lib/b.png");
+    b->editor.key = "/lib/b.png";
+    a->editor.key = "/lib/b.png";
+    owner = &b->editor;
+    a->calls.clear();
+    a->terminal->setOpen(true);
+    EXPECT_EQ(a->calls, "forward:/lib/b.png ");
+    EXPECT_EQ(b->terminal->mounted(), other);
 }
 
 } // namespace

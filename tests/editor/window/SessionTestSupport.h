@@ -1,8 +1,8 @@
 #pragma once
 
 #include "editor/state/EditorClock.h"
+#include "editor/terminal/EditorTerminal.h"
 #include "editor/terminal/TerminalSessions.h"
-#include "editor/window/EditorTerminal.h"
 
 #include <QPointer>
 #include <QUuid>

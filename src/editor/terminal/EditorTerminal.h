@@ -2,8 +2,10 @@
 
 #include "editor/terminal/TerminalSessions.h"
 
+#include <QObject>
 #include <QPointer>
 #include <QWidget>
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <nlohmann/json_fwd.hpp>
@@ -13,15 +15,44 @@ class QMenu;
 
 namespace pictavo {
 
-class AnnotationEditor;
+class EditorShellView;
+struct EditorState;
 
 // The terminal sessions of one editor: which session its document has, mounting it in the
 // terminal host, opening and closing the panel, the session menu, the busy badge on the rail
 // button, following the document when it gets a new identity, and routing a picked session to
 // the editor that shows its document. Sessions belong to documents, not windows: they live in
 // the process-wide registry, and at most one editor shows a session at a time.
-class EditorTerminal {
+class EditorTerminal : public QObject {
 public:
+    // What the terminal asks of its editor window (installed by the editor).
+    struct Window {
+        // The editor as the registry and the sessions know it: the home and host of sessions.
+        RegisteredEditor *editor = nullptr;
+        // The window's state: its panel choice, whether the pane is open, whether it is held.
+        std::function<EditorState &()> state;
+        std::function<std::string()> contentKey;
+        // Copies the panel state into the shell and saves it.
+        std::function<void()> applyPanelState;
+        std::function<void()> focusCanvas;
+        // The pane takes the keys: the canvas takes the select tool and no tool pill reads as
+        // active.
+        std::function<void()> yieldTools;
+        // Whether the window is on screen.
+        std::function<bool()> visible;
+        // The shell whose rail button carries the busy badge; none while it is built.
+        std::function<EditorShellView *()> shell;
+        // The interactive switch of the window to a library file, behind the leave question.
+        std::function<void(const std::filesystem::path &)> requestSwitch;
+        // The terminal of a live registered editor; none for any other.
+        std::function<EditorTerminal *(RegisteredEditor *)> terminalOf;
+        // The live editor whose window shows the session's document; none when there is none.
+        std::function<RegisteredEditor *(const TerminalSession &)> ownerOf;
+        // Brings `owner` forward in place of this window: a held owner takes this window's
+        // frame, any other one comes to the front.
+        std::function<void(RegisteredEditor *owner)> bringForward;
+    };
+
     // Makes a new session (a terminal pane running the user's shell by default); tests may
     // install their own.
     static std::function<std::shared_ptr<TerminalSession>()> &sessionFactory();
@@ -31,8 +62,8 @@ public:
     static constexpr double pendingLapseSeconds = 15.0;
     static constexpr double switchFollowUpSeconds = 0.4;
 
-    explicit EditorTerminal(AnnotationEditor &editor);
-    ~EditorTerminal();
+    explicit EditorTerminal(Window window);
+    ~EditorTerminal() override;
 
     QWidget *host() const { return host_; }
     const std::shared_ptr<TerminalSession> &mounted() const { return mounted_; }
@@ -65,7 +96,10 @@ private:
     void mountAndFocus(const std::shared_ptr<TerminalSession> &session);
     bool mountPendingIfMatching();
 
-    AnnotationEditor &editor_;
+    // The terminal shown by the owner of a session, when that owner is another live editor.
+    EditorTerminal *otherOwner(const TerminalSession &session);
+
+    Window window_;
     QPointer<QWidget> host_;
     std::shared_ptr<TerminalSession> mounted_;
     QPointer<QWidget> badge_;

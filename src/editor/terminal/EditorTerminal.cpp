@@ -1,18 +1,12 @@
-#include "editor/window/EditorTerminal.h"
+#include "editor/terminal/EditorTerminal.h"
 
-#include "canvas/CanvasView.h"
 #include "editor/state/EditorClock.h"
+#include "editor/state/EditorState.h"
 #include "editor/terminal/PaneTerminalSession.h"
 #include "editor/terminal/TerminalPane.h"
-#include "editor/window/AnnotationEditor.h"
-#include "editor/window/EditorRegistry.h"
-#include "editor/window/EditorToolPills.h"
 #include "foundation/Localization.h"
 #include "foundation/Settings.h"
-#include "kit/controls/EditorButtons.h"
-#include "kit/hosting/EditorKeyWindow.h"
 #include "kit/hosting/FillView.h"
-#include "kit/pills/HoverPill.h"
 #include "kit/shell/EditorRailButton.h"
 #include "kit/shell/EditorShellView.h"
 #include "kit/theme/EditorTheme.h"
@@ -49,20 +43,6 @@ TerminalSessionRegistry &sessions() {
     return TerminalSessionRegistry::shared();
 }
 
-AnnotationEditor *ownerOf(const TerminalSession &session) {
-    return AnnotationEditor::from(EditorRegistry::shared().editorForTerminalSession(
-        session.sessionID(), TerminalSessionRegistry::shared()));
-}
-
-// Brings the owner of a session forward in place of `from`: a held owner takes the frame of
-// `from`'s window, any other one comes to the front.
-void bringOwnerForward(AnnotationEditor &owner, AnnotationEditor &from) {
-    if (EditorRegistry::shared().isHeld(&owner))
-        owner.reveal(from.window() ? std::optional<QRect>(from.window()->geometry())
-                                   : std::nullopt);
-    else
-        owner.bringToFront();
-}
 } // namespace
 
 std::function<std::shared_ptr<TerminalSession>()> &EditorTerminal::sessionFactory() {
@@ -86,7 +66,7 @@ void EditorTerminal::request(const std::shared_ptr<TerminalSession> &session) {
     });
 }
 
-EditorTerminal::EditorTerminal(AnnotationEditor &editor) : editor_(editor) {
+EditorTerminal::EditorTerminal(Window window) : window_(std::move(window)) {
     auto *host = new FillView;
     host->fill = EditorTheme::panelBg();
     auto *layout = new QVBoxLayout(host);
@@ -105,15 +85,15 @@ void EditorTerminal::detach() {
             v->hide();
             v->setParent(nullptr);
         }
-        if (mounted_->hostEditor() == &editor_)
+        if (mounted_->hostEditor() == window_.editor)
             mounted_->setHostEditor(nullptr);
         mounted_.reset();
     }
-    sessions().forgetEditor(&editor_);
+    sessions().forgetEditor(window_.editor);
 }
 
 std::shared_ptr<TerminalSession> EditorTerminal::forCurrentContent(bool create) {
-    const std::string key = editor_.terminalContentKey();
+    const std::string key = window_.contentKey();
     if (auto found = sessions().sessionFor(key))
         return found;
     if (!create || !sessionFactory())
@@ -122,20 +102,20 @@ std::shared_ptr<TerminalSession> EditorTerminal::forCurrentContent(bool create) 
     if (!made)
         return nullptr;
     made->setRegistryKey(key);
-    made->setHomeEditor(&editor_);
+    made->setHomeEditor(window_.editor);
     sessions().add(made);
     return made;
 }
 
 bool EditorTerminal::isMountedHere() const {
     return mounted_ && mounted_->view() && host_ && mounted_->view()->parentWidget() == host_ &&
-           mounted_->hostEditor() == &editor_;
+           mounted_->hostEditor() == window_.editor;
 }
 
 void EditorTerminal::unmountCurrent() {
     if (!mounted_)
         return;
-    if (mounted_->hostEditor() == &editor_)
+    if (mounted_->hostEditor() == window_.editor)
         mounted_->setHostEditor(nullptr);
     if (QWidget *v = mounted_->view(); v && v->parentWidget() == host_) {
         v->hide();
@@ -145,15 +125,16 @@ void EditorTerminal::unmountCurrent() {
 }
 
 void EditorTerminal::mount(const std::shared_ptr<TerminalSession> &session) {
-    if (!session || session->registryKey() != editor_.terminalContentKey())
+    if (!session || session->registryKey() != window_.contentKey())
         return;
     if (!(mounted_ == session && isMountedHere())) {
         unmountCurrent();
         // The session leaves the editor that showed it; that editor's panel closes.
-        if (AnnotationEditor *previous = AnnotationEditor::from(session->hostEditor());
-            previous && previous != &editor_ && EditorRegistry::shared().contains(previous)) {
-            previous->terminal().mounted_.reset();
-            previous->terminal().setOpen(false);
+        if (RegisteredEditor *host = session->hostEditor(); host && host != window_.editor) {
+            if (EditorTerminal *previous = window_.terminalOf(host)) {
+                previous->mounted_.reset();
+                previous->setOpen(false);
+            }
         }
         if (QWidget *v = session->view()) {
             v->setParent(nullptr);
@@ -164,11 +145,11 @@ void EditorTerminal::mount(const std::shared_ptr<TerminalSession> &session) {
             }
         }
         mounted_ = session;
-        session->setHostEditor(&editor_);
-        session->setHomeEditor(&editor_);
-        QPointer<AnnotationEditor> weak(&editor_);
+        session->setHostEditor(window_.editor);
+        session->setHomeEditor(window_.editor);
+        QPointer<EditorTerminal> weak(this);
         session->setMenuBuilder(
-            [weak]() -> QMenu * { return weak ? weak->terminal().buildSessionMenu() : new QMenu; });
+            [weak]() -> QMenu * { return weak ? weak->buildSessionMenu() : new QMenu; });
     }
     refreshHeader();
 }
@@ -177,47 +158,38 @@ void EditorTerminal::refreshHeader() {
     if (!mounted_)
         return;
     const std::string key = mounted_->registryKey();
-    mounted_->setContext(contentKeyLabel(key), key != editor_.terminalContentKey(),
-                         mounted_->isBusy());
+    mounted_->setContext(contentKeyLabel(key), key != window_.contentKey(), mounted_->isBusy());
     updateActivityBadge();
 }
 
 void EditorTerminal::setOpen(bool open) {
-    EditorPanelState &panel = editor_.state().window.panelState;
+    EditorPanelState &panel = window_.state().window.panelState;
     if (!open) {
         if (panel.selected == EditorPanel::terminal)
             panel.returnToEditing();
-        editor_.applyPanelState(true);
-        if (editor_.canvas())
-            editor_.canvas()->setFocus(Qt::OtherFocusReason);
+        window_.applyPanelState();
+        window_.focusCanvas();
         return;
     }
     if (!Settings::shared().controlServerEnabled())
         return;
-    if (auto existing = sessions().sessionFor(editor_.terminalContentKey())) {
-        AnnotationEditor *owner = ownerOf(*existing);
-        if (owner && owner != &editor_) {
+    if (auto existing = sessions().sessionFor(window_.contentKey())) {
+        RegisteredEditor *owner = window_.ownerOf(*existing);
+        if (owner && owner != window_.editor) {
             select(existing);
             return;
         }
     }
     panel.select(EditorPanel::terminal);
-    editor_.applyPanelState(true);
-    // The canvas goes back to the select tool; the pills only follow, so that choosing a tool
-    // (which closes the pane) is not set off by the pane's own opening.
-    if (editor_.canvas() && editor_.canvas()->pointer().tool != Tool::select)
-        editor_.switchCanvasTool(Tool::select);
-    editor_.setActiveToolPillsOnly(Tool::select);
-    // The terminal has the keys now: no tool pill reads as active (their buttons dim at rest).
-    for (const auto &[tool, pill] : editor_.toolPills().pills())
-        pill->setActive(false);
+    window_.applyPanelState();
+    window_.yieldTools();
     if (mounted_)
         mounted_->focusTerminal();
 }
 
 bool EditorTerminal::mountPendingIfMatching() {
     auto held = pending();
-    if (!held || held->registryKey() != editor_.terminalContentKey())
+    if (!held || held->registryKey() != window_.contentKey())
         return false;
     pendingSlot().reset();
     mount(held);
@@ -237,8 +209,8 @@ void EditorTerminal::mountAndFocus(const std::shared_ptr<TerminalSession> &sessi
 
 void EditorTerminal::refreshMount() {
     auto held = pending();
-    if (held && held->registryKey() == editor_.terminalContentKey()) {
-        if (editor_.state().window.terminalOpen) {
+    if (held && held->registryKey() == window_.contentKey()) {
+        if (window_.state().window.terminalOpen) {
             pendingSlot().reset();
             mountAndFocus(held);
         } else {
@@ -246,28 +218,27 @@ void EditorTerminal::refreshMount() {
         }
         return;
     }
-    if (editor_.state().window.isHeldInBackground || !editor_.window() ||
-        !editor_.window()->isVisible())
+    if (window_.state().window.isHeldInBackground || !window_.visible())
         return;
-    if (editor_.state().window.terminalOpen)
+    if (window_.state().window.terminalOpen)
         panelOpened();
     else
         refreshHeader();
 }
 
 void EditorTerminal::sync() {
-    if (mounted_ && mounted_->registryKey() != editor_.terminalContentKey())
+    if (mounted_ && mounted_->registryKey() != window_.contentKey())
         unmountCurrent();
     refreshMount();
 }
 
 void EditorTerminal::show(const std::shared_ptr<TerminalSession> &session) {
-    if (!session || session->registryKey() != editor_.terminalContentKey())
+    if (!session || session->registryKey() != window_.contentKey())
         return;
     pendingSlot().reset();
-    if (!editor_.state().window.terminalOpen) {
-        editor_.state().window.panelState.select(EditorPanel::terminal);
-        editor_.applyPanelState(true);
+    if (!window_.state().window.terminalOpen) {
+        window_.state().window.panelState.select(EditorPanel::terminal);
+        window_.applyPanelState();
     }
     mountAndFocus(session);
 }
@@ -279,43 +250,49 @@ void EditorTerminal::select(const std::shared_ptr<TerminalSession> &session) {
             mounted_->focusTerminal();
         return;
     }
-    if (AnnotationEditor *owner = ownerOf(*session); owner && owner != &editor_) {
-        bringOwnerForward(*owner, editor_);
-        owner->terminal().show(session);
+    if (EditorTerminal *owner = otherOwner(*session)) {
+        owner->show(session);
         return;
     }
     const std::string key = session->registryKey();
-    if (key == editor_.terminalContentKey()) {
+    if (key == window_.contentKey()) {
         show(session);
         return;
     }
     request(session);
     if (key.rfind("window:", 0) == 0 || key.rfind("cloud:", 0) == 0) {
         // Such a document lives only in its own window.
-        AnnotationEditor *owner = ownerOf(*session);
-        if (owner && owner != &editor_) {
-            bringOwnerForward(*owner, editor_);
-            owner->terminal().show(session);
-        } else {
+        if (EditorTerminal *owner = otherOwner(*session))
+            owner->show(session);
+        else
             pendingSlot().reset();
-        }
         return;
     }
-    editor_.requestSwitch(std::filesystem::path(key));
-    QPointer<AnnotationEditor> weak(&editor_);
-    EditorClock::after(switchFollowUpSeconds, &editor_, [weak] {
+    window_.requestSwitch(std::filesystem::path(key));
+    QPointer<EditorTerminal> weak(this);
+    EditorClock::after(switchFollowUpSeconds, this, [weak] {
         if (!weak)
             return;
         auto held = pending();
-        if (held && held->registryKey() == weak->terminalContentKey())
-            weak->terminal().show(held);
+        if (held && held->registryKey() == weak->window_.contentKey())
+            weak->show(held);
     });
+}
+
+EditorTerminal *EditorTerminal::otherOwner(const TerminalSession &session) {
+    RegisteredEditor *owner = window_.ownerOf(session);
+    if (!owner || owner == window_.editor)
+        return nullptr;
+    EditorTerminal *terminal = window_.terminalOf(owner);
+    if (terminal)
+        window_.bringForward(owner);
+    return terminal;
 }
 
 QMenu *EditorTerminal::buildSessionMenu(QWidget *parent) {
     auto *menu = new QMenu(parent);
-    const std::string key = editor_.terminalContentKey();
-    QPointer<AnnotationEditor> weak(&editor_);
+    const std::string key = window_.contentKey();
+    QPointer<EditorTerminal> weak(this);
     bool hasOwn = false;
     for (const auto &s : sessions().sessions()) {
         const std::string skey = s->registryKey();
@@ -333,7 +310,7 @@ QMenu *EditorTerminal::buildSessionMenu(QWidget *parent) {
         std::weak_ptr<TerminalSession> picked = s;
         QObject::connect(item, &QAction::triggered, menu, [weak, picked] {
             if (weak)
-                weak->terminal().select(picked.lock());
+                weak->select(picked.lock());
         });
     }
     menu->setToolTipsVisible(true);
@@ -344,21 +321,21 @@ QMenu *EditorTerminal::buildSessionMenu(QWidget *parent) {
         QObject::connect(item, &QAction::triggered, menu, [weak] {
             if (!weak)
                 return;
-            weak->terminal().show(weak->terminal().forCurrentContent(true));
+            weak->show(weak->forCurrentContent(true));
         });
     }
     return menu;
 }
 
 void EditorTerminal::updateActivityBadge() {
-    EditorShellView *shell = editor_.shell();
+    EditorShellView *shell = window_.shell();
     if (!shell)
         return;
     const auto it = shell->buttons().find(EditorPanel::terminal);
     if (it == shell->buttons().end())
         return;
     QWidget *button = it->second;
-    auto session = sessions().sessionFor(editor_.terminalContentKey());
+    auto session = sessions().sessionFor(window_.contentKey());
     if (session && session->isBusy()) {
         if (!badge_) {
             auto *dot = new TerminalActivityDot(button);
@@ -375,25 +352,25 @@ void EditorTerminal::updateActivityBadge() {
 }
 
 void EditorTerminal::rebindKey(const std::string &oldKey) {
-    const std::string key = editor_.terminalContentKey();
+    const std::string key = window_.contentKey();
     if (key == oldKey)
         return;
     for (const auto &s : sessions().sessions())
-        if (s->registryKey() == oldKey && s->homeEditor() == &editor_)
+        if (s->registryKey() == oldKey && s->homeEditor() == window_.editor)
             s->setRegistryKey(key);
     if (mounted_)
         refreshHeader();
 }
 
 nlohmann::json EditorTerminal::debugInfo() const {
-    const std::string key = editor_.terminalContentKey();
+    const std::string key = window_.contentKey();
     const auto own = sessions().sessionFor(key);
     return {
         {"ok", true},
         {"sessionID", own ? own->sessionID() : std::string()},
         {"busy", own ? own->isBusy() : false},
-        {"paneOpen", editor_.state().window.terminalOpen},
-        {"background", editor_.state().window.isHeldInBackground},
+        {"paneOpen", window_.state().window.terminalOpen},
+        {"background", window_.state().window.isHeldInBackground},
         {"key", key},
         {"registryCount", int(sessions().sessions().size())},
         {"shownKey", mounted_ ? mounted_->registryKey() : std::string()},

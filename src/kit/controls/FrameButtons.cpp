@@ -1,8 +1,8 @@
-#include "editor/framing/FrameButtons.h"
+#include "kit/controls/FrameButtons.h"
 
+#include "document/paint/GradientSpecOps.h"
 #include "document/payload/DeviceFrameColor.h"
 #include "document/payload/FrameStyle.h"
-#include "editor/framing/FramingColor.h"
 #include "kit/rows/InspectorRows.h"
 #include "kit/theme/EditorTheme.h"
 
@@ -53,7 +53,7 @@ QIcon finishIcon(const DeviceFrameColor &finish) {
     pm.fill(Qt::transparent);
     QPainter p(&pm);
     p.setRenderHint(QPainter::Antialiasing);
-    p.setBrush(FramingColor::toQColor(finish.body));
+    p.setBrush(toQColor(finish.body));
     p.setPen(QPen(QColor(0, 0, 0, 64), 1));
     p.drawRoundedRect(QRectF(0.5, 0.5, 13, 13), 4, 4);
     return QIcon(pm);
