@@ -19,8 +19,9 @@ std::vector<std::vector<double>> readRanges(const nlohmann::json &v, std::string
 nlohmann::ordered_json VideoExternalState::toJson() const {
     nlohmann::ordered_json j;
     auto clips = nlohmann::ordered_json::array();
+    // Converted value by value (the keys in the stored objects' order), never through text.
     for (const auto &c : audioClips)
-        clips.push_back(nlohmann::ordered_json::parse(c.dump()));
+        clips.push_back(nlohmann::ordered_json(c));
     j["audioClips"] = std::move(clips);
     j["trimIn"] = jsonwrite::finite(trimIn, "trimIn");
     j["trimOut"] = jsonwrite::finite(trimOut, "trimOut");

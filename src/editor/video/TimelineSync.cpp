@@ -2,10 +2,11 @@
 
 #include "foundation/Localization.h"
 #include "video/model/VideoTransitionType.h"
+#include "video/timeline/TimelineRowSets.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
-#include <unordered_map>
 
 namespace pictavo::TimelineSync {
 
@@ -111,6 +112,19 @@ const VideoTimelineRowTuple *tupleOf(const TimelineSyncModel &m, int index) {
     return it == m.tuples.end() ? nullptr : &*it;
 }
 
+// "12.3 s": the length to a tenth, rounded as printf's "%.1f" rounds. Written without a format
+// parse, since every synchronisation writes one per row.
+QString secondsText(double seconds) {
+    char text[400]; // the longest finite double in fixed notation fits
+    const auto [end, error] =
+        std::to_chars(text, text + sizeof text, seconds, std::chars_format::fixed, 1);
+    if (error != std::errc())
+        return QString::asprintf("%.1f s", seconds);
+    QString out = QString::fromLatin1(text, end - text);
+    out += QLatin1String(" s");
+    return out;
+}
+
 TrackHeaderRow headerFor(const TimelineSyncModel &m, const TimelineRow &row) {
     TrackHeaderRow h;
     h.isAudio = false;
@@ -135,7 +149,7 @@ TrackHeaderRow headerFor(const TimelineSyncModel &m, const TimelineRow &row) {
     }
     h.renamable = true;
     const double end = row.tOut >= 0 ? row.tOut : outputLength(m.base);
-    h.detail = QString::asprintf("%.1f s", std::max(0.0, end - row.tIn));
+    h.detail = secondsText(std::max(0.0, end - row.tIn));
     return h;
 }
 
@@ -308,39 +322,14 @@ std::vector<TrackHeaderRow> headerRows(const TimelineSyncModel &model,
                                        const std::vector<TimelineAudioRow> &audio) {
     std::vector<TrackHeaderRow> out;
     out.reserve(rows.size() + audio.size());
-    std::vector<bool> placed(audio.size(), false);
-    // The audio rows each owner and each link group claims, in audio order: the walk visits
-    // only those, not every audio row under every row.
-    std::unordered_map<int, std::vector<std::size_t>> byOwner, byGroup;
-    for (std::size_t j = 0; j < audio.size(); ++j) {
-        if (audio[j].annIndex >= 0)
-            byOwner[audio[j].annIndex].push_back(j);
-        if (audio[j].linkGroup != 0)
-            byGroup[audio[j].linkGroup].push_back(j);
+    const TimelineRowSets sets = TimelineRowSets::of(rows, audio);
+    for (std::size_t u = 0; u < rows.size(); ++u) {
+        out.push_back(headerFor(model, rows[u]));
+        for (int j : sets.joined[u])
+            out.push_back(audioHeader(model, audio[std::size_t(j)], true));
     }
-    static const std::vector<std::size_t> none;
-    const auto claimed = [](const auto &map, int key) -> const std::vector<std::size_t> & {
-        const auto it = map.find(key);
-        return it == map.end() ? none : it->second;
-    };
-    for (const TimelineRow &row : rows) {
-        out.push_back(headerFor(model, row));
-        const auto &own = row.annIndex >= 0 ? claimed(byOwner, row.annIndex) : none;
-        const auto &group = row.linkGroup != 0 ? claimed(byGroup, row.linkGroup) : none;
-        // Both lists ascend: merged, the claimed rows come in audio order.
-        auto o = own.begin(), g = group.begin();
-        while (o != own.end() || g != group.end()) {
-            const bool fromOwn = g == group.end() || (o != own.end() && *o <= *g);
-            const std::size_t j = fromOwn ? *o++ : *g++;
-            if (placed[j])
-                continue;
-            placed[j] = true;
-            out.push_back(audioHeader(model, audio[j], true));
-        }
-    }
-    for (std::size_t j = 0; j < audio.size(); ++j)
-        if (!placed[j])
-            out.push_back(audioHeader(model, audio[j], false));
+    for (int j : sets.loose)
+        out.push_back(audioHeader(model, audio[std::size_t(j)], false));
     return out;
 }
 
