@@ -5,7 +5,6 @@
 #include "video/timeline/TimelineRowSets.h"
 
 #include <algorithm>
-#include <charconv>
 #include <cmath>
 
 namespace pictavo::TimelineSync {
@@ -112,19 +111,6 @@ const VideoTimelineRowTuple *tupleOf(const TimelineSyncModel &m, int index) {
     return it == m.tuples.end() ? nullptr : &*it;
 }
 
-// "12.3 s": the length to a tenth, rounded as printf's "%.1f" rounds. Written without a format
-// parse, since every synchronisation writes one per row.
-QString secondsText(double seconds) {
-    char text[400]; // the longest finite double in fixed notation fits
-    const auto [end, error] =
-        std::to_chars(text, text + sizeof text, seconds, std::chars_format::fixed, 1);
-    if (error != std::errc())
-        return QString::asprintf("%.1f s", seconds);
-    QString out = QString::fromLatin1(text, end - text);
-    out += QLatin1String(" s");
-    return out;
-}
-
 TrackHeaderRow headerFor(const TimelineSyncModel &m, const TimelineRow &row) {
     TrackHeaderRow h;
     h.isAudio = false;
@@ -149,7 +135,7 @@ TrackHeaderRow headerFor(const TimelineSyncModel &m, const TimelineRow &row) {
     }
     h.renamable = true;
     const double end = row.tOut >= 0 ? row.tOut : outputLength(m.base);
-    h.detail = secondsText(std::max(0.0, end - row.tIn));
+    h.detail = QString::asprintf("%.1f s", std::max(0.0, end - row.tIn));
     return h;
 }
 

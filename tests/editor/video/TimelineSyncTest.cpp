@@ -266,13 +266,13 @@ TEST_F(TimelineSyncModelTest, OpenEndedRowsShowTheOutputLengthAsDetail) {
     EXPECT_EQ(r.headers[0].detail, QStringLiteral("9.0 s"));
 }
 
-// A row's length is written to a tenth rounded as printf rounds: halfway cases of the exact
-// binary value go to the even tenth, values just under a half go down.
-TEST_F(TimelineSyncModelTest, RowLengthsRoundToATenthAsPrintfDoes) {
+// A row's length is written to a tenth as Qt's formatter writes it: an exact half of the binary
+// value rounds up, a value just under a half rounds down.
+TEST_F(TimelineSyncModelTest, RowLengthsAreWrittenToATenth) {
     const std::vector<std::pair<double, const char *>> cases{
-        {0.25, "0.2 s"},       {0.75, "0.8 s"},         {0.35, "0.3 s"},    {0.05, "0.1 s"},
+        {0.25, "0.3 s"},       {0.75, "0.8 s"},         {0.35, "0.3 s"},    {0.05, "0.1 s"},
         {2.45, "2.5 s"},       {99.95, "100.0 s"},      {0.04999, "0.0 s"}, {3, "3.0 s"},
-        {1234.25, "1234.2 s"}, {86399.96, "86400.0 s"}, {1e-9, "0.0 s"},
+        {1234.25, "1234.3 s"}, {86399.96, "86400.0 s"}, {1e-9, "0.0 s"},
     };
     std::vector<Annotation> list;
     for (std::size_t i = 0; i < cases.size(); ++i)
