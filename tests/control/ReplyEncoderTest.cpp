@@ -18,9 +18,21 @@ TEST(ReplyEncoderTest, WritesCompactLinesAsThePlatformWriterDoes) {
         {{{"t", "日本語 é"}}, "{\"t\":\"日本語 é\"}\n"},
         {{{"ms", 1.0}, {"t", 0.125}}, "{\"ms\":1,\"t\":0.125}\n"},
         {{{"v", -0.0}}, "{\"v\":0}\n"},
+        // Fractions and large or tiny numbers in the shortest form that reads back exactly,
+        // laid out as the platform writer lays them out.
+        {{{"a", 0.1},
+          {"b", 1e-7},
+          {"c", 1.5e20},
+          {"d", -2.75},
+          {"e", 1e15},
+          {"f", 123456789012345.0}},
+         "{\"a\":0.1,\"b\":1e-07,\"c\":1.5e+20,\"d\":-2.75,\"e\":1e+15,"
+         "\"f\":123456789012345}\n"},
         {{{"n", 12}, {"u", json::array({1, "x", nullptr, false})}},
          "{\"n\":12,\"u\":[1,\"x\",null,false]}\n"},
         {{{"s", "a\"b\\c\n\t\x01"}}, "{\"s\":\"a\\\"b\\\\c\\n\\t\\u0001\"}\n"},
+        // Escapes between runs of plain text, at either end and back to back.
+        {{{"s", "/usr/lib/a b\"\"é\x1f"}}, "{\"s\":\"\\/usr\\/lib\\/a b\\\"\\\"é\\u001f\"}\n"},
         // "ok" false without "error" gets the default text; with any "error" it stays as is.
         {{{"ok", false}},
          "{\"error\":\"command failed without detail — please report this as a Pictavo bug\","

@@ -13,8 +13,14 @@ bool writeString(const std::string &s, std::string &out) {
     if (!isValidUtf8(s))
         return false;
     out.push_back('"');
-    for (const char ch : s) {
-        const unsigned char c = static_cast<unsigned char>(ch);
+    // Runs of bytes that need no escape are copied whole.
+    std::size_t plain = 0;
+    for (std::size_t i = 0; i < s.size(); ++i) {
+        const unsigned char c = static_cast<unsigned char>(s[i]);
+        if (c >= 0x20 && c != '"' && c != '\\' && c != '/')
+            continue;
+        out.append(s, plain, i - plain);
+        plain = i + 1;
         switch (c) {
         case '"':
             out += "\\\"";
@@ -40,16 +46,14 @@ bool writeString(const std::string &s, std::string &out) {
         case '\t':
             out += "\\t";
             break;
-        default:
-            if (c < 0x20) {
-                char buf[8];
-                std::snprintf(buf, sizeof buf, "\\u%04x", c);
-                out += buf;
-            } else {
-                out.push_back(ch);
-            }
+        default: {
+            char buf[8];
+            std::snprintf(buf, sizeof buf, "\\u%04x", c);
+            out += buf;
+        }
         }
     }
+    out.append(s, plain, std::string::npos);
     out.push_back('"');
     return true;
 }
@@ -58,17 +62,19 @@ bool writeDouble(double d, std::string &out) {
     if (!std::isfinite(d))
         return false;
     if (d == std::floor(d) && std::fabs(d) < 1e15) {
-        char buf[32];
-        std::snprintf(buf, sizeof buf, "%.0f", d);
-        out += (std::string(buf) == "-0") ? "0" : buf;
+        // Whole numbers below 1e15 are exact as integers; -0 is written as 0.
+        out += std::to_string(static_cast<std::int64_t>(d));
         return true;
     }
-    // nlohmann writes the shortest text that reads back as the same double.
-    out += nlohmann::json(d).dump();
+    // The shortest text that reads back as the same double, laid out as nlohmann's dump() lays
+    // it out, without a value and a string made for each number.
+    char buf[64];
+    char *end = nlohmann::detail::to_chars(buf, buf + sizeof buf, d);
+    out.append(buf, end);
     return true;
 }
 
-// A refusal that names no reason.
+// Whether the reply is one that normalize() completes with the default error text.
 bool lacksError(const nlohmann::json &reply) {
     if (!reply.is_object() || reply.empty())
         return false;
@@ -105,7 +111,7 @@ bool write(const nlohmann::json &value, std::string &out) {
     case nlohmann::json::value_t::array: {
         out.push_back('[');
         bool first = true;
-        for (const auto &item : value) {
+        for (const auto &item : value.get_ref<const nlohmann::json::array_t &>()) {
             if (!first)
                 out.push_back(',');
             first = false;
@@ -118,7 +124,7 @@ bool write(const nlohmann::json &value, std::string &out) {
     case nlohmann::json::value_t::object: {
         out.push_back('{');
         bool first = true;
-        for (const auto &[key, item] : value.items()) {
+        for (const auto &[key, item] : value.get_ref<const nlohmann::json::object_t &>()) {
             if (!first)
                 out.push_back(',');
             first = false;
@@ -138,8 +144,10 @@ bool write(const nlohmann::json &value, std::string &out) {
 
 std::string encode(const nlohmann::json &reply) {
     std::string out;
-    // Only a refusal without its reason is copied to add one; a long reply is written as it is.
-    if (!(lacksError(reply) ? write(normalize(reply), out) : write(reply, out)))
+    // A large reply is written in place: only a reply that lacks its error text is copied to
+    // get it (never a large one).
+    const bool written = lacksError(reply) ? write(normalize(reply), out) : write(reply, out);
+    if (!written)
         out = unserializableLine;
     out.push_back('\n');
     return out;

@@ -14,27 +14,35 @@ std::vector<std::vector<double>> readRanges(const nlohmann::json &v, std::string
         v, key,
         [](const nlohmann::json &e, const std::string &k) { return coding::readNumbers(e, k); });
 }
+
+// Every key, "audioClips" first and empty: the clips are added by the caller.
+nlohmann::ordered_json recordWithoutClips(const VideoExternalState &s) {
+    nlohmann::ordered_json j;
+    j["audioClips"] = nlohmann::ordered_json::array();
+    j["trimIn"] = jsonwrite::finite(s.trimIn, "trimIn");
+    j["trimOut"] = jsonwrite::finite(s.trimOut, "trimOut");
+    auto ranges = nlohmann::ordered_json::array();
+    for (const auto &r : s.removedRanges)
+        ranges.push_back(coding::numbers(r, "removedRanges"));
+    j["removedRanges"] = std::move(ranges);
+    j["masterVolume"] = jsonwrite::finite(s.masterVolume, "masterVolume");
+    j["baseVideoLinkGroup"] = s.baseVideoLinkGroup;
+    j["reversed"] = s.reversed;
+    if (s.baseHidden)
+        j["baseHidden"] = *s.baseHidden;
+    if (s.baseVolume)
+        j["baseVolume"] = jsonwrite::finite(*s.baseVolume, "baseVolume");
+    return j;
+}
+
 } // namespace
 
 nlohmann::ordered_json VideoExternalState::toJson() const {
-    nlohmann::ordered_json j;
-    auto clips = nlohmann::ordered_json::array();
+    nlohmann::ordered_json j = recordWithoutClips(*this);
+    auto &clips = j["audioClips"];
+    // Converted value by value (the keys in the stored objects' order), never through text.
     for (const auto &c : audioClips)
-        clips.push_back(nlohmann::ordered_json::parse(c.dump()));
-    j["audioClips"] = std::move(clips);
-    j["trimIn"] = jsonwrite::finite(trimIn, "trimIn");
-    j["trimOut"] = jsonwrite::finite(trimOut, "trimOut");
-    auto ranges = nlohmann::ordered_json::array();
-    for (const auto &r : removedRanges)
-        ranges.push_back(coding::numbers(r, "removedRanges"));
-    j["removedRanges"] = std::move(ranges);
-    j["masterVolume"] = jsonwrite::finite(masterVolume, "masterVolume");
-    j["baseVideoLinkGroup"] = baseVideoLinkGroup;
-    j["reversed"] = reversed;
-    if (baseHidden)
-        j["baseHidden"] = *baseHidden;
-    if (baseVolume)
-        j["baseVolume"] = jsonwrite::finite(*baseVolume, "baseVolume");
+        clips.push_back(nlohmann::ordered_json(c));
     return j;
 }
 
@@ -60,7 +68,19 @@ VideoExternalState VideoExternalState::fromJson(const nlohmann::json &v) {
 
 std::optional<QByteArray> VideoExternalState::data() const {
     try {
-        return QByteArray::fromStdString(toJson().dump());
+        // toJson().dump(), written without the clips' ordered copies: a snapshot is taken on
+        // every edit, and each clip's own text is what its copy would write (the same keys in
+        // the same order).
+        std::string text = recordWithoutClips(*this).dump();
+        static constexpr std::string_view head = "{\"audioClips\":[]";
+        std::string clips;
+        for (const auto &c : audioClips) {
+            if (!clips.empty())
+                clips.push_back(',');
+            clips += c.dump();
+        }
+        text.insert(head.size() - 1, clips);
+        return QByteArray::fromStdString(text);
     } catch (const EncodeError &e) {
         DebugLog::log(std::string("VideoExternalState: not encodable: ") + e.what());
         return std::nullopt;

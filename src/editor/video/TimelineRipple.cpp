@@ -33,19 +33,26 @@ Result ripple(const std::vector<Annotation> &annotations, const std::vector<Audi
         const std::size_t before = r.annotations.size();
         const double in = std::max(src.animTIn, 0.0);
         const double out = src.animTOut < 0 ? timelineDuration : src.animTOut;
+        const bool after = hi <= in; // decided before "inside": a zero-length bar at hi moves
         if (out <= lo) {
             r.annotations.push_back(src);
+        } else if (!after && lo <= in && out <= hi) { // inside: removed
+            ++r.touched;
         } else {
             ++r.touched;
-            Annotation a = src;
-            if (hi <= in) { // after
+            // Each kept annotation is copied once, straight into its place, and changed there:
+            // an annotation is large, and a copy moved into the list costs a second copy's time.
+            r.annotations.push_back(src);
+            const bool splits = !after && in < lo && hi < out && !src.videoObjectPath.isEmpty();
+            if (splits)
+                r.annotations.push_back(src);
+            Annotation &a = r.annotations[before];
+            if (after) {
                 a.animTIn = in - d;
                 if (a.animTOut >= 0)
                     a.animTOut -= d;
                 shiftKeys(a.animKeys, -d);
-                r.annotations.push_back(std::move(a));
-            } else if (lo <= in && out <= hi) { // inside: removed
-            } else if (lo <= in) {              // head cut
+            } else if (lo <= in) { // head cut
                 a.animTIn = lo;
                 if (a.animTOut >= 0)
                     a.animTOut -= d;
@@ -55,14 +62,12 @@ Result ripple(const std::vector<Annotation> &annotations, const std::vector<Audi
                     shiftKeys(a.animKeys, lo - src.animTIn);
                 else
                     keepFromHi(a.animKeys, hi, d);
-                r.annotations.push_back(std::move(a));
             } else if (out <= hi) { // tail cut
                 a.animTOut = lo;
                 if (!a.animLoop)
                     keepUpToLo(a.animKeys, lo);
-                r.annotations.push_back(std::move(a));
-            } else if (!a.videoObjectPath.isEmpty()) { // across: a video object splits
-                Annotation second = a;
+            } else if (splits) { // across: a video object splits
+                Annotation &second = r.annotations[before + 1];
                 a.animTOut = lo;
                 if (!a.animLoop)
                     keepUpToLo(a.animKeys, lo);
@@ -77,8 +82,6 @@ Result ripple(const std::vector<Annotation> &annotations, const std::vector<Audi
                     keepFromHi(second.animKeys, hi, d);
                 // Two objects on the canvas: the control interface must name them apart.
                 second.mcpIdentity = std::make_shared<MCPIdentity>();
-                r.annotations.push_back(std::move(a));
-                r.annotations.push_back(std::move(second));
             } else { // across, anything else
                 if (a.animTOut >= 0)
                     a.animTOut -= d;
@@ -90,7 +93,6 @@ Result ripple(const std::vector<Annotation> &annotations, const std::vector<Audi
                         if (k.t >= hi)
                             k.t -= d;
                 }
-                r.annotations.push_back(std::move(a));
             }
         }
         if (std::int64_t(i) < cardLayerIndex)

@@ -2,10 +2,10 @@
 
 #include "foundation/Localization.h"
 #include "video/model/VideoTransitionType.h"
+#include "video/timeline/TimelineRowSets.h"
 
 #include <algorithm>
 #include <cmath>
-#include <unordered_map>
 
 namespace pictavo::TimelineSync {
 
@@ -308,39 +308,14 @@ std::vector<TrackHeaderRow> headerRows(const TimelineSyncModel &model,
                                        const std::vector<TimelineAudioRow> &audio) {
     std::vector<TrackHeaderRow> out;
     out.reserve(rows.size() + audio.size());
-    std::vector<bool> placed(audio.size(), false);
-    // The audio rows each owner and each link group claims, in audio order: the walk visits
-    // only those, not every audio row under every row.
-    std::unordered_map<int, std::vector<std::size_t>> byOwner, byGroup;
-    for (std::size_t j = 0; j < audio.size(); ++j) {
-        if (audio[j].annIndex >= 0)
-            byOwner[audio[j].annIndex].push_back(j);
-        if (audio[j].linkGroup != 0)
-            byGroup[audio[j].linkGroup].push_back(j);
+    const TimelineRowSets sets = TimelineRowSets::of(rows, audio);
+    for (std::size_t u = 0; u < rows.size(); ++u) {
+        out.push_back(headerFor(model, rows[u]));
+        for (int j : sets.joined[u])
+            out.push_back(audioHeader(model, audio[std::size_t(j)], true));
     }
-    static const std::vector<std::size_t> none;
-    const auto claimed = [](const auto &map, int key) -> const std::vector<std::size_t> & {
-        const auto it = map.find(key);
-        return it == map.end() ? none : it->second;
-    };
-    for (const TimelineRow &row : rows) {
-        out.push_back(headerFor(model, row));
-        const auto &own = row.annIndex >= 0 ? claimed(byOwner, row.annIndex) : none;
-        const auto &group = row.linkGroup != 0 ? claimed(byGroup, row.linkGroup) : none;
-        // Both lists ascend: merged, the claimed rows come in audio order.
-        auto o = own.begin(), g = group.begin();
-        while (o != own.end() || g != group.end()) {
-            const bool fromOwn = g == group.end() || (o != own.end() && *o <= *g);
-            const std::size_t j = fromOwn ? *o++ : *g++;
-            if (placed[j])
-                continue;
-            placed[j] = true;
-            out.push_back(audioHeader(model, audio[j], true));
-        }
-    }
-    for (std::size_t j = 0; j < audio.size(); ++j)
-        if (!placed[j])
-            out.push_back(audioHeader(model, audio[j], false));
+    for (int j : sets.loose)
+        out.push_back(audioHeader(model, audio[std::size_t(j)], false));
     return out;
 }
 

@@ -239,10 +239,14 @@ nlohmann::json VideoMode::debugTimelineRows() {
         row.emplace("gap", e.gapAfter);
         list.emplace_back(std::move(row));
     }
-    return {
-        {"ok", true},
-        {"timeline", rows},
-        {"header", bar_->headerColumn ? bar_->headerColumn->debugRows() : nlohmann::json::array()}};
+    // Moved into the reply, not copied: the reply owns the only tree of the rows.
+    nlohmann::json reply = nlohmann::json::object();
+    auto &fields = reply.get_ref<nlohmann::json::object_t &>();
+    fields.emplace("ok", true);
+    fields.emplace("timeline", std::move(rows));
+    fields.emplace("header",
+                   bar_->headerColumn ? bar_->headerColumn->debugRows() : nlohmann::json::array());
+    return reply;
 }
 
 // ------------------------------------------------------------------------ synchronisation

@@ -2,11 +2,11 @@
 
 #include "video/model/VideoClip.h"
 #include "video/playback/TrackTimeline.h"
+#include "video/timeline/TimelineRowSets.h"
 
 #include <QHashFunctions>
 #include <algorithm>
 #include <cmath>
-#include <set>
 
 namespace pictavo {
 
@@ -113,27 +113,10 @@ TimelineGeometry::changedAudioRows(const std::vector<TimelineAudioRow> &next) co
 
 std::optional<TimelineGeometry::Extent> TimelineGeometry::setExtent(bool isAudio, int i) const {
     const TimelineRowLayout &l = layout();
-    for (std::size_t e = 0; e < l.entries.size(); ++e) {
-        const TimelineRowLayout::Entry &entry = l.entries[e];
-        // A row's set: the audio entries after it while each entry before joins the next.
-        std::size_t end = e + 1;
-        if (!entry.isAudio)
-            while (end < l.entries.size() && l.entries[end].isAudio &&
-                   l.entries[end - 1].joinedWithNext)
-                ++end;
-        bool holds = entry.isAudio == isAudio && entry.idx == i;
-        for (std::size_t k = e + 1; k < end && !holds; ++k)
-            holds = isAudio && l.entries[k].idx == i;
-        if (!holds) {
-            e = end - 1;
-            continue;
-        }
-        const double top = l.entryY[e];
-        const TimelineRowLayout::Entry &last = l.entries[end - 1];
-        const Extent bottom = last.isAudio ? audioRowRect(last.idx) : rowRect(last.idx);
-        return Extent{top, bottom.y + bottom.h - top};
-    }
-    return std::nullopt;
+    const std::vector<Extent> &sets = isAudio ? l.audioSet : l.annSet;
+    if (i < 0 || std::size_t(i) >= sets.size())
+        return std::nullopt;
+    return sets[std::size_t(i)];
 }
 
 const TimelineRowLayout &TimelineGeometry::layout() const {
@@ -144,33 +127,22 @@ const TimelineRowLayout &TimelineGeometry::layout() const {
 
 void TimelineGeometry::rebuildLayout() const {
     TimelineRowLayout l;
-    std::set<int> consumed;
+    const TimelineRowSets sets = TimelineRowSets::of(rows_, audioRows_);
+    l.entries.reserve(rows_.size() + audioRows_.size());
     for (int u = 0; u < int(rows_.size()); ++u) {
-        const TimelineRow &row = rows_[u];
-        std::vector<int> joined;
-        for (int j = 0; j < int(audioRows_.size()); ++j) {
-            if (consumed.count(j))
-                continue;
-            const TimelineAudioRow &a = audioRows_[j];
-            const bool byAnn = row.annIndex >= 0 && a.annIndex == row.annIndex;
-            const bool byGroup = row.linkGroup != 0 && a.linkGroup == row.linkGroup;
-            if (byAnn || byGroup) {
-                joined.push_back(j);
-                consumed.insert(j);
-            }
-        }
+        const std::vector<int> &joined = sets.joined[std::size_t(u)];
         l.entries.push_back({false, u, joined.empty() ? rowGap : 1, !joined.empty()});
         for (std::size_t k = 0; k < joined.size(); ++k) {
             const bool last = k + 1 == joined.size();
             l.entries.push_back({true, joined[k], last ? rowGap : 1, !last});
         }
     }
-    for (int j = 0; j < int(audioRows_.size()); ++j)
-        if (!consumed.count(j))
-            l.entries.push_back({true, j, rowGap, false});
+    for (int j : sets.loose)
+        l.entries.push_back({true, j, rowGap, false});
 
     double y = firstRowTop;
     l.setsBottom = firstRowTop;
+    l.entryY.reserve(l.entries.size());
     for (const TimelineRowLayout::Entry &e : l.entries) {
         l.entryY.push_back(y);
         const double h = e.isAudio ? audioRows_[e.idx].rowH : rows_[e.idx].rowH;
@@ -182,6 +154,27 @@ void TimelineGeometry::rebuildLayout() const {
             l.setsBottom = y - e.gapAfter;
     }
     l.contentH = y;
+
+    // A set: a row and the audio entries joined under it, or a loose audio row alone. Each of
+    // its rows is drawn again with all of it, so every row's set is kept at hand: an edit that
+    // changed hundreds of rows looks up each one.
+    l.annSet.assign(rows_.size(), Extent{});
+    l.audioSet.assign(audioRows_.size(), Extent{});
+    for (std::size_t e = 0; e < l.entries.size();) {
+        std::size_t end = e + 1;
+        if (!l.entries[e].isAudio)
+            while (end < l.entries.size() && l.entries[end].isAudio &&
+                   l.entries[end - 1].joinedWithNext)
+                ++end;
+        const TimelineRowLayout::Entry &last = l.entries[end - 1];
+        const double top = l.entryY[e];
+        const double lastH = last.isAudio ? audioRows_[std::size_t(last.idx)].rowH
+                                          : rows_[std::size_t(last.idx)].rowH;
+        const Extent set{top, l.entryY[end - 1] + lastH - top};
+        for (std::size_t k = e; k < end; ++k)
+            (l.entries[k].isAudio ? l.audioSet : l.annSet)[std::size_t(l.entries[k].idx)] = set;
+        e = end;
+    }
     layoutCache_ = std::move(l);
     layoutDirty_ = false;
 }

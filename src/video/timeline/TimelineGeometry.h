@@ -34,6 +34,9 @@ struct TimelineRowLayout {
     std::vector<double> entryY;
     std::map<int, Extent> annRect;   // by index into rows
     std::map<int, Extent> audioRect; // by index into audioRows
+    // The extent of the set each row (audio row) is drawn with, by index into rows (audioRows).
+    std::vector<Extent> annSet;
+    std::vector<Extent> audioSet;
     double contentH = 0;
     double setsBottom = 0;
 };

@@ -106,6 +106,28 @@ TEST(VideoExternalState, TravelsAsBytesAndBack) {
     EXPECT_FALSE(s.data());
 }
 
+// The bytes are the record's compact text, key for key: no clip, one, and several of different
+// shapes (nested values, integers, text needing escapes).
+TEST(VideoExternalState, BytesAreTheRecordsCompactText) {
+    const std::vector<std::vector<json>> clipLists{
+        {},
+        {json{{"path", "/tmp/a.wav"}, {"start", 1.5}}},
+        {json{{"path", "/tmp/a \"b\".wav"}, {"start", 0.1}, {"linkGroup", 4}, {"muted", true}},
+         json{{"path", "/tmp/c.wav"}, {"volume", 1.0}, {"env", json::array({0.5, 2})}},
+         json::object()},
+    };
+    for (const auto &clips : clipLists) {
+        VideoExternalState s;
+        s.audioClips = clips;
+        s.trimOut = 3.75;
+        s.removedRanges = {{1, 2}};
+        s.baseHidden = true;
+        const auto bytes = s.data();
+        ASSERT_TRUE(bytes);
+        EXPECT_EQ(bytes->toStdString(), s.toJson().dump()) << clips.size();
+    }
+}
+
 TEST(VideoExternalState, PlainKeysAreRequired) {
     const json full = VideoExternalState{}.toJson();
     for (const char *key : {"audioClips", "trimIn", "trimOut", "removedRanges", "masterVolume",

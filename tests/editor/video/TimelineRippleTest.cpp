@@ -48,6 +48,8 @@ TEST(TimelineRipple, AnnotationsCloseOverTheRangeCaseByCase) {
         {"before: ends exactly at lo", bar(0, 2, {1}), 0, {{0, 2, {1}}}},
         {"after: starts exactly at hi", bar(4, 6, {5}), 1, {{2, 4, {3}}}},
         {"inside: removed", bar(2.5, 3.5), 1, {}},
+        {"inside up to hi: removed", bar(2, 4), 1, {}},
+        {"zero length exactly at hi: moved, not removed", bar(4, 4, {4}), 1, {{2, 2, {2}}}},
         {"head cut", bar(3, 6, {3, 4.5}), 1, {{2, 4, {2.5}}}},
         {"tail cut", bar(1, 3, {1.5, 2.5}), 1, {{1, 2, {1.5}}}},
         {"across, not a video", bar(1, 6, {1, 3, 5}), 1, {{1, 4, {1, 3}}}},

@@ -266,6 +266,26 @@ TEST_F(TimelineSyncModelTest, OpenEndedRowsShowTheOutputLengthAsDetail) {
     EXPECT_EQ(r.headers[0].detail, QStringLiteral("9.0 s"));
 }
 
+// A row's length is written to a tenth as Qt's formatter writes it: an exact half of the binary
+// value rounds up, a value just under a half rounds down.
+TEST_F(TimelineSyncModelTest, RowLengthsAreWrittenToATenth) {
+    const std::vector<std::pair<double, const char *>> cases{
+        {0.25, "0.3 s"},       {0.75, "0.8 s"},         {0.35, "0.3 s"},    {0.05, "0.1 s"},
+        {2.45, "2.5 s"},       {99.95, "100.0 s"},      {0.04999, "0.0 s"}, {3, "3.0 s"},
+        {1234.25, "1234.3 s"}, {86399.96, "86400.0 s"}, {1e-9, "0.0 s"},
+    };
+    std::vector<Annotation> list;
+    for (std::size_t i = 0; i < cases.size(); ++i)
+        list.push_back(named(std::to_string(i).c_str(), 0, cases[i].first));
+    const auto r = TimelineSync::build(model(list, std::nullopt));
+    ASSERT_EQ(r.headers.size(), cases.size());
+    for (const TrackHeaderRow &h : r.headers) {
+        const auto &[length, text] = cases[std::size_t(h.label.toInt())];
+        EXPECT_EQ(h.detail, QString::fromLatin1(text)) << length;
+        EXPECT_EQ(h.detail, QString::asprintf("%.1f s", length)) << length;
+    }
+}
+
 TEST_F(TimelineSyncModelTest, SourceMarginsAndLoopsComeFromTheAnnotation) {
     Annotation clip = videoObject("/m/a.mov", 0, 2);
     clip.videoSrcIn = 1.5;

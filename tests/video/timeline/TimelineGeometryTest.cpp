@@ -2,6 +2,7 @@
 #include "video/playback/TrackTimeline.h"
 
 #include <gtest/gtest.h>
+#include <random>
 
 namespace pictavo::test {
 namespace {
@@ -87,6 +88,49 @@ TEST(TimelineGeometryLayout, SetsJoinTheirAudioAndStandaloneAudioComesLast) {
     }
 }
 
+// On random owners and link groups (many rows sharing one group among them) the layout stacks
+// every audio row as walking every audio row under every row would: under the topmost row that
+// owns it or shares its link group, in audio order, each once; unclaimed ones after all sets.
+TEST(TimelineGeometryLayout, SetsMatchTheRowByRowClaimOnRandomLinks) {
+    std::mt19937 rng(119);
+    std::uniform_int_distribution<int> group(0, 3), owner(-1, 9);
+    for (int round = 0; round < 60; ++round) {
+        std::vector<TimelineRow> rows;
+        for (int i = 0; i < 10; ++i)
+            rows.push_back(row(i == 4 ? -1 : i, 30, group(rng)));
+        std::vector<TimelineAudioRow> sounds;
+        for (int j = 0; j < 14; ++j)
+            sounds.push_back(audio(j, owner(rng), 22, group(rng)));
+        std::vector<Entry> want;
+        std::vector<bool> placed(sounds.size(), false);
+        for (int u = 0; u < int(rows.size()); ++u) {
+            const TimelineRow &r = rows[std::size_t(u)];
+            std::vector<int> joined;
+            for (int j = 0; j < int(sounds.size()); ++j) {
+                const TimelineAudioRow &a = sounds[std::size_t(j)];
+                const bool own = r.annIndex >= 0 && a.annIndex == r.annIndex;
+                const bool linked = r.linkGroup != 0 && a.linkGroup == r.linkGroup;
+                if (!placed[std::size_t(j)] && (own || linked)) {
+                    placed[std::size_t(j)] = true;
+                    joined.push_back(j);
+                }
+            }
+            want.push_back({false, u, joined.empty() ? 6.0 : 1.0, !joined.empty()});
+            for (std::size_t k = 0; k < joined.size(); ++k)
+                want.push_back(
+                    {true, joined[k], k + 1 == joined.size() ? 6.0 : 1.0, k + 1 != joined.size()});
+        }
+        for (int j = 0; j < int(sounds.size()); ++j)
+            if (!placed[std::size_t(j)])
+                want.push_back({true, j, 6, false});
+
+        TimelineGeometry g;
+        g.setRows(rows);
+        g.setAudioRows(sounds);
+        EXPECT_EQ(g.layout().entries, want) << "round " << round;
+    }
+}
+
 TEST(TimelineGeometryLayout, RectsInsertionLineAndFallbacks) {
     TimelineGeometry g;
     g.setRows({row(-1, 40), row(2, 30)});
@@ -98,6 +142,13 @@ TEST(TimelineGeometryLayout, RectsInsertionLineAndFallbacks) {
     EXPECT_EQ(g.rowRect(7), (Extent{172, 30}));
     EXPECT_EQ(g.rowRect(-1), (Extent{172, 30}));
     EXPECT_EQ(g.audioRowRect(2), (Extent{172, 30}));
+    // A set reaches from its row to the last sound joined under it; a loose sound is its own.
+    EXPECT_EQ(g.setExtent(false, 1), (Extent{81, 53}));
+    EXPECT_EQ(g.setExtent(true, 1), (Extent{81, 53}));
+    EXPECT_EQ(g.setExtent(false, 0), (Extent{35, 40}));
+    EXPECT_EQ(g.setExtent(true, 0), (Extent{140, 26}));
+    EXPECT_EQ(g.setExtent(false, 2), std::nullopt);
+    EXPECT_EQ(g.setExtent(true, -1), std::nullopt);
 
     EXPECT_DOUBLE_EQ(g.insertionY(0), 32);
     EXPECT_DOUBLE_EQ(g.insertionY(-4), 32);
