@@ -15,6 +15,7 @@
 #include "foundation/Localization.h"
 #include "kit/feedback/EditorWorkflowState.h"
 #include "kit/hosting/EditorKeyWindow.h"
+#include "kit/pills/HoverDeleteView.h"
 #include "kit/pills/SegmentedPill.h"
 #include "kit/rows/CloudFileRowView.h"
 #include "kit/rows/RetireLayoutItems.h"
