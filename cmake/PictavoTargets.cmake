@@ -1,9 +1,12 @@
-# pictavo_library(<folder> DEPENDS ... [EXCLUDE <regex>] [PCH <header>...])
+# pictavo_library(<folder> DEPENDS ... [EXCLUDE <regex>] [PCH <header>...] [MOC])
 #   The static library pictavo_<folder>, made of every .cpp under src/<folder> (sub-folders
 #   included), so that adding a file needs no edit here. PCH names the heavy headers nearly every
-#   file includes: they are parsed once into a precompiled header.
+#   file includes: they are parsed once into a precompiled header. MOC runs Qt's meta-object
+#   compiler over the folder's headers and sources, for the classes that declare Q_OBJECT: a
+#   widget class that is looked up by its type (findChild, qobject_cast) needs its own
+#   meta-object, or the look-up matches any object of its nearest Q_OBJECT base.
 function(pictavo_library folder)
-    cmake_parse_arguments(ARG "" "EXCLUDE" "DEPENDS;PCH" ${ARGN})
+    cmake_parse_arguments(ARG "MOC" "EXCLUDE" "DEPENDS;PCH" ${ARGN})
     file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
     if(ARG_EXCLUDE)
         list(FILTER sources EXCLUDE REGEX "${ARG_EXCLUDE}")
@@ -12,7 +15,19 @@ function(pictavo_library folder)
         message(STATUS "src/${folder} holds no sources yet")
         return()
     endif()
+    if(ARG_MOC)
+        # The headers join the sources so that the meta-object compiler sees every Q_OBJECT,
+        # also in a header without a .cpp of the same name.
+        file(GLOB_RECURSE headers CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.h)
+        if(ARG_EXCLUDE)
+            list(FILTER headers EXCLUDE REGEX "${ARG_EXCLUDE}")
+        endif()
+        list(APPEND sources ${headers})
+    endif()
     add_library(pictavo_${folder} STATIC ${sources})
+    if(ARG_MOC)
+        set_target_properties(pictavo_${folder} PROPERTIES AUTOMOC ON)
+    endif()
     target_include_directories(pictavo_${folder} PUBLIC ${PROJECT_SOURCE_DIR}/src)
     target_link_libraries(pictavo_${folder} PUBLIC ${ARG_DEPENDS})
     if(ARG_PCH)

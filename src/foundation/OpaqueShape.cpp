@@ -1,6 +1,5 @@
 #include "foundation/OpaqueShape.h"
 
-#include "foundation/ChildOfType.h"
 #include "platform/ScreenCapture.h"
 
 #include <QBitmap>
@@ -21,6 +20,8 @@ namespace {
 constexpr int minimumOpaqueAlpha = 160;
 
 class OpaqueShapeKeeper : public QObject {
+    Q_OBJECT
+
 public:
     explicit OpaqueShapeKeeper(QWidget *window) : QObject(window), window_(window) {
         window->installEventFilter(this);
@@ -97,9 +98,11 @@ QRegion opaqueRegion(const QImage &picture, int logicalWidth, int logicalHeight,
 void keepOpaqueShapeWithoutCompositor(QWidget *window) {
     if (!window || QGuiApplication::platformName() != QLatin1String("xcb"))
         return;
-    if (childOfType<OpaqueShapeKeeper>(window, {}, Qt::FindDirectChildrenOnly))
+    if (window->findChild<OpaqueShapeKeeper *>(QString(), Qt::FindDirectChildrenOnly))
         return;
     new OpaqueShapeKeeper(window);
 }
 
 } // namespace pictavo
+
+#include "OpaqueShape.moc"

@@ -13,6 +13,8 @@ namespace pictavo {
 
 // One tab's entry: its icon chip and title; the whole row takes the click.
 class SidebarRow : public QAbstractButton {
+    Q_OBJECT
+
 public:
     SidebarRow(SettingsTab tab, QWidget *parent = nullptr);
     SettingsTab tab() const { return tab_; }

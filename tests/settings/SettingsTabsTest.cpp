@@ -3,7 +3,6 @@
 #include "TestEnvironment.h"
 #include "cloud/CloudAccount.h"
 #include "cloud/CloudClient.h"
-#include "foundation/ChildOfType.h"
 #include "foundation/Localization.h"
 #include "foundation/ReportEndpoints.h"
 #include "foundation/SettingsKeys.h"
@@ -105,7 +104,7 @@ TEST(McpTabTest, TurningTheTokenOffAsksAndWarns) {
 SettingsSwitch *tabSwitchOfRow(QWidget *tab, const QString &title) {
     for (auto *label : tab->findChildren<QLabel *>())
         if (label->text() == title)
-            return pictavo::childOfType<SettingsSwitch>(label->parentWidget()->parentWidget());
+            return label->parentWidget()->parentWidget()->findChild<SettingsSwitch *>();
     return nullptr;
 }
 
@@ -597,7 +596,7 @@ TEST(SettingsPageRefresh, ControlsThatWentAreNotReadAndARebuildDuringARefreshIsS
         page.refreshAll();
     }
     EXPECT_EQ(rebuilds, 5);
-    const auto switches = pictavo::childrenOfType<SettingsSwitch>(body);
+    const auto switches = body->findChildren<SettingsSwitch *>();
     ASSERT_EQ(switches.size(), 40);
     page.refreshAll();
     for (SettingsSwitch *s : switches)

@@ -1,5 +1,4 @@
 #include "SettingsTestSupport.h"
-#include "foundation/ChildOfType.h"
 #include "foundation/Localization.h"
 #include "foundation/Settings.h"
 #include "foundation/Toast.h"
@@ -174,7 +173,7 @@ TEST(SettingsWindowX, ASwitchClickedWithTheMouseStoresItsValue) {
     SettingsSwitch *sw = nullptr;
     for (QLabel *l : w.window()->findChildren<QLabel *>())
         if (l->text() == "Play sound after capture")
-            sw = pictavo::childOfType<SettingsSwitch>(l->parentWidget()->parentWidget());
+            sw = l->parentWidget()->parentWidget()->findChild<SettingsSwitch *>();
     ASSERT_TRUE(sw);
     EXPECT_TRUE(sw->isChecked());
     for (bool expected : {false, true}) {
@@ -225,7 +224,7 @@ TEST(SettingsWindowX, TheHUDTabRetunesTheDetectorAndSwitchesTheHoldTrigger) {
         SettingsSwitch *hold = nullptr;
         for (QLabel *l : tab.findChildren<QLabel *>())
             if (l->text() == L10n::shared().string("shake.modTap"))
-                hold = pictavo::childOfType<SettingsSwitch>(l->parentWidget()->parentWidget());
+                hold = l->parentWidget()->parentWidget()->findChild<SettingsSwitch *>();
         ASSERT_TRUE(hold);
         ASSERT_TRUE(hold->isChecked());
         hold->click();

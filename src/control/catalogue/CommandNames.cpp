@@ -104,6 +104,15 @@ std::string canonical(std::string_view name) {
     return CommandManifest::contains(joined) ? joined : std::string(name);
 }
 
+std::optional<std::string> commandOf(const nlohmann::json &request) {
+    if (!request.is_object())
+        return std::nullopt;
+    const auto it = request.find("cmd");
+    if (it == request.end() || !it->is_string())
+        return std::nullopt;
+    return canonical(it->get_ref<const std::string &>());
+}
+
 int editDistance(std::string_view a, std::string_view b) {
     return distance(graphemes(a), graphemes(b));
 }

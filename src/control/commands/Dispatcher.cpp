@@ -208,7 +208,7 @@ bool Dispatcher::startImageCommand(const json &request, const std::string &cmd,
     // A review panel of a terminal session works on the session's own document: nothing to read.
     const bool readsNothing = cmd == "reviewPanel" && sessionOf(request);
     if (!path || !path->is_string() || readsNothing) {
-        completion(handleRequest(request, nullptr));
+        completion(handleCommand(request, cmd, nullptr));
         return true;
     }
     ImageReader reader = imageReader_;
@@ -216,25 +216,30 @@ bool Dispatcher::startImageCommand(const json &request, const std::string &cmd,
         reader = [](const std::filesystem::path &p) { return CapturedImage::open(p); };
     std::weak_ptr<int> life = life_;
     Dispatch::background([this, life, reader = std::move(reader), file = path->get<std::string>(),
-                          request, completion = std::move(completion)]() mutable {
+                          request, cmd, completion = std::move(completion)]() mutable {
         auto image = std::make_shared<CapturedImage::Loaded>(reader(std::filesystem::path(file)));
-        Dispatch::onMain([this, life, image, request = std::move(request),
+        Dispatch::onMain([this, life, image, request = std::move(request), cmd = std::move(cmd),
                           completion = std::move(completion)]() mutable {
             if (!life.expired())
-                completion(handleRequest(std::move(request), image.get()));
+                completion(handleCommand(std::move(request), cmd, image.get()));
         });
     });
     return true;
 }
 
 json Dispatcher::handleRequest(json request) {
-    return handleRequest(std::move(request), nullptr);
+    const std::optional<std::string> cmd = CommandNames::commandOf(request);
+    if (!cmd)
+        return failureReply("invalid json");
+    return handleCommand(std::move(request), *cmd, nullptr);
 }
 
-json Dispatcher::handleRequest(json request, const CapturedImage::Loaded *image) {
-    if (!request.is_object() || !request.contains("cmd") || !request["cmd"].is_string())
-        return failureReply("invalid json");
-    const std::string cmd = CommandNames::canonical(request["cmd"].get<std::string>());
+json Dispatcher::handleCommand(json request, const std::string &cmd) {
+    return handleCommand(std::move(request), cmd, nullptr);
+}
+
+json Dispatcher::handleCommand(json request, const std::string &cmd,
+                               const CapturedImage::Loaded *image) {
     resolvePathArguments(request, cmd);
     host_.setCommandTarget(nullptr);
     if (auto refusal = terminalRoutingError(host_, request, cmd))

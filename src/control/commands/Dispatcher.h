@@ -33,11 +33,13 @@ public:
     // The reply of a request already read: a JSON object, or a discarded value for a line that
     // was not one.
     json handleRequest(json request);
+    // The reply of a request whose command the caller has already named (CommandNames::commandOf).
+    json handleCommand(json request, const std::string &cmd);
 
     // The commands that open an image file ("openImage", and "reviewPanel" with a "path"): the
     // file is read on a worker thread, so that a large or slow file never holds the main
-    // thread; then the command runs through `handleRequest` with the image read, and its reply goes to
-    // `completion` on the main thread. False, with nothing done, for any other request.
+    // thread; then the command runs through `handleCommand` with the image read, and its reply
+    // goes to `completion` on the main thread. False, with nothing done, for any other request.
     bool startImageCommand(const json &request, const std::string &cmd,
                            std::function<void(json)> completion);
     // How those files are read (CapturedImage::open unless replaced, as tests do).
@@ -72,7 +74,7 @@ public:
     static std::optional<json> selectionPreStep(CommandHost &host, const json &request);
 
 private:
-    json handleRequest(json request, const CapturedImage::Loaded *image);
+    json handleCommand(json request, const std::string &cmd, const CapturedImage::Loaded *image);
     json run(const std::string &cmd, json &request, const CapturedImage::Loaded *image);
     std::optional<json> translateObjectId(const CommandInfo *info, json &request);
 

@@ -23,13 +23,6 @@ namespace {
 
 using json = nlohmann::json;
 
-std::string commandName(const json &request) {
-    if (!request.is_object())
-        return "?";
-    const auto it = request.find("cmd");
-    return it != request.end() && it->is_string() ? it->get<std::string>() : "?";
-}
-
 bool replyOk(const json &reply) {
     const auto it = reply.find("ok");
     return it != reply.end() && it->is_boolean() && it->get<bool>();
@@ -105,21 +98,26 @@ bool ControlServer::respondAll(const std::vector<std::string> &lines, const Emit
     for (const std::string &line : lines) {
         RequestLine read = RequestLine::parse(line);
         json &request = read.request;
-        const std::string cmd =
-            read.tooDeep ? std::string("?") : CommandNames::canonical(commandName(request));
+        // The command's name is read here once; the routing, the log and the dispatcher take it
+        // as it is.
+        const std::optional<std::string> cmd =
+            read.tooDeep ? std::nullopt : CommandNames::commandOf(request);
         std::string reply;
         if (const auto refusal = auth_.deny(request.is_object() ? &request : nullptr)) {
             reply = ReplyEncoder::encode(*refusal);
         } else if (read.tooDeep) {
             reply = ReplyEncoder::encode(failureReply(RequestLine::tooDeepText));
-        } else if (CommandSets::isAsync(cmd) || (dispatcher_ && CommandSets::opensImageFile(cmd))) {
-            reply = respondAsync(std::move(request), cmd);
+        } else if (cmd && (CommandSets::isAsync(*cmd) ||
+                           (dispatcher_ && CommandSets::opensImageFile(*cmd)))) {
+            reply = respondAsync(std::move(request), *cmd);
         } else {
             json answer;
             Dispatch::onMainSync([&] {
                 const double start = CommandLog::uptimeSeconds();
-                answer = handleRequest(std::move(request));
-                log_.record(cmd, (CommandLog::uptimeSeconds() - start) * 1000.0, replyOk(answer));
+                answer =
+                    cmd ? handleCommand(std::move(request), *cmd) : failureReply("invalid json");
+                log_.record(cmd.value_or("?"), (CommandLog::uptimeSeconds() - start) * 1000.0,
+                            replyOk(answer));
                 // The repaint this request asked for waits while the client goes on sending.
                 RepaintPacing::shared().requestHandled();
             });
@@ -139,11 +137,15 @@ json ControlServer::handle(std::string_view line) {
 }
 
 json ControlServer::handleRequest(json request) {
-    if (dispatcher_)
-        return dispatcher_->handleRequest(std::move(request));
-    if (!request.is_object() || !request.contains("cmd") || !request["cmd"].is_string())
+    const std::optional<std::string> cmd = CommandNames::commandOf(request);
+    if (!cmd)
         return failureReply("invalid json");
-    const std::string cmd = CommandNames::canonical(request["cmd"].get<std::string>());
+    return handleCommand(std::move(request), *cmd);
+}
+
+json ControlServer::handleCommand(json request, const std::string &cmd) {
+    if (dispatcher_)
+        return dispatcher_->handleCommand(std::move(request), cmd);
     if (CommandSets::isFileCommand(cmd))
         return files_.handle(request, cmd);
     if (hooks_.dispatch) {
@@ -165,11 +167,16 @@ void ControlServer::handleAsync(std::string_view line, Completion completion) {
 }
 
 void ControlServer::handleAsyncRequest(json request, Completion completion) {
-    if (!request.is_object() || !request.contains("cmd") || !request["cmd"].is_string()) {
+    const std::optional<std::string> cmd = CommandNames::commandOf(request);
+    if (!cmd) {
         completion(failureReply("invalid json"));
         return;
     }
-    const std::string cmd = CommandNames::canonical(request["cmd"].get<std::string>());
+    handleAsyncCommand(std::move(request), *cmd, std::move(completion));
+}
+
+void ControlServer::handleAsyncCommand(json request, const std::string &cmd,
+                                       Completion completion) {
     Dispatcher::resolvePathArguments(request, cmd);
     CommandEditor *target = nullptr;
     bool haveEditor = false;
@@ -201,8 +208,8 @@ void ControlServer::handleAsyncRequest(json request, Completion completion) {
 std::string ControlServer::respondAsync(json request, const std::string &cmd) {
     const double start = CommandLog::uptimeSeconds();
     auto box = std::make_shared<RespBox>();
-    Dispatch::onMain([this, box, request = std::move(request)]() mutable {
-        handleAsyncRequest(std::move(request),
+    Dispatch::onMain([this, box, request = std::move(request), cmd]() mutable {
+        handleAsyncCommand(std::move(request), cmd,
                            [box](json reply) { box->complete(std::move(reply)); });
     });
     box->wait(limits_.asyncWait);

@@ -80,6 +80,10 @@ public:
     std::string respondAsync(json request, const std::string &cmd);
 
 private:
+    // The two frames for a request whose command name is already read.
+    json handleCommand(json request, const std::string &cmd);
+    void handleAsyncCommand(json request, const std::string &cmd, Completion completion);
+
     ControlAuth &auth_;
     CommandLog &log_;
     Limits limits_;

@@ -9,6 +9,7 @@
 #include "editor/framing/FramingPresetBarView.h"
 #include "editor/framing/FramingPresetSheet.h"
 #include "editor/framing/FramingSummaryChips.h"
+#include "editor/framing/PresetSelectionRing.h"
 #include "foundation/Localization.h"
 #include "kit/presets/ClickThroughView.h"
 #include "kit/presets/PresetCardView.h"
@@ -28,26 +29,6 @@
 namespace pictavo {
 
 namespace {
-
-// The two-point ring over the selected card; it lets every press through to the card.
-class PresetSelectionRing : public QWidget {
-public:
-    explicit PresetSelectionRing(QWidget *card) : QWidget(card) {
-        setObjectName(QStringLiteral("presetSelectionRing"));
-        setAttribute(Qt::WA_TransparentForMouseEvents);
-        setGeometry(card->rect());
-        hide();
-    }
-
-protected:
-    void paintEvent(QPaintEvent *) override {
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
-        p.setPen(QPen(EditorTheme::selRing(), 2));
-        p.setBrush(Qt::NoBrush);
-        p.drawRoundedRect(QRectF(rect()).adjusted(1, 1, -1, -1), 9, 9);
-    }
-};
 
 PresetSelectionRing *presetRingOf(const PresetCardView *card) {
     return card ? card->findChild<PresetSelectionRing *>(QStringLiteral("presetSelectionRing"),

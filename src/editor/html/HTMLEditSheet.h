@@ -27,6 +27,8 @@ class Spinner;
 // (or Escape) closes it. At most one per editor window. The object is found again by its
 // identity after every step that waits, so edits made to the document meanwhile are safe.
 class HTMLEditSheet : public QDialog {
+    Q_OBJECT
+
 public:
     // What the sheet needs of its editor.
     struct Host {

@@ -238,13 +238,8 @@ ObjectPicker *ObjectPicker::of(const QWidget &canvas) {
 }
 
 ObjectPicker *ObjectPicker::inSection(const QWidget *section) {
-    if (!section)
-        return nullptr;
-    // The picker declares no meta-object of its own: found by its type, not by qobject_cast.
-    for (QObject *child : section->children())
-        if (auto *picker = dynamic_cast<ObjectPicker *>(child))
-            return picker;
-    return nullptr;
+    return section ? section->findChild<ObjectPicker *>(QString(), Qt::FindDirectChildrenOnly)
+                   : nullptr;
 }
 
 void ObjectPicker::attachInspector(const Inspector &inspector) {

@@ -53,6 +53,8 @@ private:
 // object. While the picker shows, its controls, with the inspector's header row and the object
 // section, stay pinned at the top of the scrolled inspector. Main thread only.
 class ObjectPicker : public QObject {
+    Q_OBJECT
+
 public:
     // `canvas` answers the editor's canvas of the moment (none once it is gone).
     explicit ObjectPicker(std::function<CanvasView *()> canvas,

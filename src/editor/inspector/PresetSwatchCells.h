@@ -12,6 +12,8 @@ namespace pictavo {
 // The rows of the text presets: the preset's picture at the leading side, then its name in
 // 11-point semibold white at 85 %.
 class PresetListButton : public QAbstractButton {
+    Q_OBJECT
+
 public:
     PresetListButton(const QImage &image, const QString &name, QWidget *parent = nullptr);
     const QString &name() const { return name_; }

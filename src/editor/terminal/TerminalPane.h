@@ -28,6 +28,8 @@ class PVTermView;
 // when the session is busy and notifies the user when an agent waits, a task ends or the bell
 // rings. Editors mount and borrow panes; a pane never calls its editor.
 class TerminalPane : public QWidget, public term::LocalProcessTerminalViewDelegate {
+    Q_OBJECT
+
 public:
     static constexpr int headerHeight = 62;
     // A control command that named the session keeps it busy this long.

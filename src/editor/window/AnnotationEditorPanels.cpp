@@ -1,7 +1,6 @@
 // The side panels of an editor window and the operations of its terminal sessions, history
 // sidebar and document switching that the editor answers for its callers.
 #include "editor/window/AnnotationEditor.h"
-#include "foundation/ChildOfType.h"
 
 #include "canvas/CanvasView.h"
 #include "editor/inspector/InspectorModeController.h"
@@ -25,7 +24,9 @@ namespace pictavo {
 void AnnotationEditor::buildSidePanels(QWidget *terminalHost) {
     const QPointer<AnnotationEditor> self(this);
     const QPointer<QWidget> host(terminalHost);
-    auto pane = [host]() -> TerminalPane * { return childOfType<TerminalPane>(host); };
+    auto pane = [host]() -> TerminalPane * {
+        return host ? host->findChild<TerminalPane *>() : nullptr;
+    };
     SidePanels::Hooks h;
     h.applyFit = [self] {
         if (self)

@@ -16,7 +16,7 @@ QScrollBar *ScrollerFade::verticalScroller(QAbstractScrollArea *area) {
     if (!area)
         return nullptr;
     for (QObject *child : area->children())
-        if (auto *floating = dynamic_cast<BlendScroller *>(child);
+        if (auto *floating = qobject_cast<BlendScroller *>(child);
             floating && floating->orientation() == Qt::Vertical)
             return floating;
     if (area->verticalScrollBarPolicy() == Qt::ScrollBarAlwaysOff)

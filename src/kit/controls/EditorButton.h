@@ -11,6 +11,8 @@ namespace pictavo {
 // beyond the focus ring: subclasses paint their state in paintContent() and restyle in
 // appearanceChanged(), which every hover or enablement change ends in.
 class EditorButton : public QAbstractButton, public KitPressable {
+    Q_OBJECT
+
 public:
     explicit EditorButton(QWidget *parent = nullptr);
 

@@ -9,6 +9,8 @@ namespace pictavo {
 // `slotColor`, the colour of the panel it floats over, so that only the knob stands out. Left
 // transparent, the slot is not painted at all and whatever lies under the bar shows through.
 class BlendScroller : public QScrollBar {
+    Q_OBJECT
+
 public:
     explicit BlendScroller(Qt::Orientation o, QWidget *parent = nullptr);
     QColor slotColor = Qt::transparent;

@@ -14,6 +14,8 @@ class OverlayScrollers;
 // the canvas, one on the empty mat deselects (during a Space pan both stay here), and the
 // selection chrome lies above the viewport so handles are never cut at its edges.
 class CanvasScrollView : public QScrollArea {
+    Q_OBJECT
+
 public:
     explicit CanvasScrollView(QWidget *parent = nullptr);
 

@@ -19,6 +19,8 @@ class BlendScroller;
 // bars, a theme switched at run time): at the next turn of the event loop the area gets its
 // floating bars again, whatever the new style prefers, and they are placed for it.
 class OverlayScrollers : public QObject {
+    Q_OBJECT
+
 public:
     explicit OverlayScrollers(QAbstractScrollArea *area);
 

@@ -143,7 +143,7 @@ QAccessibleInterface *factory(const QString &, QObject *object) {
     auto *w = qobject_cast<QWidget *>(object);
     if (!w)
         return nullptr;
-    if (auto *chip = dynamic_cast<IV2Chip *>(w))
+    if (auto *chip = qobject_cast<IV2Chip *>(w))
         return new StateValue(w, QAccessible::PageTab, [chip] { return chip->isSelectedChip; });
     if (auto *header = dynamic_cast<AccordionHeaderView *>(w))
         return new StateValue(w, QAccessible::Button, [header] { return header->isOpen(); });

@@ -12,6 +12,8 @@ namespace pictavo {
 // A tile standing for one inspector group: icon above a two-line label, a selection style, a
 // dot badge (the group has an effect) and a keyframe badge. 56 points high.
 class IV2Chip : public EditorActionControl {
+    Q_OBJECT
+
 public:
     IV2Chip(const QString &groupID, const QString &title, const QIcon &icon,
             QWidget *parent = nullptr);

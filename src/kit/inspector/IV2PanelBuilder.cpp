@@ -587,7 +587,7 @@ void IV2PanelBuilder::selectChipID(const QString id) {
     QWidget *focus = QApplication::focusWidget();
     const bool chipHadFocus = container_ && container_->window() && focus &&
                               focus->window() == container_->window() &&
-                              dynamic_cast<IV2Chip *>(focus);
+                              qobject_cast<IV2Chip *>(focus);
     chipSelection_[context_] = id;
     const QPointer<IV2PanelBuilder> self(this);
     rebuild(layout_, context_);

@@ -11,6 +11,8 @@ namespace pictavo {
 // The drag handle in the editor's header: dragged more than 5 points, it drags the current
 // capture file out to any application (as "text/uri-list").
 class DragShareView : public QWidget {
+    Q_OBJECT
+
 public:
     struct Item {
         QImage image;

@@ -20,6 +20,8 @@ class Spinner;
 // folder row of the same sidebar; its context menu offers the file's actions. The row carries
 // out nothing itself: its owner installs the closures. Main thread.
 class CloudFileRowView : public QWidget {
+    Q_OBJECT
+
 public:
     static constexpr int rowHeight = 50;
     static constexpr int tileWidth = 56;

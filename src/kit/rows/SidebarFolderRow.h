@@ -13,6 +13,8 @@ namespace pictavo {
 // ("text/uri-list", local files only) and cloud items can be dropped on it, each only when its
 // owner takes them.
 class SidebarFolderRow : public QAbstractButton {
+    Q_OBJECT
+
 public:
     enum class Kind { folder, back };
     // The type cloud rows carry their file id in.

@@ -13,6 +13,8 @@ namespace pictavo {
 // content. A click selects and reports (again for the selected tab); select() is silent; hiding
 // the selected tab moves the selection to the first visible one and reports it.
 class InspectorTabBar : public QWidget {
+    Q_OBJECT
+
 public:
     class Cell;
 

@@ -17,6 +17,8 @@ class GPUGradeBox;
 // layer opacity. It never takes mouse events. Frames are handed over and uploaded on the GUI
 // thread.
 class GPUPassthroughView : public QOpenGLWidget {
+    Q_OBJECT
+
 public:
     GPUPassthroughView(std::shared_ptr<const GPUGradeBox> grade, QWidget *parent = nullptr);
     ~GPUPassthroughView() override;

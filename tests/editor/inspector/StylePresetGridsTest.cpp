@@ -183,7 +183,7 @@ TEST(StylePresetGrids, TextPresetsAreAListOfNamedRowsOtherToolsAGrid) {
     ASSERT_EQ(items.size(), AnnoPresetStore::visible(Tool::text).size() + 1);
     for (QWidget *w : items)
         EXPECT_EQ(w->size(), QSize(232, 32));
-    auto *row = childOfType<PresetListButton>(items[0]);
+    auto *row = items[0]->findChild<PresetListButton *>();
     ASSERT_TRUE(row);
     EXPECT_EQ(row->text(), QStringLiteral("  ") + AnnoPresetStore::name(
                                                       AnnoPresetStore::visible(Tool::text)[0]));

@@ -1,5 +1,4 @@
 #include "../window/EditorWindowFixture.h"
-#include "foundation/ChildOfType.h"
 
 #include "editor/framing/FramingInspector.h"
 #include "editor/wiring/PanelRules.h"
@@ -456,7 +455,7 @@ TEST_F(EditorWiring, ShareChipSitsMidBarAndTheToolStripMidHeader) {
     AnnotationEditor &e = open();
     e.window()->resize(1300, 760);
     settle();
-    auto *chip = childOfType<DragShareView>(e.window());
+    auto *chip = e.window()->findChild<DragShareView *>();
     ASSERT_NE(chip, nullptr);
     QWidget *bar = chip->parentWidget();
     EXPECT_NEAR(chip->geometry().center().x() + 0.5, bar->width() / 2.0, 1);

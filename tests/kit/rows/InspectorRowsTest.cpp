@@ -1,5 +1,4 @@
 #include "kit/rows/InspectorRows.h"
-#include "foundation/ChildOfType.h"
 #include "kit/accordion/AccordionHeaderView.h"
 #include "kit/choosers/BubbleTabPanel.h"
 #include "kit/inspector/IV2Seg.h"
@@ -78,10 +77,10 @@ TEST(InspectorRows, RelabelAndEnableSections) {
         InspectorRows::labelRow(QStringLiteral("縦書き"), new InspectorSwitch));
     InspectorRows::setSectionEnabled(row.get(), false);
     EXPECT_DOUBLE_EQ(row->property("sectionAlpha").toDouble(), 0.4);
-    EXPECT_FALSE(childOfType<InspectorSwitch>(row.get())->isEnabled());
+    EXPECT_FALSE(row->findChild<InspectorSwitch *>()->isEnabled());
     InspectorRows::setSectionEnabled(row.get(), true);
     EXPECT_DOUBLE_EQ(row->property("sectionAlpha").toDouble(), 1.0);
-    EXPECT_TRUE(childOfType<InspectorSwitch>(row.get())->isEnabled());
+    EXPECT_TRUE(row->findChild<InspectorSwitch *>()->isEnabled());
 }
 
 TEST(InspectorRows, TabRowsSpanTheColumn) {

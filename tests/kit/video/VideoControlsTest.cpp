@@ -1,4 +1,3 @@
-#include "foundation/ChildOfType.h"
 #include "kit/controls/EditorButton.h"
 #include "kit/video/EditorVideoControls.h"
 
@@ -28,7 +27,7 @@ TEST(VideoControlsTest, SummaryTiming) {
     EXPECT_TRUE(card.isHidden());
     card.update(QStringLiteral("Clip"), 2, 1);
     EXPECT_FALSE(card.isHidden());
-    auto *button = childOfType<EditorButton>(&card);
+    auto *button = card.findChild<EditorButton *>();
     ASSERT_NE(button, nullptr);
     button->click(); // without onSettings: nothing happens
     int opened = 0;

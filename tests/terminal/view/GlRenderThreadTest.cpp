@@ -2,7 +2,6 @@
 // while the view is in a shown window, the choice of path, and the diagnostics. The frame tests
 // run on the X server (a QOpenGLWidget draws only in a real window).
 #include "terminal/view/gpu/GlRenderThread.h"
-#include "foundation/ChildOfType.h"
 
 #include "EventuallyTrue.h"
 #include "FrameComparison.h"
@@ -45,7 +44,7 @@ TEST(GlRenderThread, FramesDrawnOffTheGuiThreadEqualThePainterFrame) {
     view.setUseGpu(true);
     view.setUseGpu(true); // a second call attaches nothing more
     ASSERT_TRUE(view.usesRenderThread());
-    EXPECT_EQ(pictavo::childrenOfType<GlSurfaceView>(&view).size(), 1);
+    EXPECT_EQ(view.findChildren<GlSurfaceView *>().size(), 1);
     ASSERT_TRUE(test::nextGpuFrame(view)) << "no render-thread frame";
     ASSERT_FALSE(view.gpuSurface()->failed());
     // No renderer on the GUI thread: the frames came from the render thread's.
@@ -68,7 +67,7 @@ TEST(GlRenderThread, FramesDrawnOffTheGuiThreadEqualThePainterFrame) {
     view.setUseGpu(false);
     EXPECT_FALSE(view.usesRenderThread());
     EXPECT_EQ(view.renderThreadDiagnostics(), (QJsonObject{{"active", false}}));
-    EXPECT_TRUE(pictavo::childrenOfType<GlSurfaceView>(&view).isEmpty());
+    EXPECT_TRUE(view.findChildren<GlSurfaceView *>().isEmpty());
 }
 
 // Out of a shown window nothing is drawn, however much output arrives; shown again, the first

@@ -2,7 +2,6 @@
 // frame by frame, and the fall-back to QPainter. Run on the X server (a QOpenGLWidget needs a
 // real window).
 #include "terminal/view/gpu/GlTerminalRenderer.h"
-#include "foundation/ChildOfType.h"
 
 #include "EventuallyTrue.h"
 #include "FrameComparison.h"
@@ -63,7 +62,7 @@ TEST(GlTerminalRenderer, ViewFrameEqualsThePainterFrame) {
     view.setUseGpu(true);
     view.setUseGpu(true); // a second call attaches nothing more
     ASSERT_NE(view.gpuSurface(), nullptr);
-    EXPECT_EQ(pictavo::childrenOfType<GlSurfaceView>(&view).size(), 1);
+    EXPECT_EQ(view.findChildren<GlSurfaceView *>().size(), 1);
     ASSERT_TRUE(nextFrame(view)) << "no GPU frame";
     ASSERT_FALSE(view.gpuSurface()->failed());
     EXPECT_FALSE(view.caretView()->isVisible()); // the frames draw the caret
@@ -76,7 +75,7 @@ TEST(GlTerminalRenderer, ViewFrameEqualsThePainterFrame) {
 
     view.setUseGpu(false);
     EXPECT_EQ(view.gpuSurface(), nullptr);
-    EXPECT_TRUE(pictavo::childrenOfType<GlSurfaceView>(&view).isEmpty());
+    EXPECT_TRUE(view.findChildren<GlSurfaceView *>().isEmpty());
 }
 
 // Output after the first frame is drawn into the framebuffer the surface keeps, only where it

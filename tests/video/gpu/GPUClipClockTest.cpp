@@ -2,7 +2,6 @@
 // colour spells its frame number plays for two real seconds; at every tick after that the clock
 // lies within a frame (1/30 s) of the shown frame's time, and so does the paused snapshot. The
 // clip starts at 0.5 s on the timeline from 1 s of its source.
-#include "foundation/ChildOfType.h"
 #include "video/gpu/GPUClipPlayback.h"
 
 #include "document/Annotation.h"
@@ -57,7 +56,7 @@ TEST(GPUClipClock, ClockAndSnapshotStayWithinAFrameOfTheShownFrame) {
     hooks.paintSegment = [](QPainter &, int, int, bool, const QRect &) {};
     auto playback = GPUClipPlayback::make({{0, movie, 1, 5, 0.5, 4.5, 1}}, hooks);
     ASSERT_NE(playback, nullptr);
-    auto *surface = childOfType<GPUPassthroughView>(&canvas);
+    auto *surface = canvas.findChild<GPUPassthroughView *>();
     ASSERT_NE(surface, nullptr);
     // The shown frame's time on the timeline: source 1 s shows at 0.5 s.
     const auto shownFrameTime = [&] {

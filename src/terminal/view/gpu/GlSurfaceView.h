@@ -19,6 +19,8 @@ namespace pictavo::term {
 // builds and draws the frames, and `paintGL` only shows the newest finished one. When no 3.3 core
 // context or program can be had, `onFailed` says why and nothing is drawn here.
 class GlSurfaceView : public QOpenGLWidget {
+    Q_OBJECT
+
 public:
     using RendererFactory = std::function<std::unique_ptr<GlTerminalRenderer>(
         QOpenGLFunctions_3_3_Core &gl, std::string *error)>;
