@@ -12,7 +12,6 @@
 #include "editor/inspector/AnnotationInspector.h"
 #include "editor/inspector/SwatchBuilders.h"
 #include "editor/state/EditorState.h"
-#include "foundation/ChildOfType.h"
 #include "foundation/Localization.h"
 #include "kit/color/mesh/MeshGradientPickerController.h"
 #include "kit/color/swatches/SwatchColorControl.h"
@@ -808,7 +807,7 @@ TEST(FramingInspector, AnnotationPaintGridsAddPicturesAndOfferMeshDeleting) {
     for (QWidget *w : grid->findChildren<QWidget *>())
         if (auto *view = dynamic_cast<HoverDeleteView *>(w))
             badged += view->deleteButton() != nullptr &&
-                      childOfType<FramingSwatchButton>(view) != nullptr;
+                      view->findChild<FramingSwatchButton *>() != nullptr;
     EXPECT_EQ(badged, MeshStore::all().size());
     // The fill's grids with their add cells, to be looked at (PICTAVO_GRAB_DIR).
     if (const QByteArray dir = qgetenv("PICTAVO_GRAB_DIR"); !dir.isEmpty())

@@ -13,6 +13,8 @@ class HoverPill;
 // An image-only header or bar button: a template image tinted for its state. Inside a HoverPill
 // it takes the pill's look: dark on the active (white) pill, bright while hovered, dim at rest.
 class EditorIconButton : public EditorButton {
+    Q_OBJECT
+
 public:
     explicit EditorIconButton(const QPixmap &templateImage, QWidget *parent = nullptr);
     void setImage(const QPixmap &templateImage);
@@ -31,6 +33,8 @@ private:
 
 // The header's primary action: a white title on the action colour.
 class EditorActionButton : public EditorButton {
+    Q_OBJECT
+
 public:
     explicit EditorActionButton(const QString &title, QWidget *parent = nullptr);
     QSize sizeHint() const override;

@@ -12,6 +12,8 @@ namespace pictavo {
 // drawing fills the rounded face, a ring marks the current choice. A press reports its click
 // count, so a double click reports 1 and then 2.
 class FramingSwatchButton : public QAbstractButton {
+    Q_OBJECT
+
 public:
     using Draw = std::function<void(QPainter &, const QRectF &)>;
     FramingSwatchButton(QSizeF size, double radius, Draw draw, QWidget *parent = nullptr);

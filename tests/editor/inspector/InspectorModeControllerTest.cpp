@@ -1,7 +1,6 @@
 // The inspector passes over the real rows: what they show per tool and selection, that a second
 // pass writes no widget, that the canvas sees no write, and a grab of each state.
 #include "../EditorTestSupport.h"
-#include "foundation/ChildOfType.h"
 
 #include "canvas/CanvasView.h"
 #include "canvas/state/CanvasDocument.h"
@@ -337,13 +336,13 @@ TEST(InspectorPasses, ThePaintGridsRingThePaintInUse) {
     PassFixture f;
     const auto current = [&f](const char *grid) {
         std::vector<long long> tags;
-        for (auto *b : childrenOfType<FramingSwatchButton>(f.row(grid)))
+        for (auto *b : f.row(grid)->findChildren<FramingSwatchButton *>())
             if (b->isCurrent())
                 tags.push_back(b->tag);
         return tags;
     };
     ASSERT_NE(f.row("fillArtGrid"), nullptr);
-    EXPECT_EQ(childrenOfType<FramingSwatchButton>(f.row("fillArtGrid")).size(),
+    EXPECT_EQ(f.row("fillArtGrid")->findChildren<FramingSwatchButton *>().size(),
               MeshStore::all().size());
     struct Case {
         const char *name;
@@ -371,7 +370,7 @@ TEST(InspectorPasses, ThePaintGridsRingThePaintInUse) {
         EXPECT_EQ(current("strokeArtGrid"), std::vector<long long>{});
     }
     // A click on mesh 5 paints the fill with it and moves the ring there.
-    for (auto *b : childrenOfType<FramingSwatchButton>(f.row("fillArtGrid")))
+    for (auto *b : f.row("fillArtGrid")->findChildren<FramingSwatchButton *>())
         if (b->tag == 5)
             b->onPress(1);
     EXPECT_EQ(f.doc().annotations()[0].fillKind, 2);

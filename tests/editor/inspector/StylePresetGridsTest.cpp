@@ -6,7 +6,6 @@
 #include "document/presets/ShapeStyleStore.h"
 #include "editor/inspector/PresetSwatchCells.h"
 #include "editor/inspector/StylePresetControl.h"
-#include "foundation/ChildOfType.h"
 #include "kit/pills/HoverDeleteView.h"
 #include "kit/swatches/FramingSwatchButton.h"
 #include "platform/Defaults.h"
@@ -53,7 +52,7 @@ std::vector<std::size_t> rowSizes(QWidget *stack) {
 
 // The swatch inside a delete wrapper.
 FramingSwatchButton *swatchOf(QWidget *cell) {
-    return childOfType<FramingSwatchButton>(cell);
+    return cell->findChild<FramingSwatchButton *>();
 }
 
 Annotation styledRect(double r) {
