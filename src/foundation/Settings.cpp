@@ -3,7 +3,6 @@
 #include "foundation/Localization.h"
 #include "foundation/OnboardingCompletion.h"
 #include "foundation/Toast.h"
-#include "platform/DebugLog.h"
 #include "platform/Defaults.h"
 #include "platform/Folders.h"
 #include "platform/NotificationCenter.h"
@@ -70,14 +69,7 @@ fs::path Settings::exportDirectory() const {
         if (fs::is_directory(*stored, ec))
             return fs::path(*stored);
     }
-    // Unlike the system the save folder's rules come from, a Linux home need not have a desktop
-    // folder (a fresh account, a minimal session): without it every capture and export would fail
-    // to write. It is made once, as the desktop's own user-folder tool would.
-    const fs::path desktop = Folders::desktop();
-    std::error_code ec;
-    if (!fs::exists(fs::symlink_status(desktop, ec)) && !fs::create_directories(desktop, ec) && ec)
-        DebugLog::log("settings: the desktop folder could not be made: " + ec.message());
-    return desktop;
+    return Folders::desktop();
 }
 
 double Settings::shakeStrictness() const {

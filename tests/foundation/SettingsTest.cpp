@@ -217,18 +217,6 @@ TEST(Settings, ExportDirectoryFallsBackToTheDesktopWhileItIsNotAFolder) {
     EXPECT_EQ(s.exportDirectory(), Folders::desktop());
 }
 
-TEST(Settings, AMissingDesktopFolderIsMadeSoThatSavesHaveAFolder) {
-    Fixture f;
-    Settings s = f.make();
-    s.setString("exportDirectory", (test::tempHome() / "gone").string());
-    std::error_code ec;
-    fs::remove_all(Folders::desktop(), ec);
-    ASSERT_FALSE(fs::exists(Folders::desktop()));
-
-    EXPECT_EQ(s.exportDirectory(), Folders::desktop());
-    EXPECT_TRUE(fs::is_directory(Folders::desktop()));
-}
-
 TEST(Settings, ShortcutsRoundTripAndBadBytesReadEmpty) {
     Fixture f;
     Settings s = f.make();
