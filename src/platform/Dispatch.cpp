@@ -25,7 +25,17 @@ void onMain(std::function<void()> work) {
         work();
         return;
     }
-    QMetaObject::invokeMethod(app, std::move(work), Qt::QueuedConnection);
+    // What the work holds is let go on the main thread as soon as it has run. Qt's queued call
+    // keeps a second reference to the work on the posting thread until the post returns; left
+    // to that, a worker the main thread outran would destroy the captures there, and a capture
+    // whose destructor touches widgets would do so off the main thread.
+    QMetaObject::invokeMethod(
+        app,
+        [work = std::move(work)]() mutable {
+            work();
+            work = nullptr;
+        },
+        Qt::QueuedConnection);
 }
 
 void onMainSync(const std::function<void()> &work) {

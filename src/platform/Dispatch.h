@@ -16,7 +16,8 @@ namespace Dispatch {
 
 bool isMainThread();
 
-// Queues `work` on the main thread's event loop.
+// Queues `work` on the main thread's event loop. What it captured is released there, right after
+// it ran (or, should the application end first, wherever the queue is dropped).
 void onMain(std::function<void()> work);
 
 // Runs `work` on the main thread and waits for it; runs it at once when already there.

@@ -5,8 +5,10 @@
 #include <QElapsedTimer>
 #include <atomic>
 #include <gtest/gtest.h>
+#include <memory>
 #include <set>
 #include <thread>
+#include <vector>
 
 using namespace pictavo;
 
@@ -57,6 +59,36 @@ TEST(Dispatch, MainThreadHops) {
     Dispatch::background([&] { bg = !Dispatch::isMainThread(); });
     Dispatch::onMainAfter(0.05, [&] { later = Dispatch::isMainThread(); });
     EXPECT_TRUE(spinUntil([&] { return bg.load() && later.load(); }));
+}
+
+// Main-thread work posted from workers lets go of what it captured on the main thread, even when
+// the main thread runs it before the worker's post has returned: a scrolling capture's last step
+// brings the program's windows back from its destructor, which may only touch widgets there.
+TEST(Dispatch, MainThreadWorkReleasesItsCapturesOnTheMainThread) {
+    struct Guard {
+        explicit Guard(std::atomic<int> *counter) : offMain(counter) {}
+        Guard(const Guard &) = delete;
+        std::atomic<int> *offMain;
+        ~Guard() {
+            if (!Dispatch::isMainThread())
+                ++*offMain;
+        }
+    };
+    std::atomic<int> offMain{0}, ran{0};
+    constexpr int perWorker = 3000;
+    std::vector<std::thread> workers;
+    for (int w = 0; w < 4; ++w)
+        workers.emplace_back([&] {
+            for (int i = 0; i < perWorker; ++i)
+                Dispatch::onMain([guard = std::make_shared<Guard>(&offMain), &ran] {
+                    ++ran;
+                });
+        });
+    EXPECT_TRUE(spinUntil([&] { return ran.load() == 4 * perWorker; }, 20000));
+    for (std::thread &t : workers)
+        t.join();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(offMain.load(), 0) << "of " << 4 * perWorker;
 }
 
 TEST(NotificationCenter, DeliversOnTheMainThreadToCurrentObservers) {
