@@ -43,53 +43,76 @@ bool startsCell(std::u16string_view line, std::int64_t offset) {
     return offset >= std::int64_t(line.size()) || line[std::size_t(offset)] < 0x300;
 }
 
-// The units a plain term may start at: its first unit, with case folding also the other case of
-// an ASCII letter and every unit outside ASCII (some fold to ASCII letters). `next` skips the
-// rest eight units at a time.
-class CandidateUnits {
+// The units that may stand where a plain term has unit `unit`: that unit, with case folding
+// also the other case of an ASCII letter and every unit outside ASCII (some fold to ASCII
+// letters).
+class UnitProbe {
 public:
-    CandidateUnits(char16_t first, bool folding) {
-        a_ = b_ = first;
+    UnitProbe(char16_t unit, bool folding) {
+        a_ = b_ = unit;
         anyWide_ = folding;
-        if (folding && first < 0x80) {
-            a_ = CaseFold::foldAscii(first);
+        if (folding && unit < 0x80) {
+            a_ = CaseFold::foldAscii(unit);
             b_ = a_ >= u'a' && a_ <= u'z' ? char16_t(a_ - 32) : a_;
         } else if (folding) {
-            anyWide_ = true;
-            a_ = b_ = 0x80; // every non-ASCII unit is a candidate already
+            a_ = b_ = 0x80; // every non-ASCII unit is one already
         }
     }
 
-    // The first candidate at or after `s` and before `end`, else `end`.
+    bool matches(char16_t c) const { return c == a_ || c == b_ || (anyWide_ && c > 0x7f); }
+
+#ifdef __SSE2__
+    // 0xffff in each lane of `units` that matches.
+    __m128i lanes(__m128i units) const {
+        const __m128i hit = _mm_or_si128(_mm_cmpeq_epi16(units, _mm_set1_epi16(short(a_))),
+                                         _mm_cmpeq_epi16(units, _mm_set1_epi16(short(b_))));
+        if (!anyWide_)
+            return hit;
+        // Units above 0x7f: a saturating subtraction leaves them non-zero.
+        const __m128i ascii =
+            _mm_cmpeq_epi16(_mm_subs_epu16(units, _mm_set1_epi16(0x7f)), _mm_setzero_si128());
+        return _mm_or_si128(hit, _mm_andnot_si128(ascii, _mm_set1_epi16(-1)));
+    }
+#endif
+
+private:
+    char16_t a_, b_;
+    bool anyWide_;
+};
+
+// The positions a plain term may start at: where the text could hold its first unit and, the
+// term's length later, its last. Two units rule out far more positions than one: a common first
+// letter is followed by the term's last one much more rarely. `next` skips the rest eight
+// positions at a time.
+class CandidateStarts {
+public:
+    CandidateStarts(std::u16string_view needle, bool folding)
+        : first_(needle.front(), folding), last_(needle.back(), folding),
+          lastAt_(needle.size() - 1) {}
+
+    // The first candidate at or after `s` and before `end`, where `end` plus the term's length
+    // less one is at most the text's length; else `end`.
     std::size_t next(std::u16string_view text, std::size_t s, std::size_t end) const {
 #ifdef __SSE2__
-        const __m128i a = _mm_set1_epi16(short(a_)), b = _mm_set1_epi16(short(b_));
-        const __m128i ascii = _mm_set1_epi16(0x7f);
+        const char16_t *units = text.data();
         for (; s + 8 <= end; s += 8) {
-            const __m128i units =
-                _mm_loadu_si128(reinterpret_cast<const __m128i *>(text.data() + s));
-            __m128i hit = _mm_or_si128(_mm_cmpeq_epi16(units, a), _mm_cmpeq_epi16(units, b));
-            if (anyWide_) // units above 0x7f: a saturating subtraction leaves them non-zero
-                hit = _mm_or_si128(hit, _mm_xor_si128(_mm_cmpeq_epi16(_mm_subs_epu16(units, ascii),
-                                                                      _mm_setzero_si128()),
-                                                      _mm_set1_epi16(-1)));
+            const __m128i head = _mm_loadu_si128(reinterpret_cast<const __m128i *>(units + s));
+            const __m128i tail =
+                _mm_loadu_si128(reinterpret_cast<const __m128i *>(units + s + lastAt_));
+            const __m128i hit = _mm_and_si128(first_.lanes(head), last_.lanes(tail));
             if (const int mask = _mm_movemask_epi8(hit))
                 return s + std::size_t(__builtin_ctz(unsigned(mask))) / 2;
         }
 #endif
         for (; s < end; ++s)
-            if (isCandidate(text[s]))
+            if (first_.matches(text[s]) && last_.matches(text[s + lastAt_]))
                 return s;
         return end;
     }
 
 private:
-    bool isCandidate(char16_t c) const {
-        return c == a_ || c == b_ || (anyWide_ && c > 0x7f);
-    }
-
-    char16_t a_, b_;
-    bool anyWide_;
+    UnitProbe first_, last_;
+    std::size_t lastAt_;
 };
 
 } // namespace
@@ -207,15 +230,15 @@ std::optional<SearchEngine::Match> SearchEngine::findRegex(Compiled &compiled,
 }
 
 std::optional<SearchEngine::Match> SearchEngine::findPlain(const Compiled &compiled,
-                                                           std::u16string_view line,
+                                                           std::u16string_view text,
+                                                           std::span<const std::int64_t> offsets,
                                                            std::int64_t row, std::int64_t from,
                                                            bool reverse, bool wholeWord) {
-    const std::u16string_view text(line), needle(compiled.needle);
+    const std::u16string_view needle(compiled.needle);
     const bool folding = !compiled.options.caseSensitive;
     const std::size_t length = needle.size();
     if (length == 0 || text.size() < length)
         return std::nullopt;
-    const auto &offsets = lineCache.line(row).lineOffsets;
     auto onCellEdge = [&](std::size_t offset) {
         if (startsCell(text, std::int64_t(offset)))
             return true;
@@ -237,7 +260,7 @@ std::optional<SearchEngine::Match> SearchEngine::findPlain(const Compiled &compi
     };
     const std::size_t last = text.size() - length;
     if (!reverse) {
-        const CandidateUnits candidates(needle[0], folding);
+        const CandidateStarts candidates(needle, folding);
         for (std::size_t s = candidates.next(text, std::size_t(from), last + 1); s <= last;
              s = candidates.next(text, s + 1, last + 1))
             if (accept(s))
@@ -295,8 +318,8 @@ SearchEngine::findInLine(const std::string &term, SearchPosition &searchPosition
             found = toUtf8(std::u16string_view(entry.lineAsString)
                                .substr(std::size_t(match->start), std::size_t(match->length)));
     } else {
-        match = findPlain(compile(term, options), entry.lineAsString, r, p, isReverseSearch,
-                          options.wholeWord);
+        match = findPlain(compile(term, options), entry.lineAsString, entry.lineOffsets, r, p,
+                          isReverseSearch, options.wholeWord);
     }
     if (!match)
         return std::nullopt;
@@ -310,8 +333,8 @@ void SearchEngine::findAllPlainInLine(const std::string &term, std::int64_t row,
     const Compiled &compiled = compile(term, options);
     std::int64_t from = 0;
     for (; limit > 0; --limit) {
-        const auto match =
-            findPlain(compiled, entry.lineAsString, row, from, false, options.wholeWord);
+        const auto match = findPlain(compiled, entry.lineAsString, entry.lineOffsets, row, from,
+                                     false, options.wholeWord);
         if (!match)
             return;
         out.push_back(toResult(row, entry.lineOffsets, *match, term));

@@ -214,10 +214,27 @@ SearchLineCache::Entry &SearchLineCache::newEntry() {
     return *new (entry) Entry(arena_.get());
 }
 
+void SearchLineCache::prefetchAfter(std::int64_t row) {
+    // A search reads line after line, and each line's cells are an allocation of their own that
+    // the processor cannot see coming: while this row is translated, the next row's cells and
+    // the row object after it are fetched.
+    auto &lines = terminal.activeBuffer().lines();
+    if (row + 2 < lines.count() && lines.hasLine(row + 2))
+        __builtin_prefetch(lines.line(row + 2).get());
+    if (row + 1 >= lines.count() || !lines.hasLine(row + 1))
+        return;
+    const BufferLine &next = lines[row + 1];
+    const char *cells = reinterpret_cast<const char *>(next.cells());
+    const std::size_t bytes = std::size_t(next.count()) * sizeof(CharData);
+    for (std::size_t at = 0; at < bytes; at += 64)
+        __builtin_prefetch(cells + at);
+}
+
 const SearchLineCache::Entry &SearchLineCache::line(std::int64_t row) {
     if (linesCache_ && row >= 0 && std::size_t(row) < linesCache_->size()) {
         Entry *&slot = (*linesCache_)[std::size_t(row)];
         if (!slot || !isCurrent(*slot, row)) {
+            prefetchAfter(row);
             replaced_ += slot ? 1 : 0;
             slot = &newEntry();
             translateInto(*slot, row, true);

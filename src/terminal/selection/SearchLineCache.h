@@ -75,6 +75,8 @@ public:
 private:
     bool isCurrent(const Entry &entry, std::int64_t row);
     RowStamp stampOf(std::int64_t row);
+    // Asks the processor for the rows after `row` ahead of their turn.
+    void prefetchAfter(std::int64_t row);
     // The number of cells of a row that its string reads, and whether its last emitted cell is
     // the blank a wide character left at the edge (which the string leaves out).
     struct RowExtent {

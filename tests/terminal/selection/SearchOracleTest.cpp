@@ -54,21 +54,26 @@ struct OracleCase {
     std::vector<std::string> lines;
 };
 
-OracleCase randomCase(unsigned seed) {
-    static const char *glyphs[] = {
-        "a", "b", "A", "B", " ", "-", "\xE4\xB8\x80", "e\xCC\x81", "e", "\xF0\x9F\x98\x80"};
+// Lines of up to `maxLength` glyphs drawn from `glyphs`, soft-wrapped at one of a few widths.
+OracleCase randomCase(unsigned seed, const std::vector<std::string> &glyphs, int maxLength) {
     std::mt19937 rng(seed);
     const std::int64_t widths[] = {5, 7, 11, 13};
     OracleCase c{widths[rng() % 4], {}};
     const int lineCount = 5 + int(rng() % 30);
     for (int i = 0; i < lineCount; ++i) {
         std::string line;
-        const int length = int(rng() % 40);
+        const int length = int(rng() % unsigned(maxLength));
         for (int k = 0; k < length; ++k)
-            line += glyphs[rng() % std::size(glyphs)];
+            line += glyphs[rng() % glyphs.size()];
         c.lines.push_back(line);
     }
     return c;
+}
+
+OracleCase randomCase(unsigned seed) {
+    static const std::vector<std::string> glyphs = {
+        "a", "b", "A", "B", " ", "-", "\xE4\xB8\x80", "e\xCC\x81", "e", "\xF0\x9F\x98\x80"};
+    return randomCase(seed, glyphs, 40);
 }
 
 std::vector<std::int64_t> pythonCounts(const std::vector<OracleCase> &cases,
@@ -109,6 +114,37 @@ std::pair<Position, Position> matchCells(const SearchResult &r, std::int64_t col
     return {{r.col, r.row}, {after % cols, after / cols}};
 }
 
+// Counts every term in every case through `findAll` beside python, and reads each match back.
+std::int64_t checkAgainstPython(const std::vector<OracleCase> &cases,
+                                const std::vector<std::string> &terms) {
+    const auto expected = pythonCounts(cases, terms);
+    EXPECT_EQ(expected.size(), cases.size() * terms.size()) << "python3 did not answer";
+    if (expected.size() != cases.size() * terms.size())
+        return 0;
+    std::int64_t total = 0;
+    for (std::size_t i = 0; i < cases.size(); ++i) {
+        const OracleCase &c = cases[i];
+        TerminalRig rig(c.cols, 6, 2000);
+        std::string text;
+        for (std::size_t k = 0; k < c.lines.size(); ++k)
+            text += (k ? "\r\n" : "") + c.lines[k];
+        rig.feed(text);
+        SearchService service(rig.terminal);
+        for (std::size_t t = 0; t < terms.size(); ++t) {
+            SCOPED_TRACE("case " + std::to_string(i) + " term " + terms[t]);
+            const auto found = service.findAll(terms[t], {}, 100000);
+            EXPECT_EQ(std::int64_t(found.size()), expected[i * terms.size() + t]);
+            total += std::int64_t(found.size());
+            for (const SearchResult &r : found) {
+                const auto [start, end] = matchCells(r, c.cols);
+                EXPECT_EQ(folded(rig.terminal.getText(start, end)), folded(terms[t]))
+                    << "at col " << r.col << " row " << r.row;
+            }
+        }
+    }
+    return total;
+}
+
 } // namespace
 
 TEST(SearchOracle, FindAllAgreesWithPythonOnRandomBuffers) {
@@ -127,31 +163,42 @@ TEST(SearchOracle, FindAllAgreesWithPythonOnRandomBuffers) {
     std::vector<OracleCase> cases;
     for (unsigned seed = 1; seed <= 40; ++seed)
         cases.push_back(randomCase(seed));
-    const auto expected = pythonCounts(cases, terms);
-    ASSERT_EQ(expected.size(), cases.size() * terms.size()) << "python3 did not answer";
+    EXPECT_GT(checkAgainstPython(cases, terms), 1000); // the random buffers do hold matches
+}
 
-    std::int64_t total = 0;
-    for (std::size_t i = 0; i < cases.size(); ++i) {
-        const OracleCase &c = cases[i];
-        TerminalRig rig(c.cols, 6, 2000);
-        std::string text;
-        for (std::size_t k = 0; k < c.lines.size(); ++k)
-            text += (k ? "\r\n" : "") + c.lines[k];
-        rig.feed(text);
-        SearchService service(rig.terminal);
-        for (std::size_t t = 0; t < terms.size(); ++t) {
-            SCOPED_TRACE("seed " + std::to_string(i + 1) + " term " + terms[t]);
-            const auto found = service.findAll(terms[t], {}, 100000);
-            EXPECT_EQ(std::int64_t(found.size()), expected[i * terms.size() + t]);
-            total += std::int64_t(found.size());
-            for (const SearchResult &r : found) {
-                const auto [start, end] = matchCells(r, c.cols);
-                EXPECT_EQ(folded(rig.terminal.getText(start, end)), folded(terms[t]))
-                    << "at col " << r.col << " row " << r.row;
-            }
-        }
-    }
-    EXPECT_GT(total, 1000); // the random buffers do hold matches
+// Long lines, so that candidates are skipped many units at a time, with letters whose case fold
+// is an ASCII letter (the Kelvin sign is "k", the long s is "s") at either end of a term.
+TEST(SearchOracle, FindAllAgreesWithPythonOnLongLinesWithLettersFoldingToAscii) {
+    const std::vector<std::string> glyphs = {"k",
+                                             "K",
+                                             "s",
+                                             "S",
+                                             "i",
+                                             " ",
+                                             "-",
+                                             "\xE2\x84\xAA" /* Kelvin */,
+                                             "\xC5\xBF" /* long s */,
+                                             "\xE4\xB8\x80",
+                                             "e\xCC\x81",
+                                             "\xC3\x89",
+                                             "\xF0\x9F\x98\x80"};
+    const std::vector<std::string> terms = {"k",
+                                            "ks",
+                                            "sk",
+                                            "kis",
+                                            "\xE2\x84\xAA"
+                                            "is",
+                                            "si\xC5\xBF",
+                                            "k-s",
+                                            "\xC3\xA9s",
+                                            "s\xE4\xB8\x80k",
+                                            "ssk ki",
+                                            "ik\xF0\x9F\x98\x80"
+                                            "s"};
+    std::vector<OracleCase> cases;
+    for (unsigned seed = 1; seed <= 30; ++seed)
+        cases.push_back(randomCase(seed, glyphs, 160));
+    EXPECT_GT(checkAgainstPython(cases, terms), 1000);
 }
 
 namespace {
