@@ -82,8 +82,8 @@ private:
 
 // The positions a plain term may start at: where the text could hold its first unit and, the
 // term's length later, its last. Two units rule out far more positions than one: a common first
-// letter is followed by the term's last one much more rarely. `next` skips the rest eight
-// positions at a time.
+// letter is followed by the term's last one much more rarely. `next` and `previous` skip the
+// rest eight positions at a time.
 class CandidateStarts {
 public:
     CandidateStarts(std::u16string_view needle, bool folding)
@@ -105,12 +105,36 @@ public:
         }
 #endif
         for (; s < end; ++s)
-            if (first_.matches(text[s]) && last_.matches(text[s + lastAt_]))
+            if (at(text, s))
                 return s;
         return end;
     }
 
+    // The last candidate before `s` (which plus the term's length less one is at most the
+    // text's length), else `npos`.
+    std::size_t previous(std::u16string_view text, std::size_t s) const {
+#ifdef __SSE2__
+        const char16_t *units = text.data();
+        for (; s >= 8; s -= 8) {
+            const __m128i head = _mm_loadu_si128(reinterpret_cast<const __m128i *>(units + s - 8));
+            const __m128i tail =
+                _mm_loadu_si128(reinterpret_cast<const __m128i *>(units + s - 8 + lastAt_));
+            const __m128i hit = _mm_and_si128(first_.lanes(head), last_.lanes(tail));
+            if (const int mask = _mm_movemask_epi8(hit))
+                return s - 8 + std::size_t(31 - __builtin_clz(unsigned(mask))) / 2;
+        }
+#endif
+        while (s-- > 0)
+            if (at(text, s))
+                return s;
+        return std::u16string_view::npos;
+    }
+
 private:
+    bool at(std::u16string_view text, std::size_t s) const {
+        return first_.matches(text[s]) && last_.matches(text[s + lastAt_]);
+    }
+
     UnitProbe first_, last_;
     std::size_t lastAt_;
 };
@@ -160,6 +184,9 @@ std::int64_t SearchEngine::bufferColsToStringOffset(std::int64_t startRow, std::
     }
     const std::int64_t rowEnd =
         k + 1 < offsets.size() ? offsets[k + 1] : std::int64_t(entry.lineAsString.size());
+    // Every cell of the row: its whole text (a backward search starts there on each line).
+    if (remaining >= terminal.activeBuffer().lines()[startRow + std::int64_t(k)].count())
+        return rowEnd;
     return std::min(offsets[k] + lineCache.offsetAtColumn(startRow + std::int64_t(k),
                                                           std::min(remaining, terminal.cols())),
                     rowEnd);
@@ -259,8 +286,8 @@ std::optional<SearchEngine::Match> SearchEngine::findPlain(const Compiled &compi
                (!wholeWord || isWholeWord(std::int64_t(s), text, std::int64_t(length)));
     };
     const std::size_t last = text.size() - length;
+    const CandidateStarts candidates(needle, folding);
     if (!reverse) {
-        const CandidateStarts candidates(needle, folding);
         for (std::size_t s = candidates.next(text, std::size_t(from), last + 1); s <= last;
              s = candidates.next(text, s + 1, last + 1))
             if (accept(s))
@@ -269,7 +296,8 @@ std::optional<SearchEngine::Match> SearchEngine::findPlain(const Compiled &compi
     }
     if (std::size_t(from) < length)
         return std::nullopt;
-    for (std::size_t s = std::min(std::size_t(from) - length, last) + 1; s-- > 0;)
+    for (std::size_t s = candidates.previous(text, std::min(std::size_t(from) - length, last) + 1);
+         s != std::u16string_view::npos; s = candidates.previous(text, s))
         if (accept(s))
             return Match{std::int64_t(s), std::int64_t(length)};
     return std::nullopt;

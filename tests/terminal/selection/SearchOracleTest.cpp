@@ -265,3 +265,79 @@ TEST(SearchOracle, FindAllEqualsFindingEachMatchFromTheLastOnesEnd) {
     }
     EXPECT_GT(total, 1000);
 }
+
+namespace {
+
+// Every match of `term`, overlapping ones too, by start: the first match from each cell on.
+std::vector<SearchResult> everyMatch(SearchService &service, const std::string &term,
+                                     const SearchOptions &options) {
+    const Terminal &terminal = service.terminal;
+    const std::int64_t w = std::max<std::int64_t>(terminal.cols(), 1);
+    const std::int64_t cells = service.terminal.activeBuffer().lines().count() * w;
+    auto start = [w](const SearchResult &r) { return r.row * w + r.col; };
+    std::vector<SearchResult> all;
+    for (std::int64_t i = 0; i < cells; ++i) {
+        auto found = service.engine.find(term, i / w, i % w, options);
+        if (!found)
+            break;
+        if (all.empty() || start(all.back()) < start(*found))
+            all.push_back(*found);
+        i = std::max(i, start(*found));
+    }
+    return all;
+}
+
+} // namespace
+
+// Find previous from the bottom, step after step until it comes round to its first match,
+// takes the last match, then each time the last one ending where the one before started or
+// earlier: the same as choosing so among every match a forward search sees.
+TEST(SearchOracle, FindPreviousWalksBackThroughTheMatchesFindNextSees) {
+    const std::vector<std::string> terms = {"a",
+                                            "ab",
+                                            "BA",
+                                            "a b",
+                                            "\xE4\xB8\x80"
+                                            "a",
+                                            "E\xCC\x81",
+                                            "b-",
+                                            "\xF0\x9F\x98\x80"
+                                            "b",
+                                            "aa",
+                                            "ab-ba"};
+    const std::vector<std::string> glyphs = {
+        "a", "b", "A", "B", " ", "-", "\xE4\xB8\x80", "e\xCC\x81", "\xF0\x9F\x98\x80"};
+    const SearchOptions optionSets[] = {{}, {true, false, false}, {false, false, true}};
+    std::int64_t total = 0;
+    for (unsigned seed = 1; seed <= 16; ++seed) {
+        const OracleCase c = randomCase(seed, glyphs, seed % 2 ? 40 : 120);
+        TerminalRig rig(c.cols, 6, 2000);
+        std::string text;
+        for (std::size_t k = 0; k < c.lines.size(); ++k)
+            text += (k ? "\r\n" : "") + c.lines[k];
+        rig.feed(text);
+        const std::int64_t w = c.cols;
+        for (const std::string &term : terms)
+            for (const SearchOptions &options : optionSets) {
+                SCOPED_TRACE(testing::Message()
+                             << "seed " << seed << " term " << term << " case "
+                             << options.caseSensitive << " word " << options.wholeWord);
+                SearchService service(rig.terminal);
+                const auto all = everyMatch(service, term, options);
+                std::vector<SearchResult> expected;
+                for (auto it = all.rbegin(); it != all.rend(); ++it)
+                    if (expected.empty() || it->row * w + it->col + it->size <=
+                                                expected.back().row * w + expected.back().col)
+                        expected.push_back(*it);
+                std::vector<SearchResult> walked;
+                for (auto found = service.findPrevious(term, options);
+                     found && walked.size() <= expected.size() &&
+                     (walked.empty() || !(*found == walked.front()));
+                     found = service.findPrevious(term, options))
+                    walked.push_back(*found);
+                EXPECT_EQ(walked, expected);
+                total += std::int64_t(expected.size());
+            }
+    }
+    EXPECT_GT(total, 1000);
+}
