@@ -70,6 +70,32 @@ OracleCase randomCase(unsigned seed, const std::vector<std::string> &glyphs, int
     return c;
 }
 
+// The case's lines as one terminal prints them.
+std::string joinedLines(const OracleCase &c) {
+    std::string text;
+    for (std::size_t k = 0; k < c.lines.size(); ++k)
+        text += (k ? "\r\n" : "") + c.lines[k];
+    return text;
+}
+
+// Terms over the random buffers' glyphs: letters in both cases, wide, composed and astral
+// characters, and blanks.
+const std::vector<std::string> &mixedTerms() {
+    static const std::vector<std::string> terms = {"a",
+                                                   "ab",
+                                                   "BA",
+                                                   "a b",
+                                                   "\xE4\xB8\x80"
+                                                   "a",
+                                                   "e",
+                                                   "E\xCC\x81",
+                                                   "b-",
+                                                   "\xF0\x9F\x98\x80"
+                                                   "b",
+                                                   "aa"};
+    return terms;
+}
+
 OracleCase randomCase(unsigned seed) {
     static const std::vector<std::string> glyphs = {
         "a", "b", "A", "B", " ", "-", "\xE4\xB8\x80", "e\xCC\x81", "e", "\xF0\x9F\x98\x80"};
@@ -125,10 +151,7 @@ std::int64_t checkAgainstPython(const std::vector<OracleCase> &cases,
     for (std::size_t i = 0; i < cases.size(); ++i) {
         const OracleCase &c = cases[i];
         TerminalRig rig(c.cols, 6, 2000);
-        std::string text;
-        for (std::size_t k = 0; k < c.lines.size(); ++k)
-            text += (k ? "\r\n" : "") + c.lines[k];
-        rig.feed(text);
+        rig.feed(joinedLines(c));
         SearchService service(rig.terminal);
         for (std::size_t t = 0; t < terms.size(); ++t) {
             SCOPED_TRACE("case " + std::to_string(i) + " term " + terms[t]);
@@ -148,18 +171,7 @@ std::int64_t checkAgainstPython(const std::vector<OracleCase> &cases,
 } // namespace
 
 TEST(SearchOracle, FindAllAgreesWithPythonOnRandomBuffers) {
-    const std::vector<std::string> terms = {"a",
-                                            "ab",
-                                            "BA",
-                                            "a b",
-                                            "\xE4\xB8\x80"
-                                            "a",
-                                            "e",
-                                            "E\xCC\x81",
-                                            "b-",
-                                            "\xF0\x9F\x98\x80"
-                                            "b",
-                                            "aa"};
+    const std::vector<std::string> &terms = mixedTerms();
     std::vector<OracleCase> cases;
     for (unsigned seed = 1; seed <= 40; ++seed)
         cases.push_back(randomCase(seed));
@@ -225,27 +237,13 @@ std::vector<SearchResult> findStepByStep(SearchService &service, const std::stri
 } // namespace
 
 TEST(SearchOracle, FindAllEqualsFindingEachMatchFromTheLastOnesEnd) {
-    const std::vector<std::string> terms = {"a",
-                                            "ab",
-                                            "BA",
-                                            "a b",
-                                            "\xE4\xB8\x80"
-                                            "a",
-                                            "e",
-                                            "E\xCC\x81",
-                                            "b-",
-                                            "\xF0\x9F\x98\x80"
-                                            "b",
-                                            "aa"};
+    const std::vector<std::string> &terms = mixedTerms();
     const SearchOptions optionSets[] = {{}, {true, false, false}, {false, false, true}};
     std::int64_t total = 0;
     for (unsigned seed = 1; seed <= 40; ++seed) {
         const OracleCase c = randomCase(seed);
         TerminalRig rig(c.cols, 6, 2000);
-        std::string text;
-        for (std::size_t k = 0; k < c.lines.size(); ++k)
-            text += (k ? "\r\n" : "") + c.lines[k];
-        rig.feed(text);
+        rig.feed(joinedLines(c));
         SearchService service(rig.terminal);
         for (const std::string &term : terms)
             for (const SearchOptions &options : optionSets) {
@@ -293,18 +291,8 @@ std::vector<SearchResult> everyMatch(SearchService &service, const std::string &
 // takes the last match, then each time the last one ending where the one before started or
 // earlier: the same as choosing so among every match a forward search sees.
 TEST(SearchOracle, FindPreviousWalksBackThroughTheMatchesFindNextSees) {
-    const std::vector<std::string> terms = {"a",
-                                            "ab",
-                                            "BA",
-                                            "a b",
-                                            "\xE4\xB8\x80"
-                                            "a",
-                                            "E\xCC\x81",
-                                            "b-",
-                                            "\xF0\x9F\x98\x80"
-                                            "b",
-                                            "aa",
-                                            "ab-ba"};
+    std::vector<std::string> terms = mixedTerms();
+    terms.push_back("ab-ba"); // longer than the units skipped at once
     const std::vector<std::string> glyphs = {
         "a", "b", "A", "B", " ", "-", "\xE4\xB8\x80", "e\xCC\x81", "\xF0\x9F\x98\x80"};
     const SearchOptions optionSets[] = {{}, {true, false, false}, {false, false, true}};
@@ -312,10 +300,7 @@ TEST(SearchOracle, FindPreviousWalksBackThroughTheMatchesFindNextSees) {
     for (unsigned seed = 1; seed <= 16; ++seed) {
         const OracleCase c = randomCase(seed, glyphs, seed % 2 ? 40 : 120);
         TerminalRig rig(c.cols, 6, 2000);
-        std::string text;
-        for (std::size_t k = 0; k < c.lines.size(); ++k)
-            text += (k ? "\r\n" : "") + c.lines[k];
-        rig.feed(text);
+        rig.feed(joinedLines(c));
         const std::int64_t w = c.cols;
         for (const std::string &term : terms)
             for (const SearchOptions &options : optionSets) {
