@@ -57,27 +57,35 @@ public:
         } else if (folding) {
             a_ = b_ = 0x80; // every non-ASCII unit is one already
         }
+#ifdef __SSE2__
+        va_ = _mm_set1_epi16(short(a_));
+        vb_ = _mm_set1_epi16(short(b_));
+        wideAbove_ = _mm_set1_epi16(short(anyWide_ ? 0x7f : 0xffff));
+#endif
     }
 
-    bool matches(char16_t c) const { return c == a_ || c == b_ || (anyWide_ && c > 0x7f); }
+    bool matches(char16_t c) const {
+        return c == a_ || c == b_ || (anyWide_ && c > 0x7f);
+    }
 
 #ifdef __SSE2__
     // 0xffff in each lane of `units` that matches.
     __m128i lanes(__m128i units) const {
-        const __m128i hit = _mm_or_si128(_mm_cmpeq_epi16(units, _mm_set1_epi16(short(a_))),
-                                         _mm_cmpeq_epi16(units, _mm_set1_epi16(short(b_))));
-        if (!anyWide_)
-            return hit;
-        // Units above 0x7f: a saturating subtraction leaves them non-zero.
-        const __m128i ascii =
-            _mm_cmpeq_epi16(_mm_subs_epu16(units, _mm_set1_epi16(0x7f)), _mm_setzero_si128());
-        return _mm_or_si128(hit, _mm_andnot_si128(ascii, _mm_set1_epi16(-1)));
+        const __m128i hit = _mm_or_si128(_mm_cmpeq_epi16(units, va_), _mm_cmpeq_epi16(units, vb_));
+        // Units above the bound (none above 0xffff): a saturating subtraction leaves them
+        // non-zero.
+        const __m128i notAbove =
+            _mm_cmpeq_epi16(_mm_subs_epu16(units, wideAbove_), _mm_setzero_si128());
+        return _mm_or_si128(hit, _mm_andnot_si128(notAbove, _mm_set1_epi16(-1)));
     }
 #endif
 
 private:
     char16_t a_, b_;
     bool anyWide_;
+#ifdef __SSE2__
+    __m128i va_, vb_, wideAbove_;
+#endif
 };
 
 // The positions a plain term may start at: where the text could hold its first unit and, the
