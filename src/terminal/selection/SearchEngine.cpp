@@ -192,12 +192,11 @@ std::int64_t SearchEngine::bufferColsToStringOffset(std::int64_t startRow, std::
     }
     const std::int64_t rowEnd =
         k + 1 < offsets.size() ? offsets[k + 1] : std::int64_t(entry.lineAsString.size());
+    const std::int64_t col = std::min(remaining, terminal.cols());
     // Every cell of the row: its whole text (a backward search starts there on each line).
-    if (remaining >= terminal.activeBuffer().lines()[startRow + std::int64_t(k)].count())
+    if (col >= terminal.activeBuffer().lines()[startRow + std::int64_t(k)].count())
         return rowEnd;
-    return std::min(offsets[k] + lineCache.offsetAtColumn(startRow + std::int64_t(k),
-                                                          std::min(remaining, terminal.cols())),
-                    rowEnd);
+    return std::min(offsets[k] + lineCache.offsetAtColumn(startRow + std::int64_t(k), col), rowEnd);
 }
 
 SearchEngine::Compiled &SearchEngine::compile(const std::string &term,
