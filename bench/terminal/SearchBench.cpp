@@ -1,6 +1,7 @@
 // Find over a long scrollback: 100,000 lines at 200 columns of log-like text, searched with
 // find next for a term that only the last line holds (so the whole buffer is read), first with
-// an empty line cache and then warm, and `findAll` of a word about every tenth line holds. The
+// an empty line cache and then warm, find previous from the bottom for a term only the first line
+// holds, and `findAll` of a word about every tenth line holds. The
 // peer is `grep -c -i` on the same text written to a file, timed with its process start.
 // `BM_SearchBesideGrep` runs ours and grep turn about, round by round, and reports the median of
 // the per-round ratios with its quartiles: on a shared machine that is the figure to compare.
@@ -34,6 +35,8 @@ namespace {
 constexpr int lineCount = 100000;
 constexpr int columns = 200;
 const std::string rareTerm = "needle-7f3a";
+// Only the first line holds it: find previous from the bottom reads the whole buffer upwards.
+const std::string firstLineTerm = "first-c41d";
 const std::string commonWord = "error";
 
 struct Silent : TerminalDelegate {
@@ -57,6 +60,8 @@ std::string makeText() {
             line += std::string(words[rng() % std::size(words)]) + " ";
         if (i == lineCount - 1)
             line += rareTerm;
+        if (i == 0)
+            line += firstLineTerm;
         text += line + "\r\n";
     }
     return text;
@@ -102,6 +107,20 @@ void BM_FindNext_Cold(benchmark::State &state) {
     }
 }
 BENCHMARK(BM_FindNext_Cold)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// Find previous with the cache expired, upwards through every line, as a search started from
+// the bottom of the scrollback goes.
+void BM_FindPrevious_Cold(benchmark::State &state) {
+    double now = 0;
+    SearchService service(*corpus().terminal, [&] { return now; });
+    service.findPrevious(firstLineTerm, {});
+    for (auto _ : state) {
+        now += 16;
+        service.lastSelection.reset();
+        benchmark::DoNotOptimize(service.findPrevious(firstLineTerm, {}));
+    }
+}
+BENCHMARK(BM_FindPrevious_Cold)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // The very first search of a terminal, the cache's memory included.
 void BM_FindNext_First(benchmark::State &state) {

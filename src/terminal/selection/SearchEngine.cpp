@@ -43,53 +43,108 @@ bool startsCell(std::u16string_view line, std::int64_t offset) {
     return offset >= std::int64_t(line.size()) || line[std::size_t(offset)] < 0x300;
 }
 
-// The units a plain term may start at: its first unit, with case folding also the other case of
-// an ASCII letter and every unit outside ASCII (some fold to ASCII letters). `next` skips the
-// rest eight units at a time.
-class CandidateUnits {
+// The units that may stand where a plain term has unit `unit`: that unit, with case folding
+// also the other case of an ASCII letter and every unit outside ASCII (some fold to ASCII
+// letters).
+class UnitProbe {
 public:
-    CandidateUnits(char16_t first, bool folding) {
-        a_ = b_ = first;
+    UnitProbe(char16_t unit, bool folding) {
+        a_ = b_ = unit;
         anyWide_ = folding;
-        if (folding && first < 0x80) {
-            a_ = CaseFold::foldAscii(first);
+        if (folding && unit < 0x80) {
+            a_ = CaseFold::foldAscii(unit);
             b_ = a_ >= u'a' && a_ <= u'z' ? char16_t(a_ - 32) : a_;
         } else if (folding) {
-            anyWide_ = true;
-            a_ = b_ = 0x80; // every non-ASCII unit is a candidate already
+            a_ = b_ = 0x80; // every non-ASCII unit is one already
         }
+#ifdef __SSE2__
+        va_ = _mm_set1_epi16(short(a_));
+        vb_ = _mm_set1_epi16(short(b_));
+        wideAbove_ = _mm_set1_epi16(short(anyWide_ ? 0x7f : 0xffff));
+#endif
     }
 
-    // The first candidate at or after `s` and before `end`, else `end`.
+    bool matches(char16_t c) const {
+        return c == a_ || c == b_ || (anyWide_ && c > 0x7f);
+    }
+
+#ifdef __SSE2__
+    // 0xffff in each lane of `units` that matches.
+    __m128i lanes(__m128i units) const {
+        const __m128i hit = _mm_or_si128(_mm_cmpeq_epi16(units, va_), _mm_cmpeq_epi16(units, vb_));
+        // Units above the bound (none above 0xffff): a saturating subtraction leaves them
+        // non-zero.
+        const __m128i notAbove =
+            _mm_cmpeq_epi16(_mm_subs_epu16(units, wideAbove_), _mm_setzero_si128());
+        return _mm_or_si128(hit, _mm_andnot_si128(notAbove, _mm_set1_epi16(-1)));
+    }
+#endif
+
+private:
+    char16_t a_, b_;
+    bool anyWide_;
+#ifdef __SSE2__
+    __m128i va_, vb_, wideAbove_;
+#endif
+};
+
+// The positions a plain term may start at: where the text could hold its first unit and, the
+// term's length later, its last. Two units rule out far more positions than one: a common first
+// letter is followed by the term's last one much more rarely. `next` and `previous` skip the
+// rest eight positions at a time.
+class CandidateStarts {
+public:
+    CandidateStarts(std::u16string_view needle, bool folding)
+        : first_(needle.front(), folding), last_(needle.back(), folding),
+          lastAt_(needle.size() - 1) {}
+
+    // The first candidate at or after `s` and before `end`, where `end` plus the term's length
+    // less one is at most the text's length; else `end`.
     std::size_t next(std::u16string_view text, std::size_t s, std::size_t end) const {
 #ifdef __SSE2__
-        const __m128i a = _mm_set1_epi16(short(a_)), b = _mm_set1_epi16(short(b_));
-        const __m128i ascii = _mm_set1_epi16(0x7f);
+        const char16_t *units = text.data();
         for (; s + 8 <= end; s += 8) {
-            const __m128i units =
-                _mm_loadu_si128(reinterpret_cast<const __m128i *>(text.data() + s));
-            __m128i hit = _mm_or_si128(_mm_cmpeq_epi16(units, a), _mm_cmpeq_epi16(units, b));
-            if (anyWide_) // units above 0x7f: a saturating subtraction leaves them non-zero
-                hit = _mm_or_si128(hit, _mm_xor_si128(_mm_cmpeq_epi16(_mm_subs_epu16(units, ascii),
-                                                                      _mm_setzero_si128()),
-                                                      _mm_set1_epi16(-1)));
+            const __m128i head = _mm_loadu_si128(reinterpret_cast<const __m128i *>(units + s));
+            const __m128i tail =
+                _mm_loadu_si128(reinterpret_cast<const __m128i *>(units + s + lastAt_));
+            const __m128i hit = _mm_and_si128(first_.lanes(head), last_.lanes(tail));
             if (const int mask = _mm_movemask_epi8(hit))
                 return s + std::size_t(__builtin_ctz(unsigned(mask))) / 2;
         }
 #endif
         for (; s < end; ++s)
-            if (isCandidate(text[s]))
+            if (at(text, s))
                 return s;
         return end;
     }
 
-private:
-    bool isCandidate(char16_t c) const {
-        return c == a_ || c == b_ || (anyWide_ && c > 0x7f);
+    // The last candidate before `s` (which plus the term's length less one is at most the
+    // text's length), else `npos`.
+    std::size_t previous(std::u16string_view text, std::size_t s) const {
+#ifdef __SSE2__
+        const char16_t *units = text.data();
+        for (; s >= 8; s -= 8) {
+            const __m128i head = _mm_loadu_si128(reinterpret_cast<const __m128i *>(units + s - 8));
+            const __m128i tail =
+                _mm_loadu_si128(reinterpret_cast<const __m128i *>(units + s - 8 + lastAt_));
+            const __m128i hit = _mm_and_si128(first_.lanes(head), last_.lanes(tail));
+            if (const int mask = _mm_movemask_epi8(hit))
+                return s - 8 + std::size_t(31 - __builtin_clz(unsigned(mask))) / 2;
+        }
+#endif
+        while (s-- > 0)
+            if (at(text, s))
+                return s;
+        return std::u16string_view::npos;
     }
 
-    char16_t a_, b_;
-    bool anyWide_;
+private:
+    bool at(std::u16string_view text, std::size_t s) const {
+        return first_.matches(text[s]) && last_.matches(text[s + lastAt_]);
+    }
+
+    UnitProbe first_, last_;
+    std::size_t lastAt_;
 };
 
 } // namespace
@@ -137,9 +192,11 @@ std::int64_t SearchEngine::bufferColsToStringOffset(std::int64_t startRow, std::
     }
     const std::int64_t rowEnd =
         k + 1 < offsets.size() ? offsets[k + 1] : std::int64_t(entry.lineAsString.size());
-    return std::min(offsets[k] + lineCache.offsetAtColumn(startRow + std::int64_t(k),
-                                                          std::min(remaining, terminal.cols())),
-                    rowEnd);
+    const std::int64_t col = std::min(remaining, terminal.cols());
+    // Every cell of the row: its whole text (a backward search starts there on each line).
+    if (col >= terminal.activeBuffer().lines()[startRow + std::int64_t(k)].count())
+        return rowEnd;
+    return std::min(offsets[k] + lineCache.offsetAtColumn(startRow + std::int64_t(k), col), rowEnd);
 }
 
 SearchEngine::Compiled &SearchEngine::compile(const std::string &term,
@@ -207,15 +264,15 @@ std::optional<SearchEngine::Match> SearchEngine::findRegex(Compiled &compiled,
 }
 
 std::optional<SearchEngine::Match> SearchEngine::findPlain(const Compiled &compiled,
-                                                           std::u16string_view line,
+                                                           std::u16string_view text,
+                                                           std::span<const std::int64_t> offsets,
                                                            std::int64_t row, std::int64_t from,
                                                            bool reverse, bool wholeWord) {
-    const std::u16string_view text(line), needle(compiled.needle);
+    const std::u16string_view needle(compiled.needle);
     const bool folding = !compiled.options.caseSensitive;
     const std::size_t length = needle.size();
     if (length == 0 || text.size() < length)
         return std::nullopt;
-    const auto &offsets = lineCache.line(row).lineOffsets;
     auto onCellEdge = [&](std::size_t offset) {
         if (startsCell(text, std::int64_t(offset)))
             return true;
@@ -236,8 +293,8 @@ std::optional<SearchEngine::Match> SearchEngine::findPlain(const Compiled &compi
                (!wholeWord || isWholeWord(std::int64_t(s), text, std::int64_t(length)));
     };
     const std::size_t last = text.size() - length;
+    const CandidateStarts candidates(needle, folding);
     if (!reverse) {
-        const CandidateUnits candidates(needle[0], folding);
         for (std::size_t s = candidates.next(text, std::size_t(from), last + 1); s <= last;
              s = candidates.next(text, s + 1, last + 1))
             if (accept(s))
@@ -246,7 +303,8 @@ std::optional<SearchEngine::Match> SearchEngine::findPlain(const Compiled &compi
     }
     if (std::size_t(from) < length)
         return std::nullopt;
-    for (std::size_t s = std::min(std::size_t(from) - length, last) + 1; s-- > 0;)
+    for (std::size_t s = candidates.previous(text, std::min(std::size_t(from) - length, last) + 1);
+         s != std::u16string_view::npos; s = candidates.previous(text, s))
         if (accept(s))
             return Match{std::int64_t(s), std::int64_t(length)};
     return std::nullopt;
@@ -295,8 +353,8 @@ SearchEngine::findInLine(const std::string &term, SearchPosition &searchPosition
             found = toUtf8(std::u16string_view(entry.lineAsString)
                                .substr(std::size_t(match->start), std::size_t(match->length)));
     } else {
-        match = findPlain(compile(term, options), entry.lineAsString, r, p, isReverseSearch,
-                          options.wholeWord);
+        match = findPlain(compile(term, options), entry.lineAsString, entry.lineOffsets, r, p,
+                          isReverseSearch, options.wholeWord);
     }
     if (!match)
         return std::nullopt;
@@ -310,8 +368,8 @@ void SearchEngine::findAllPlainInLine(const std::string &term, std::int64_t row,
     const Compiled &compiled = compile(term, options);
     std::int64_t from = 0;
     for (; limit > 0; --limit) {
-        const auto match =
-            findPlain(compiled, entry.lineAsString, row, from, false, options.wholeWord);
+        const auto match = findPlain(compiled, entry.lineAsString, entry.lineOffsets, row, from,
+                                     false, options.wholeWord);
         if (!match)
             return;
         out.push_back(toResult(row, entry.lineOffsets, *match, term));

@@ -83,9 +83,10 @@ private:
     };
 
     Compiled &compile(const std::string &term, const SearchOptions &options);
-    std::optional<Match> findPlain(const Compiled &compiled, std::u16string_view line,
-                                   std::int64_t row, std::int64_t from, bool reverse,
-                                   bool wholeWord);
+    // In the logical line `text` that begins on `row`, its rows starting at `offsets`.
+    std::optional<Match> findPlain(const Compiled &compiled, std::u16string_view text,
+                                   std::span<const std::int64_t> offsets, std::int64_t row,
+                                   std::int64_t from, bool reverse, bool wholeWord);
     std::optional<Match> findRegex(Compiled &compiled, std::u16string_view line, std::int64_t from,
                                    bool reverse, bool wholeWord);
     SearchResult toResult(std::int64_t row, std::span<const std::int64_t> lineOffsets, Match match,

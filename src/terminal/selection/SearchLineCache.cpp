@@ -214,10 +214,30 @@ SearchLineCache::Entry &SearchLineCache::newEntry() {
     return *new (entry) Entry(arena_.get());
 }
 
+void SearchLineCache::prefetchAhead(std::int64_t row) {
+    // A search reads line after line, and each line's cells are an allocation of their own that
+    // the processor cannot see coming: while this row is translated, the cells of the next row
+    // in the direction the search goes and the row object after that are fetched.
+    const std::int64_t step = row < lastTranslated_ ? -1 : 1;
+    lastTranslated_ = row;
+    auto &lines = terminal.activeBuffer().lines();
+    auto present = [&](std::int64_t r) { return r >= 0 && r < lines.count() && lines.hasLine(r); };
+    if (present(row + 2 * step))
+        __builtin_prefetch(lines.line(row + 2 * step).get());
+    if (!present(row + step))
+        return;
+    const BufferLine &next = lines[row + step];
+    const char *cells = reinterpret_cast<const char *>(next.cells());
+    const std::size_t bytes = std::size_t(next.count()) * sizeof(CharData);
+    for (std::size_t at = 0; at < bytes; at += 64)
+        __builtin_prefetch(cells + at);
+}
+
 const SearchLineCache::Entry &SearchLineCache::line(std::int64_t row) {
     if (linesCache_ && row >= 0 && std::size_t(row) < linesCache_->size()) {
         Entry *&slot = (*linesCache_)[std::size_t(row)];
         if (!slot || !isCurrent(*slot, row)) {
+            prefetchAhead(row);
             replaced_ += slot ? 1 : 0;
             slot = &newEntry();
             translateInto(*slot, row, true);

@@ -75,6 +75,9 @@ public:
 private:
     bool isCurrent(const Entry &entry, std::int64_t row);
     RowStamp stampOf(std::int64_t row);
+    // Asks the processor for the rows after `row`, or before it when the search goes upwards,
+    // ahead of their turn.
+    void prefetchAhead(std::int64_t row);
     // The number of cells of a row that its string reads, and whether its last emitted cell is
     // the blank a wide character left at the edge (which the string leaves out).
     struct RowExtent {
@@ -113,6 +116,7 @@ private:
     std::optional<std::vector<Entry *>> linesCache_;
     std::size_t replaced_ = 0;
     double lastAccessTimestamp_ = 0;
+    std::int64_t lastTranslated_ = 0;
     std::int64_t linesTop_ = 0;
     const void *bufferIdentity_ = nullptr;
 };

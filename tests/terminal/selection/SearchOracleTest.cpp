@@ -54,21 +54,52 @@ struct OracleCase {
     std::vector<std::string> lines;
 };
 
-OracleCase randomCase(unsigned seed) {
-    static const char *glyphs[] = {
-        "a", "b", "A", "B", " ", "-", "\xE4\xB8\x80", "e\xCC\x81", "e", "\xF0\x9F\x98\x80"};
+// Lines of up to `maxLength` glyphs drawn from `glyphs`, soft-wrapped at one of a few widths.
+OracleCase randomCase(unsigned seed, const std::vector<std::string> &glyphs, int maxLength) {
     std::mt19937 rng(seed);
     const std::int64_t widths[] = {5, 7, 11, 13};
     OracleCase c{widths[rng() % 4], {}};
     const int lineCount = 5 + int(rng() % 30);
     for (int i = 0; i < lineCount; ++i) {
         std::string line;
-        const int length = int(rng() % 40);
+        const int length = int(rng() % unsigned(maxLength));
         for (int k = 0; k < length; ++k)
-            line += glyphs[rng() % std::size(glyphs)];
+            line += glyphs[rng() % glyphs.size()];
         c.lines.push_back(line);
     }
     return c;
+}
+
+// The case's lines as one terminal prints them.
+std::string joinedLines(const OracleCase &c) {
+    std::string text;
+    for (std::size_t k = 0; k < c.lines.size(); ++k)
+        text += (k ? "\r\n" : "") + c.lines[k];
+    return text;
+}
+
+// Terms over the random buffers' glyphs: letters in both cases, wide, composed and astral
+// characters, and blanks.
+const std::vector<std::string> &mixedTerms() {
+    static const std::vector<std::string> terms = {"a",
+                                                   "ab",
+                                                   "BA",
+                                                   "a b",
+                                                   "\xE4\xB8\x80"
+                                                   "a",
+                                                   "e",
+                                                   "E\xCC\x81",
+                                                   "b-",
+                                                   "\xF0\x9F\x98\x80"
+                                                   "b",
+                                                   "aa"};
+    return terms;
+}
+
+OracleCase randomCase(unsigned seed) {
+    static const std::vector<std::string> glyphs = {
+        "a", "b", "A", "B", " ", "-", "\xE4\xB8\x80", "e\xCC\x81", "e", "\xF0\x9F\x98\x80"};
+    return randomCase(seed, glyphs, 40);
 }
 
 std::vector<std::int64_t> pythonCounts(const std::vector<OracleCase> &cases,
@@ -109,38 +140,21 @@ std::pair<Position, Position> matchCells(const SearchResult &r, std::int64_t col
     return {{r.col, r.row}, {after % cols, after / cols}};
 }
 
-} // namespace
-
-TEST(SearchOracle, FindAllAgreesWithPythonOnRandomBuffers) {
-    const std::vector<std::string> terms = {"a",
-                                            "ab",
-                                            "BA",
-                                            "a b",
-                                            "\xE4\xB8\x80"
-                                            "a",
-                                            "e",
-                                            "E\xCC\x81",
-                                            "b-",
-                                            "\xF0\x9F\x98\x80"
-                                            "b",
-                                            "aa"};
-    std::vector<OracleCase> cases;
-    for (unsigned seed = 1; seed <= 40; ++seed)
-        cases.push_back(randomCase(seed));
+// Counts every term in every case through `findAll` beside python, and reads each match back.
+std::int64_t checkAgainstPython(const std::vector<OracleCase> &cases,
+                                const std::vector<std::string> &terms) {
     const auto expected = pythonCounts(cases, terms);
-    ASSERT_EQ(expected.size(), cases.size() * terms.size()) << "python3 did not answer";
-
+    EXPECT_EQ(expected.size(), cases.size() * terms.size()) << "python3 did not answer";
+    if (expected.size() != cases.size() * terms.size())
+        return 0;
     std::int64_t total = 0;
     for (std::size_t i = 0; i < cases.size(); ++i) {
         const OracleCase &c = cases[i];
         TerminalRig rig(c.cols, 6, 2000);
-        std::string text;
-        for (std::size_t k = 0; k < c.lines.size(); ++k)
-            text += (k ? "\r\n" : "") + c.lines[k];
-        rig.feed(text);
+        rig.feed(joinedLines(c));
         SearchService service(rig.terminal);
         for (std::size_t t = 0; t < terms.size(); ++t) {
-            SCOPED_TRACE("seed " + std::to_string(i + 1) + " term " + terms[t]);
+            SCOPED_TRACE("case " + std::to_string(i) + " term " + terms[t]);
             const auto found = service.findAll(terms[t], {}, 100000);
             EXPECT_EQ(std::int64_t(found.size()), expected[i * terms.size() + t]);
             total += std::int64_t(found.size());
@@ -151,7 +165,52 @@ TEST(SearchOracle, FindAllAgreesWithPythonOnRandomBuffers) {
             }
         }
     }
-    EXPECT_GT(total, 1000); // the random buffers do hold matches
+    return total;
+}
+
+} // namespace
+
+TEST(SearchOracle, FindAllAgreesWithPythonOnRandomBuffers) {
+    const std::vector<std::string> &terms = mixedTerms();
+    std::vector<OracleCase> cases;
+    for (unsigned seed = 1; seed <= 40; ++seed)
+        cases.push_back(randomCase(seed));
+    EXPECT_GT(checkAgainstPython(cases, terms), 1000); // the random buffers do hold matches
+}
+
+// Long lines, so that candidates are skipped many units at a time, with letters whose case fold
+// is an ASCII letter (the Kelvin sign is "k", the long s is "s") at either end of a term.
+TEST(SearchOracle, FindAllAgreesWithPythonOnLongLinesWithLettersFoldingToAscii) {
+    const std::vector<std::string> glyphs = {"k",
+                                             "K",
+                                             "s",
+                                             "S",
+                                             "i",
+                                             " ",
+                                             "-",
+                                             "\xE2\x84\xAA" /* Kelvin */,
+                                             "\xC5\xBF" /* long s */,
+                                             "\xE4\xB8\x80",
+                                             "e\xCC\x81",
+                                             "\xC3\x89",
+                                             "\xF0\x9F\x98\x80"};
+    const std::vector<std::string> terms = {"k",
+                                            "ks",
+                                            "sk",
+                                            "kis",
+                                            "\xE2\x84\xAA"
+                                            "is",
+                                            "si\xC5\xBF",
+                                            "k-s",
+                                            "\xC3\xA9s",
+                                            "s\xE4\xB8\x80k",
+                                            "ssk ki",
+                                            "ik\xF0\x9F\x98\x80"
+                                            "s"};
+    std::vector<OracleCase> cases;
+    for (unsigned seed = 1; seed <= 30; ++seed)
+        cases.push_back(randomCase(seed, glyphs, 160));
+    EXPECT_GT(checkAgainstPython(cases, terms), 1000);
 }
 
 namespace {
@@ -178,27 +237,13 @@ std::vector<SearchResult> findStepByStep(SearchService &service, const std::stri
 } // namespace
 
 TEST(SearchOracle, FindAllEqualsFindingEachMatchFromTheLastOnesEnd) {
-    const std::vector<std::string> terms = {"a",
-                                            "ab",
-                                            "BA",
-                                            "a b",
-                                            "\xE4\xB8\x80"
-                                            "a",
-                                            "e",
-                                            "E\xCC\x81",
-                                            "b-",
-                                            "\xF0\x9F\x98\x80"
-                                            "b",
-                                            "aa"};
+    const std::vector<std::string> &terms = mixedTerms();
     const SearchOptions optionSets[] = {{}, {true, false, false}, {false, false, true}};
     std::int64_t total = 0;
     for (unsigned seed = 1; seed <= 40; ++seed) {
         const OracleCase c = randomCase(seed);
         TerminalRig rig(c.cols, 6, 2000);
-        std::string text;
-        for (std::size_t k = 0; k < c.lines.size(); ++k)
-            text += (k ? "\r\n" : "") + c.lines[k];
-        rig.feed(text);
+        rig.feed(joinedLines(c));
         SearchService service(rig.terminal);
         for (const std::string &term : terms)
             for (const SearchOptions &options : optionSets) {
@@ -213,6 +258,69 @@ TEST(SearchOracle, FindAllEqualsFindingEachMatchFromTheLastOnesEnd) {
                     EXPECT_EQ(first,
                               std::vector<SearchResult>(expected.begin(), expected.begin() + 2));
                 }
+                total += std::int64_t(expected.size());
+            }
+    }
+    EXPECT_GT(total, 1000);
+}
+
+namespace {
+
+// Every match of `term`, overlapping ones too, by start: the first match from each cell on.
+std::vector<SearchResult> everyMatch(SearchService &service, const std::string &term,
+                                     const SearchOptions &options) {
+    const Terminal &terminal = service.terminal;
+    const std::int64_t w = std::max<std::int64_t>(terminal.cols(), 1);
+    const std::int64_t cells = service.terminal.activeBuffer().lines().count() * w;
+    auto start = [w](const SearchResult &r) { return r.row * w + r.col; };
+    std::vector<SearchResult> all;
+    for (std::int64_t i = 0; i < cells; ++i) {
+        auto found = service.engine.find(term, i / w, i % w, options);
+        if (!found)
+            break;
+        if (all.empty() || start(all.back()) < start(*found))
+            all.push_back(*found);
+        i = std::max(i, start(*found));
+    }
+    return all;
+}
+
+} // namespace
+
+// Find previous from the bottom, step after step until it comes round to its first match,
+// takes the last match, then each time the last one ending where the one before started or
+// earlier: the same as choosing so among every match a forward search sees.
+TEST(SearchOracle, FindPreviousWalksBackThroughTheMatchesFindNextSees) {
+    std::vector<std::string> terms = mixedTerms();
+    terms.push_back("ab-ba"); // longer than the units skipped at once
+    const std::vector<std::string> glyphs = {
+        "a", "b", "A", "B", " ", "-", "\xE4\xB8\x80", "e\xCC\x81", "\xF0\x9F\x98\x80"};
+    const SearchOptions optionSets[] = {{}, {true, false, false}, {false, false, true}};
+    std::int64_t total = 0;
+    for (unsigned seed = 1; seed <= 16; ++seed) {
+        const OracleCase c = randomCase(seed, glyphs, seed % 2 ? 40 : 120);
+        TerminalRig rig(c.cols, 6, 2000);
+        rig.feed(joinedLines(c));
+        const std::int64_t w = c.cols;
+        for (const std::string &term : terms)
+            for (const SearchOptions &options : optionSets) {
+                SCOPED_TRACE(testing::Message()
+                             << "seed " << seed << " term " << term << " case "
+                             << options.caseSensitive << " word " << options.wholeWord);
+                SearchService service(rig.terminal);
+                const auto all = everyMatch(service, term, options);
+                std::vector<SearchResult> expected;
+                for (auto it = all.rbegin(); it != all.rend(); ++it)
+                    if (expected.empty() || it->row * w + it->col + it->size <=
+                                                expected.back().row * w + expected.back().col)
+                        expected.push_back(*it);
+                std::vector<SearchResult> walked;
+                for (auto found = service.findPrevious(term, options);
+                     found && walked.size() <= expected.size() &&
+                     (walked.empty() || !(*found == walked.front()));
+                     found = service.findPrevious(term, options))
+                    walked.push_back(*found);
+                EXPECT_EQ(walked, expected);
                 total += std::int64_t(expected.size());
             }
     }
