@@ -273,7 +273,9 @@ json Dispatcher::run(const std::string &cmd, json &request, const CapturedImage:
         if (auto refusal = selectionPreStep(host_, request))
             return std::move(*refusal);
     }
-    if (!info)
+    // The long-running commands run in the asynchronous frame only: here they are names this
+    // dispatcher does not serve, as any unknown one.
+    if (!info || CommandSets::isAsync(cmd))
         return failureReply(CommandNames::unknownCommandMessage(cmd));
     if (CommandSets::isFileCommand(cmd))
         return files_(request, cmd);
