@@ -100,22 +100,18 @@ void curveTangents(A &a, const json &o, const char *key) {
             a.curveTangents = std::move(*tangents);
 }
 
-// Stops of its own make the fill a gradient of those stops, and the shape filled.
-void fillGradientStops(A &a, const json &o, const char *key) {
+// Stops of its own make the fill (or the stroke) a gradient of those stops; a fill's stops also
+// fill the shape.
+template <std::vector<GradientStop> A::*stops, std::int64_t A::*gradient>
+void ownStops(A &a, const json &o, const char *key) {
     const json *v = R::find(o, key);
-    if (auto stops = v ? R::stopsLocationFourth(*v) : std::nullopt; stops && !stops->empty()) {
-        a.fillGradientStops = std::move(*stops);
-        a.fillGradient = CreationOps::ownStopsGradient;
+    auto given = v ? R::stopsLocationFourth(*v) : std::nullopt;
+    if (!given || given->empty())
+        return;
+    a.*stops = std::move(*given);
+    a.*gradient = CreationOps::ownStopsGradient;
+    if constexpr (gradient == &A::fillGradient)
         a.filled = true;
-    }
-}
-
-void strokeGradientStops(A &a, const json &o, const char *key) {
-    const json *v = R::find(o, key);
-    if (auto stops = v ? R::stopsLocationFourth(*v) : std::nullopt; stops && !stops->empty()) {
-        a.strokeGradientStops = std::move(*stops);
-        a.strokeGradient = CreationOps::ownStopsGradient;
-    }
 }
 
 constexpr auto n = Kind::number;
@@ -191,8 +187,8 @@ constexpr std::array table{
     Key{"patternColor2", c, colorIfGiven<&A::patternColor2>},
     Key{"grain", n, number<&A::grain, 0.0>},
     // After "fillGradient", "strokeGradient" and "filled", which the stops override.
-    Key{"fillGradientStops", arr, fillGradientStops},
-    Key{"strokeGradientStops", arr, strokeGradientStops},
+    Key{"fillGradientStops", arr, ownStops<&A::fillGradientStops, &A::fillGradient>},
+    Key{"strokeGradientStops", arr, ownStops<&A::strokeGradientStops, &A::strokeGradient>},
 };
 
 } // namespace
