@@ -37,20 +37,14 @@ protected:
 };
 
 TEST_F(ControlServerTest, RoutesAndLogsUnderCanonicalNames) {
-    std::vector<std::string> dispatched;
     startServer();
-    ControlHooks hooks;
-    hooks.dispatch = [&](const std::string &cmd, const json &) -> std::optional<json> {
-        dispatched.push_back(cmd);
-        if (cmd == "addText")
-            return json{{"ok", true}, {"index", 0}};
-        return std::nullopt;
-    };
-    server->setHooks(hooks);
+    FakeCommandHost host;
+    FakeEditor &editor = host.open("/work/docs/a.png", 0);
+    server->installDispatcher(host);
 
     struct Case {
         const char *line;
-        json reply;
+        json reply;         // the keys the reply must hold; empty: not checked
         const char *logged; // nullptr: not logged
     } cases[] = {
         {R"({"cmd":"add_text","x":1})", {{"ok", true}, {"index", 0}}, "addText"},
@@ -71,21 +65,25 @@ TEST_F(ControlServerTest, RoutesAndLogsUnderCanonicalNames) {
     std::vector<std::string> expectedLog;
     for (const Case &c : cases) {
         const json reply = json::parse(server->respond(c.line));
-        if (!c.reply.empty()) {
-            EXPECT_EQ(reply, c.reply) << c.line;
-        }
+        for (const auto &[key, value] : c.reply.items())
+            EXPECT_EQ(reply.value(key, json()), value) << c.line << " " << key;
         if (c.logged)
             expectedLog.push_back(c.logged);
     }
     EXPECT_EQ(loggedCommands(), expectedLog);
-    EXPECT_EQ(dispatched,
-              (std::vector<std::string>{"addText", "ping", "ping", "ADDTEXT", "manifest"}));
+    // The snake_case spelling ran the command once; the wrongly cased one ran nothing.
+    ASSERT_EQ(editor.view.document().annotations().size(), 1u);
+    EXPECT_EQ(editor.view.document().annotations()[0].tool, Tool::text);
+    EXPECT_EQ(editor.view.document().annotations()[0].start, QPointF(1, 0));
 }
 
 // The in-process dispatcher (what the Shortcuts actions call) does not serve the long-running
 // commands: they answer the unknown-command reply there.
 TEST_F(ControlServerTest, DispatcherLeavesLongRunningCommandsToTheAsyncPath) {
     startServer();
+    FakeCommandHost host;
+    host.open("/work/docs/a.png", 0);
+    server->installDispatcher(host);
     const json reply = server->handle(R"({"cmd":"openVideo","path":"/x.mov"})");
     EXPECT_EQ(reply["ok"], false);
     EXPECT_EQ(reply["error"],
@@ -191,41 +189,36 @@ TEST_F(ControlServerTest, DeepNestingIsRefusedWithoutParsing) {
 // the next request runs, so a burst of large replies is never built up at once.
 TEST_F(ControlServerTest, EachReplyIsDeliveredBeforeTheNextRequestRuns) {
     startServer();
-    int ran = 0;
-    ControlHooks hooks;
-    hooks.dispatch = [&](const std::string &cmd, const json &) -> std::optional<json> {
-        ++ran;
-        return json{{"ok", true}, {"cmd", cmd}};
-    };
-    server->setHooks(hooks);
-    const std::vector<std::string> lines = {R"({"cmd":"a"})", R"({"cmd":"b"})", "[1]",
-                                            R"({"cmd":"c"})"};
-    std::vector<std::pair<int, std::string>> delivered;
+    // Every request below is logged as it runs, so the log's length counts the requests run.
+    const std::vector<std::string> lines = {R"({"cmd":"nopeA"})", R"({"cmd":"nopeB"})", "[1]",
+                                            R"({"cmd":"nopeC"})"};
+    std::vector<std::pair<std::size_t, json>> delivered;
     EXPECT_TRUE(server->respondAll(lines, [&](std::string_view reply) {
-        delivered.emplace_back(ran, std::string(reply));
+        EXPECT_EQ(reply.find('\n'), reply.size() - 1);
+        delivered.emplace_back(log->entries().size(), json::parse(reply));
         return true;
     }));
     ASSERT_EQ(delivered.size(), 4u);
-    EXPECT_EQ(delivered[0], (std::pair<int, std::string>(1, "{\"cmd\":\"a\",\"ok\":true}\n")));
-    EXPECT_EQ(delivered[1].first, 2);
-    EXPECT_EQ(delivered[2], (std::pair<int, std::string>(2, R"({"error":"invalid json","ok":false})"
-                                                            "\n")));
-    EXPECT_EQ(delivered[3].first, 3);
+    for (std::size_t i = 0; i < delivered.size(); ++i)
+        EXPECT_EQ(delivered[i].first, i + 1) << lines[i];
+    EXPECT_EQ(delivered[0].second["error"].get<std::string>().rfind("unknown cmd 'nopeA'", 0), 0u);
+    EXPECT_EQ(delivered[2].second, (json{{"ok", false}, {"error", "invalid json"}}));
+    EXPECT_EQ(loggedCommands(), (std::vector<std::string>{"nopeA", "nopeB", "?", "nopeC"}));
     // A connection that cannot take a reply stops the rest of the burst.
-    ran = 0;
+    log->clear();
     int calls = 0;
     EXPECT_FALSE(server->respondAll(lines, [&](std::string_view) { return ++calls < 2; }));
-    EXPECT_EQ(ran, 2);
+    EXPECT_EQ(log->entries().size(), 2u);
 }
 
 TEST_F(ControlServerTest, AsyncFrame) {
     ControlServer::Limits limits;
     limits.asyncWait = std::chrono::milliseconds(400);
     startServer(limits);
-    bool editor = false;
+    FakeCommandHost host; // no editor open until the last case
+    server->installDispatcher(host);
     int started = 0;
     ControlHooks hooks;
-    hooks.hasTargetEditor = [&] { return editor; };
     hooks.startAsync = [&](const std::string &cmd, const json &request, CommandEditor *,
                            ControlHooks::Completion done) {
         ++started;
@@ -252,7 +245,7 @@ TEST_F(ControlServerTest, AsyncFrame) {
     EXPECT_EQ(respondOffMain(R"({"cmd":"set_matting"})"),
               (json{{"ok", false}, {"error", "no editor"}}));
     // A branch the hooks do not serve says so plainly.
-    editor = true;
+    host.open("/work/docs/a.png", 0);
     const json missing = respondOffMain(R"({"cmd":"openVideo"})");
     EXPECT_EQ(missing, (json{{"ok", false},
                              {"error", "openVideo is not available in this build of Pictavo yet"}}));

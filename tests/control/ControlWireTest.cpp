@@ -1,4 +1,5 @@
 #include "ControlServerFixture.h"
+#include "FakeCommandHost.h"
 
 #include "document/library/HistoryStore.h"
 
@@ -58,15 +59,14 @@ TEST_F(ControlWireTest, CapsKeepOthersServed) {
 // and another client's ping is still answered at once.
 TEST_F(ControlWireTest, UnreadRepliesStopTheConnectionNotTheServer) {
     startServer();
-    std::atomic<int> built{0};
-    ControlHooks hooks;
-    hooks.dispatch = [&](const std::string &cmd, const json &) -> std::optional<json> {
-        if (cmd != "big")
-            return std::nullopt;
-        ++built;
-        return json{{"ok", true}, {"blob", std::string(32 * 1024, 'x')}};
-    };
-    server->setHooks(hooks);
+    // The summary of 100 annotations is a reply of some 30 KB; the log counts the ones built.
+    FakeCommandHost host;
+    host.open("/work/docs/a.png", 100);
+    server->installDispatcher(host);
+    const std::string request = "{\"cmd\":\"annoSummary\"}\n";
+    ASSERT_GT(server->respond(request.substr(0, request.size() - 1)).size(), 16u * 1024);
+    log->clear();
+    const auto built = [this] { return log->entries().size(); };
     const auto connectTo = [this] {
         const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
         sockaddr_in addr{};
@@ -77,11 +77,11 @@ TEST_F(ControlWireTest, UnreadRepliesStopTheConnectionNotTheServer) {
         return fd;
     };
     std::string burst;
-    while (burst.size() + 14 <= 65536)
-        burst += "{\"cmd\":\"big\"}\n";
+    while (burst.size() + request.size() <= 65536)
+        burst += request;
     const int flood = connectTo();
     ASSERT_EQ(::send(flood, burst.data(), burst.size(), MSG_NOSIGNAL), ssize_t(burst.size()));
-    const int requests = int(burst.size() / 14);
+    const int requests = int(burst.size() / request.size());
 
     // Let the server work for a while, then ask for a ping on another connection.
     const auto pump = [](int ms) {
@@ -91,7 +91,7 @@ TEST_F(ControlWireTest, UnreadRepliesStopTheConnectionNotTheServer) {
             QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
     };
     pump(1500);
-    const int builtWhileUnread = built;
+    const int builtWhileUnread = int(built());
     auto pinged = std::async(std::launch::async, [&] {
         const int fd = connectTo();
         const char ping[] = "{\"cmd\":\"ping\"}\n";

@@ -42,7 +42,7 @@ public:
         const json *v = find(key);
         if (!v)
             return std::nullopt;
-        if (const auto n = OptionReaders::numberValue(*v))
+        if (const auto n = OptionReaders::numberOrFlag(*v))
             return accept(key, *n);
         if (notFinite(*v))
             return refuse<double>(key, notFiniteReason(key));
@@ -55,7 +55,7 @@ public:
     std::optional<std::int64_t> integerValue(const char *key, const json &v) {
         if (!v.is_number())
             return refuse<std::int64_t>(key, "expected an integer");
-        const auto n = OptionReaders::numberValue(v);
+        const auto n = OptionReaders::numberOrFlag(v);
         if (!n)
             return refuse<std::int64_t>(key, notFinite(v) ? notFiniteReason(key) : boundedReason);
         if (*n != std::trunc(*n))
@@ -431,7 +431,7 @@ std::optional<std::int64_t> parseStrokeEdges(const json *value) {
     if (!value)
         return std::nullopt;
     if (value->is_number()) {
-        const auto n = OptionReaders::numberValue(*value);
+        const auto n = OptionReaders::numberOrFlag(*value);
         if (!n)
             return std::nullopt;
         return static_cast<std::int64_t>(std::trunc(*n)) & 15;
@@ -464,7 +464,7 @@ std::optional<std::vector<GradientStop>> parseGradientStops(const json *value) {
             for (const json &v : entry) {
                 if (!v.is_number())
                     return std::nullopt;
-                const auto x = OptionReaders::numberValue(v);
+                const auto x = OptionReaders::numberOrFlag(v);
                 if (!x)
                     return std::nullopt;
                 n.push_back(*x);
@@ -479,19 +479,19 @@ std::optional<std::vector<GradientStop>> parseGradientStops(const json *value) {
                 c = OptionReaders::find(entry, "rgba");
             if (!c)
                 c = OptionReaders::find(entry, "color");
-            if (!loc || !loc->is_number() || !OptionReaders::numberValue(*loc) || !c ||
+            if (!loc || !loc->is_number() || !OptionReaders::numberOrFlag(*loc) || !c ||
                 !c->is_array() || (c->size() != 3 && c->size() != 4))
                 return std::nullopt;
             std::vector<double> rgba;
             for (const json &v : *c) {
-                const auto x = v.is_number() ? OptionReaders::numberValue(v) : std::nullopt;
+                const auto x = v.is_number() ? OptionReaders::numberOrFlag(v) : std::nullopt;
                 if (!x)
                     return std::nullopt;
                 rgba.push_back(*x);
             }
             if (rgba.size() == 3)
                 rgba.push_back(1.0);
-            stops.push_back(GradientStop{rgba, *OptionReaders::numberValue(*loc)});
+            stops.push_back(GradientStop{rgba, *OptionReaders::numberOrFlag(*loc)});
         } else {
             return std::nullopt;
         }

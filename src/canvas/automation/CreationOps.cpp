@@ -2,6 +2,7 @@
 
 #include "canvas/CanvasView.h"
 #include "canvas/automation/OptionReaders.h"
+#include "canvas/automation/ShapeCreationKeys.h"
 #include "canvas/interaction/CanvasDrop.h"
 #include "canvas/interaction/text/CounterGroupStyle.h"
 #include "canvas/layout/FrameHelpers.h"
@@ -47,108 +48,15 @@ std::vector<QPointF> waveControls(QPointF start, QPointF end, std::int64_t n) {
     return out;
 }
 
-template <class T> void set(T &field, std::optional<T> value) {
-    if (value)
-        field = *value;
-}
-
 void readShapeStyle(Annotation &a, const json &opts) {
-    const Tool tool = a.tool;
-    a.color = R::color(opts, "color").value_or(Color::systemRed());
-    a.lineWidth = R::number(opts, "lineWidth").value_or(3);
-    const auto fillColor = R::color(opts, "fillColor");
-    if (fillColor)
-        a.fillColor = fillColor;
-    const bool magScope = R::boolean(opts, "magScope").value_or(false);
-    a.filled = R::boolean(opts, "filled").value_or(fillColor && fillable(tool) && !magScope);
-    a.strokeEnabled = R::boolean(opts, "strokeEnabled").value_or(true);
-    a.cornerRadius = R::number(opts, "cornerRadius").value_or(3);
-    a.isSquare = R::boolean(opts, "square").value_or(false);
-    a.magScope = magScope;
-    if (magScope) {
-        const json *monitor = R::find(opts, "monitor");
-        if (monitor && monitor->is_array() && monitor->size() >= 4) {
-            std::vector<double> n;
-            for (const json &v : *monitor)
-                if (const auto x = R::numberValue(v))
-                    n.push_back(*x);
-            if (n.size() >= 4) {
-                a.magMonitorStart = QPointF(n[0], n[1]);
-                a.magMonitorEnd = QPointF(n[2], n[3]);
-            }
-        }
-        a.outline2Width = R::number(opts, "monitorOutlineWidth").value_or(0);
-        if (const auto c = R::color(opts, "monitorOutlineColor"))
-            a.outline2Color = c;
-    }
-    if (const auto conn = R::color(opts, "connColor"))
-        a.fillColor = conn;
-    if (tool == Tool::spotlight)
-        a.opacity = R::number(opts, "opacity").value_or(0.55);
-    else
-        set(a.opacity, R::number(opts, "opacity"));
-    a.strokeOpacity = R::number(opts, "strokeOpacity").value_or(1);
-    a.outlineOpacity = R::number(opts, "outlineOpacity_").value_or(1);
-    a.outline2Opacity = R::number(opts, "outline2Opacity_").value_or(1);
-    a.pointRadius = R::number(opts, "pointRadius").value_or(0);
-    a.arcStart = R::number(opts, "arcStart").value_or(0);
-    a.arcEnd = R::number(opts, "arcEnd").value_or(360);
-    a.starPoints = R::integer(opts, "starPoints").value_or(5);
-    a.starInnerRatio = R::number(opts, "starInnerRatio").value_or(0.42);
-    a.triangleDir = R::integer(opts, "triangleDir").value_or(0);
-    a.polygonSides = R::integer(opts, "polygonSides").value_or(6);
-    a.dashStyle = R::integer(opts, "dashStyle").value_or(0);
-    a.dashGap = R::number(opts, "dashGap").value_or(1);
-    a.rotation = R::number(opts, "rotation").value_or(0);
-    a.yaw = R::number(opts, "yaw").value_or(0);
-    a.pitch = R::number(opts, "pitch").value_or(0);
-    a.headStart = R::integer(opts, "headStart").value_or(0);
-    a.headEnd = R::integer(opts, "headEnd").value_or(tool == Tool::arrow ? 2 : 0);
-    a.headStartSize = R::number(opts, "headStartSize").value_or(1);
-    a.headEndSize = R::number(opts, "headEndSize").value_or(1);
-    a.lineCapRound = R::boolean(opts, "lineCapRound").value_or(false);
-    a.widthEnd = R::number(opts, "widthEnd").value_or(0);
-    a.lineJump = R::boolean(opts, "lineJump").value_or(false);
-    a.outlineWidth = R::number(opts, "outlineWidth").value_or(0);
-    if (const auto c = R::color(opts, "outlineColor"))
-        a.outlineColor = c;
-    if (const auto g = R::integer(opts, "outlineGradient"); g && *g >= 0) {
-        a.outlineKind = 1;
-        a.outlineGradient = *g;
-    }
-    if (tool == Tool::magnifier)
-        a.magnification = R::number(opts, "magnification").value_or(2);
-    a.waveAmplitude = R::number(opts, "waveAmplitude").value_or(0);
-    if (const json *t = R::find(opts, "curveTangents"))
-        if (const auto tangents = R::pointList(*t))
-            a.curveTangents = *tangents;
-    a.fillGradient = R::integer(opts, "fillGradient").value_or(-1);
-    a.strokeGradient = R::integer(opts, "strokeGradient").value_or(-1);
-    a.gradientAngle = R::number(opts, "gradientAngle").value_or(0);
-    a.fillPattern = R::integer(opts, "fillPattern").value_or(0);
-    a.patternScale = R::number(opts, "patternScale").value_or(24);
-    a.patternAngle = R::number(opts, "patternAngle").value_or(0);
-    if (const auto c = R::color(opts, "patternColor2"))
-        a.patternColor2 = c;
-    a.grain = R::number(opts, "grain").value_or(0);
-    if (const json *v = R::find(opts, "fillGradientStops")) {
-        if (auto stops = R::stopsLocationFourth(*v); stops && !stops->empty()) {
-            a.fillGradientStops = std::move(*stops);
-            a.fillGradient = ownStopsGradient;
-            a.filled = true;
-        }
-    }
-    if (const json *v = R::find(opts, "strokeGradientStops")) {
-        if (auto stops = R::stopsLocationFourth(*v); stops && !stops->empty()) {
-            a.strokeGradientStops = std::move(*stops);
-            a.strokeGradient = ownStopsGradient;
-        }
-    }
+    for (const ShapeCreationKeys::Key &key : ShapeCreationKeys::keys())
+        if (key.readStyle)
+            key.readStyle(a, opts, key.name);
 }
 
 void readShapePoints(Annotation &a, QRectF rect, const json &opts) {
     if (a.tool == Tool::curve) {
-        const std::int64_t n = R::integer(opts, "nControls").value_or(1);
+        const std::int64_t n = R::optionalIntegerOrFlag(opts, "nControls").value_or(1);
         a.points = n > 1 ? waveControls(a.start, a.end, n)
                          : std::vector<QPointF>{oneControl(a.start, a.end)};
         if (const json *c = R::find(opts, "controls"))
@@ -284,9 +192,9 @@ std::int64_t debugAddPoly(CanvasView &view, const json &points, const json &opts
     a.fillColor = R::color(opts, "fillColor").value_or(stroke);
     const json *strokeOn = R::find(opts, "strokeEnabled");
     a.strokeEnabled = strokeOn && strokeOn->is_boolean() && strokeOn->get<bool>();
-    a.lineWidth = R::number(opts, "lineWidth").value_or(3);
-    a.opacity = R::number(opts, "opacity").value_or(1);
-    a.rotation = R::number(opts, "rotationDeg").value_or(0) * M_PI / 180.0;
+    a.lineWidth = R::optionalNumberOrFlag(opts, "lineWidth").value_or(3);
+    a.opacity = R::optionalNumberOrFlag(opts, "opacity").value_or(1);
+    a.rotation = R::optionalNumberOrFlag(opts, "rotationDeg").value_or(0) * M_PI / 180.0;
     a.shapeAnchors = vertices;
     a.shapeTangents.assign(vertices.size(), QPointF());
     const std::int64_t index = append(view, std::move(a));

@@ -162,7 +162,7 @@ bool debugSetSilhouette(CanvasView &view, std::int64_t index, const json &opts) 
             a.silhouetteGradientStops = stops.size() >= 2 ? stops : std::vector<GradientStop>{};
         }
     }
-    if (const auto angle = OptionReaders::number(opts, "gradientAngle"))
+    if (const auto angle = OptionReaders::optionalNumberOrFlag(opts, "gradientAngle"))
         a.silhouetteGradientAngle = *angle;
     const json *enabled = OptionReaders::find(opts, "enabled");
     if (!enabled)

@@ -16,7 +16,7 @@ std::optional<std::vector<double>> numbersOf(const json &value) {
     std::vector<double> out;
     out.reserve(value.size());
     for (const json &entry : value) {
-        const auto n = numberValue(entry);
+        const auto n = numberOrFlag(entry);
         if (!n)
             return std::nullopt;
         out.push_back(*n);
@@ -47,12 +47,6 @@ const json *find(const json &options, const char *key) {
     return it == options.end() ? nullptr : &*it;
 }
 
-std::optional<double> numberValue(const json &value) {
-    if (value.is_boolean())
-        return value.get<bool>() ? 1.0 : 0.0;
-    return boundedNumber(value);
-}
-
 std::optional<double> boundedNumber(const json &value) {
     if (!value.is_number())
         return std::nullopt;
@@ -62,23 +56,10 @@ std::optional<double> boundedNumber(const json &value) {
     return v;
 }
 
-std::optional<double> number(const json &options, const char *key) {
-    const json *v = find(options, key);
-    return v ? numberValue(*v) : std::nullopt;
-}
-
-std::optional<std::int64_t> integer(const json &options, const char *key) {
-    const auto n = number(options, key);
-    if (!n)
-        return std::nullopt;
-    return static_cast<std::int64_t>(std::trunc(*n));
-}
-
-std::optional<bool> boolean(const json &options, const char *key) {
-    const json *v = find(options, key);
-    if (!v || !v->is_boolean())
-        return std::nullopt;
-    return v->get<bool>();
+std::optional<double> numberOrFlag(const json &value) {
+    if (value.is_boolean())
+        return value.get<bool>() ? 1.0 : 0.0;
+    return boundedNumber(value);
 }
 
 std::optional<Color> color(const json &value) {
@@ -88,9 +69,17 @@ std::optional<Color> color(const json &value) {
     return Color::rgba(rgba->red, rgba->green, rgba->blue, rgba->alpha);
 }
 
-std::optional<Color> color(const json &options, const char *key) {
-    const json *v = find(options, key);
-    return v ? color(*v) : std::nullopt;
+std::optional<Color> colorArray(const json *value, bool withAlpha) {
+    if (!value || !value->is_array() || value->size() < 3)
+        return std::nullopt;
+    std::vector<double> c;
+    for (const json &element : *value) {
+        const auto n = boundedNumber(element);
+        if (!n)
+            return std::nullopt;
+        c.push_back(*n);
+    }
+    return Color::rgba(c[0], c[1], c[2], withAlpha && c.size() >= 4 ? c[3] : 1);
 }
 
 std::optional<std::vector<QPointF>> pointList(const json &value) {
@@ -122,6 +111,70 @@ std::optional<std::vector<GradientStop>> stopsLocationFourth(const json &value) 
         out.push_back(GradientStop{{n[0], n[1], n[2], n.size() > 4 ? n[4] : 1.0}, n[3]});
     }
     return out;
+}
+
+std::string string(const json &options, const char *key, const std::string &fallback) {
+    return optionalString(options, key).value_or(fallback);
+}
+
+double number(const json &options, const char *key, double fallback) {
+    return optionalNumber(options, key).value_or(fallback);
+}
+
+std::int64_t integer(const json &options, const char *key, std::int64_t fallback) {
+    const auto n = optionalNumber(options, key);
+    return n ? static_cast<std::int64_t>(std::trunc(*n)) : fallback;
+}
+
+bool boolean(const json &options, const char *key, bool fallback) {
+    return optionalBoolean(options, key).value_or(fallback);
+}
+
+double numberCountingFlags(const json &options, const char *key, double fallback) {
+    return optionalNumberOrFlag(options, key).value_or(fallback);
+}
+
+std::optional<double> optionalNumber(const json &options, const char *key) {
+    const json *v = find(options, key);
+    return v ? boundedNumber(*v) : std::nullopt;
+}
+
+std::optional<std::int64_t> wholeNumber(const json &options, const char *key) {
+    const auto n = optionalNumber(options, key);
+    if (!n || *n != std::trunc(*n))
+        return std::nullopt;
+    return static_cast<std::int64_t>(*n);
+}
+
+std::optional<bool> optionalBoolean(const json &options, const char *key) {
+    const json *v = find(options, key);
+    if (!v || !v->is_boolean())
+        return std::nullopt;
+    return v->get<bool>();
+}
+
+std::optional<std::string> optionalString(const json &options, const char *key) {
+    const json *v = find(options, key);
+    if (!v || !v->is_string())
+        return std::nullopt;
+    return v->get<std::string>();
+}
+
+std::optional<double> optionalNumberOrFlag(const json &options, const char *key) {
+    const json *v = find(options, key);
+    return v ? numberOrFlag(*v) : std::nullopt;
+}
+
+std::optional<std::int64_t> optionalIntegerOrFlag(const json &options, const char *key) {
+    const auto n = optionalNumberOrFlag(options, key);
+    if (!n)
+        return std::nullopt;
+    return static_cast<std::int64_t>(std::trunc(*n));
+}
+
+std::optional<Color> color(const json &options, const char *key) {
+    const json *v = find(options, key);
+    return v ? color(*v) : std::nullopt;
 }
 
 } // namespace pictavo::OptionReaders

@@ -1,6 +1,7 @@
 #include "control/args/ArgTables.h"
 
-#include "control/args/ArgReaders.h"
+#include "canvas/automation/OptionReaders.h"
+#include "canvas/automation/ShapeCreationKeys.h"
 #include "control/args/JsonDescribe.h"
 #include "core/PVColor.h"
 #include "core/PVValueJson.h"
@@ -12,12 +13,6 @@ namespace pictavo::ArgTables {
 namespace {
 
 using json = nlohmann::json;
-
-Spec codes(std::initializer_list<const char *> keys, char code, Spec into = {}) {
-    for (const char *key : keys)
-        into.emplace(key, code);
-    return into;
-}
 
 const char *const colorExpectation = "a color: [r,g,b(,a)] (0..1), \"#rrggbb\" / \"#rrggbbaa\", or "
                                      "a CSS basic name";
@@ -32,11 +27,11 @@ const char *expectationFailed(const json &value, char code) {
     case 'n':
         if (!value.is_number())
             return "a number";
-        return ArgReaders::boundedNumber(value) ? nullptr : boundedExpectation;
+        return OptionReaders::boundedNumber(value) ? nullptr : boundedExpectation;
     case 'i': {
         if (!value.is_number())
             return "an integer";
-        const auto v = ArgReaders::boundedNumber(value);
+        const auto v = OptionReaders::boundedNumber(value);
         if (!v)
             return boundedExpectation;
         return *v == std::round(*v) ? nullptr : "an integer";
@@ -62,68 +57,12 @@ const KeySet &transportKeys() {
 }
 
 const KeySet &addShapeKnownKeys() {
-    static const KeySet keys{"shape",
-                             "kind",
-                             "x",
-                             "y",
-                             "w",
-                             "h",
-                             "color",
-                             "lineWidth",
-                             "filled",
-                             "fillColor",
-                             "strokeEnabled",
-                             "cornerRadius",
-                             "square",
-                             "magScope",
-                             "monitor",
-                             "monitorOutlineWidth",
-                             "monitorOutlineColor",
-                             "connColor",
-                             "opacity",
-                             "strokeOpacity",
-                             "outlineOpacity_",
-                             "outline2Opacity_",
-                             "pointRadius",
-                             "arcStart",
-                             "arcEnd",
-                             "starPoints",
-                             "starInnerRatio",
-                             "triangleDir",
-                             "polygonSides",
-                             "dashStyle",
-                             "dashGap",
-                             "rotation",
-                             "yaw",
-                             "pitch",
-                             "headStart",
-                             "headEnd",
-                             "headStartSize",
-                             "headEndSize",
-                             "lineCapRound",
-                             "widthEnd",
-                             "lineJump",
-                             "outlineWidth",
-                             "outlineColor",
-                             "outlineGradient",
-                             "magnification",
-                             "waveAmplitude",
-                             "curveTangents",
-                             "fillGradient",
-                             "strokeGradient",
-                             "gradientAngle",
-                             "fillPattern",
-                             "patternScale",
-                             "patternAngle",
-                             "patternColor2",
-                             "grain",
-                             "fillGradientStops",
-                             "strokeGradientStops",
-                             "nControls",
-                             "controls",
-                             "points",
-                             "start",
-                             "end"};
+    static const KeySet keys = [] {
+        KeySet k;
+        for (const ShapeCreationKeys::Key &key : ShapeCreationKeys::keys())
+            k.insert(key.name);
+        return k;
+    }();
     return keys;
 }
 
@@ -154,46 +93,11 @@ const KeySet &sceneItemMetaKeys() {
 
 const Spec &creationShapeSpec() {
     static const Spec spec = [] {
-        Spec s = codes({"x",
-                        "y",
-                        "w",
-                        "h",
-                        "lineWidth",
-                        "cornerRadius",
-                        "opacity",
-                        "strokeOpacity",
-                        "pointRadius",
-                        "arcStart",
-                        "arcEnd",
-                        "starInnerRatio",
-                        "dashGap",
-                        "rotation",
-                        "yaw",
-                        "pitch",
-                        "headStartSize",
-                        "headEndSize",
-                        "widthEnd",
-                        "outlineWidth",
-                        "magnification",
-                        "waveAmplitude",
-                        "patternScale",
-                        "patternAngle",
-                        "grain",
-                        "gradientAngle",
-                        "monitorOutlineWidth"},
-                       'n');
-        s = codes({"starPoints", "polygonSides", "triangleDir", "dashStyle", "headStart", "headEnd",
-                   "fillGradient", "strokeGradient", "outlineGradient", "fillPattern", "nControls"},
-                  'i', std::move(s));
-        s = codes({"filled", "strokeEnabled", "square", "magScope", "lineCapRound", "lineJump"},
-                  'b', std::move(s));
-        s = codes({"points", "controls", "curveTangents", "monitor", "start", "end",
-                   "fillGradientStops", "strokeGradientStops"},
-                  'a', std::move(s));
-        s = codes({"color", "fillColor", "outlineColor", "monitorOutlineColor", "connColor",
-                   "patternColor2"},
-                  'c', std::move(s));
-        return codes({"shape", "kind"}, 's', std::move(s));
+        Spec s;
+        for (const ShapeCreationKeys::Key &key : ShapeCreationKeys::keys())
+            if (key.kind != ShapeCreationKeys::Kind::unchecked)
+                s.emplace(key.name, static_cast<char>(key.kind));
+        return s;
     }();
     return spec;
 }

@@ -9,14 +9,15 @@
 
 namespace pictavo::ArgTables {
 
-// Type codes of the typed check: 'n' number, 'i' integer, 'b' boolean, 's' string, 'a' array,
-// 'c' colour. A key table maps each key to its code, in key order (the order of the check).
+// Type codes of the typed check (the values of ShapeCreationKeys::Kind): 'n' number, 'i' integer,
+// 'b' boolean, 's' string, 'a' array, 'c' colour. A key table maps each key to its code, in key
+// order (the order of the check).
 using Spec = std::map<std::string, char>;
 using KeySet = std::set<std::string>;
 
 // Request keys that belong to the transport and never count as ignored arguments.
 const KeySet &transportKeys();
-// Every key the shape creation of addShape reads.
+// Every key the shape creation of addShape reads (the names of ShapeCreationKeys).
 const KeySet &addShapeKnownKeys();
 // addShapeKnownKeys plus "type": the keys a shape item of a scene may carry.
 const KeySet &sceneShapeCreationKeys();
@@ -25,7 +26,7 @@ const KeySet &sceneShapeCreationKeys();
 const std::map<std::string, KeySet> &sceneCreationKeys();
 // Keys any scene item may carry besides its type's keys.
 const KeySet &sceneItemMetaKeys();
-// The types of the shape keys.
+// The types of the shape keys that are checked (ShapeCreationKeys' kinds but "unchecked").
 const Spec &creationShapeSpec();
 // The types of each creation type's keys ("rect", "text", "counter", "callout", "poly").
 const std::map<std::string, Spec> &creationTypeSpecs();

@@ -1,6 +1,6 @@
 #include "control/args/IntList.h"
 
-#include "control/args/ArgReaders.h"
+#include "canvas/automation/OptionReaders.h"
 #include "control/args/JsonDescribe.h"
 
 #include <charconv>
@@ -16,7 +16,7 @@ using json = nlohmann::json;
 std::optional<std::int64_t> numberEntry(const json &v) {
     if (v.is_boolean())
         return v.get<bool>() ? 1 : 0;
-    const auto n = ArgReaders::boundedNumber(v);
+    const auto n = OptionReaders::boundedNumber(v);
     if (!n)
         return std::nullopt;
     return static_cast<std::int64_t>(std::trunc(*n));
@@ -34,7 +34,7 @@ std::optional<std::int64_t> decimalInteger(std::string_view text) {
     std::int64_t value = 0;
     const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
     if (ec != std::errc() || end != text.data() + text.size() ||
-        value > static_cast<std::int64_t>(ArgReaders::numberLimit))
+        value > static_cast<std::int64_t>(OptionReaders::numberLimit))
         return std::nullopt;
     return negative ? -value : value;
 }

@@ -1,6 +1,6 @@
 #include "control/args/KeyEntry.h"
 
-#include "control/args/ArgReaders.h"
+#include "canvas/automation/OptionReaders.h"
 #include "control/args/JsonDescribe.h"
 #include "control/args/MessageError.h"
 #include "control/args/ParseEase.h"
@@ -13,20 +13,20 @@ using json = nlohmann::json;
 
 // A number that is not a boolean, within the argument limit.
 std::optional<double> keyEntryNumber(const json &value) {
-    return value.is_boolean() ? std::nullopt : ArgReaders::boundedNumber(value);
+    return value.is_boolean() ? std::nullopt : OptionReaders::boundedNumber(value);
 }
 
 KeyEntry keyEntryFrom(const json &element, const std::string &at) {
     if (!element.is_object())
         throw MessageError(at + ": expected an object (got " + describe(element) + ")");
     KeyEntry entry;
-    const json *t = ArgReaders::find(element, "t");
+    const json *t = OptionReaders::find(element, "t");
     const auto time = t ? keyEntryNumber(*t) : std::nullopt;
     if (!time)
         throw MessageError(at + ".t: expected a number (got " + describe(t) + ")");
     entry.t = *time;
 
-    if (const json *given = ArgReaders::find(element, "params")) {
+    if (const json *given = OptionReaders::find(element, "params")) {
         const json params = parsedWhenText(*given);
         if (!params.is_object())
             throw MessageError(at + ".params must be an object {key: value, \xE2\x80\xA6}");
@@ -38,10 +38,10 @@ KeyEntry keyEntryFrom(const json &element, const std::string &at) {
             putKeyValue(entry.values, key, *n);
         }
     }
-    if (const json *key = ArgReaders::find(element, "key");
+    if (const json *key = OptionReaders::find(element, "key");
         key && key->is_string() && !key->get_ref<const std::string &>().empty()) {
         const std::string &name = key->get_ref<const std::string &>();
-        const json *value = ArgReaders::find(element, "value");
+        const json *value = OptionReaders::find(element, "value");
         const auto n = value ? keyEntryNumber(*value) : std::nullopt;
         if (!n)
             throw MessageError(at + ": missing value for key '" + name +
@@ -53,13 +53,13 @@ KeyEntry keyEntryFrom(const json &element, const std::string &at) {
             throw MessageError(at + ": unknown key '" + key +
                                "'. Valid keys: " + KeyframeOps::validKeysList());
 
-    if (const json *cp = ArgReaders::find(element, "cp")) {
+    if (const json *cp = OptionReaders::find(element, "cp")) {
         const auto numbers = controlPointNumbers(*cp);
         if (!numbers || numbers->size() != 4 || !((*numbers)[0] >= 0 && (*numbers)[0] <= 1) ||
             !((*numbers)[2] >= 0 && (*numbers)[2] <= 1))
             throw MessageError(at + ".cp must be [x1,y1,x2,y2] with x1/x2 within 0..1");
         entry.easeCP = *numbers;
-    } else if (const json *ease = ArgReaders::find(element, "ease")) {
+    } else if (const json *ease = OptionReaders::find(element, "ease")) {
         try {
             entry.ease = parseEase(*ease);
         } catch (const MessageError &error) {
@@ -95,7 +95,7 @@ std::optional<std::vector<double>> controlPointNumbers(const nlohmann::json &val
         return std::nullopt;
     std::vector<double> out;
     for (const json &v : value)
-        if (const auto n = ArgReaders::numberOrFlag(v))
+        if (const auto n = OptionReaders::numberOrFlag(v))
             out.push_back(*n);
     return out;
 }

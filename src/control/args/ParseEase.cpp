@@ -1,6 +1,6 @@
 #include "control/args/ParseEase.h"
 
-#include "control/args/ArgReaders.h"
+#include "canvas/automation/OptionReaders.h"
 #include "control/args/JsonDescribe.h"
 #include "control/args/MessageError.h"
 
@@ -11,7 +11,7 @@ namespace pictavo {
 
 KeyframeEase parseEase(const nlohmann::json &value) {
     if (value.is_number()) {
-        if (const auto n = ArgReaders::boundedNumber(value))
+        if (const auto n = OptionReaders::boundedNumber(value))
             if (const auto ease = KeyframeEaseInfo::fromRaw(static_cast<std::int64_t>(*n)))
                 return *ease;
     } else if (value.is_string()) {

@@ -1,6 +1,6 @@
 #include "control/args/ShadowArgs.h"
 
-#include "control/args/ArgReaders.h"
+#include "canvas/automation/OptionReaders.h"
 
 #include <cmath>
 #include <numbers>
@@ -10,7 +10,7 @@ namespace pictavo::ShadowArgs {
 namespace {
 
 using json = nlohmann::json;
-namespace A = ArgReaders;
+namespace A = OptionReaders;
 
 std::optional<ShadowSpec::Blend> blendNamed(const std::string &name) {
     if (name == "normal")

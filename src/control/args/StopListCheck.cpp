@@ -1,6 +1,6 @@
 #include "control/args/StopListCheck.h"
 
-#include "control/args/ArgReaders.h"
+#include "canvas/automation/OptionReaders.h"
 
 #include <algorithm>
 
@@ -12,7 +12,7 @@ bool isStopListShaped(const nlohmann::json &stops) {
     return std::all_of(stops.begin(), stops.end(), [](const nlohmann::json &stop) {
         return stop.is_array() && stop.size() >= 4 &&
                std::all_of(stop.begin(), stop.end(), [](const nlohmann::json &v) {
-                   return ArgReaders::boundedNumber(v).has_value();
+                   return OptionReaders::boundedNumber(v).has_value();
                });
     });
 }

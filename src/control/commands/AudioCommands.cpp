@@ -1,7 +1,7 @@
 #include "control/commands/AudioCommands.h"
 
 #include "canvas/automation/ObjectIds.h"
-#include "control/args/ArgReaders.h"
+#include "canvas/automation/OptionReaders.h"
 #include "control/args/ArgTables.h"
 #include "control/args/FailureReply.h"
 #include "control/args/IntList.h"
@@ -17,7 +17,7 @@ namespace pictavo::AudioCommands {
 namespace {
 
 using json = nlohmann::json;
-namespace A = ArgReaders;
+namespace A = OptionReaders;
 using ReplyDecorations::withIgnored;
 
 const char *const missingAudioIndex =

@@ -1,6 +1,6 @@
 #include "control/commands/CaptureCommands.h"
 
-#include "control/args/ArgReaders.h"
+#include "canvas/automation/OptionReaders.h"
 #include "control/args/FailureReply.h"
 #include "control/commands/SceneCommands.h"
 
@@ -12,7 +12,7 @@ namespace pictavo::CaptureCommands {
 namespace {
 
 using json = nlohmann::json;
-namespace A = ArgReaders;
+namespace A = OptionReaders;
 using Done = std::function<void(json)>;
 
 bool hasAny(const json &request, std::initializer_list<const char *> keys) {

@@ -13,7 +13,6 @@
 #include "canvas/interaction/CanvasDrop.h"
 #include "canvas/interaction/ObjectInsertion.h"
 #include "canvas/painters/CounterPainter.h"
-#include "control/args/ArgReaders.h"
 #include "control/args/ArgTables.h"
 #include "control/args/FailureReply.h"
 #include "control/commands/CommandHost.h"
@@ -27,7 +26,7 @@ namespace pictavo::CreationCommands {
 namespace {
 
 using json = nlohmann::json;
-namespace A = ArgReaders;
+namespace A = OptionReaders;
 using ReplyDecorations::withID;
 using ReplyDecorations::withIgnored;
 
@@ -40,7 +39,7 @@ QString qstr(const std::string &s) {
 }
 
 Color colorArg(const json &request, const char *key, Color fallback) {
-    return OptionReaders::color(request, key).value_or(fallback);
+    return A::color(request, key).value_or(fallback);
 }
 
 // The creation type table's message for the request, or none.
@@ -77,7 +76,7 @@ json addText(CommandEditor &editor, const json &r) {
     const std::int64_t index = CreationOps::debugAddText(
         editor.canvas(), QPointF(A::number(r, "x", 0), A::number(r, "y", 0)),
         qstr(A::string(r, "text", "")), A::integer(r, "style", 0), A::number(r, "size", 24),
-        OptionReaders::color(r, "color"));
+        A::color(r, "color"));
     return created(editor, r, index, {"x", "y", "text", "style", "size", "color"});
 }
 
@@ -116,7 +115,7 @@ json typeNew(CommandEditor &editor, const json &r) {
 
 json addPencil(CommandEditor &editor, const json &r) {
     const json *points = A::find(r, "points");
-    const auto list = points ? OptionReaders::pointList(*points) : std::nullopt;
+    const auto list = points ? A::pointList(*points) : std::nullopt;
     if (!list)
         return failureReply("bad args");
     static const ArgTables::Spec table{{"points", 'a'}, {"lw", 'n'}, {"sm", 'n'}, {"outline", 'n'}};

@@ -2,8 +2,8 @@
 
 #include "canvas/CanvasView.h"
 #include "canvas/automation/ObjectIds.h"
+#include "canvas/automation/OptionReaders.h"
 #include "canvas/automation/SelectionOps.h"
-#include "control/args/ArgReaders.h"
 #include "control/args/FailureReply.h"
 #include "control/args/IntList.h"
 #include "control/args/JsonDescribe.h"
@@ -12,6 +12,7 @@
 #include "control/args/RequestLine.h"
 #include "control/catalogue/CommandNames.h"
 #include "control/catalogue/CommandSets.h"
+#include "control/commands/AudioCommands.h"
 #include "control/commands/CommandHost.h"
 #include "control/commands/CommandRegistry.h"
 #include "control/commands/CreationCommands.h"
@@ -36,7 +37,6 @@
 #include "control/commands/UiDriverCommands.h"
 #include "control/commands/VideoCommands.h"
 #include "control/commands/VideoEditCommands.h"
-#include "control/commands/AudioCommands.h"
 #include "control/commands/VideoExportCommands.h"
 #include "control/commands/VideoObjectCommands.h"
 #include "control/commands/WindowCommands.h"
@@ -81,7 +81,7 @@ json coded(const char *code, const char *text) {
 
 // The non-empty string "sessionId" of a request, or none.
 std::optional<std::string> sessionOf(const json &request) {
-    const json *v = ArgReaders::find(request, "sessionId");
+    const json *v = OptionReaders::find(request, "sessionId");
     if (!v || !v->is_string() || v->get_ref<const std::string &>().empty())
         return std::nullopt;
     return v->get<std::string>();
@@ -175,10 +175,10 @@ std::optional<json> Dispatcher::terminalRoutingError(CommandHost &host, const js
     CommandEditor *editor = host.editorForTerminalSession(*session);
     if (!editor)
         return coded("terminal_target_unavailable", unavailableText);
-    const json *nw = ArgReaders::find(request, "newWindow");
+    const json *nw = OptionReaders::find(request, "newWindow");
     const bool newWindow = nw && nw->is_boolean() && nw->get<bool>();
     if (cmd == "reviewPanel" || (!newWindow && (cmd == "openImage" || cmd == "openVideo"))) {
-        const json *path = ArgReaders::find(request, "path");
+        const json *path = OptionReaders::find(request, "path");
         if (path && path->is_string() &&
             PathArgs::standardised(path->get<std::string>()) != editor->terminalContentKey())
             return coded("terminal_document_mismatch", mismatchText);
@@ -204,7 +204,7 @@ bool Dispatcher::startImageCommand(const json &request, const std::string &cmd,
                                    std::function<void(json)> completion) {
     if (!CommandSets::opensImageFile(cmd))
         return false;
-    const json *path = request.is_object() ? ArgReaders::find(request, "path") : nullptr;
+    const json *path = request.is_object() ? OptionReaders::find(request, "path") : nullptr;
     // A review panel of a terminal session works on the session's own document: nothing to read.
     const bool readsNothing = cmd == "reviewPanel" && sessionOf(request);
     if (!path || !path->is_string() || readsNothing) {
@@ -273,7 +273,9 @@ json Dispatcher::run(const std::string &cmd, json &request, const CapturedImage:
         if (auto refusal = selectionPreStep(host_, request))
             return std::move(*refusal);
     }
-    if (!info)
+    // The long-running commands run in the asynchronous frame only: here they are names this
+    // dispatcher does not serve, as any unknown one.
+    if (!info || CommandSets::isAsync(cmd))
         return failureReply(CommandNames::unknownCommandMessage(cmd));
     if (CommandSets::isFileCommand(cmd))
         return files_(request, cmd);
@@ -301,7 +303,7 @@ std::optional<json> Dispatcher::translateObjectId(const CommandInfo *info, json 
     CommandEditor *editor = host_.debugCurrent();
     if (!editor)
         return std::nullopt;
-    const auto number = ArgReaders::boundedNumber(*id);
+    const auto number = OptionReaders::boundedNumber(*id);
     const std::int64_t uid = number ? static_cast<std::int64_t>(std::trunc(*number)) : 0;
     const auto index = number ? editor->objectIds().debugIndex(uid) : std::nullopt;
     if (!index)
@@ -318,7 +320,7 @@ std::optional<json> Dispatcher::selectionPreStep(CommandHost &host, const json &
     CanvasView &canvas = editor->canvas();
     const auto n = static_cast<std::int64_t>(canvas.document().annotations().size());
     const std::string count = std::to_string(n);
-    const auto indices = intList(ArgReaders::find(request, "indices"));
+    const auto indices = intList(OptionReaders::find(request, "indices"));
     if (indices && !indices->empty()) {
         for (std::int64_t v : *indices)
             if (v < 0 || v >= n)
@@ -327,10 +329,10 @@ std::optional<json> Dispatcher::selectionPreStep(CommandHost &host, const json &
         SelectionOps::debugSelectMulti(canvas, *indices);
         return std::nullopt;
     }
-    const json *index = ArgReaders::find(request, "index");
+    const json *index = OptionReaders::find(request, "index");
     if (!index)
         return std::nullopt;
-    const auto v = ArgReaders::boundedNumber(*index);
+    const auto v = OptionReaders::boundedNumber(*index);
     if (!v || *v != std::trunc(*v) || *v < 0 || *v >= static_cast<double>(n))
         return failureReply("bad index " + describe(*index) + " (annotation count " + count + ")");
     SelectionOps::selectForTimeline(canvas, static_cast<std::int64_t>(*v));

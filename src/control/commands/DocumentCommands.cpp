@@ -1,6 +1,6 @@
 #include "control/commands/DocumentCommands.h"
 
-#include "control/args/ArgReaders.h"
+#include "canvas/automation/OptionReaders.h"
 #include "control/args/FailureReply.h"
 #include "control/commands/CommandHost.h"
 #include "control/commands/ImageFileReply.h"
@@ -15,7 +15,7 @@ namespace pictavo::DocumentCommands {
 namespace {
 
 using json = nlohmann::json;
-namespace A = ArgReaders;
+namespace A = OptionReaders;
 
 // 100000 x 100000 would be 40 GB of pixels: sides above the limit are refused before any
 // allocation.

@@ -1,9 +1,9 @@
 #include "control/commands/FramingCommands.h"
 
 #include "canvas/CanvasView.h"
+#include "canvas/automation/OptionReaders.h"
 #include "canvas/interaction/CardTransforms.h"
 #include "canvas/layout/BackgroundSettings.h"
-#include "control/args/ArgReaders.h"
 #include "control/args/FailureReply.h"
 #include "control/commands/CommandHost.h"
 #include "control/commands/EditorBody.h"
@@ -17,7 +17,7 @@ namespace pictavo::FramingCommands {
 namespace {
 
 using json = nlohmann::json;
-namespace A = ArgReaders;
+namespace A = OptionReaders;
 
 const json framingOk = {{"ok", true}};
 

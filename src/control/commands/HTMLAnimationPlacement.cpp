@@ -4,9 +4,9 @@
 #include "canvas/automation/BulkConfig.h"
 #include "canvas/automation/HTMLSceneApply.h"
 #include "canvas/automation/LoopSource.h"
+#include "canvas/automation/OptionReaders.h"
 #include "canvas/automation/Probes.h"
 #include "canvas/interaction/Arrangement.h"
-#include "control/args/ArgReaders.h"
 #include "control/args/FailureReply.h"
 #include "control/commands/CommandHost.h"
 #include "control/commands/HTMLAsyncCommands.h"
@@ -24,6 +24,7 @@ namespace pictavo::HTMLAnimationPlacement {
 
 namespace {
 
+namespace A = OptionReaders;
 namespace Args = HTMLCommandArgs;
 namespace Support = HTMLAsyncSupport;
 using Done = std::function<void(json)>;
@@ -45,7 +46,7 @@ struct Scene {
 };
 
 std::string modeOf(const json &request) {
-    if (const auto convert = Args::string(request, "convert"))
+    if (const auto convert = A::optionalString(request, "convert"))
         return *convert;
     return Defaults::standard().string(convertDefaultsKey).value_or("") == "on" ? "auto" : "bake";
 }
@@ -298,18 +299,18 @@ void placeScene(const json &request, CommandEditor &editor, Done done) {
     auto s = std::make_shared<Scene>();
     s->request = request;
     s->html = std::get<QString>(std::move(html));
-    s->x = Args::number(request, "x").value_or(40);
-    s->y = Args::number(request, "y").value_or(40);
-    s->w = Args::number(request, "w").value_or(400);
-    s->h = Args::number(request, "h");
-    s->scale = Args::number(request, "scale").value_or(2);
-    s->tIn = Args::number(request, "animTIn");
-    s->tOut = Args::number(request, "animTOut");
-    const auto duration = Args::number(request, "duration");
+    s->x = A::optionalNumberOrFlag(request, "x").value_or(40);
+    s->y = A::optionalNumberOrFlag(request, "y").value_or(40);
+    s->w = A::optionalNumberOrFlag(request, "w").value_or(400);
+    s->h = A::optionalNumberOrFlag(request, "h");
+    s->scale = A::optionalNumberOrFlag(request, "scale").value_or(2);
+    s->tIn = A::optionalNumberOrFlag(request, "animTIn");
+    s->tOut = A::optionalNumberOrFlag(request, "animTOut");
+    const auto duration = A::optionalNumberOrFlag(request, "duration");
     s->durationGiven = duration.has_value();
     s->duration = Support::limitedDuration(duration.value_or(windowLength(s->tIn, s->tOut)));
-    s->fps = Support::limitedFPS(Args::number(request, "fps").value_or(30));
-    s->below = ArgReaders::wholeNumber(request, "below");
+    s->fps = Support::limitedFPS(A::optionalNumberOrFlag(request, "fps").value_or(30));
+    s->below = A::wholeNumber(request, "below");
     s->mode = modeOf(request);
     if (s->mode == "native" || s->mode == "auto")
         convert(s, Target(editor), std::move(done));

@@ -3,6 +3,7 @@
 #include "canvas/CanvasView.h"
 #include "canvas/automation/BulkConfig.h"
 #include "canvas/automation/CreationOps.h"
+#include "canvas/automation/OptionReaders.h"
 #include "control/args/FailureReply.h"
 #include "control/commands/CommandHost.h"
 #include "control/commands/HTMLAnimationPlacement.h"
@@ -17,6 +18,7 @@ namespace pictavo::HTMLAsyncCommands {
 
 namespace {
 
+namespace A = OptionReaders;
 namespace Args = HTMLCommandArgs;
 using HTMLAsyncSupport::ControlChange;
 using HTMLAsyncSupport::Target;
@@ -125,11 +127,11 @@ void addHTML(const json &request, CommandEditor &editor, Completion completion) 
     StillArgs args;
     args.request = request;
     args.html = std::get<QString>(std::move(html));
-    args.x = Args::number(request, "x").value_or(40);
-    args.y = Args::number(request, "y").value_or(40);
-    args.w = Args::number(request, "w").value_or(400);
-    args.h = Args::number(request, "h");
-    args.scale = Args::number(request, "scale").value_or(2);
+    args.x = A::optionalNumberOrFlag(request, "x").value_or(40);
+    args.y = A::optionalNumberOrFlag(request, "y").value_or(40);
+    args.w = A::optionalNumberOrFlag(request, "w").value_or(400);
+    args.h = A::optionalNumberOrFlag(request, "h");
+    args.scale = A::optionalNumberOrFlag(request, "scale").value_or(2);
     const json *decompose =
         request.is_object() && request.contains("decompose") ? &request["decompose"] : nullptr;
     const bool parts = decompose && (*decompose == true ||

@@ -1,8 +1,8 @@
 #include "control/commands/HTMLCommandArgs.h"
 
 #include "canvas/automation/BulkConfig.h"
+#include "canvas/automation/OptionReaders.h"
 #include "canvas/automation/SceneStateHash.h"
-#include "control/args/ArgReaders.h"
 #include "control/args/FailureReply.h"
 #include "control/args/PathArgs.h"
 #include "foundation/Settings.h"
@@ -52,18 +52,6 @@ json withIgnoredKeys(json reply, const json &request, bool animated) {
     return reply;
 }
 
-std::optional<double> number(const json &request, const char *key) {
-    const json *value = ArgReaders::find(request, key);
-    return value ? ArgReaders::numberOrFlag(*value) : std::nullopt;
-}
-
-std::optional<std::string> string(const json &request, const char *key) {
-    const json *value = ArgReaders::find(request, key);
-    if (!value || !value->is_string())
-        return std::nullopt;
-    return value->get<std::string>();
-}
-
 std::optional<QString> readHTMLFile(const std::string &sent) {
     std::filesystem::path path;
     if (sent == "~" || sent.rfind("~/", 0) == 0)
@@ -87,9 +75,9 @@ std::string unreadablePathText(const std::string &sent) {
 }
 
 std::variant<QString, json> source(const json &request) {
-    QString html = QString::fromStdString(string(request, "html").value_or(std::string()));
+    QString html = QString::fromStdString(OptionReaders::string(request, "html", ""));
     if (html.isEmpty()) {
-        const std::string path = string(request, "htmlPath").value_or(std::string());
+        const std::string path = OptionReaders::string(request, "htmlPath", "");
         if (!path.empty()) {
             std::optional<QString> text = readHTMLFile(path);
             if (!text)
@@ -105,7 +93,7 @@ std::variant<QString, json> source(const json &request) {
 json applyAnimWindow(const json &request, std::int64_t index, CanvasView &view) {
     json window = json::object();
     for (const char *key : {"animTIn", "animTOut", "fadeIn", "fadeOut"})
-        if (const auto v = number(request, key))
+        if (const auto v = OptionReaders::optionalNumberOrFlag(request, key))
             window[key] = double(*v);
     if (!window.empty() && index >= 0)
         BulkConfig::debugConfigAnnoAudited(view, index, window);

@@ -31,12 +31,6 @@ std::vector<std::string> ignoredKeys(const json &request, bool animated);
 // The reply with "ignoredKeys" when there are any.
 json withIgnoredKeys(json reply, const json &request, bool animated);
 
-// A number argument: a JSON number within the argument limit, true and false counting as 1 and
-// 0; none for anything else.
-std::optional<double> number(const json &request, const char *key);
-// A string argument; none for anything that is not a string.
-std::optional<std::string> string(const json &request, const char *key);
-
 // The largest HTML file read, in bytes.
 inline constexpr std::int64_t maxHTMLFileBytes = 16 * 1024 * 1024;
 // The text of the HTML file a client named: "~" at the start stands for the home folder, a

@@ -2,8 +2,8 @@
 
 #include "canvas/CanvasView.h"
 #include "canvas/automation/ObjectIds.h"
+#include "canvas/automation/OptionReaders.h"
 #include "canvas/automation/Probes.h"
-#include "control/args/ArgReaders.h"
 #include "control/args/FailureReply.h"
 #include "control/commands/CommandHost.h"
 
@@ -14,7 +14,7 @@ namespace pictavo::HTMLCommands {
 namespace {
 
 using json = nlohmann::json;
-namespace A = ArgReaders;
+namespace A = OptionReaders;
 
 // The annotation "nativeToHTML" exports: "index" when it is 0 or more, else the annotation of
 // the number "id", else the first member of the number "groupID"; -1 when none applies.

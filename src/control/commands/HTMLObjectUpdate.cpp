@@ -3,8 +3,8 @@
 #include "canvas/CanvasView.h"
 #include "canvas/automation/HTMLSceneApply.h"
 #include "canvas/automation/ObjectIds.h"
+#include "canvas/automation/OptionReaders.h"
 #include "canvas/automation/Probes.h"
-#include "control/args/ArgReaders.h"
 #include "control/args/FailureReply.h"
 #include "control/commands/CommandHost.h"
 #include "control/commands/HTMLAsyncCommands.h"
@@ -20,6 +20,7 @@ namespace pictavo::HTMLObjectUpdate {
 
 namespace {
 
+namespace A = OptionReaders;
 namespace Args = HTMLCommandArgs;
 namespace Support = HTMLAsyncSupport;
 using Done = std::function<void(json)>;
@@ -29,11 +30,11 @@ using Support::Target;
 // The target's index: "index" when it is a whole number of at least 0, else the annotation of
 // the number "id"; none when neither names an annotation in the list.
 std::optional<std::int64_t> targetIndex(const json &request, CommandEditor &editor) {
-    std::optional<std::int64_t> index = ArgReaders::wholeNumber(request, "index");
+    std::optional<std::int64_t> index = A::wholeNumber(request, "index");
     if (!index || *index < 0) {
         index.reset();
-        if (const json *id = ArgReaders::find(request, "id"); id && id->is_number())
-            index = editor.objectIds().debugIndex(ArgReaders::integer(request, "id", 0));
+        if (const json *id = A::find(request, "id"); id && id->is_number())
+            index = editor.objectIds().debugIndex(A::integer(request, "id", 0));
     }
     const auto count = std::int64_t(editor.canvas().document().annotations().size());
     if (!index || *index < 0 || *index >= count)
@@ -173,12 +174,12 @@ void updateHTML(const json &request, CommandEditor &editor, Done completion) {
     CanvasView &view = editor.canvas();
     const Annotation &a = view.document().annotations()[std::size_t(*index)];
     Update u;
-    const json *html = ArgReaders::find(request, "html");
+    const json *html = A::find(request, "html");
     if (html && html->is_string()) {
         u.html = QString::fromStdString(html->get<std::string>());
     } else if (html) {
         u.html = a.htmlSource;
-    } else if (const auto path = Args::string(request, "htmlPath"); path && !path->empty()) {
+    } else if (const auto path = A::optionalString(request, "htmlPath"); path && !path->empty()) {
         std::optional<QString> text = Args::readHTMLFile(*path);
         if (!text) {
             completion(failureReply(Args::unreadablePathText(*path)));
@@ -196,10 +197,10 @@ void updateHTML(const json &request, CommandEditor &editor, Done completion) {
     const double content = a.htmlRenderW > 0
                                ? shown * (a.htmlRenderW - 2 * a.htmlPadX) / a.htmlRenderW
                                : shown - 2 * a.htmlPadX;
-    u.width = Args::number(request, "w").value_or(std::max(content, 40.0));
-    u.scale = Args::number(request, "scale").value_or(a.htmlScale);
-    u.duration = Args::number(request, "duration").value_or(a.htmlDuration);
-    u.fps = Args::number(request, "fps").value_or(a.htmlFPS);
+    u.width = A::optionalNumberOrFlag(request, "w").value_or(std::max(content, 40.0));
+    u.scale = A::optionalNumberOrFlag(request, "scale").value_or(a.htmlScale);
+    u.duration = A::optionalNumberOrFlag(request, "duration").value_or(a.htmlDuration);
+    u.fps = A::optionalNumberOrFlag(request, "fps").value_or(a.htmlFPS);
     // The index may point elsewhere once the render is done: the id stays with the object.
     u.uid = editor.objectIds().debugUID(*index);
     if (u.duration > 0)

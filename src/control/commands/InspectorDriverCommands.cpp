@@ -1,7 +1,7 @@
 #include "control/commands/InspectorDriverCommands.h"
 
 #include "canvas/CanvasView.h"
-#include "control/args/ArgReaders.h"
+#include "canvas/automation/OptionReaders.h"
 #include "control/args/FailureReply.h"
 #include "control/commands/EditorBody.h"
 #include "document/payload/PngEncode.h"
@@ -16,7 +16,7 @@ namespace pictavo::InspectorDriverCommands {
 namespace {
 
 using json = nlohmann::json;
-namespace A = ArgReaders;
+namespace A = OptionReaders;
 
 constexpr const char *noViews = "the editor has no inspector (no window)";
 constexpr const char *noPanel =

@@ -1,6 +1,6 @@
 #include "control/commands/InspectorProbeCommands.h"
 
-#include "control/args/ArgReaders.h"
+#include "canvas/automation/OptionReaders.h"
 #include "control/commands/CommandHost.h"
 #include "control/commands/EditorBody.h"
 #include "editor/inspector/HalftoneProbe.h"
@@ -14,19 +14,20 @@ void add(CommandBodies &bodies) {
     });
     // "index" missing or not a whole number counts as 0.
     bodies["inspectorTab"] = onEditor([](CommandEditor &e, const nlohmann::json &request) {
-        e.debugSetInspectorTab(ArgReaders::wholeNumber(request, "index").value_or(0));
+        e.debugSetInspectorTab(OptionReaders::wholeNumber(request, "index").value_or(0));
         return nlohmann::json{{"ok", true}};
     });
     bodies["openColorWell"] = onEditor([](CommandEditor &e, const nlohmann::json &request) {
-        e.debugOpenColorWell(ArgReaders::wholeNumber(request, "index").value_or(0));
+        e.debugOpenColorWell(OptionReaders::wholeNumber(request, "index").value_or(0));
         return nlohmann::json{{"ok", true}};
     });
     // The category is any whole number (the picker brings it into range), 0 otherwise; the
     // query is a string, empty otherwise. An editor without a picker answers the same.
     bodies["objectPicker"] = onEditor([](CommandEditor &e, const nlohmann::json &r) {
         if (ObjectPicker *picker = ObjectPicker::of(e.canvas()))
-            picker->debugSetObjectPicker(ArgReaders::wholeNumber(r, "category").value_or(0),
-                                         QString::fromStdString(ArgReaders::string(r, "query", "")));
+            picker->debugSetObjectPicker(
+                OptionReaders::wholeNumber(r, "category").value_or(0),
+                QString::fromStdString(OptionReaders::string(r, "query", "")));
         return nlohmann::json{{"ok", true}};
     });
     bodies["gridProbe"] = onEditor([](CommandEditor &e, const nlohmann::json &) {

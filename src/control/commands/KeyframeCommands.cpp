@@ -3,8 +3,8 @@
 #include "canvas/CanvasView.h"
 #include "canvas/automation/KeyframeOps.h"
 #include "canvas/automation/ObjectIds.h"
+#include "canvas/automation/OptionReaders.h"
 #include "canvas/setters/KeyframeEasing.h"
-#include "control/args/ArgReaders.h"
 #include "control/args/FailureReply.h"
 #include "control/args/IntList.h"
 #include "control/args/JsonDescribe.h"
@@ -18,7 +18,7 @@ namespace pictavo::KeyframeCommands {
 namespace {
 
 using json = nlohmann::json;
-namespace A = ArgReaders;
+namespace A = OptionReaders;
 namespace K = KeyframeOps;
 using ReplyDecorations::withID;
 using ReplyDecorations::withIgnored;

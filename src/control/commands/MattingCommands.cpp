@@ -3,7 +3,7 @@
 #include "canvas/CanvasView.h"
 #include "canvas/automation/MattingOps.h"
 #include "canvas/automation/ObjectIds.h"
-#include "control/args/ArgReaders.h"
+#include "canvas/automation/OptionReaders.h"
 #include "control/args/FailureReply.h"
 #include "control/commands/CommandHost.h"
 #include "media/KreaClient.h"
@@ -21,7 +21,7 @@ namespace pictavo::MattingCommands {
 namespace {
 
 using json = nlohmann::json;
-namespace A = ArgReaders;
+namespace A = OptionReaders;
 
 void onMain(std::function<void()> fn) {
     QMetaObject::invokeMethod(QCoreApplication::instance(), std::move(fn), Qt::QueuedConnection);

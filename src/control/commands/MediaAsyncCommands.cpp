@@ -1,7 +1,7 @@
 #include "control/commands/MediaAsyncCommands.h"
 
 #include "canvas/CanvasView.h"
-#include "control/args/ArgReaders.h"
+#include "canvas/automation/OptionReaders.h"
 #include "control/args/FailureReply.h"
 #include "control/commands/CommandHost.h"
 #include "control/commands/ReplyDecorations.h"
@@ -21,7 +21,7 @@ namespace pictavo::MediaAsyncCommands {
 namespace {
 
 using json = nlohmann::json;
-namespace A = ArgReaders;
+namespace A = OptionReaders;
 
 void onMain(std::function<void()> fn) {
     QMetaObject::invokeMethod(QCoreApplication::instance(), std::move(fn), Qt::QueuedConnection);

@@ -4,7 +4,7 @@
 #include "canvas/automation/MattingOps.h"
 #include "canvas/automation/ObjectIds.h"
 #include "canvas/automation/ObjectOps.h"
-#include "control/args/ArgReaders.h"
+#include "canvas/automation/OptionReaders.h"
 #include "control/args/FailureReply.h"
 #include "control/commands/CommandHost.h"
 #include "media/MattingStore.h"
@@ -16,7 +16,7 @@ namespace pictavo::ObjectCommands {
 namespace {
 
 using json = nlohmann::json;
-namespace A = ArgReaders;
+namespace A = OptionReaders;
 
 std::int64_t integerArg(const json &request, const char *key, std::int64_t fallback) {
     return A::wholeNumber(request, key).value_or(fallback);

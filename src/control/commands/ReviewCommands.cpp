@@ -2,9 +2,9 @@
 
 #include "canvas/CanvasView.h"
 #include "canvas/automation/ObjectIds.h"
+#include "canvas/automation/OptionReaders.h"
 #include "canvas/automation/ReviewLint.h"
 #include "canvas/automation/ReviewLintAudit.h"
-#include "control/args/ArgReaders.h"
 #include "control/args/FailureReply.h"
 #include "control/commands/CommandHost.h"
 #include "control/commands/CommandRegistry.h"
@@ -14,7 +14,7 @@ namespace pictavo::ReviewCommands {
 namespace {
 
 using json = nlohmann::json;
-namespace A = ArgReaders;
+namespace A = OptionReaders;
 
 // Runs `body` on the target editor's lint view; "no editor" without one.
 json onLintCanvas(CommandContext &c,

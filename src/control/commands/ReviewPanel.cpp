@@ -4,8 +4,8 @@
 #include "canvas/automation/BulkConfig.h"
 #include "canvas/automation/CreationOps.h"
 #include "canvas/automation/ObjectIds.h"
+#include "canvas/automation/OptionReaders.h"
 #include "canvas/automation/Probes.h"
-#include "control/args/ArgReaders.h"
 #include "control/commands/CommandHost.h"
 #include "control/commands/SceneBuilder.h"
 
@@ -16,7 +16,7 @@ namespace pictavo::ReviewPanel {
 namespace {
 
 using json = nlohmann::json;
-namespace A = ArgReaders;
+namespace A = OptionReaders;
 
 bool startsNoLine(char32_t c) {
     static const std::u32string marks =

@@ -1,6 +1,6 @@
 #include "control/commands/ReviewPanelCommands.h"
 
-#include "control/args/ArgReaders.h"
+#include "canvas/automation/OptionReaders.h"
 #include "control/args/FailureReply.h"
 #include "control/commands/CommandHost.h"
 #include "control/commands/ImageFileReply.h"
@@ -14,7 +14,7 @@ namespace pictavo::ReviewPanelCommands {
 namespace {
 
 using json = nlohmann::json;
-namespace A = ArgReaders;
+namespace A = OptionReaders;
 
 json reviewPanel(CommandContext &c) {
     const json &r = c.request;

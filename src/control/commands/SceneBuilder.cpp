@@ -5,7 +5,6 @@
 #include "canvas/automation/CreationOps.h"
 #include "canvas/automation/OptionReaders.h"
 #include "canvas/automation/Probes.h"
-#include "control/args/ArgReaders.h"
 #include "control/args/ArgTables.h"
 #include "control/args/JsonDescribe.h"
 #include "control/args/KeyEntry.h"
@@ -20,7 +19,7 @@ namespace pictavo::SceneBuilder {
 namespace {
 
 using json = nlohmann::json;
-namespace A = ArgReaders;
+namespace A = OptionReaders;
 
 std::string itemType(const json &item) {
     return A::string(item, "type", "text");
@@ -39,8 +38,7 @@ std::int64_t sceneCallout(CanvasView &view, const json &r) {
     const double w = A::number(r, "w", 200), h = A::number(r, "h", 100);
     const QPointF lo(std::min(x, x + w), std::min(y, y + h));
     const QPointF hi(std::max(x, x + w), std::max(y, y + h));
-    Annotation a(Tool::callout, lo, hi,
-                 OptionReaders::color(r, "color").value_or(Color::systemRed()));
+    Annotation a(Tool::callout, lo, hi, A::color(r, "color").value_or(Color::systemRed()));
     const QString text = QString::fromStdString(A::string(r, "text", ""));
     a.text = text.isEmpty() ? QStringLiteral("Aa") : text;
     a.fontSize = A::number(r, "size", 28);
@@ -94,7 +92,7 @@ std::pair<std::int64_t, json> sceneAddObject(CommandEditor &editor, const json &
         index = CreationOps::debugAddText(
             view, QPointF(A::number(item, "x", 0), A::number(item, "y", 0)),
             QString::fromStdString(A::string(item, "text", "")), A::integer(item, "style", 0),
-            A::number(item, "size", 24), OptionReaders::color(item, "color"));
+            A::number(item, "size", 24), A::color(item, "color"));
     } else if (type == "counter") {
         const auto added = CreationOps::debugAddCounter(
             view, QPointF(A::number(item, "x", 40), A::number(item, "y", 40)),

@@ -3,8 +3,8 @@
 #include "canvas/CanvasView.h"
 #include "canvas/automation/BulkConfig.h"
 #include "canvas/automation/ObjectIds.h"
+#include "canvas/automation/OptionReaders.h"
 #include "canvas/automation/Probes.h"
-#include "control/args/ArgReaders.h"
 #include "control/args/FailureReply.h"
 #include "control/args/JsonDescribe.h"
 #include "control/args/KeyEntry.h"
@@ -23,7 +23,7 @@ namespace pictavo::SceneCommands {
 namespace {
 
 using json = nlohmann::json;
-namespace A = ArgReaders;
+namespace A = OptionReaders;
 
 std::optional<double> sceneNumber(const json &r, const char *key) {
     const json *v = A::find(r, key);

@@ -5,6 +5,7 @@
 #include "canvas/automation/CardProbes.h"
 #include "canvas/automation/GeometryOps.h"
 #include "canvas/automation/ObjectIds.h"
+#include "canvas/automation/OptionReaders.h"
 #include "canvas/automation/Probes.h"
 #include "canvas/automation/SelectionOps.h"
 #include "canvas/automation/TextEditingProbe.h"
@@ -14,7 +15,6 @@
 #include "canvas/interaction/ShapeUnion.h"
 #include "canvas/interaction/text/InCanvasTextEditor.h"
 #include "canvas/setters/TransformSetters.h"
-#include "control/args/ArgReaders.h"
 #include "control/args/FailureReply.h"
 #include "control/args/IntList.h"
 #include "control/args/JsonDescribe.h"
@@ -34,7 +34,7 @@ namespace pictavo::SelectionCommands {
 namespace {
 
 using json = nlohmann::json;
-namespace A = ArgReaders;
+namespace A = OptionReaders;
 using ReplyDecorations::withIgnored;
 
 const json selOk = {{"ok", true}};

@@ -1,6 +1,6 @@
 #include "control/commands/SessionCommands.h"
 
-#include "control/args/ArgReaders.h"
+#include "canvas/automation/OptionReaders.h"
 #include "control/catalogue/CommandManifest.h"
 #include "control/catalogue/CommandSets.h"
 #include "control/commands/CommandHost.h"
@@ -69,7 +69,7 @@ std::vector<std::string> words(const std::string &query) {
 
 // The number under `key` when it is a finite number.
 std::optional<double> numberAt(const json &entry, const char *key) {
-    const json *v = ArgReaders::find(entry, key);
+    const json *v = OptionReaders::find(entry, key);
     if (!v || !v->is_number())
         return std::nullopt;
     return v->get<double>();
@@ -192,7 +192,7 @@ json manifest(const std::string &query, const std::function<bool(std::string_vie
 void add(CommandBodies &bodies) {
     bodies["ping"] = [](CommandContext &) { return ok(); };
     bodies["logMark"] = [](CommandContext &c) {
-        c.log.mark(ArgReaders::string(c.request, "label", ""));
+        c.log.mark(OptionReaders::string(c.request, "label", ""));
         return ok();
     };
     bodies["sessionLog"] = [](CommandContext &c) { return sessionTimeline(c.log.entries()); };
@@ -201,7 +201,7 @@ void add(CommandBodies &bodies) {
         return ok();
     };
     bodies["manifest"] = [](CommandContext &c) {
-        return manifest(ArgReaders::string(c.request, "q", ""));
+        return manifest(OptionReaders::string(c.request, "q", ""));
     };
     bodies["toggleTerminal"] = withEditor([](CommandEditor &e) {
         e.debugToggleTerminal();

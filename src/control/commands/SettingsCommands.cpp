@@ -1,6 +1,6 @@
 #include "control/commands/SettingsCommands.h"
 
-#include "control/args/ArgReaders.h"
+#include "canvas/automation/OptionReaders.h"
 #include "control/args/FailureReply.h"
 #include "control/commands/CommandHost.h"
 
@@ -14,7 +14,7 @@ namespace pictavo::SettingsCommands {
 namespace {
 
 using json = nlohmann::json;
-namespace A = ArgReaders;
+namespace A = OptionReaders;
 
 int pinned(long double value) {
     return int(std::clamp<long double>(value, INT_MIN, INT_MAX));

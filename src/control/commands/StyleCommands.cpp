@@ -3,6 +3,7 @@
 #include "canvas/CanvasView.h"
 #include "canvas/automation/BulkConfig.h"
 #include "canvas/automation/ObjectOps.h"
+#include "canvas/automation/OptionReaders.h"
 #include "canvas/automation/SelectionOps.h"
 #include "canvas/automation/StyleCommands.h"
 #include "canvas/interaction/text/InCanvasTextEditor.h"
@@ -17,7 +18,6 @@
 #include "canvas/setters/StrokeSetters.h"
 #include "canvas/setters/StyleToolSets.h"
 #include "canvas/setters/TransformSetters.h"
-#include "control/args/ArgReaders.h"
 #include "control/args/FailureReply.h"
 #include "control/args/JsonDescribe.h"
 #include "control/args/ShadowArgs.h"
@@ -36,7 +36,7 @@ namespace pictavo::StyleCommands {
 namespace {
 
 using json = nlohmann::json;
-namespace A = ArgReaders;
+namespace A = OptionReaders;
 
 const json styleOk = {{"ok", true}};
 

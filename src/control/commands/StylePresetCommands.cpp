@@ -2,10 +2,10 @@
 
 #include "canvas/CanvasView.h"
 #include "canvas/automation/BulkConfig.h"
+#include "canvas/automation/OptionReaders.h"
 #include "canvas/automation/Probes.h"
 #include "canvas/automation/TextStylePreset.h"
 #include "canvas/setters/PenSetters.h"
-#include "control/args/ArgReaders.h"
 #include "control/args/ArgTables.h"
 #include "control/args/FailureReply.h"
 #include "control/args/IntList.h"
@@ -22,7 +22,7 @@ namespace pictavo::StylePresetCommands {
 namespace {
 
 using json = nlohmann::json;
-namespace A = ArgReaders;
+namespace A = OptionReaders;
 
 // The dispatcher's targeting keys: never reported as ignored.
 const ArgTables::KeySet targetingKeys{"index", "indices", "id"};

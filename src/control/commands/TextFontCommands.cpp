@@ -7,7 +7,6 @@
 #include "canvas/interaction/text/InCanvasTextEditor.h"
 #include "canvas/interaction/text/TextModel.h"
 #include "canvas/setters/TextAttributeSetters.h"
-#include "control/args/ArgReaders.h"
 #include "control/args/ArgTables.h"
 #include "control/args/FailureReply.h"
 #include "control/commands/CommandHost.h"
@@ -24,7 +23,7 @@ namespace pictavo::TextFontCommands {
 namespace {
 
 using json = nlohmann::json;
-namespace A = ArgReaders;
+namespace A = OptionReaders;
 
 const char *const usageText =
     "Pass a family string as fontFamily to configAnno / addText. \"\"=system default. "

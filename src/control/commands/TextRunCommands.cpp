@@ -1,8 +1,8 @@
 #include "control/commands/TextRunCommands.h"
 
+#include "canvas/automation/OptionReaders.h"
 #include "canvas/automation/TextRunOps.h"
 #include "canvas/layout/FrameHelpers.h"
-#include "control/args/ArgReaders.h"
 #include "control/args/FailureReply.h"
 #include "control/args/IntList.h"
 #include "control/commands/EditorBody.h"
@@ -16,7 +16,7 @@ namespace pictavo::TextRunCommands {
 namespace {
 
 using json = nlohmann::json;
-namespace A = ArgReaders;
+namespace A = OptionReaders;
 using ReplyDecorations::withID;
 
 const char *const runsNotArrayText = "runs must be an array of run objects [{len, size?, color?, "

@@ -1,6 +1,6 @@
 #include "control/commands/UiDriverCommands.h"
 
-#include "control/args/ArgReaders.h"
+#include "canvas/automation/OptionReaders.h"
 #include "control/args/FailureReply.h"
 #include "control/commands/EditorBody.h"
 #include "control/commands/SyncAwait.h"
@@ -29,7 +29,7 @@ namespace pictavo::UiDriverCommands {
 namespace {
 
 using json = nlohmann::json;
-namespace A = ArgReaders;
+namespace A = OptionReaders;
 
 QString shownTitle(const QWidget *window) {
     // The native window's title has the edited mark placeholder resolved.

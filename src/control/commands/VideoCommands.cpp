@@ -1,6 +1,6 @@
 #include "control/commands/VideoCommands.h"
 
-#include "control/args/ArgReaders.h"
+#include "canvas/automation/OptionReaders.h"
 #include "control/args/FailureReply.h"
 #include "control/commands/CommandHost.h"
 #include "control/commands/EditorBody.h"
@@ -10,7 +10,7 @@ namespace pictavo::VideoCommands {
 namespace {
 
 using json = nlohmann::json;
-namespace A = ArgReaders;
+namespace A = OptionReaders;
 
 const json okReply{{"ok", true}};
 

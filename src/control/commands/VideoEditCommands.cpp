@@ -1,7 +1,7 @@
 #include "control/commands/VideoEditCommands.h"
 
 #include "canvas/CanvasView.h"
-#include "control/args/ArgReaders.h"
+#include "canvas/automation/OptionReaders.h"
 #include "control/args/ArgTables.h"
 #include "control/args/FailureReply.h"
 #include "control/args/IntList.h"
@@ -23,7 +23,7 @@ namespace pictavo::VideoEditCommands {
 namespace {
 
 using json = nlohmann::json;
-namespace A = ArgReaders;
+namespace A = OptionReaders;
 using ReplyDecorations::withIgnored;
 
 const json okReply{{"ok", true}};

@@ -1,7 +1,7 @@
 #include "control/commands/VideoExportCommands.h"
 
 #include "canvas/KeyCommands.h"
-#include "control/args/ArgReaders.h"
+#include "canvas/automation/OptionReaders.h"
 #include "control/args/ArgTables.h"
 #include "control/args/FailureReply.h"
 #include "control/commands/CommandHost.h"
@@ -15,7 +15,7 @@ namespace pictavo::VideoExportCommands {
 namespace {
 
 using json = nlohmann::json;
-namespace A = ArgReaders;
+namespace A = OptionReaders;
 
 const char *const movieNote =
     "will be placed at the requested path on completion (.mp4/.m4v are remuxed losslessly; "

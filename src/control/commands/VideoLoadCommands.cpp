@@ -1,6 +1,6 @@
 #include "control/commands/VideoLoadCommands.h"
 
-#include "control/args/ArgReaders.h"
+#include "canvas/automation/OptionReaders.h"
 #include "control/args/ArgTables.h"
 #include "control/args/FailureReply.h"
 #include "control/args/JsonDescribe.h"
@@ -21,7 +21,7 @@ namespace pictavo::VideoLoadCommands {
 namespace {
 
 using json = nlohmann::json;
-namespace A = ArgReaders;
+namespace A = OptionReaders;
 using ReplyDecorations::withIgnored;
 
 // Copies the keys of the editor's file report that a reply carries, each only when present.

@@ -1,8 +1,8 @@
 #include "control/commands/VideoObjectCommands.h"
 
 #include "canvas/CanvasView.h"
+#include "canvas/automation/OptionReaders.h"
 #include "canvas/interaction/Arrangement.h"
-#include "control/args/ArgReaders.h"
 #include "control/args/FailureReply.h"
 #include "control/args/JsonDescribe.h"
 #include "control/commands/CommandHost.h"
@@ -16,7 +16,7 @@ namespace pictavo::VideoObjectCommands {
 namespace {
 
 using json = nlohmann::json;
-namespace A = ArgReaders;
+namespace A = OptionReaders;
 namespace fs = std::filesystem;
 using ReplyDecorations::withID;
 

@@ -1,16 +1,16 @@
 #include "control/commands/WindowCommands.h"
 
-#include "control/args/ArgReaders.h"
+#include "canvas/CanvasView.h"
+#include "canvas/automation/OptionReaders.h"
 #include "control/args/FailureReply.h"
 #include "control/commands/CommandHost.h"
-#include "canvas/CanvasView.h"
 
 namespace pictavo::WindowCommands {
 
 namespace {
 
 using json = nlohmann::json;
-namespace A = ArgReaders;
+namespace A = OptionReaders;
 
 // The panel toggles answer true even without an editor: there is then nothing to toggle.
 json toggleSidebar(CommandContext &c) {

@@ -11,23 +11,16 @@ namespace pictavo {
 
 class CommandEditor;
 
-// What the control server reaches in the layers above it (capture, editors, the command
-// dispatcher, the cloud). The application installs these at start-up; a member left empty
+// What the control server reaches in the layers above it (the long-running commands, capture,
+// the cloud). The application installs these at start-up; a member left empty
 // means the feature is not in this build, and the command answers so plainly.
 struct ControlHooks {
     using Reply = nlohmann::json;
     using Completion = std::function<void(Reply)>;
 
-    // The synchronous command dispatcher, on the main thread: the canonical name and the parsed
-    // request in, a reply out, or nullopt when it does not serve the name.
-    std::function<std::optional<Reply>(const std::string &cmd, const Reply &request)> dispatch;
-
-    // Whether an editor is open to act on (the target of editor-bound asynchronous commands),
-    // asked only while no dispatcher is installed: the dispatcher's host chooses the target.
-    std::function<bool()> hasTargetEditor;
     // Starts one long-running command on the main thread with the editor it acts on (null when
-    // none); the completion is called once, later, on the main thread. Returns false when it
-    // does not serve the name.
+    // none; the dispatcher's host chooses it); the completion is called once, later, on the main
+    // thread. Returns false when it does not serve the name.
     std::function<bool(const std::string &cmd, const Reply &request, CommandEditor *target,
                        Completion completion)>
         startAsync;

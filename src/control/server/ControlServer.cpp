@@ -4,6 +4,7 @@
 #include "control/args/RequestLine.h"
 #include "control/catalogue/CommandNames.h"
 #include "control/catalogue/CommandSets.h"
+#include "control/commands/CommandHost.h"
 #include "control/commands/CommandLog.h"
 #include "control/commands/CommandRegistry.h"
 #include "control/commands/Dispatcher.h"
@@ -35,11 +36,25 @@ bool needsEditor(std::string_view cmd) {
            cmd == "addHTMLAnimation" || cmd == "addHTML";
 }
 
+// The host of a server whose application has not installed its own: no editor is open, so the
+// commands answer as they do with every window closed.
+class NoEditors : public CommandHost {
+public:
+    CommandEditor *debugCurrent() override { return nullptr; }
+    CommandEditor *editorForTerminalSession(const std::string &) override { return nullptr; }
+    void setCommandTarget(CommandEditor *) override {}
+    int editorCount() override { return 0; }
+    int heldEditorCount() override { return 0; }
+};
+
 } // namespace
 
 ControlServer::ControlServer(ControlAuth &auth, CommandLog &log, Limits limits)
     : auth_(auth), log_(log), limits_(limits),
-      files_([this] { return hooks_.cloud; }, limits.cloudWait) {}
+      files_([this] { return hooks_.cloud; }, limits.cloudWait),
+      noEditors_(std::make_unique<NoEditors>()) {
+    installDispatcher(*noEditors_);
+}
 
 ControlServer::~ControlServer() = default;
 
@@ -107,8 +122,7 @@ bool ControlServer::respondAll(const std::vector<std::string> &lines, const Emit
             reply = ReplyEncoder::encode(*refusal);
         } else if (read.tooDeep) {
             reply = ReplyEncoder::encode(failureReply(RequestLine::tooDeepText));
-        } else if (cmd && (CommandSets::isAsync(*cmd) ||
-                           (dispatcher_ && CommandSets::opensImageFile(*cmd)))) {
+        } else if (cmd && (CommandSets::isAsync(*cmd) || CommandSets::opensImageFile(*cmd))) {
             reply = respondAsync(std::move(request), *cmd);
         } else {
             json answer;
@@ -144,17 +158,7 @@ json ControlServer::handleRequest(json request) {
 }
 
 json ControlServer::handleCommand(json request, const std::string &cmd) {
-    if (dispatcher_)
-        return dispatcher_->handleCommand(std::move(request), cmd);
-    if (CommandSets::isFileCommand(cmd))
-        return files_.handle(request, cmd);
-    if (hooks_.dispatch) {
-        if (auto reply = hooks_.dispatch(cmd, request))
-            return std::move(*reply);
-    }
-    if (cmd == "ping")
-        return {{"ok", true}};
-    return failureReply(CommandNames::unknownCommandMessage(cmd));
+    return dispatcher_->handleCommand(std::move(request), cmd);
 }
 
 void ControlServer::handleAsync(std::string_view line, Completion completion) {
@@ -178,22 +182,15 @@ void ControlServer::handleAsyncRequest(json request, Completion completion) {
 void ControlServer::handleAsyncCommand(json request, const std::string &cmd,
                                        Completion completion) {
     Dispatcher::resolvePathArguments(request, cmd);
-    CommandEditor *target = nullptr;
-    bool haveEditor = false;
-    if (dispatcher_) {
-        Dispatcher::AsyncAdmission admission = dispatcher_->admitAsync(request, cmd);
-        if (admission.refusal) {
-            completion(std::move(*admission.refusal));
-            return;
-        }
-        target = admission.target;
-        haveEditor = target != nullptr;
-    } else {
-        haveEditor = hooks_.hasTargetEditor && hooks_.hasTargetEditor();
-    }
-    if (dispatcher_ && dispatcher_->startImageCommand(request, cmd, completion))
+    Dispatcher::AsyncAdmission admission = dispatcher_->admitAsync(request, cmd);
+    if (admission.refusal) {
+        completion(std::move(*admission.refusal));
         return;
-    if (needsEditor(cmd) && !haveEditor) {
+    }
+    CommandEditor *target = admission.target;
+    if (dispatcher_->startImageCommand(request, cmd, completion))
+        return;
+    if (needsEditor(cmd) && !target) {
         completion(failureReply("no editor"));
         return;
     }

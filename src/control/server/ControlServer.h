@@ -25,7 +25,8 @@ class ControlListener;
 // The control server: request lines in, reply lines out. `respond` runs on a connection's
 // thread: it reads the command name, applies the token check and routes the request, either to
 // the synchronous dispatcher on the main thread or to the asynchronous frame, and records each
-// command in the command log.
+// command in the command log. Both routes go through one command dispatcher: until the
+// application installs its editors' host, one with no editor open.
 class ControlServer {
 public:
     using json = nlohmann::json;
@@ -45,7 +46,8 @@ public:
     // Installed by the application on the main thread before `start`.
     void setHooks(ControlHooks hooks);
     const ControlHooks &hooks() const { return hooks_; }
-    // Puts the command dispatcher, reaching editors through `host`, behind `handle`.
+    // Serves the commands from now on with a dispatcher that reaches editors through `host`,
+    // which must outlive the server (or the next installation).
     void installDispatcher(CommandHost &host);
 
     // Starts listening on 127.0.0.1 at the port; no port: the server stays off. With token
@@ -90,6 +92,7 @@ private:
     ControlHooks hooks_;
     FileCommands files_;
     std::unique_ptr<ControlListener> listener_;
+    std::unique_ptr<CommandHost> noEditors_;
     std::unique_ptr<Dispatcher> dispatcher_;
 };
 

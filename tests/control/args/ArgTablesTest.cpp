@@ -1,5 +1,4 @@
 #include "control/args/ArgTables.h"
-#include "control/args/ArgReaders.h"
 #include "control/args/IntList.h"
 #include "control/args/JsonDescribe.h"
 
@@ -131,39 +130,6 @@ TEST(IntList, ReadsEachAcceptedShapeAndRefusesTheRest) {
         const std::string text = c.value;
         const json value = text.empty() ? json() : json::parse(text);
         EXPECT_EQ(intList(text.empty() ? nullptr : &value), c.expected) << text;
-    }
-}
-
-TEST(ArgReaders, WrongKindsAndHugeNumbersTakeTheDefault) {
-    struct Case {
-        const char *value; // JSON text; empty: key absent
-        double number;
-        std::int64_t integer;
-        bool boolean;
-        std::string string;
-    };
-    // Defaults: number 7.5, integer 7, boolean true, string "d".
-    const Case cases[] = {
-        {"", 7.5, 7, true, "d"},
-        {"null", 7.5, 7, true, "d"},
-        {"2.9", 2.9, 2, true, "d"},
-        {"-2.9", -2.9, -2, true, "d"},
-        {"1000000000", 1e9, 1000000000, true, "d"},
-        {"1e308", 7.5, 7, true, "d"},
-        {"-1e10", 7.5, 7, true, "d"},
-        {"false", 7.5, 7, false, "d"},
-        {"\"3\"", 7.5, 7, true, "3"},
-        {"[1]", 7.5, 7, true, "d"},
-    };
-    for (const Case &c : cases) {
-        const std::string text = c.value;
-        const json request =
-            text.empty() ? json{{"cmd", "x"}} : json{{"cmd", "x"}, {"k", json::parse(text)}};
-        SCOPED_TRACE(request.dump());
-        EXPECT_EQ(ArgReaders::number(request, "k", 7.5), c.number);
-        EXPECT_EQ(ArgReaders::integer(request, "k", 7), c.integer);
-        EXPECT_EQ(ArgReaders::boolean(request, "k", true), c.boolean);
-        EXPECT_EQ(ArgReaders::string(request, "k", "d"), c.string);
     }
 }
 

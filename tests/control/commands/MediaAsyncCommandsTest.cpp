@@ -222,10 +222,11 @@ TEST_F(MediaAsyncCommandsTest, AudioAnalyzeReadsItsKeysAndAliases) {
 class MediaAsyncServerTest : public test::ControlServerFixture {};
 
 TEST_F(MediaAsyncServerTest, TheFrameRoutesTheCommands) {
+    test::FakeCommandHost host; // no editor open
     ControlServer server(*auth, *log);
+    server.installDispatcher(host);
     ControlHooks hooks;
     hooks.startAsync = MediaAsyncCommands::start;
-    hooks.hasTargetEditor = [] { return false; };
     server.setHooks(hooks);
     const auto ask = [&](const std::string &line) {
         std::optional<json> reply;
