@@ -19,15 +19,17 @@
 #include <cstring>
 #include <memory>
 #include <optional>
-#include <xcb/xcb.h>
+
+#include "MapWatch.h"
 
 namespace {
+
+using pictavo::bench::MapWatch;
 
 struct Contender {
     QString name, program;
     QStringList args;
-    QString title;       // a mapped window counts when its WM_NAME holds this …
-    QString windowClass; // … or its WM_CLASS is this
+    MapWatch::Window window; // the window the user waits for
 };
 
 // A picture with detail in it, so that a decoder does real work: a gradient under outlines.
@@ -48,36 +50,9 @@ QString writePicture(const QTemporaryDir &dir) {
     return image.save(path) ? path : QString();
 }
 
-QString property(xcb_connection_t *c, xcb_window_t w, xcb_atom_t atom) {
-    auto cookie = xcb_get_property(c, 0, w, atom, XCB_GET_PROPERTY_TYPE_ANY, 0, 1024);
-    std::unique_ptr<xcb_get_property_reply_t, decltype(&free)> reply(
-        xcb_get_property_reply(c, cookie, nullptr), &free);
-    if (!reply)
-        return {};
-    const int length = xcb_get_property_value_length(reply.get());
-    QByteArray bytes(static_cast<const char *>(xcb_get_property_value(reply.get())), length);
-    bytes.replace('\0', '\n');
-    return QString::fromUtf8(bytes);
-}
-
-xcb_atom_t atom(xcb_connection_t *c, const char *name) {
-    auto cookie = xcb_intern_atom(c, 0, uint16_t(std::strlen(name)), name);
-    std::unique_ptr<xcb_intern_atom_reply_t, decltype(&free)> reply(
-        xcb_intern_atom_reply(c, cookie, nullptr), &free);
-    return reply ? reply->atom : XCB_ATOM_NONE;
-}
-
-bool matches(xcb_connection_t *c, xcb_window_t w, const Contender &who) {
-    static const xcb_atom_t netName = atom(c, "_NET_WM_NAME");
-    if (!who.title.isEmpty())
-        return property(c, w, netName).contains(who.title) ||
-               property(c, w, XCB_ATOM_WM_NAME).contains(who.title);
-    return property(c, w, XCB_ATOM_WM_CLASS).split('\n').contains(who.windowClass);
-}
-
 // Starts the contender with a fresh HOME and answers the milliseconds from the start to the map
 // of its window, or nothing when none mapped within 30 s.
-std::optional<double> launch(xcb_connection_t *c, const Contender &who, const QString &file) {
+std::optional<double> launch(MapWatch &watch, const Contender &who, const QString &file) {
     QTemporaryDir home;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("HOME"), home.path());
@@ -88,31 +63,11 @@ std::optional<double> launch(xcb_connection_t *c, const Contender &who, const QS
     process.setProcessEnvironment(env);
     process.setStandardOutputFile(QProcess::nullDevice());
     process.setStandardErrorFile(QProcess::nullDevice());
-    while (xcb_generic_event_t *stale = xcb_poll_for_event(c))
-        free(stale);
+    watch.drain();
     QElapsedTimer clock;
     clock.start();
     process.start(who.program, who.args + QStringList{file});
-    std::optional<double> mapped;
-    const int fd = xcb_get_file_descriptor(c);
-    while (!mapped && clock.elapsed() < 30000) {
-        xcb_generic_event_t *event = xcb_poll_for_event(c);
-        if (!event) {
-            fd_set set;
-            FD_ZERO(&set);
-            FD_SET(fd, &set);
-            timeval wait{0, 20000};
-            select(fd + 1, &set, nullptr, nullptr, &wait);
-            continue;
-        }
-        if ((event->response_type & 0x7f) == XCB_MAP_NOTIFY) {
-            const double ms = double(clock.nsecsElapsed()) / 1e6;
-            const auto *map = reinterpret_cast<xcb_map_notify_event_t *>(event);
-            if (matches(c, map->window, who))
-                mapped = ms;
-        }
-        free(event);
-    }
+    const std::optional<double> mapped = watch.waitFor(who.window, clock, 30000);
     process.terminate();
     if (!process.waitForFinished(5000)) {
         process.kill();
@@ -137,15 +92,11 @@ int main(int argc, char **argv) {
     for (int i = 1; i + 1 < argc; ++i)
         if (std::strcmp(argv[i], "--rounds") == 0)
             rounds = std::max(1, std::atoi(argv[i + 1]));
-    xcb_connection_t *c = xcb_connect(nullptr, nullptr);
-    if (xcb_connection_has_error(c)) {
+    MapWatch watch;
+    if (!watch.ok()) {
         std::fprintf(stderr, "launch_bench: no X display (run it under xvfb-run)\n");
         return 1;
     }
-    const xcb_screen_t *screen = xcb_setup_roots_iterator(xcb_get_setup(c)).data;
-    const uint32_t mask = XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY;
-    xcb_change_window_attributes(c, screen->root, XCB_CW_EVENT_MASK, &mask);
-    xcb_flush(c);
 
     QTemporaryDir dir;
     const QString file = writePicture(dir);
@@ -154,32 +105,32 @@ int main(int argc, char **argv) {
         return 1;
     }
     std::vector<Contender> contenders{
-        {"pictavo", QStringLiteral(PICTAVO_PROGRAM), {}, QStringLiteral("Markup"), {}}};
+        {"pictavo", QStringLiteral(PICTAVO_PROGRAM), {}, {QStringLiteral("Markup"), {}}}};
     if (const QString baseline = qEnvironmentVariable("PICTAVO_BENCH_BASELINE");
         !baseline.isEmpty())
-        contenders.push_back({"baseline", baseline, {}, QStringLiteral("Markup"), {}});
+        contenders.push_back({"baseline", baseline, {}, {QStringLiteral("Markup"), {}}});
     QString feh = qEnvironmentVariable("PICTAVO_BENCH_FEH");
     if (feh.isEmpty())
         feh = QStandardPaths::findExecutable(QStringLiteral("feh"));
     if (!feh.isEmpty())
-        contenders.push_back({"feh", feh, {"--class", "feh"}, {}, QStringLiteral("feh")});
+        contenders.push_back({"feh", feh, {"--class", "feh"}, {{}, QStringLiteral("feh")}});
     else
         std::printf("feh: not installed (apt-get install feh, or PICTAVO_BENCH_FEH=path)\n");
     const QString eog = QStandardPaths::findExecutable(QStringLiteral("eog"));
     if (!eog.isEmpty())
-        contenders.push_back({"eog", eog, {}, {}, QStringLiteral("eog")});
+        contenders.push_back({"eog", eog, {}, {{}, QStringLiteral("eog")}});
     else
         std::printf("eog: not installed\n");
 
     // Once each, not counted: the files come into the page cache for every contender alike.
     for (const Contender &who : contenders)
-        launch(c, who, file);
+        launch(watch, who, file);
     std::vector<std::vector<double>> times(contenders.size());
     std::vector<std::vector<double>> ratios(contenders.size());
     for (int round = 0; round < rounds; ++round) {
         std::vector<double> ms(contenders.size(), -1);
         for (std::size_t i = 0; i < contenders.size(); ++i) {
-            const auto t = launch(c, contenders[(i + round) % contenders.size()], file);
+            const auto t = launch(watch, contenders[(i + round) % contenders.size()], file);
             if (!t) {
                 std::fprintf(stderr, "launch_bench: %s mapped no window\n",
                              qPrintable(contenders[(i + round) % contenders.size()].name));
@@ -202,6 +153,5 @@ int main(int argc, char **argv) {
                         quantile(ratios[i], 0.25), quantile(ratios[i], 0.75));
         std::printf("\n");
     }
-    xcb_disconnect(c);
     return 0;
 }

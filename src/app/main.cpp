@@ -1,7 +1,8 @@
 // Pictavo's entry point: a tray program. A second start hands its files (or a bare start) to the
 // running instance over the session bus and ends. The first installs the hooks the lower layers
 // reach, runs the launch steps (the control server last), opens the files named on its command
-// line and runs until it is quit. `pictavo --action NAME ...` instead runs one Shortcuts action
+// line and runs until it is quit; with files named, the steps the editor window does not need
+// wait until it is on screen. `pictavo --action NAME ...` instead runs one Shortcuts action
 // in the running instance and ends.
 #include "app/ActionClient.h"
 #include "app/CaptureWiring.h"
@@ -10,12 +11,15 @@
 #include "app/MattingWiring.h"
 #include "app/MediaWiring.h"
 #include "app/ShortcutsBus.h"
+#include "app/onboarding/OnboardingController.h"
 #include "app/onboarding/TesterModeIcon.h"
 #include "app/shell/AppLaunch.h"
 #include "app/shell/ApplicationInterface.h"
 #include "app/shell/CaptureActions.h"
 #include "app/shell/CloudCallback.h"
 #include "app/shell/CommandLine.h"
+#include "app/shell/FirstWindowWatch.h"
+#include "app/shell/LaunchTiming.h"
 #include "app/shell/QuitConfirmation.h"
 #include "app/shell/QuitOnSignals.h"
 #include "app/shell/ShellActions.h"
@@ -27,6 +31,7 @@
 #include "foundation/Localization.h"
 #include "foundation/Settings.h"
 #include "foundation/TesterMode.h"
+#include "kit/hosting/EditorKeyWindow.h"
 #include "platform/DebugLog.h"
 #include "settings/SettingsHooks.h"
 #include "settings/SettingsWindow.h"
@@ -34,9 +39,11 @@
 #include <QApplication>
 #include <QDBusConnection>
 #include <QDir>
+#include <QTimer>
 #include <csignal>
 #include <cstdio>
 #include <filesystem>
+#include <memory>
 #include <system_error>
 
 namespace {
@@ -83,7 +90,10 @@ int main(int argc, char **argv) {
         QCoreApplication client(argc, argv);
         return pictavo::ActionClient::run(early.actionWords);
     }
+    // `--timing`: each step below until the first window is on screen, in milliseconds.
+    pictavo::LaunchTiming timing(early.timing, pictavo::LaunchTiming::processStartMs());
     QApplication app(argc, argv);
+    timing.mark("qapp");
     QApplication::setApplicationName(QStringLiteral("Pictavo"));
     QApplication::setOrganizationDomain(QStringLiteral("zantrel.com"));
     // Qt has taken its own options (-platform, -display ...) out of the arguments by now: any
@@ -105,6 +115,7 @@ int main(int argc, char **argv) {
         std::printf("Pictavo: handed over to the running instance\n");
         return 0;
     }
+    timing.mark("handoff");
 
     pictavo::Settings &settings = pictavo::Settings::shared();
     pictavo::L10n &l10n = pictavo::L10n::shared();
@@ -114,6 +125,7 @@ int main(int argc, char **argv) {
                 std::string(pictavo::AppLanguages::rawValue(l10n.language())).c_str());
     reportSaveFolder(settings.exportDirectory());
     std::fflush(stdout);
+    timing.mark("settings");
 
     pictavo::ShellWiring::installHooks();
     pictavo::CaptureWiring::installCaptureFlowHooks();
@@ -127,6 +139,7 @@ int main(int argc, char **argv) {
     };
     settingsHooks.clearImproveQueue = [] { pictavo::ImproveReporter::shared().clearQueue(); };
     pictavo::CloudWiring::installHooks();
+    timing.mark("hooks");
 
     pictavo::ControlServer &server = pictavo::ControlServer::shared();
     pictavo::ShortcutIntents actions(pictavo::ControlWiring::shortcutEnvironment(server));
@@ -152,19 +165,76 @@ int main(int argc, char **argv) {
         std::printf("Pictavo: the Shortcuts actions are not on the session bus (see the "
                     "diagnostic log)\n");
     std::fflush(stdout);
+    timing.mark("sessionBus");
 
     // Unsaved work is asked about before any quit; Cancel keeps the program running.
     pictavo::QuitConfirmation quitConfirmation([] { return pictavo::QuitQuestion::confirm(); });
     pictavo::quitOnSignals();
     QApplication::setQuitOnLastWindowClosed(false);
-    pictavo::LaunchSequence::run(pictavo::AppLaunch::steps(settings, server),
-                                 [](const std::string &line) { pictavo::DebugLog::log(line); });
-    if (!server.waitUntilListening(0) && !std::getenv("PICTAVO_CONTROL_PORT") &&
-        !settings.controlServerEnabled())
-        std::printf("Pictavo: the control server is switched off (controlServerEnabled)\n");
-    std::fflush(stdout);
+    const auto reportTiming = [&timing] {
+        timing.report([](const std::string &line) {
+            pictavo::DebugLog::log(line);
+            std::fprintf(stderr, "%s\n", line.c_str());
+        });
+    };
+    using Phase = pictavo::LaunchSequence::Phase;
+    const pictavo::LaunchSequence::Steps steps = pictavo::AppLaunch::steps(settings, server);
+    const pictavo::LaunchSequence::FirstWindowNeeds needs{
+        .onboardingWindow = pictavo::ShellWiring::onboarding().showsWindowAtLaunch()};
+    const auto runSteps = [&steps, &timing, needs](Phase phase) {
+        pictavo::LaunchSequence::run(
+            steps, [](const std::string &line) { pictavo::DebugLog::log(line); },
+            [&timing](pictavo::LaunchStepId step) {
+                timing.mark(pictavo::LaunchSequence::name(step));
+            },
+            phase, needs);
+        if (phase == Phase::beforeFirstWindow)
+            return;
+        if (!pictavo::ControlServer::shared().waitUntilListening(0) &&
+            !std::getenv("PICTAVO_CONTROL_PORT") &&
+            !pictavo::Settings::shared().controlServerEnabled())
+            std::printf("Pictavo: the control server is switched off (controlServerEnabled)\n");
+        std::fflush(stdout);
+    };
 
-    if (!files.isEmpty())
-        application.open(pictavo::InstanceHandoff::addressesOf(files, QDir::currentPath()));
+    if (files.isEmpty()) {
+        // A start in the tray: nothing to show first, every step runs now.
+        runSteps(Phase::all);
+        // Without a file to show, start-up ends at the event loop's first turn.
+        if (timing.enabled())
+            QTimer::singleShot(0, &app, [&timing, reportTiming] {
+                timing.mark("eventLoop");
+                reportTiming();
+            });
+        return QApplication::exec();
+    }
+
+    // Files named: the editor window is what the user waits for. Only what it needs runs before
+    // it (and the onboarding, when a new user is to meet it first); the rest of start-up follows
+    // once the editor is on screen, or after a few seconds when no window comes (a file that
+    // cannot be read still gets a running program).
+    runSteps(Phase::beforeFirstWindow);
+    auto finished = std::make_shared<bool>(false);
+    const auto finishLaunch = [finished, runSteps, reportTiming, &timing](const char *mark) {
+        if (*finished)
+            return;
+        *finished = true;
+        timing.mark(mark);
+        runSteps(Phase::afterFirstWindow);
+        reportTiming();
+    };
+    pictavo::FirstWindowWatch::install(
+        &app,
+        [](const QWidget &window) {
+            return dynamic_cast<const pictavo::EditorKeyWindow *>(&window) != nullptr;
+        },
+        // After the window's first frame: the posted paint goes before this.
+        [&app, finishLaunch] {
+            QTimer::singleShot(0, &app, [finishLaunch] { finishLaunch("editorWindow"); });
+        });
+    QTimer::singleShot(std::chrono::seconds(3), &app,
+                       [finishLaunch] { finishLaunch("noEditorWindow"); });
+    application.open(pictavo::InstanceHandoff::addressesOf(files, QDir::currentPath()));
+    timing.mark("open");
     return QApplication::exec();
 }

@@ -1,9 +1,8 @@
 #include "platform/AudioTempo.h"
 
+#include "platform/AvFilterLibrary.h"
+
 extern "C" {
-#include <libavfilter/avfilter.h>
-#include <libavfilter/buffersink.h>
-#include <libavfilter/buffersrc.h>
 #include <libavutil/channel_layout.h>
 #include <libavutil/frame.h>
 #include <libavutil/opt.h>
@@ -17,13 +16,15 @@ extern "C" {
 namespace pictavo {
 
 struct AudioTempo::Graph {
+    explicit Graph(const AvFilterLibrary &api) : av(api) {}
+    const AvFilterLibrary &av;
     AVFilterGraph *graph = nullptr;
     AVFilterContext *source = nullptr;
     AVFilterContext *sink = nullptr;
     AVFrame *frame = nullptr;
     ~Graph() {
         av_frame_free(&frame);
-        avfilter_graph_free(&graph);
+        av.graphFree(&graph);
     }
 };
 
@@ -67,26 +68,29 @@ private:
 std::unique_ptr<AudioTempo> AudioTempo::make(double factor) {
     if (!std::isfinite(factor) || factor <= 0 || factor > 100)
         return nullptr;
+    const AvFilterLibrary *av = AvFilterLibrary::get();
+    if (!av)
+        return nullptr;
     const CNumbersOnThisThread numbers;
     std::unique_ptr<AudioTempo> t(new AudioTempo);
     t->factor_ = factor;
-    t->graph_ = std::make_unique<Graph>();
+    t->graph_ = std::make_unique<Graph>(*av);
     Graph &g = *t->graph_;
-    g.graph = avfilter_graph_alloc();
+    g.graph = av->graphAlloc();
     g.frame = av_frame_alloc();
     if (!g.graph || !g.frame)
         return nullptr;
     const char *args = "sample_rate=48000:sample_fmt=flt:channel_layout=stereo:time_base=1/48000";
-    if (avfilter_graph_create_filter(&g.source, avfilter_get_by_name("abuffer"), "in", args,
-                                     nullptr, g.graph) < 0 ||
-        avfilter_graph_create_filter(&g.sink, avfilter_get_by_name("abuffersink"), "out", nullptr,
-                                     nullptr, g.graph) < 0)
+    if (av->graphCreateFilter(&g.source, av->getByName("abuffer"), "in", args, nullptr, g.graph) <
+            0 ||
+        av->graphCreateFilter(&g.sink, av->getByName("abuffersink"), "out", nullptr, nullptr,
+                              g.graph) < 0)
         return nullptr;
-    AVFilterInOut *outputs = avfilter_inout_alloc();
-    AVFilterInOut *inputs = avfilter_inout_alloc();
+    AVFilterInOut *outputs = av->inOutAlloc();
+    AVFilterInOut *inputs = av->inOutAlloc();
     if (!outputs || !inputs) {
-        avfilter_inout_free(&outputs);
-        avfilter_inout_free(&inputs);
+        av->inOutFree(&outputs);
+        av->inOutFree(&inputs);
         return nullptr;
     }
     outputs->name = av_strdup("in");
@@ -95,10 +99,10 @@ std::unique_ptr<AudioTempo> AudioTempo::make(double factor) {
     inputs->filter_ctx = g.sink;
     const std::string chain =
         tempoChain(factor) + ",aformat=sample_fmts=flt:channel_layouts=stereo";
-    const int parsed = avfilter_graph_parse_ptr(g.graph, chain.c_str(), &inputs, &outputs, nullptr);
-    avfilter_inout_free(&outputs);
-    avfilter_inout_free(&inputs);
-    if (parsed < 0 || avfilter_graph_config(g.graph, nullptr) < 0)
+    const int parsed = av->graphParse(g.graph, chain.c_str(), &inputs, &outputs, nullptr);
+    av->inOutFree(&outputs);
+    av->inOutFree(&inputs);
+    if (parsed < 0 || av->graphConfig(g.graph, nullptr) < 0)
         return nullptr;
     return t;
 }
@@ -122,13 +126,13 @@ bool AudioTempo::process(const float *in, int frames, std::vector<float> &out) {
             return false;
         }
         std::memcpy(f->data[0], in, std::size_t(frames) * 2 * sizeof(float));
-        const int r = av_buffersrc_add_frame(g.source, f); // takes the frame's data
+        const int r = g.av.sourceAddFrame(g.source, f); // takes the frame's data
         av_frame_free(&f);
         if (r < 0)
             return false;
     }
     for (;;) {
-        const int r = av_buffersink_get_frame(g.sink, g.frame);
+        const int r = g.av.sinkGetFrame(g.sink, g.frame);
         if (r == AVERROR(EAGAIN) || r == AVERROR_EOF)
             return true;
         if (r < 0)

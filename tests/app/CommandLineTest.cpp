@@ -13,6 +13,7 @@ TEST(CommandLine, OptionsFilesAndTheActionAreToldApart) {
         QStringList files;
         QStringList actionWords;
         QString option;
+        bool timing = false;
     };
     const Case cases[] = {
         {{}, Kind::run, {}, {}, {}},
@@ -34,6 +35,10 @@ TEST(CommandLine, OptionsFilesAndTheActionAreToldApart) {
         // After "--" a word is a file whatever it looks like; "-" alone is a file name.
         {{"--", "--help", "-x.png"}, Kind::run, {"--help", "-x.png"}, {}, {}},
         {{"-"}, Kind::run, {"-"}, {}, {}},
+        // "--timing" is an option of the run, wherever it stands among the files.
+        {{"a.png", "--timing", "b.png"}, Kind::run, {"a.png", "b.png"}, {}, {}, true},
+        {{"--timing"}, Kind::run, {}, {}, {}, true},
+        {{"--", "--timing"}, Kind::run, {"--timing"}, {}, {}},
         // The desktop hands files and the program's own links over as addresses: they go to
         // the instance as they are (the sign-in's callback reaches the cloud account there).
         {{"file:///tmp/a%20b.png", "pictavo://auth?code=x&state=y"},
@@ -49,6 +54,7 @@ TEST(CommandLine, OptionsFilesAndTheActionAreToldApart) {
         EXPECT_EQ(r.files, c.files);
         EXPECT_EQ(r.actionWords, c.actionWords);
         EXPECT_EQ(r.option, c.option);
+        EXPECT_EQ(r.timing, c.timing);
     }
 }
 

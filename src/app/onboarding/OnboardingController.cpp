@@ -90,6 +90,16 @@ OnboardingController::LaunchStep OnboardingController::runAtLaunch() {
     return step;
 }
 
+bool OnboardingController::showsWindowAtLaunch() const {
+    // The permission mark only tells the settings apart from nothing: the window does not
+    // depend on it.
+    const LaunchStep step =
+        decideAtLaunch(OnboardingKitEnv::forced({}),
+                       defaults_.boolValue(OnboardingCompletion::key).value_or(false),
+                       Permissions::accessGranted(), false);
+    return step == LaunchStep::showFromStart || step == LaunchStep::showAtPermissions;
+}
+
 OKStrings OnboardingController::strings() {
     return {[] { return onbText("onb.continue"); }, [] { return onbText("onb.start"); },
             [] { return onbText("onb.waiting"); }, [] { return onbText("onb.skipPerm"); },

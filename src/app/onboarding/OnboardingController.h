@@ -40,6 +40,8 @@ public:
                                      bool relaunchedAfterGrant);
     // The launch step itself: shows the window or opens the settings 0.4 s later.
     LaunchStep runAtLaunch();
+    // Whether `runAtLaunch` is to show the window, asked before it runs (consumes nothing).
+    bool showsWindowAtLaunch() const;
 
     void show(bool startAtPermissions);
     OnboardingKitController *kit() const { return kit_.get(); }

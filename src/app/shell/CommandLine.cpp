@@ -19,6 +19,8 @@ Request parse(const QStringList &words) {
             return {Request::Kind::help, {}, {}, {}};
         } else if (word == QLatin1String("--version")) {
             return {Request::Kind::version, {}, {}, {}};
+        } else if (word == QLatin1String("--timing")) {
+            request.timing = true;
         } else if (word == QLatin1String("--action")) {
             return {Request::Kind::action, {}, words.mid(i + 1), {}};
         } else if (request.option.isEmpty()) {
@@ -46,6 +48,8 @@ QString usage() {
         "                    CaptureArea | CaptureWindow | OpenLatestCapture\n"
         "                    AddText --text TEXT [--x X] [--y Y]\n"
         "                    RunControlCommand --cmd NAME [--args JSON]\n"
+        "  --timing        write each start-up step's milliseconds, up to the first window\n"
+        "                  on screen, to standard error and the diagnostic log\n"
         "  -h, --help      show this help and exit\n"
         "  --version       show the version and exit\n"
         "  --              the words after it are files, even when they start with \"-\"\n"

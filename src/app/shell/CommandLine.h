@@ -13,6 +13,7 @@ struct Request {
     QStringList files;       // run: the files to open, in order
     QStringList actionWords; // action: the words after "--action"
     QString option;          // unknownOption: the first word that is no option of ours
+    bool timing = false;     // run: "--timing", each start-up step's milliseconds reported
 };
 
 // The first of "--help" (or "-h"), "--version" and "--action" decides; else any other word that

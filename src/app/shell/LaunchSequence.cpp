@@ -48,10 +48,29 @@ std::string_view name(LaunchStepId step) {
     return "unknown";
 }
 
+bool neededByFirstWindow(LaunchStepId step, FirstWindowNeeds needs) {
+    switch (step) {
+    case LaunchStepId::onboarding:
+        return needs.onboardingWindow;
+    case LaunchStepId::exceptionLog:
+    case LaunchStepId::keyDebugLog:
+    case LaunchStepId::toolTipDelay: // the style every widget is made with
+    case LaunchStepId::applicationActions:
+        return true;
+    default:
+        return false;
+    }
+}
+
 std::vector<LaunchStepId> run(const Steps &steps,
-                              const std::function<void(const std::string &)> &log) {
+                              const std::function<void(const std::string &)> &log,
+                              const std::function<void(LaunchStepId)> &after, Phase phase,
+                              FirstWindowNeeds needs) {
     std::vector<LaunchStepId> ran;
     for (LaunchStepId step : order) {
+        if (phase != Phase::all &&
+            neededByFirstWindow(step, needs) != (phase == Phase::beforeFirstWindow))
+            continue;
         const auto it = steps.find(step);
         if (it == steps.end() || !it->second) {
             if (log)
@@ -60,6 +79,8 @@ std::vector<LaunchStepId> run(const Steps &steps,
         }
         it->second();
         ran.push_back(step);
+        if (after)
+            after(step);
     }
     return ran;
 }

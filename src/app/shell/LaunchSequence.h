@@ -48,13 +48,27 @@ inline constexpr std::array<LaunchStepId, 20> order{
 
 std::string_view name(LaunchStepId step);
 
+// Opening files, the first editor window needs only these steps before it: the rest (the tray
+// icon, the reporters, the control server ...) waits until that window is on screen. When the
+// onboarding shows its window at this launch, it stays before the editor, as in a start that
+// defers nothing: a new user meets it first, and it never lands over the editor after it.
+// A start without files runs every step at once.
+enum class Phase { all, beforeFirstWindow, afterFirstWindow };
+struct FirstWindowNeeds {
+    bool onboardingWindow = false; // the onboarding shows its window at this launch
+};
+bool neededByFirstWindow(LaunchStepId step, FirstWindowNeeds needs);
+
 using Steps = std::map<LaunchStepId, std::function<void()>>;
 
 // Runs the installed steps in launch order, whatever order they were installed in. A step
 // nobody installed writes one line through `log` and is skipped; the next step still runs.
-// Answers the steps that ran.
+// `ran` hears of each step as soon as it returns (start-up's timing line). Only the steps of
+// `phase` run; the control server stays the last of its phase. Answers the steps that ran.
 std::vector<LaunchStepId> run(const Steps &steps,
-                              const std::function<void(const std::string &)> &log);
+                              const std::function<void(const std::string &)> &log,
+                              const std::function<void(LaunchStepId)> &ran = {},
+                              Phase phase = Phase::all, FirstWindowNeeds needs = {});
 
 } // namespace LaunchSequence
 } // namespace pictavo

@@ -242,14 +242,20 @@ std::optional<QByteArray> CapturedImage::data(std::string_view format) const {
         return std::nullopt;
     const QString word = QString::fromUtf8(format.data(), qsizetype(format.size())).toLower();
     const bool jpeg = word == QLatin1String("jpg") || word == QLatin1String("jpeg");
-    QImage out = cgImage;
+    QSize perMeter(cgImage.dotsPerMeterX(), cgImage.dotsPerMeterY());
     if (pointSize.width() > 0 && pointSize.height() > 0 && std::isfinite(pointSize.width()) &&
         std::isfinite(pointSize.height())) {
-        const double perMeter = kPointsPerInch / kMetersPerInch;
-        out.setDotsPerMeterX(int(std::lround(perMeter * out.width() / pointSize.width())));
-        out.setDotsPerMeterY(int(std::lround(perMeter * out.height() / pointSize.height())));
+        const double pointsPerMeter = kPointsPerInch / kMetersPerInch;
+        perMeter = QSize(int(std::lround(pointsPerMeter * cgImage.width() / pointSize.width())),
+                         int(std::lround(pointsPerMeter * cgImage.height() / pointSize.height())));
     }
-    if (jpeg && out.hasAlphaChannel()) {
+    // The PNG takes the density as it is written: the capture's pixels are not copied for it.
+    if (!jpeg)
+        return PngEncode::encode(cgImage, PngEncode::Use::kept, perMeter);
+    QImage out = cgImage;
+    out.setDotsPerMeterX(perMeter.width());
+    out.setDotsPerMeterY(perMeter.height());
+    if (out.hasAlphaChannel()) {
         // JPEG has no alpha: composite over white rather than let transparent pixels go black.
         QImage flat(out.size(), QImage::Format_RGB32);
         flat.setDotsPerMeterX(out.dotsPerMeterX());
@@ -258,8 +264,6 @@ std::optional<QByteArray> CapturedImage::data(std::string_view format) const {
         QPainter(&flat).drawImage(0, 0, out);
         out = flat;
     }
-    if (!jpeg)
-        return PngEncode::encode(out);
     QByteArray bytes;
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::WriteOnly);

@@ -1,9 +1,9 @@
 #include "document/payload/EditablePayload.h"
 
 #include "document/FieldCoding.h"
+#include "document/JsonPieces.h"
 #include "document/payload/FramingFields.h"
 #include "document/payload/FramingState.h"
-#include "document/JsonPieces.h"
 #include "foundation/JsonReadDom.h"
 
 #include <cmath>

@@ -6,6 +6,10 @@
 namespace pictavo::PngEncode {
 
 std::optional<QByteArray> encode(const QImage &image, Use use) {
+    return encode(image, use, QSize(image.dotsPerMeterX(), image.dotsPerMeterY()));
+}
+
+std::optional<QByteArray> encode(const QImage &image, Use use, QSize pixelsPerMeter) {
     if (image.isNull())
         return std::nullopt;
     const QImage rgba = image.convertToFormat(QImage::Format_RGBA8888);
@@ -14,9 +18,9 @@ std::optional<QByteArray> encode(const QImage &image, Use use) {
     PngText::ImageOptions options;
     options.compressionLevel = use == Use::transient ? 1 : -1;
     options.upFilterOnly = true;
-    if (image.dotsPerMeterX() > 0 && image.dotsPerMeterY() > 0) {
-        options.pixelsPerMeterX = std::uint32_t(image.dotsPerMeterX());
-        options.pixelsPerMeterY = std::uint32_t(image.dotsPerMeterY());
+    if (pixelsPerMeter.width() > 0 && pixelsPerMeter.height() > 0) {
+        options.pixelsPerMeterX = std::uint32_t(pixelsPerMeter.width());
+        options.pixelsPerMeterY = std::uint32_t(pixelsPerMeter.height());
     }
     std::string error;
     const std::optional<std::string> png = PngText::encodeRgba(

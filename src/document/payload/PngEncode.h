@@ -17,6 +17,9 @@ enum class Use {
 
 // Null images and images beyond the format's limits give nothing.
 std::optional<QByteArray> encode(const QImage &image, Use use = Use::kept);
+// The same with the density given (pixels per metre, as the pHYs chunk has it) rather than read
+// from the image: setting it on a shared image first would copy every pixel.
+std::optional<QByteArray> encode(const QImage &image, Use use, QSize pixelsPerMeter);
 
 } // namespace PngEncode
 } // namespace pictavo

@@ -183,7 +183,9 @@ TEST_F(OnboardingFlow, TheLaunchShowsTheRightPage) {
             unsetenv("ZANTREL_ONBOARDING");
         Defaults::standard().setBool(OnboardingCompletion::key, c.completed);
         access = c.access;
-        make().runAtLaunch();
+        // Asked first (start-up orders its steps around the answer), it agrees with the launch.
+        EXPECT_EQ(make().showsWindowAtLaunch(), c.page >= 0);
+        controller->runAtLaunch();
         if (c.page < 0) {
             EXPECT_EQ(controller->kit(), nullptr);
             continue;
@@ -216,7 +218,11 @@ TEST_F(OnboardingFlow, ARecentPermissionMarkOpensTheSettingsAfterALaunch) {
             Defaults::standard().setDouble(Permissions::flowStartedKey, now - *c.markAge);
         if (c.zeroMark)
             Defaults::standard().setDouble(Permissions::flowStartedKey, 0);
-        make().runAtLaunch();
+        // The question shows no window for a mark and leaves the mark to the launch step.
+        EXPECT_FALSE(make().showsWindowAtLaunch());
+        EXPECT_EQ(Defaults::standard().has(Permissions::flowStartedKey),
+                  c.markAge.has_value() || c.zeroMark);
+        controller->runAtLaunch();
         test::spinEvents(0.25);
         EXPECT_EQ(settingsOpened, 0) << "not before 0.4 s";
         test::spinEvents(0.4);

@@ -1,4 +1,5 @@
 #include "document/payload/PngEncode.h"
+#include "document/payload/CapturedImage.h"
 #include "platform/PngText.h"
 
 #include <QBuffer>
@@ -55,4 +56,39 @@ TEST(PngEncode, KeptAndTransientDecodeToTheSamePixelsAndDensity) {
 
 TEST(PngEncode, NullImageGivesNothing) {
     EXPECT_FALSE(PngEncode::encode(QImage()));
+}
+
+// A capture's file carries its density as pixels over points (144 dpi for a 2x capture), or the
+// image's own when the point size is unusable; JPEG as well as PNG. The capture's pixels are
+// left as they were.
+TEST(PngEncode, ACapturesFileCarriesItsPixelsPerPoint) {
+    struct Case {
+        const char *name;
+        QSizeF points;
+        const char *format;
+        int perMeter;
+    };
+    const Case cases[] = {
+        {"1x png", {256, 3}, "png", 2835},
+        {"2x png", {128, 1.5}, "png", 5669},
+        {"no point size png", {0, 0}, "png", 1234},
+        {"2x jpeg", {128, 1.5}, "jpg", 5669},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        QImage image = translucentImage();
+        image.setDotsPerMeterX(1234);
+        image.setDotsPerMeterY(1234);
+        const CapturedImage capture(image, c.points);
+        const std::optional<QByteArray> bytes = capture.data(c.format);
+        ASSERT_TRUE(bytes);
+        QBuffer buffer;
+        buffer.setData(*bytes);
+        QImageReader reader(&buffer);
+        const QImage back = reader.read();
+        ASSERT_EQ(back.size(), image.size());
+        EXPECT_EQ(back.dotsPerMeterX(), c.perMeter);
+        EXPECT_EQ(back.dotsPerMeterY(), c.perMeter);
+        EXPECT_EQ(capture.cgImage.dotsPerMeterX(), 1234);
+    }
 }

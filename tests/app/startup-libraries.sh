@@ -1,0 +1,23 @@
+#!/usr/bin/env bash
+# The libraries the program opens on first use, not at its start: none of them is among those the
+# dynamic loader maps before `main` (each cost the loader tens of milliseconds at every start).
+#   startup-libraries.sh PICTAVO
+set -u
+program="$1"
+failures=0
+loaded="$(ldd "$program")" || { echo "FAIL ldd cannot read $program"; exit 1; }
+
+# library soname prefix | what opens it on first use
+cases=(
+  "libavfilter.so|the sound's speed change (AvFilterLibrary)"
+)
+for c in "${cases[@]}"; do
+  IFS='|' read -r library user <<<"$c"
+  if grep -q "^[[:space:]]*$library" <<<"$loaded"; then
+    echo "FAIL $library is loaded at start; $user opens it when needed"
+    failures=$((failures + 1))
+  else
+    echo "ok   $library is not loaded at start"
+  fi
+done
+exit $((failures > 0))
