@@ -5,6 +5,7 @@
 #include "canvas/interaction/MattingEdits.h"
 #include "canvas/interaction/MattingServices.h"
 #include "foundation/Localization.h"
+#include "platform/Dispatch.h"
 
 #include <QPointer>
 #include <cmath>
@@ -128,14 +129,14 @@ void ensureModelInteractive(CanvasView &view, const std::string &model,
     QPointer<CanvasView> weak(&view);
     MattingWork::inBackground([weak, model, then = std::move(then)] {
         const auto progress = [](double p) {
-            MattingWork::onMain([p] {
+            Dispatch::onMain([p] {
                 toast(LE("ダウンロード中… %d%%", int(std::floor(std::clamp(p, 0.0, 1.0) * 100))),
                       2.0);
             });
         };
         const MattingServices &services = mattingServices();
         const bool ready = services.ensureModel && services.ensureModel(model, progress);
-        MattingWork::onMain([weak, ready, then] {
+        Dispatch::onMain([weak, ready, then] {
             if (!ready) {
                 toast(LE("ダウンロードに失敗しました"), 2.0);
                 return;

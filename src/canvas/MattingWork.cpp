@@ -16,10 +16,6 @@ void inBackground(std::function<void()> work) {
     QThreadPool::globalInstance()->start(std::move(work));
 }
 
-void onMain(std::function<void()> fn) {
-    QMetaObject::invokeMethod(QCoreApplication::instance(), std::move(fn), Qt::QueuedConnection);
-}
-
 std::function<void()> beginSheet(CanvasView &view, const QString &title) {
     if (const auto &begin = mattingServices().beginTask)
         if (auto end = begin(title, view.window()))

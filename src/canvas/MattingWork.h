@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/Dispatch.h"
+
 #include <QByteArray>
 #include <QPointer>
 #include <QString>
@@ -17,8 +19,6 @@ namespace MattingWork {
 
 // Runs `work` on a background worker (mattingServices().runInBackground, else the global pool).
 void inBackground(std::function<void()> work);
-// Posts `fn` to the main thread, after what is posted there already.
-void onMain(std::function<void()> fn);
 
 // The busy sheet over the canvas's window titled `title` (already localised); its end. Nothing
 // is shown without the services' sheet.
@@ -34,7 +34,7 @@ void run(CanvasView &view, const QString &title, std::function<std::optional<R>(
     QPointer<CanvasView> weak(&view);
     inBackground([work = std::move(work), apply = std::move(apply), end, weak] {
         std::optional<R> result = work();
-        onMain([result = std::move(result), apply, end, weak] {
+        Dispatch::onMain([result = std::move(result), apply, end, weak] {
             end();
             if (weak)
                 apply(*weak, result);

@@ -6,6 +6,7 @@
 #include "canvas/interaction/MattingEdits.h"
 #include "canvas/interaction/MattingServices.h"
 #include "foundation/Localization.h"
+#include "platform/Dispatch.h"
 
 #include <QCoreApplication>
 #include <QPointer>
@@ -153,7 +154,7 @@ void applyMattingObjectAsync(CanvasView &view, ObjectIds &ids, std::int64_t inde
     });
     MattingWork::inBackground([job, source = job->source, model, invert] {
         std::optional<QByteArray> result = mattingServices().cutOut(source, model, invert);
-        MattingWork::onMain([job, result = std::move(result)] { applyResult(job, result); });
+        Dispatch::onMain([job, result = std::move(result)] { applyResult(job, result); });
     });
 }
 

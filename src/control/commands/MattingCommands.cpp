@@ -8,6 +8,7 @@
 #include "control/commands/CommandHost.h"
 #include "media/KreaClient.h"
 #include "media/MattingStore.h"
+#include "platform/Dispatch.h"
 
 #include <QCoreApplication>
 #include <QPointer>
@@ -22,10 +23,6 @@ namespace {
 
 using json = nlohmann::json;
 namespace A = OptionReaders;
-
-void onMain(std::function<void()> fn) {
-    QMetaObject::invokeMethod(QCoreApplication::instance(), std::move(fn), Qt::QueuedConnection);
-}
 
 // Blocking work on a thread of its own, so a long request never holds a pool worker.
 void detached(std::function<void()> work) {
@@ -49,7 +46,7 @@ void generateImage(const json &request, Completion completion) {
               resolution = A::string(request, "resolution", "1K"),
               completion = std::move(completion)] {
         KreaClient::Result result = KreaClient::generate(prompt, aspect, model, resolution, token);
-        onMain([result = std::move(result), completion] {
+        Dispatch::onMain([result = std::move(result), completion] {
             if (result.path) {
                 completion({{"ok", true},
                             {"path", *result.path},
@@ -108,7 +105,7 @@ void downloadMatting(const json &request, Completion completion) {
         const std::optional<std::filesystem::path> path = MattingStore::ensureModel(model);
         const double sec =
             std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-        onMain([path, sec, gated] {
+        Dispatch::onMain([path, sec, gated] {
             json reply{{"ok", path.has_value()},
                        {"path", path ? path->string() : std::string()},
                        {"sec", sec}};

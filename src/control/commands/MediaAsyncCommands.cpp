@@ -9,6 +9,7 @@
 #include "media/VideoAnalysis.h"
 #include "platform/AtomicFile.h"
 #include "platform/DebugLog.h"
+#include "platform/Dispatch.h"
 
 #include <QCoreApplication>
 #include <QThreadPool>
@@ -22,10 +23,6 @@ namespace {
 
 using json = nlohmann::json;
 namespace A = OptionReaders;
-
-void onMain(std::function<void()> fn) {
-    QMetaObject::invokeMethod(QCoreApplication::instance(), std::move(fn), Qt::QueuedConnection);
-}
 
 double millis(double v) {
     return std::round(v * 1000) / 1000;
@@ -176,7 +173,7 @@ void transcribe(const json &request, CommandEditor *target, Completion completio
         args.path, args.locale, args.maxChars, args.terms, args.t0, args.t1,
         [args, clips, request, completion](std::optional<Transcriber::Output> out,
                                            std::string error) {
-            onMain(
+            Dispatch::onMain(
                 [args, clips, request, completion, out = std::move(out), error = std::move(error)] {
                     if (!out) {
                         completion(failureReply(error));
@@ -222,7 +219,7 @@ void analyseMovie(const std::string &cmd, const json &request, CommandEditor *ta
             DebugLog::log(cmd + ": " + e.what());
             reply = failureReply(e.what());
         }
-        onMain([completion, reply = std::move(reply)] { completion(reply); });
+        Dispatch::onMain([completion, reply = std::move(reply)] { completion(reply); });
     });
 }
 
