@@ -24,8 +24,9 @@ class ControlListener;
 
 // The control server: request lines in, reply lines out. `respond` runs on a connection's
 // thread: it reads the command name, applies the token check and routes the request, either to
-// the synchronous dispatcher on the main thread or to the asynchronous frame, and records each
-// command in the command log.
+// the synchronous dispatcher on the main thread, to the asynchronous frame, or, for a command
+// registered to run off the main thread, to the dispatcher on the connection's own thread; and
+// records each command in the command log.
 class ControlServer {
 public:
     using json = nlohmann::json;
