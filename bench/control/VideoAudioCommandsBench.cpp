@@ -9,8 +9,9 @@
 //   stored), never through the socket. The figure is the median of the per-round ratios of
 //   polled to unpolled (goal: at most 1.05, the polling lengthening the export by 5 % at most),
 //   printed with every round's ratio; beside the wall times, the CPU time the process spent on
-//   each export (steadier than wall time on a shared machine) and the main-thread time the
-//   status requests took, as the command log timed them.
+//   each export (steadier than wall time on a shared machine) and the time the status requests
+//   took where they ran (the connection's thread: the command is answered off the main thread),
+//   as the command log timed them.
 // The media are made once by ffmpeg and kept in /tmp/pictavo-bench-video-audio-commands.
 //   ./video_audio_commands_bench
 
@@ -104,8 +105,8 @@ double processCpu() {
     return double(t.tv_sec) + double(t.tv_nsec) / 1e9;
 }
 
-// The main-thread milliseconds and count of the status requests the command log holds.
-std::pair<double, int> statusMainThreadMs() {
+// The milliseconds and count of the status requests the command log holds.
+std::pair<double, int> statusLoggedMs() {
     double ms = 0;
     int count = 0;
     for (const json &e : CommandLog::shared().entries())
@@ -117,7 +118,7 @@ std::pair<double, int> statusMainThreadMs() {
 }
 
 double lastExportCpu = 0; // CPU seconds of the last timed export
-double statusMs = 0;      // main-thread time of the status requests during the polled exports
+double statusMs = 0;      // the status requests' own time during the polled exports
 int statusCount = 0;
 
 // Starts an export over `fd` and waits for its record; its wall time, or a negative number
@@ -144,7 +145,7 @@ double timedExport(int fd, bool poll) {
     const double done = exportDoneAt.load();
     lastExportCpu = processCpu() - cpuStart;
     if (poll) {
-        const auto [ms, count] = statusMainThreadMs();
+        const auto [ms, count] = statusLoggedMs();
         statusMs += ms;
         statusCount += count;
     }
@@ -375,8 +376,8 @@ int main(int argc, char **argv) {
         std::printf("  process CPU time: %.2f s alone, %.2f s polled: %.3f x (median of the "
                     "per-round ratios)\n",
                     unpolledCpuMedian, polledCpuMedian, cpuRatio);
-        std::printf("  the %d status requests of the polled exports held the main thread %.1f ms "
-                    "in all (%.3f ms each)\n",
+        std::printf("  the %d status requests of the polled exports took %.1f ms in all (%.3f ms "
+                    "each) where they ran, as the command log timed them\n",
                     statusCount, statusMs, statusCount ? statusMs / statusCount : 0.0);
     }
     benchmark::Shutdown();

@@ -629,6 +629,8 @@ public:
     // --- The application-wide export statuses (one for all editors). The export's outcome is
     // written on the main thread; its progress may be written from the exporter's threads.
     // The outcome of the last movie or GIF export; none while one runs (and before the first).
+    // This and the progress are read from any thread: "videoExportStatus" runs on the
+    // connection's thread.
     virtual std::optional<nlohmann::json> debugVideoBake() { return std::nullopt; }
     // The running export's progress, 0 … 1.
     virtual double debugVideoBakeProgress() { return 0; }

@@ -415,11 +415,17 @@ bool indexIsAnnotation(std::string_view name) {
            name != "deleteAudioClip";
 }
 
+// The export's status is published for any thread; a client polls it while the export keeps
+// the main thread busy.
+bool offMain(std::string_view name) {
+    return name == "videoExportStatus";
+}
+
 std::vector<CommandInfo> build() {
     std::vector<CommandInfo> out;
     for (const Row &row : rows) {
-        CommandInfo info{row.name, row.family, familyNeeds(row.family),
-                         indexIsAnnotation(row.name)};
+        CommandInfo info{row.name, row.family, familyNeeds(row.family), indexIsAnnotation(row.name),
+                         offMain(row.name)};
         // The library folder commands run on the file layer of the server itself.
         if (row.family == Family::documents && CommandSets::isFileCommand(row.name))
             info.needs = {};

@@ -41,6 +41,10 @@ struct CommandInfo {
     // for it. Commands whose "index" counts documents, presets, tabs, wells or audio clips must
     // never see an annotation's index there.
     bool indexIsAnnotation = true;
+    // Whether the command is answered on the connection's own thread instead of the main
+    // thread: it reads only state published for any thread (no editor, no widget, no path
+    // argument), so a client polling it never waits for the main thread nor holds it up.
+    bool offMain = false;
 };
 
 // Every command name the dispatcher and the asynchronous frame know, with whether it runs in

@@ -245,13 +245,19 @@ json Dispatcher::handleCommand(json request, const std::string &cmd,
     if (auto refusal = terminalRoutingError(host_, request, cmd))
         return std::move(*refusal);
     RequestScope scope(host_);
-    try {
+    return guarded(cmd, [&] {
         if (const auto session = sessionOf(request)) {
             dates_.touch(*session);
             host_.setCommandTarget(host_.editorForTerminalSession(*session));
         }
         scope.markTarget();
         return run(cmd, request, image);
+    });
+}
+
+json Dispatcher::guarded(const std::string &cmd, const std::function<json()> &body) {
+    try {
+        return body();
     } catch (const MessageError &error) {
         return failureReply(error.message);
     } catch (const std::exception &error) {

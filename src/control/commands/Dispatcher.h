@@ -36,6 +36,13 @@ public:
     // The reply of a request whose command the caller has already named (CommandNames::commandOf).
     json handleCommand(json request, const std::string &cmd);
 
+    // The commands registered to run off the main thread (CommandInfo::offMain), on the
+    // connection's own thread (DispatcherOffMain.cpp). A request of a terminal session still
+    // goes to the main thread: its routing check and command date are kept there.
+    bool runsOffMain(const json &request, const std::string &cmd) const;
+    // The reply of a request that `runsOffMain`; any thread.
+    json handleOffMain(const json &request, const std::string &cmd);
+
     // The commands that open an image file ("openImage", and "reviewPanel" with a "path"): the
     // file is read on a worker thread, so that a large or slow file never holds the main
     // thread; then the command runs through `handleCommand` with the image read, and its reply
@@ -47,7 +54,8 @@ public:
     void setImageReader(ImageReader reader) { imageReader_ = std::move(reader); }
 
     // Serves `name` with `body` from now on (a family registers its commands here; the registry
-    // says whether the name runs in this build).
+    // says whether the name runs in this build). Before the server serves: connection threads
+    // read the bodies of the off-main commands.
     void setBody(const std::string &name, CommandBody body);
 
     // What the asynchronous frame applies before it starts a long-running command: the terminal
@@ -76,6 +84,9 @@ public:
 private:
     json handleCommand(json request, const std::string &cmd, const CapturedImage::Loaded *image);
     json run(const std::string &cmd, json &request, const CapturedImage::Loaded *image);
+    // The body's reply, or the failure reply of what it threw (a message error's text, else an
+    // internal error, logged).
+    static json guarded(const std::string &cmd, const std::function<json()> &body);
     std::optional<json> translateObjectId(const CommandInfo *info, json &request);
 
     CommandHost &host_;

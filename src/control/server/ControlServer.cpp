@@ -118,14 +118,21 @@ bool ControlServer::respondAll(const std::vector<std::string> &lines, const Emit
         const std::optional<std::string> cmd =
             read.tooDeep ? std::nullopt : CommandNames::commandOf(request);
         std::string reply;
+        // Kept until the reply is sent: freeing a large reply is no part of the client's wait.
+        json answer;
         if (const auto refusal = auth_.deny(request.is_object() ? &request : nullptr)) {
             reply = ReplyEncoder::encode(*refusal);
         } else if (read.tooDeep) {
             reply = ReplyEncoder::encode(failureReply(RequestLine::tooDeepText));
         } else if (cmd && (CommandSets::isAsync(*cmd) || CommandSets::opensImageFile(*cmd))) {
             reply = respondAsync(std::move(request), *cmd);
+        } else if (cmd && dispatcher_ && dispatcher_->runsOffMain(request, *cmd)) {
+            // Answered here, never waiting for the main thread nor holding it up.
+            const double start = CommandLog::uptimeSeconds();
+            answer = dispatcher_->handleOffMain(request, *cmd);
+            log_.record(*cmd, (CommandLog::uptimeSeconds() - start) * 1000.0, replyOk(answer));
+            reply = ReplyEncoder::encode(answer);
         } else {
-            json answer;
             Dispatch::onMainSync([&] {
                 const double start = CommandLog::uptimeSeconds();
                 answer =

@@ -24,9 +24,10 @@ class ControlListener;
 
 // The control server: request lines in, reply lines out. `respond` runs on a connection's
 // thread: it reads the command name, applies the token check and routes the request, either to
-// the synchronous dispatcher on the main thread or to the asynchronous frame, and records each
-// command in the command log. Both routes go through one command dispatcher: until the
-// application installs its editors' host, one with no editor open.
+// the synchronous dispatcher on the main thread, to the asynchronous frame, or, for a command
+// registered to run off the main thread, to the dispatcher on the connection's own thread; and
+// records each command in the command log. Every route goes through one command dispatcher:
+// until the application installs its editors' host, one with no editor open.
 class ControlServer {
 public:
     using json = nlohmann::json;

@@ -54,6 +54,14 @@ std::optional<fs::path> ClipAudioExtractor::targetFor(const fs::path &movie) con
     return folder_ / ("src-" + key + ".m4a");
 }
 
+std::optional<fs::path> ClipAudioExtractor::soundOf(const fs::path &movie) const {
+    const auto it = sources_.find(movie.string());
+    std::error_code ec;
+    if (it == sources_.end() || !fs::exists(it->second, ec))
+        return std::nullopt;
+    return it->second;
+}
+
 ClipAudioExtractor::Outcome ClipAudioExtractor::ensure(const fs::path &movie) {
     const std::optional<fs::path> target = targetFor(movie);
     if (!target)

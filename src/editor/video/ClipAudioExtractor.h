@@ -43,6 +43,9 @@ public:
 
     // Movie path to its extracted sound, for the movies known so far.
     const std::map<std::string, std::filesystem::path> &sources() const { return sources_; }
+    // A movie's extracted sound when it is known and its file is still there: a file removed
+    // since (a cleaned cache, a user) is no sound to mix.
+    std::optional<std::filesystem::path> soundOf(const std::filesystem::path &movie) const;
     // Extractions begun so far, and whether one runs for a movie now.
     int started() const { return started_; }
     bool running(const std::filesystem::path &movie) const {

@@ -22,6 +22,7 @@
 #include <QPushButton>
 #include <QTimer>
 #include <QUrl>
+#include <mutex>
 #include <thread>
 
 namespace pictavo {
@@ -31,10 +32,22 @@ namespace fs = std::filesystem;
 // Named rather than anonymous: the unity build puts other files' helpers beside these.
 namespace videoexports {
 
-// The application-wide slot: main thread only, except the progress.
+// The application-wide slot. The record is written on the main thread and read from any
+// thread (the control server answers the status on a connection's thread), under its own small
+// lock that nothing else takes; `running` is the main thread's only.
 struct Slot {
+    std::mutex lock;
     std::optional<nlohmann::json> record;
     bool running = false;
+
+    std::optional<nlohmann::json> read() {
+        std::lock_guard hold(lock);
+        return record;
+    }
+    void write(std::optional<nlohmann::json> value) {
+        std::lock_guard hold(lock);
+        record = std::move(value);
+    }
 };
 
 Slot &resultSlot() {
@@ -88,11 +101,12 @@ VideoExports::~VideoExports() {
 }
 
 nlohmann::json VideoExports::status() {
-    if (!resultSlot().record)
+    // The record first: an export that ends between the two reads shows as still running.
+    std::optional<nlohmann::json> record = resultSlot().read();
+    if (!record)
         return {{"ok", true}, {"done", false}, {"progress", progress().load()}};
-    nlohmann::json answer = *resultSlot().record;
-    answer["done"] = true;
-    return answer;
+    (*record)["done"] = true;
+    return std::move(*record);
 }
 
 std::atomic<double> &VideoExports::progress() {
@@ -115,13 +129,15 @@ QVariantMap VideoExports::usage(const QString &format, bool ok, std::optional<qi
 }
 
 void VideoExports::store(nlohmann::json record) {
-    resultSlot().record = std::move(record);
+    resultSlot().write(std::move(record));
 }
 
 void VideoExports::begin() {
-    resultSlot().record.reset();
-    resultSlot().running = true;
+    // The progress is reset before the record is emptied: a status read in between shows the
+    // last export's record, never this one running at the last one's fraction.
     progress().store(0);
+    resultSlot().write(std::nullopt);
+    resultSlot().running = true;
     cancel_ = false;
     mine_ = true;
 }
@@ -509,8 +525,8 @@ nlohmann::json VideoExports::debugStartVideoBake(const std::optional<QString> &o
                     else
                         resultSlot().running = false;
                     postHistoryChange();
-                    resultSlot().record =
-                        nlohmann::json{{"ok", fileExists(final)}, {"path", final.string()}};
+                    resultSlot().write(
+                        nlohmann::json{{"ok", fileExists(final)}, {"path", final.string()}});
                 },
                 Qt::QueuedConnection);
         }).detach();

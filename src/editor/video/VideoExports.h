@@ -81,7 +81,7 @@ public:
 
     // --- The application-wide result slot
     // {"ok": true, "done": false, "progress": p} while no record is stored, else the record with
-    // "done": true.
+    // "done": true. Any thread: the control server answers it on a connection's thread.
     static nlohmann::json status();
     // The fraction done of the running movie or GIF export; written from any thread.
     static std::atomic<double> &progress();

@@ -118,10 +118,8 @@ void VideoMode::refreshClipAudioPlayers(bool force) {
             const Annotation &a = anns[j];
             if (!a.clipAudioOn || a.videoSrcIn < 0 || a.videoObjectPath.isEmpty())
                 continue;
-            const auto it = clipAudio_->sources().find(toPath(a.videoObjectPath).string());
-            std::error_code ec;
-            if (it != clipAudio_->sources().end() && fs::exists(it->second, ec))
-                files.emplace_back(int(j), it->second);
+            if (auto sound = clipAudio_->soundOf(toPath(a.videoObjectPath)))
+                files.emplace_back(int(j), std::move(*sound));
         }
     }
     // The extracted files' waveforms feed the meters of a stopped clip sound.
@@ -684,6 +682,9 @@ nlohmann::json VideoMode::debugAudioMix() {
         return hasAudio && on && !muted && (!anySolo || solo);
     };
     const double outputEnd = track_->timeline.durationSafe();
+    // Whether each movie's extracted sound is there, looked at once per movie: clips often share
+    // a movie, and every look is a file system call on the main thread.
+    std::map<std::string, bool> sounded;
     nlohmann::json clipAudio = nlohmann::json::array();
     if (const CanvasView *cv = canvas()) {
         const auto &anns = cv->document().annotations();
@@ -692,7 +693,10 @@ nlohmann::json VideoMode::debugAudioMix() {
             if (a.videoObjectPath.isEmpty() || !(a.videoSrcOut > a.videoSrcIn))
                 continue;
             const fs::path source = toPath(a.videoObjectPath);
-            const bool hasAudio = clipAudio_->sources().count(source.string()) > 0;
+            const auto known = sounded.try_emplace(source.string(), false);
+            if (known.second)
+                known.first->second = clipAudio_->soundOf(source).has_value();
+            const bool hasAudio = known.first->second;
             const bool audible = heard(hasAudio, a.clipAudioOn, a.clipAudioMuted, a.clipAudioSolo);
             Object o;
             put(o, "effectiveVolume", audible ? master * a.clipAudioVolume : 0.0);

@@ -1,6 +1,7 @@
 // The export progress across threads: an exporter reporting from a worker thread while the GUI
 // thread reads the status, shows the fraction and asks for a cancel; the exports gone while the
-// worker still reports; the re-wrap's own thread placing the movie. The same file is built again
+// worker still reports; the re-wrap's own thread placing the movie; a thread of its own polling
+// the status as the control server does on a connection's thread. The same file is built again
 // with ThreadSanitizer over VideoExports (editor_export_tsan_tests, scripts/tsan-export-progress),
 // where any unordered access between those threads is reported.
 
@@ -17,6 +18,7 @@
 #include <algorithm>
 #include <atomic>
 #include <fstream>
+#include <future>
 #include <gtest/gtest.h>
 #include <memory>
 #include <nlohmann/json.hpp>
@@ -147,6 +149,50 @@ TEST_F(ExportProgressThreads, AWorkersReportsReachTheStatusAndThePlacedMovie) {
     EXPECT_TRUE(fs::exists(wanted.toStdString()));
     EXPECT_DOUBLE_EQ(VideoExports::progress().load(), 1.0);
     EXPECT_FALSE(VideoExports::running());
+}
+
+// The control server answers the status on a connection's thread: a thread polling it while
+// the worker reports and the GUI thread stores the outcome sees one export's progress rising
+// within 0 … 1, then its outcome, which stays.
+TEST_F(ExportProgressThreads, AStatusPolledFromAnotherThreadSeesOneExportInOrder) {
+    const fs::path rendered = fs::path(dir.path().toStdString()) / "rendered.mov";
+    std::ofstream(rendered) << "a movie";
+    worker.file = rendered;
+    worker.reports = 20000;
+    exports = makeExports();
+    ASSERT_EQ(exports->debugStartVideoBake(std::nullopt)["ok"], true);
+    auto polled = std::async(std::launch::async, [] {
+        std::vector<json> replies;
+        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+        do
+            replies.push_back(VideoExports::status());
+        while ((replies.back()["done"] != true || replies.size() < 2) &&
+               std::chrono::steady_clock::now() < until);
+        for (int i = 0; i < 100; ++i)
+            replies.push_back(VideoExports::status());
+        return replies;
+    });
+    while (polled.wait_for(std::chrono::milliseconds(0)) != std::future_status::ready)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
+    worker.join();
+    const std::vector<json> replies = polled.get();
+    const json outcome{{"ok", true}, {"path", rendered.string()}, {"done", true}};
+    double last = 0;
+    bool done = false;
+    for (const json &r : replies) {
+        if (done || r["done"] == true) {
+            ASSERT_EQ(r, outcome) << "an outcome that changed or went back";
+            done = true;
+            continue;
+        }
+        ASSERT_EQ(r["done"], false) << r;
+        const double p = r["progress"].get<double>();
+        ASSERT_GE(p, last) << "the progress fell back";
+        ASSERT_LE(p, 1.0);
+        last = p;
+    }
+    EXPECT_TRUE(done);
+    EXPECT_DOUBLE_EQ(VideoExports::progress().load(), 1.0);
 }
 
 TEST_F(ExportProgressThreads, ACancelAskedOnTheGUIThreadStopsTheWorker) {

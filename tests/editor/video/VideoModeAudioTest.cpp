@@ -366,6 +366,32 @@ TEST_F(VideoModeAudio, TheMixReportGivesEachClipTheGainTheExportApplies) {
     EXPECT_EQ(mode().debugAudioMix()["error"], "not video mode");
 }
 
+// A clip's sound counts while its extracted file is there: once the file is gone the report
+// says so and the clip is not heard, as the mix cannot play it.
+TEST_F(VideoModeAudio, TheMixReportHearsAClipSoundOnlyWhileItsExtractedFileExists) {
+    const fs::path movie =
+        make("talk.mp4", {"-f", "lavfi", "-i", "testsrc2=size=64x36:rate=10:duration=1", "-f",
+                          "lavfi", "-i", "sine=frequency=500:duration=1", "-c:v", "libx264",
+                          "-pix_fmt", "yuv420p", "-c:a", "aac", "-shortest"});
+    ASSERT_FALSE(movie.empty());
+    Annotation clip = arrowAt({10, 10}, {50, 50});
+    clip.videoObjectPath = QString::fromStdString(movie.string());
+    clip.videoSrcIn = 0;
+    clip.videoSrcOut = 1;
+    clip.clipAudioOn = true;
+    clip.clipAudioVolume = 0.5;
+    canvas().document().setAnnotations({clip});
+    mode().clipAudio().ensure(movie);
+    ASSERT_TRUE(waitFor([&] { return mode().clipAudio().soundOf(movie).has_value(); }));
+    const auto entry = [&] { return mode().debugAudioMix().at("clipAudio").at(0); };
+    EXPECT_EQ(entry()["hasAudio"], true);
+    EXPECT_EQ(entry()["effectiveVolume"], 0.5);
+
+    ASSERT_TRUE(fs::remove(*mode().clipAudio().soundOf(movie)));
+    EXPECT_EQ(entry()["hasAudio"], false);
+    EXPECT_EQ(entry()["effectiveVolume"], 0);
+}
+
 TEST_F(VideoModeAudio, TheMixerLevelHookAndTheMetersReadPeaksMuteAndSolo) {
     const fs::path wav = sine("level.wav", 4, 0.5);
     if (wav.empty())
