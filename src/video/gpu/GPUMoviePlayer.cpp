@@ -2,6 +2,7 @@
 
 #include "platform/DebugLog.h"
 #include "video/gpu/GPUPassthroughView.h"
+#include "video/playback/HostClock.h"
 
 #include <QMetaObject>
 
@@ -30,23 +31,29 @@ GPUMoviePlayer::~GPUMoviePlayer() {
 
 void GPUMoviePlayer::opened(const MovieInfo &info) {
     if (!info.size) {
+        openingTime_ = openingTime();
         status_ = 2;
         DebugLog::log("GPUMoviePlayer: the movie has no picture or would not open");
         return;
     }
+    // The track player decodes from a seek on: without one asked for it is positioned where its
+    // time has got to (the start when it has not run), or it would never have a frame to show.
+    const double at = openingTime();
+    std::function<void()> done = std::move(pendingDone_);
     status_ = 1;
-    // The track player decodes from a seek on: without one asked for, it is positioned at the
-    // start, or it would never have a frame to show.
-    auto [seconds, done] = pendingSeek_ ? std::move(*pendingSeek_)
-                                        : std::pair<double, std::function<void()>>(0.0, nullptr);
-    pendingSeek_.reset();
-    seek(seconds, std::move(done));
+    seek(at, std::move(done));
     if (rate_ != 0)
         player_->setRate(rate_);
 }
 
+double GPUMoviePlayer::openingTime() const {
+    if (status_ != 0 || rate_ <= 0)
+        return openingTime_;
+    return openingTime_ + (hostSeconds() - openingHost_) * rate_;
+}
+
 double GPUMoviePlayer::currentTime() {
-    return status_ == 1 ? player_->currentTime() : (pendingSeek_ ? pendingSeek_->first : 0);
+    return status_ == 1 ? player_->currentTime() : openingTime();
 }
 
 double GPUMoviePlayer::rate() const {
@@ -54,6 +61,8 @@ double GPUMoviePlayer::rate() const {
 }
 
 void GPUMoviePlayer::setRate(double rate) {
+    openingTime_ = openingTime();
+    openingHost_ = hostSeconds();
     rate_ = rate;
     if (status_ == 1)
         player_->setRate(rate);
@@ -67,7 +76,9 @@ void GPUMoviePlayer::seek(double seconds, std::function<void()> done) {
     seekDone_ = false;
     frameOfSeekShown_ = false;
     if (status_ == 0) {
-        pendingSeek_ = {seconds, std::move(done)};
+        openingTime_ = seconds;
+        openingHost_ = hostSeconds();
+        pendingDone_ = std::move(done);
         return;
     }
     if (status_ == 2)
@@ -86,7 +97,7 @@ void GPUMoviePlayer::pump() {
     if (status_ != 1 || !view_)
         return;
     // The decode thread queues the frame a seek lands on: nothing is decoded here.
-    const std::optional<QImage> frame = player_->playingFrame();
+    const std::optional<QImage> frame = player_->playingFrame(player_->currentTime());
     if (!frame)
         return;
     if (frame->cacheKey() != shownKey_) {

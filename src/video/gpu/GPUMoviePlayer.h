@@ -15,8 +15,8 @@ namespace pictavo {
 class GPUPassthroughView;
 
 // A movie object's player for GPU playback: the track player's decode engine without sound,
-// with its own clock and rate. The movie is opened on a thread of its own; seeks asked for
-// before it is open wait for it. Frames reach the clip's surface on the GUI thread (`pump`), and
+// with its own clock and rate. The movie is opened on a thread of its own; its time runs at the
+// rate meanwhile, and once open it is sought to where that time has got to. Frames reach the clip's surface on the GUI thread (`pump`), and
 // the player is ready for display once a frame of the current seek has been uploaded there.
 class GPUMoviePlayer : public GPUClipPlayer {
 public:
@@ -41,11 +41,16 @@ private:
     QPointer<GPUPassthroughView> view_;
     std::unique_ptr<QObject> guard_; // receives the opening's result on the GUI thread
     std::thread opening_;
+    // The player's time while the movie opens: it runs at rate_ from openingTime_ at
+    // openingHost_, and the movie is sought to where it has got to once open.
+    double openingTime() const;
+    double openingTime_ = 0, openingHost_ = 0;
+
     int status_ = 0;
     double rate_ = 0;
     bool seekDone_ = false;
     bool frameOfSeekShown_ = false;
-    std::optional<std::pair<double, std::function<void()>>> pendingSeek_;
+    std::function<void()> pendingDone_;
     qint64 shownKey_ = 0;
 };
 

@@ -45,6 +45,7 @@ void GPUPassthroughView::release() {
     if (vao_)
         gl_->glDeleteVertexArrays(1, &vao_);
     frameTexture_ = cubeTexture_ = vao_ = 0;
+    textureSize_ = QSize();
     gl_ = nullptr;
 }
 
@@ -136,9 +137,16 @@ void GPUPassthroughView::paintGL() {
         const QImage upload = frame_.convertToFormat(QImage::Format_ARGB32_Premultiplied);
         gl_->glBindTexture(GL_TEXTURE_2D, frameTexture_);
         gl_->glPixelStorei(GL_UNPACK_ROW_LENGTH, int(upload.bytesPerLine() / 4));
-        // ARGB32 in memory on a little-endian machine is B, G, R, A.
-        gl_->glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, upload.width(), upload.height(), 0, GL_BGRA,
-                          GL_UNSIGNED_BYTE, upload.constBits());
+        // ARGB32 in memory on a little-endian machine is B, G, R, A. A frame of the size held
+        // refills the texture in place: new storage for every frame costs a clear of it too.
+        if (upload.size() == textureSize_) {
+            gl_->glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, upload.width(), upload.height(), GL_BGRA,
+                                 GL_UNSIGNED_BYTE, upload.constBits());
+        } else {
+            gl_->glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, upload.width(), upload.height(), 0,
+                              GL_BGRA, GL_UNSIGNED_BYTE, upload.constBits());
+            textureSize_ = upload.size();
+        }
         gl_->glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
         frameDirty_ = false;
         uploaded_ = true;

@@ -46,6 +46,7 @@ private:
     QOpenGLFunctions_3_3_Core *gl_ = nullptr;
     std::unique_ptr<QOpenGLShaderProgram> program_;
     unsigned vao_ = 0, frameTexture_ = 0, cubeTexture_ = 0;
+    QSize textureSize_; // the frame texture's storage
     QImage frame_;
     bool frameDirty_ = false;
     bool uploaded_ = false;

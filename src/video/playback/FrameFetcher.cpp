@@ -1,26 +1,14 @@
 #include "video/playback/FrameFetcher.h"
 
+#include "video/playback/DecodePriority.h"
 #include "video/playback/ExactFrames.h"
 #include "video/sources/MovieDecoder.h"
 
 #include <algorithm>
 #include <chrono>
 #include <cmath>
-#include <sys/resource.h>
-#include <sys/syscall.h>
-#include <unistd.h>
 
 namespace pictavo {
-
-namespace {
-
-// The fetcher's decoding yields to the GUI thread: playback ticks and paints come first on a busy
-// machine. The decoder's own threads are made by the thread that opens it and take its priority.
-void yieldToTheGUIThread() {
-    setpriority(PRIO_PROCESS, pid_t(syscall(SYS_gettid)), FrameFetcher::niceness);
-}
-
-} // namespace
 
 std::unique_ptr<FrameFetcher> FrameFetcher::open(const std::filesystem::path &movie, double slack,
                                                  Deliver deliver) {

@@ -46,9 +46,6 @@ public:
     // each give the first picture after a seek soonest, while a second still speeds the decode
     // forward to the exact frame.
     static constexpr int decoderThreads = 2;
-    // The nice value of the fetcher's threads: above the GUI thread's, so its ticks and paints
-    // come first.
-    static constexpr int niceness = 4;
     // Decoded frames the fetcher's decoder keeps for going back a little.
     static constexpr std::size_t keptBytes = std::size_t(48) << 20;
 

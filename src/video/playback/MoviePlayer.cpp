@@ -5,6 +5,7 @@
 #include "platform/AudioReader.h"
 #include "platform/Dispatch.h"
 #include "platform/MovieReader.h"
+#include "video/playback/DecodePriority.h"
 #include "video/playback/ExactFrames.h"
 #include "video/sources/MovieDecoder.h"
 
@@ -20,15 +21,22 @@ namespace pictavo {
 
 namespace {
 
-// A queued frame counts as due this little before its time (clock rounding). Below the track's
-// 1 ms slack at a removed range's start, so the range's first frame is never shown before the
-// tick sees the range and jumps over it.
-constexpr double dueSlack = 0.0005;
+// A queued frame counts as due this little before its time: the rounding of a time that went
+// through another timebase, no more, so a frame is never shown before its time.
+constexpr double dueSlack = 1e-6;
 
 // A queued frame is let go once the frame after it has been due this long by the clock the GUI
 // thread last read: the sound's clock may run a little behind the steady one the decode thread
 // reckons with.
 constexpr double passedMargin = 0.05;
+
+// A seek made while the clock runs decodes on towards the frame due now for at most this long
+// before it shows the frame it has reached: a decoder slower than the clock would never get there.
+constexpr double chaseLimit = 0.5;
+
+// A decoder behind the clock skips making pictures of the frames it has passed, but makes one at
+// least this often, so that what is shown still moves while it catches up.
+constexpr double pictureAtLeastEvery = 0.1;
 
 } // namespace
 
@@ -61,25 +69,39 @@ struct MoviePlayer::Impl {
     std::optional<std::pair<double, QImage>> landed;
     std::vector<std::function<void()>> completions;
     long long dropped = 0;
-    // The clock as the GUI thread last read it, for the decode thread: source seconds, the host
-    // time of the reading and the rate (0 while stopped or settling).
+    // The clock as the GUI thread last set or read it, for the decode thread: source seconds, the
+    // host time of the reading and the rate (0 while stopped).
     double seenTime = 0, seenHost = 0, seenRate = 0;
 
-    // The clock (GUI thread).
+    // The clock (GUI thread). It runs through a seek: from the seek's target on, while the
+    // decode thread brings the frame due.
     double anchorTime = 0; // source seconds at anchorHost
     double anchorHost = 0;
-    double playRate = 0;   // 0: stopped
-    bool settling = false; // a seek is under way: the clock holds until its frame is there
+    double playRate = 0; // 0: stopped
     std::optional<QueuedFrame> shown;
+    std::vector<QueuedFrame> letGo; // frames replaced by playingFrame, released after its lock
+
+    // The clock's time at host time `host` by the last reading. Lock held.
+    double seenAt(double host) const { return seenTime + (host - seenHost) * seenRate; }
+
+    void see(double time, double host, double rate) {
+        std::lock_guard lock(mutex);
+        seenTime = time;
+        seenHost = host;
+        seenRate = rate;
+    }
 
     void decodeLoop(std::unique_ptr<MovieDecoder> decoder) {
+        yieldToTheGUIThread();
         AVFramePtr held; // decoded ahead of the queue's last frame
         double heldPts = 0;
         unsigned working = ~0u;
+        double lastPicture = 0; // host time of the last frame queued
         std::unique_lock lock(mutex);
         const auto canWork = [&] {
             return quit || seekTo ||
-                   (working == generation && queue.size() < queueLength && !decoder->ended());
+                   (working == generation && queue.size() < queueLength &&
+                    (held || !decoder->ended()));
         };
         for (;;) {
             // A full queue does not hold the decoding back while the GUI thread is late: the
@@ -123,6 +145,9 @@ struct MoviePlayer::Impl {
                 std::optional<QImage> image;
                 if (showing)
                     image = decoder->image(showing.get());
+                // The target's frame stays first in the queue: a track that asks for the frame
+                // at the target (its seek's completion) gets it.
+                std::optional<QueuedFrame> due = chase(*decoder, held, heldPts, working);
                 lock.lock();
                 if (working != generation)
                     continue;
@@ -130,6 +155,9 @@ struct MoviePlayer::Impl {
                     queue.push_back({showingPts, *image});
                     landed.emplace(target, std::move(*image));
                 }
+                if (due)
+                    queue.push_back(std::move(*due));
+                lastPicture = hostSeconds();
                 settle();
                 continue;
             }
@@ -137,13 +165,71 @@ struct MoviePlayer::Impl {
             lock.unlock();
             double pts = heldPts;
             AVFramePtr f = held ? std::move(held) : decoder->next(&pts);
-            std::optional<QImage> image;
-            if (f)
-                image = decoder->image(f.get());
+            // One frame ahead: a frame whose follower the clock has already passed is never
+            // shown, and is not turned into a picture.
+            double nextPts = 0;
+            AVFramePtr next = f ? decoder->next(&nextPts) : nullptr;
             lock.lock();
-            if (g == generation && image)
+            const double now = hostSeconds();
+            const bool passed = next && seenRate > 0 && g == generation &&
+                                nextPts + passedMargin <= seenAt(now) &&
+                                now - lastPicture < pictureAtLeastEvery;
+            if (passed)
+                ++dropped;
+            lock.unlock();
+            std::optional<QImage> image;
+            if (f && !passed)
+                image = decoder->image(f.get());
+            held = std::move(next);
+            heldPts = nextPts;
+            lock.lock();
+            if (g == generation && image) {
                 queue.push_back({pts, std::move(*image)});
+                lastPicture = now;
+            }
         }
+    }
+
+    // A seek made while the clock runs: the frames after the target that the clock has passed
+    // while they decoded are decoded on but never made pictures, up to the frame due now, which
+    // is returned (none when the target's own frame is still due). `held` is the frame after the
+    // last one looked at, and stays the one after the returned frame. Lock not held.
+    std::optional<QueuedFrame> chase(MovieDecoder &decoder, AVFramePtr &held, double &heldPts,
+                                     unsigned g) {
+        const double start = hostSeconds();
+        AVFramePtr reached;
+        double reachedPts = 0;
+        for (;;) {
+            if (!held) {
+                double pts = 0;
+                held = decoder.next(&pts);
+                heldPts = pts;
+                if (!held)
+                    break;
+            }
+            const double now = hostSeconds();
+            {
+                std::lock_guard lock(mutex);
+                if (quit || g != generation)
+                    return std::nullopt;
+                if (seenRate <= 0 || heldPts > seenAt(now) + dueSlack)
+                    break;
+            }
+            if (reached) {
+                std::lock_guard lock(mutex);
+                ++dropped;
+            }
+            reached = std::move(held);
+            reachedPts = heldPts;
+            if (now - start > chaseLimit)
+                break;
+        }
+        if (!reached)
+            return std::nullopt;
+        std::optional<QImage> image = decoder.image(reached.get());
+        if (!image)
+            return std::nullopt;
+        return QueuedFrame{reachedPts, std::move(*image)};
     }
 
     // The host time at which the first queued frame can no longer be shown: the one after it is
@@ -164,13 +250,6 @@ struct MoviePlayer::Impl {
     }
 
     double clock() {
-        if (settling) {
-            std::lock_guard lock(mutex);
-            if (settledGeneration != generation)
-                return anchorTime;
-            settling = false;
-            startRunning();
-        }
         if (playRate == 0)
             return anchorTime;
         if (audio)
@@ -179,6 +258,7 @@ struct MoviePlayer::Impl {
         return std::min(anchorTime + (hostSeconds() - anchorHost) * playRate, duration);
     }
 
+    // Sets the clock going from anchorTime now; the sound with it when it plays.
     void startRunning() {
         anchorHost = hostSeconds();
         if (playRate > 0 && ensureAudio())
@@ -225,7 +305,14 @@ MovieInfo MoviePlayer::load() {
         info.size = QSizeF(std::abs(shown.width()), std::abs(shown.height()));
         info.transformIdentity = turn.isIdentity();
         auto exactDecoder = MovieDecoder::open(d->url);
-        auto playDecoder = MovieDecoder::open(d->url);
+        // The playing decoder's own threads are made as it opens: on a thread that yields, so
+        // that they yield too.
+        std::unique_ptr<MovieDecoder> playDecoder;
+        std::thread opener([&] {
+            yieldToTheGUIThread();
+            playDecoder = MovieDecoder::open(d->url);
+        });
+        opener.join();
         if (exactDecoder && playDecoder) {
             exactDecoder->orientation = turn;
             playDecoder->orientation = turn;
@@ -254,18 +341,16 @@ void MoviePlayer::setRate(double rate) {
     if (rate == d->playRate)
         return;
     d->anchorTime = d->clock();
+    d->anchorHost = hostSeconds();
     d->playRate = rate;
-    {
-        std::lock_guard lock(d->mutex);
-        d->seenRate = 0; // until the next frame is asked for at the new rate
-    }
     if (rate == 0) {
         if (d->audio)
             d->audio->stop();
-        return;
-    }
-    if (!d->settling)
+    } else {
         d->startRunning();
+    }
+    d->see(d->anchorTime, d->anchorHost, rate);
+    d->wake.notify_all(); // the frames it has queued may be passed sooner or later now
 }
 
 void MoviePlayer::seek(double seconds, std::function<void()> done) {
@@ -277,18 +362,20 @@ void MoviePlayer::seek(double seconds, std::function<void()> done) {
         d->audio->stop();
     d->anchorTime = std::clamp(seconds, 0.0, d->duration);
     d->shown.reset();
+    // A running clock goes on from the target at once, with the sound: the pictures catch up
+    // with it rather than holding it back, so a player sought while it plays is not left behind.
+    d->startRunning();
     if (!d->thread.joinable()) { // no pictures: the sound alone keeps time
-        d->settling = false;
-        d->startRunning();
         if (done)
             Dispatch::onMain(std::move(done));
         return;
     }
-    d->settling = true;
     {
         std::lock_guard lock(d->mutex);
         ++d->generation;
-        d->seenRate = 0;
+        d->seenTime = d->anchorTime;
+        d->seenHost = d->anchorHost;
+        d->seenRate = d->playRate;
         d->seekTo = d->anchorTime;
         d->queue.clear();
         d->landed.reset();
@@ -297,26 +384,25 @@ void MoviePlayer::seek(double seconds, std::function<void()> done) {
     d->wake.notify_all();
 }
 
-std::optional<QImage> MoviePlayer::playingFrame() {
-    const double t = d->clock();
-    // The frames replaced here are let go after the lock, so that the decode thread never waits
-    // on their release.
-    std::vector<Impl::QueuedFrame> passed;
-    int took = 0;
+std::optional<QImage> MoviePlayer::playingFrame(double seconds) {
     {
         std::lock_guard lock(d->mutex);
-        d->seenTime = t;
+        d->seenTime = seconds;
         d->seenHost = hostSeconds();
-        d->seenRate = d->settling ? 0 : d->playRate;
-        for (; !d->queue.empty() && d->queue.front().pts <= t + dueSlack; ++took) {
+        d->seenRate = d->playRate;
+        for (int took = 0; !d->queue.empty() && d->queue.front().pts <= seconds + dueSlack;
+             ++took) {
             if (took > 0)
                 ++d->dropped;
             if (d->shown)
-                passed.push_back(std::move(*d->shown));
+                d->letGo.push_back(std::move(*d->shown));
             d->shown = std::move(d->queue.front());
             d->queue.pop_front();
         }
     }
+    // The frames replaced go after the lock, so that the decode thread never waits on their
+    // release; the list keeps its room for the next call.
+    d->letGo.clear();
     d->wake.notify_all(); // frames taken, or the clock it reckons with has moved
     if (!d->shown)
         return std::nullopt;

@@ -10,7 +10,8 @@ namespace pictavo {
 // The player of a movie track: a decode thread that keeps a short queue of upright BGRA frames
 // ahead of the clock, exact seeks (from the keyframe before, frames before the target dropped),
 // the exact frames of a paused or reversed track, and the movie's sound. Its clock is the
-// sound's played position while sound plays, else a steady clock.
+// sound's played position while sound plays, else a steady clock; it runs on through a seek
+// while the frame due decodes. The decoding yields to the GUI thread.
 class MoviePlayer : public TrackPlayer {
 public:
     // Frames decoded ahead of the clock.
@@ -24,7 +25,7 @@ public:
     double rate() const override;
     void setRate(double rate) override;
     void seek(double seconds, std::function<void()> done) override;
-    std::optional<QImage> playingFrame() override;
+    std::optional<QImage> playingFrame(double seconds) override;
     std::optional<QImage> frameAccurate(double seconds) override;
     std::optional<QImage> seekedFrame(double seconds) override;
     void setVolume(double volume) override;

@@ -32,10 +32,12 @@ public:
     virtual void setRate(double rate) = 0;
     // Positions the player exactly at `seconds` (no earlier or later frame); `done` runs on the
     // GUI thread once the player holds the frame there or has given up (also when a later seek
-    // overtakes it), never inside this call.
+    // overtakes it), never inside this call. A running player's time goes on from `seconds` at
+    // once; when the frame there took a while, the frame due by then follows it.
     virtual void seek(double seconds, std::function<void()> done) = 0;
-    // The frame due at the player's time while it plays forwards; none when it has none yet.
-    virtual std::optional<QImage> playingFrame() = 0;
+    // The frame due at `seconds`, the player's time as the caller last read it, while it plays
+    // forwards: the last frame whose time is not after it. None when it has none yet.
+    virtual std::optional<QImage> playingFrame(double seconds) = 0;
     // The exact frame showing at a source time (already within the movie), without colour
     // adjustment; none when no picture can be made.
     virtual std::optional<QImage> frameAccurate(double seconds) = 0;

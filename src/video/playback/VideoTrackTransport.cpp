@@ -352,7 +352,7 @@ void VideoTrack::emitFrame() {
         return;
     }
     if (isPlaying_ && hasPlayer() && !reversed) {
-        std::optional<QImage> frame = player_->playingFrame();
+        std::optional<QImage> frame = player_->playingFrame(currentTime);
         if (!frame) {
             deliver(currentTime, std::nullopt, false);
             return;

@@ -297,15 +297,43 @@ TEST_F(TrackMovie, AHeldUpGUIThreadGetsTheFrameDueWhenItComesBack) {
         player->seek(c.from, [&] { settled = true; });
         ASSERT_EVENTUALLY(settled, 5000);
         player->setRate(1);
-        ASSERT_TRUE(player->playingFrame()); // the clock starts
+        ASSERT_TRUE(player->playingFrame(player->currentTime()));
         if (c.pauseFirst)
             player->setRate(0);
         std::this_thread::sleep_for(std::chrono::milliseconds(1200));
         if (c.pauseFirst)
             player->setRate(1);
         const double t = player->currentTime();
-        const std::optional<QImage> frame = player->playingFrame();
+        const std::optional<QImage> frame = player->playingFrame(t);
         ASSERT_TRUE(frame);
         EXPECT_EQ(colourIndex(*frame), c.due) << "at " << t;
     }
+}
+
+// A seek while the player plays: its time goes on from the target at once rather than waiting
+// for the frame there, and the first frame it shows once the seek lands is the one due by then,
+// not the target's. The GUI thread is held for a while after the seek, as a loaded machine
+// holds it while the frame decodes.
+TEST_F(TrackMovie, ASeekWhilePlayingRunsTheClockOnAndShowsTheFrameDueWhenItLands) {
+    auto player = MoviePlayer::make(movies().file("colours.mp4"));
+    ASSERT_TRUE(player->load().size);
+    bool started = false;
+    player->seek(0.5, [&] { started = true; });
+    ASSERT_EVENTUALLY(started, 5000);
+    player->setRate(1);
+    ASSERT_TRUE(player->playingFrame(player->currentTime()));
+
+    bool landed = false;
+    player->seek(2.8, [&] { landed = true; }); // the third second: blue
+    EXPECT_GE(player->currentTime(), 2.8);
+    std::this_thread::sleep_for(std::chrono::milliseconds(450));
+    EXPECT_FALSE(landed); // its completion waits for the GUI thread
+    const double held = player->currentTime();
+    EXPECT_GT(held, 3.2) << "the clock waited for the seek's frame";
+    ASSERT_EVENTUALLY(landed, 5000);
+    const double t = player->currentTime();
+    EXPECT_GE(t, held);
+    const std::optional<QImage> frame = player->playingFrame(t);
+    ASSERT_TRUE(frame);
+    EXPECT_EQ(colourIndex(*frame), int(std::floor(t))) << "at " << t;
 }

@@ -39,7 +39,7 @@ struct ScriptedPlayer : TrackPlayer {
         if (done)
             QTimer::singleShot(0, done);
     }
-    std::optional<QImage> playingFrame() override { return frameAt(time); }
+    std::optional<QImage> playingFrame(double seconds) override { return frameAt(seconds); }
     std::optional<QImage> frameAccurate(double seconds) override {
         ++exactDecodes;
         return frameAt(seconds);

@@ -1,0 +1,13 @@
+#pragma once
+
+namespace pictavo {
+
+// Decoding that runs beside playback yields to the GUI thread: its ticks and paints come first
+// on a busy machine. The nice value given to such threads.
+constexpr int decodeNiceness = 4;
+
+// Lowers the calling thread to decodeNiceness. Threads it makes afterwards (a decoder's own
+// threads are made by the thread that opens it) take the same priority.
+void yieldToTheGUIThread();
+
+} // namespace pictavo
