@@ -1,5 +1,8 @@
 #include "../window/EditorWindowFixture.h"
 
+#include "canvas/interaction/text/DecoTextView.h"
+#include "canvas/interaction/text/InCanvasTextEditor.h"
+#include "canvas/interaction/text/TextEditingSession.h"
 #include "editor/framing/FramingInspector.h"
 #include "editor/wiring/PanelRules.h"
 #include "editor/wiring/SidePanels.h"
@@ -13,7 +16,10 @@
 
 #include <QClipboard>
 #include <QGuiApplication>
+#include <QKeyEvent>
 #include <QMouseEvent>
+#include <QPaintEvent>
+#include <QScreen>
 #include <cmath>
 #include <limits>
 
@@ -289,6 +295,72 @@ TEST_F(EditorWiring, TerminalGripStopsAtTheRoomTheShellLeaves) {
     EXPECT_FALSE(e.panels().terminalOpen());
     EXPECT_TRUE(isEditing(e.panels().state().selected));
     EXPECT_FALSE(grip->isVisibleTo(e.shell()));
+}
+
+// The canvas areas its paints were asked for.
+class PaintRegions : public QObject {
+public:
+    std::vector<QRect> asked;
+    bool eventFilter(QObject *, QEvent *event) override {
+        if (event->type() == QEvent::Paint)
+            asked.push_back(static_cast<QPaintEvent *>(event)->region().boundingRect());
+        return false;
+    }
+};
+
+// A key that wraps the typed text onto a new line grows the text's frame: the canvas repaints the
+// old and new frames with the chrome over them, not the whole canvas under the chrome's overlay,
+// and the window then shows what a fresh draw of the canvas shows.
+TEST_F(EditorWiring, AKeyThatAddsALineRepaintsTheTextNotTheWholeCanvas) {
+    AnnotationEditor &e = open(900, 700);
+    e.window()->resize(1280, 820);
+    settle(100);
+    CanvasView &c = *e.canvas();
+    Annotation text(Tool::text, {60, 60}, {60, 60}, Color::rgba(0.1, 0.1, 0.1));
+    text.text = QString(60, u'w');
+    text.fontFamily = QStringLiteral("DejaVu Sans");
+    text.fontSize = 20;
+    text.textWrapWidth = 300;
+    auto list = c.document().annotations();
+    list.push_back(text);
+    c.document().setAnnotations(list);
+    settle(100);
+    TextEditingSession &session = c.textEditor().session();
+    ASSERT_TRUE(session.beginTextEditing(list.size() - 1));
+    DecoTextView *deco = c.textEditor().textView();
+    ASSERT_NE(deco, nullptr);
+    deco->setSelection(60, 60);
+    settle(100);
+    PaintRegions paints;
+    c.installEventFilter(&paints);
+    const auto frame = session.editingChromeRect();
+    ASSERT_TRUE(frame);
+    int typed = 0;
+    while (session.editingChromeRect() == frame && typed < 200) {
+        paints.asked.clear();
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_W, Qt::NoModifier, QStringLiteral("w"));
+        QApplication::sendEvent(deco, &press);
+        ++typed;
+        settle(20);
+    }
+    ASSERT_NE(session.editingChromeRect(), frame) << "the text never gained a line";
+    ASSERT_FALSE(paints.asked.empty());
+    const long long whole = (long long)c.width() * c.height();
+    for (const QRect &r : paints.asked)
+        EXPECT_LT((long long)r.width() * r.height(), whole / 2)
+            << "a paint of " << r.width() << "x" << r.height() << " on a " << c.width() << "x"
+            << c.height() << " canvas";
+    c.removeEventFilter(&paints);
+    const QPoint at = c.mapTo(e.window(), QPoint(0, 0));
+    const QImage shown = e.window()
+                             ->screen()
+                             ->grabWindow(e.window()->winId())
+                             .copy(QRect(at, c.size()))
+                             .toImage()
+                             .convertToFormat(QImage::Format_RGB32);
+    const QImage fresh = c.grab().toImage().convertToFormat(QImage::Format_RGB32);
+    ASSERT_EQ(shown.size(), fresh.size());
+    EXPECT_EQ(shown, fresh);
 }
 
 TEST_F(EditorWiring, RepliesReachTheEditor) {

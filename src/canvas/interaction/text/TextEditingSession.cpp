@@ -141,16 +141,13 @@ void TextEditingSession::configureMainEditing(const Annotation &spec, double siz
 }
 
 void TextEditingSession::setText(const QString &text) {
-    const std::optional<QRectF> chromeWas = editingChromeRect();
     text_ = text;
     if (mainOpen()) {
         call(hooks.resizeMain);
+        // The redisplay repaints the chrome over the text's old and new frames, also when a key
+        // grew or shrank the frame; asking for the whole chrome on top would repaint the whole
+        // canvas under the overlay each time the text gains or loses a line.
         redisplay();
-        // The redisplay repaints the chrome over the text's area; the whole chrome only when its
-        // frame moved (a keystroke that keeps the box would otherwise repaint the whole canvas
-        // under the overlay).
-        if (editingChromeRect() != chromeWas)
-            notifyChrome();
         return;
     }
     if (!calloutOpen())

@@ -1,0 +1,265 @@
+// Key to pixels while typing: "a" pressed through XTEST into the in-canvas text editor of an
+// editor window, a 2,000-character wrapped text among the 200 annotations of the mixed document
+// (the caret in its middle, as a correction would be), timed until the X server reports the
+// first damage to the window. Beside it, in the same run and on the same X server, xterm echoing
+// the same key through `cat`: a floor (a terminal draws one cell; the editor lays out and draws
+// the text), not the same work. Reported for each: p50 and p95 in ms, keys timed out, and the
+// box around everything the window drew within 150 ms of a key (median and largest, as a share of
+// the window, and the keys after which it drew half the window or more): a key that made the
+// editor draw the whole canvas, the inspector or the title shows there.
+//
+//   xvfb-run -a -s "-screen 0 1920x1200x24" ./bench_editor_typing
+//
+// The editor runs in a child process (this program with --editor), in a fresh HOME.
+#include "MixedDocument.h"
+#include "canvas/CanvasView.h"
+#include "canvas/interaction/text/DecoTextView.h"
+#include "canvas/interaction/text/InCanvasTextEditor.h"
+#include "canvas/interaction/text/TextEditingSession.h"
+#include "editor/window/AnnotationEditor.h"
+#include "kit/hosting/EditorKeyWindow.h"
+#include "shared/Percentile.h"
+#include "shared/XKeyProbe.h"
+
+#include <QApplication>
+#include <QTimer>
+#include <QWindow>
+#include <benchmark/benchmark.h>
+#include <chrono>
+#include <csignal>
+#include <cstdio>
+#include <cstring>
+#include <fcntl.h>
+#include <filesystem>
+#include <fstream>
+#include <spawn.h>
+#include <sstream>
+#include <string>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+#include <vector>
+
+extern char **environ;
+
+using namespace pictavo;
+
+namespace {
+
+constexpr int timedKeys = 200;
+constexpr int warmUpKeys = 10;
+constexpr auto settle = std::chrono::milliseconds(40);
+// What a key makes the window draw, gathered this long after the press: the typed glyphs and
+// anything a key sets off later (the inspector's sync, the edited mark).
+constexpr auto gather = std::chrono::milliseconds(150);
+constexpr std::size_t longTextIndex = 100;
+
+QString longText() {
+    const QString words = QStringLiteral(
+        "The quick brown fox jumps over the lazy dog while the editor keeps its caret on the "
+        "glyphs the canvas draws. ");
+    QString text;
+    while (text.size() < 2000)
+        text += words;
+    return text.left(2000);
+}
+
+// Child: the editor window on the mixed document with the long text, that text open for typing
+// with the caret in its middle. Prints "<window id> <window width> <window height> <canvas
+// width> <canvas height>" once on screen, then runs until killed.
+int runEditor(int argc, char **argv) {
+    QApplication app(argc, argv);
+    const CanvasDocument mixed = bench::mixedDocument();
+    AnnotationEditor *editor = AnnotationEditor::makeEditorRestoring(mixed.image(), std::nullopt);
+    CanvasView *canvas = editor->canvas();
+    canvas->document().framing = mixed.framing;
+    std::vector<Annotation> list = mixed.annotations();
+    Annotation text(Tool::text, {80, 60}, {80, 60}, Color::rgba(0.1, 0.1, 0.1));
+    text.text = longText();
+    text.fontFamily = QStringLiteral("DejaVu Sans");
+    text.fontWeight = 0;
+    text.fontSize = 22;
+    text.textWrapWidth = 640;
+    list.insert(list.begin() + longTextIndex, text);
+    canvas->document().setAnnotations(list);
+    editor->window()->setGeometry(0, 0, 1600, 1000);
+    editor->bringToFront();
+    canvas->refresh();
+    // Once the window is on screen and drawn: the text opens, the caret goes to its middle.
+    auto *poll = new QTimer(&app);
+    poll->start(50);
+    QObject::connect(poll, &QTimer::timeout, [editor, canvas, poll] {
+        QWindow *handle = editor->window()->windowHandle();
+        if (!handle || !handle->isExposed() || canvas->annotationsDrawn() == 0)
+            return;
+        poll->stop();
+        if (!canvas->textEditor().session().beginTextEditing(longTextIndex)) {
+            std::printf("0 0 0 0 0\n");
+            std::fflush(stdout);
+            return;
+        }
+        DecoTextView *deco = canvas->textEditor().textView();
+        deco->setSelection(1000, 1000);
+        deco->setFocus();
+        std::printf("%lu %d %d %d %d\n", static_cast<unsigned long>(editor->window()->winId()),
+                    editor->window()->width(), editor->window()->height(), canvas->width(),
+                    canvas->height());
+        std::fflush(stdout);
+    });
+    return app.exec();
+}
+
+pid_t spawn(std::vector<std::string> args, int stdoutFd = -1) {
+    std::vector<char *> argv;
+    for (auto &a : args)
+        argv.push_back(a.data());
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    if (stdoutFd >= 0)
+        posix_spawn_file_actions_adddup2(&actions, stdoutFd, STDOUT_FILENO);
+    else
+        posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+    pid_t pid = 0;
+    const int failed = posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    return failed ? -1 : pid;
+}
+
+void stop(pid_t pid) {
+    if (pid <= 0)
+        return;
+    kill(pid, SIGTERM);
+    int status = 0;
+    waitpid(pid, &status, 0);
+}
+
+// The first line of `path`, waited for at most `seconds`.
+std::string waitForLine(const std::string &path, double seconds) {
+    const auto deadline =
+        std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+    while (std::chrono::steady_clock::now() < deadline) {
+        std::ifstream in(path);
+        std::string line;
+        if (std::getline(in, line) && !line.empty())
+            return line;
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    return {};
+}
+
+// Types the warm-up and timed keys into `window` and reports them.
+void measure(benchmark::State &state, xcb_window_t window) {
+    bench::XKeyProbe probe;
+    if (auto error = probe.setUp()) {
+        state.SkipWithError(error->c_str());
+        return;
+    }
+    probe.target(window);
+    const long long windowArea = probe.windowArea();
+    std::vector<double> ms, share;
+    int timeouts = 0, halfWindowKeys = 0;
+    for (auto _ : state) {
+        for (int i = 0; i < warmUpKeys + timedKeys; ++i) {
+            const bench::XKeyProbe::Key key = probe.press(settle, gather);
+            if (i < warmUpKeys)
+                continue;
+            if (!key.ms) {
+                ++timeouts;
+                continue;
+            }
+            ms.push_back(*key.ms);
+            share.push_back(double(key.damagedArea()) / double(std::max(windowArea, 1LL)));
+            halfWindowKeys += share.back() >= 0.5;
+        }
+    }
+    if (ms.empty()) {
+        state.SkipWithError("no key reached the window's pixels");
+        return;
+    }
+    state.counters["p50_ms"] = bench::percentile(ms, 0.50);
+    state.counters["p95_ms"] = bench::percentile(ms, 0.95);
+    state.counters["keys"] = double(ms.size());
+    state.counters["timeouts"] = timeouts;
+    state.counters["drawn_share_p50"] = bench::percentile(share, 0.50);
+    state.counters["drawn_share_max"] = *std::max_element(share.begin(), share.end());
+    state.counters["keys_drawing_half"] = halfWindowKeys;
+}
+
+std::string self;
+
+std::string idFile(const char *who) {
+    return std::filesystem::temp_directory_path() /
+           ("editor-typing-bench-" + std::string(who) + "-" + std::to_string(getpid()));
+}
+
+void BM_EditorKeyToPixels(benchmark::State &state) {
+    const std::string ids = idFile("editor");
+    std::filesystem::remove(ids);
+    const int fd = open(ids.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    const pid_t editor = spawn({self, "--editor"}, fd);
+    close(fd);
+    std::istringstream line(waitForLine(ids, 60));
+    unsigned long id = 0;
+    int w = 0, h = 0, canvasW = 0, canvasH = 0;
+    line >> id >> w >> h >> canvasW >> canvasH;
+    if (editor < 0 || id == 0) {
+        stop(editor);
+        state.SkipWithError("the editor did not open its text for typing");
+        return;
+    }
+    // What a new window still does in its first moments is not what typing meets.
+    std::this_thread::sleep_for(std::chrono::seconds(2));
+    measure(state, xcb_window_t(id));
+    state.counters["canvas_share"] = double(canvasW) * canvasH / std::max(1.0, double(w) * h);
+    state.SetLabel("editor, 2,000-character text among 200 annotations");
+    stop(editor);
+    std::filesystem::remove(ids);
+}
+
+void BM_XtermCatKeyToPixels(benchmark::State &state) {
+    if (std::system("command -v xterm > /dev/null 2>&1") != 0) {
+        state.SkipWithError("xterm is not installed");
+        return;
+    }
+    const std::string ids = idFile("xterm");
+    std::filesystem::remove(ids);
+    // xterm hands its window's id to the child in WINDOWID.
+    const pid_t xterm = spawn({"xterm", "-geometry", "120x40+0+0", "-e", "/bin/sh", "-c",
+                               "echo \"$WINDOWID\" > '" + ids + "'; exec cat"});
+    const std::string id = waitForLine(ids, 20);
+    if (xterm < 0 || id.empty()) {
+        stop(xterm);
+        state.SkipWithError("xterm did not start");
+        return;
+    }
+    std::this_thread::sleep_for(std::chrono::seconds(1));
+    measure(state, xcb_window_t(std::stoul(id)));
+    state.SetLabel("xterm echoing through cat (the floor)");
+    stop(xterm);
+    std::filesystem::remove(ids);
+}
+
+} // namespace
+
+BENCHMARK(BM_EditorKeyToPixels)->Iterations(1)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_XtermCatKeyToPixels)->Iterations(1)->UseRealTime()->Unit(benchmark::kMillisecond);
+
+int main(int argc, char **argv) {
+    if (argc >= 2 && std::strcmp(argv[1], "--editor") == 0)
+        return runEditor(argc, argv);
+    self = std::filesystem::canonical("/proc/self/exe").string();
+    // The editor's settings, library and drafts in a folder of this run's own.
+    const auto home = std::filesystem::temp_directory_path() /
+                      ("editor-typing-bench-home-" + std::to_string(getpid()));
+    std::filesystem::remove_all(home);
+    std::filesystem::create_directories(home);
+    for (const char *var : {"HOME", "XDG_DATA_HOME", "XDG_CONFIG_HOME", "XDG_STATE_HOME",
+                            "XDG_CACHE_HOME"})
+        setenv(var, home.c_str(), 1);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    std::filesystem::remove_all(home);
+    return 0;
+}

@@ -1,0 +1,170 @@
+#pragma once
+
+// Key to pixels on an X server: a key pressed through XTEST, timed until the server reports the
+// first damage to one watched window; the damage that follows within a short time is gathered
+// too, so a benchmark can say how much of the window one key made the program draw again.
+// Needs xcb, xcb-damage and xcb-xtest.
+#include <algorithm>
+#include <chrono>
+#include <cstdint>
+#include <cstdlib>
+#include <optional>
+#include <poll.h>
+#include <string>
+#include <thread>
+#include <xcb/damage.h>
+#include <xcb/xcb.h>
+#include <xcb/xtest.h>
+
+namespace pictavo::bench {
+
+class XKeyProbe {
+public:
+    using Clock = std::chrono::steady_clock;
+
+    // One key: milliseconds to the first damage (none on a timeout) and the box around every
+    // damage the window reported within `gather` of the press, in window pixels.
+    struct Key {
+        std::optional<double> ms;
+        int damagedLeft = 0, damagedTop = 0, damagedRight = 0, damagedBottom = 0;
+        long long damagedArea() const {
+            return ms ? (long long)(damagedRight - damagedLeft) * (damagedBottom - damagedTop) : 0;
+        }
+    };
+
+    XKeyProbe() : conn_(xcb_connect(nullptr, nullptr)) {}
+    ~XKeyProbe() {
+        if (damage_)
+            xcb_damage_destroy(conn_, damage_);
+        xcb_disconnect(conn_);
+    }
+    XKeyProbe(const XKeyProbe &) = delete;
+    XKeyProbe &operator=(const XKeyProbe &) = delete;
+
+    // The reason the probe cannot work: no display, no DAMAGE or XTEST, no key for `keysym`.
+    std::optional<std::string> setUp(xcb_keysym_t keysym = 0x61 /* XK_a */) {
+        if (xcb_connection_has_error(conn_))
+            return "no X display";
+        const xcb_query_extension_reply_t *damage = xcb_get_extension_data(conn_, &xcb_damage_id);
+        const xcb_query_extension_reply_t *xtest = xcb_get_extension_data(conn_, &xcb_test_id);
+        if (!damage || !damage->present || !xtest || !xtest->present)
+            return "the X server lacks DAMAGE or XTEST";
+        damageEvent_ = damage->first_event + XCB_DAMAGE_NOTIFY;
+        free(xcb_damage_query_version_reply(
+            conn_,
+            xcb_damage_query_version(conn_, XCB_DAMAGE_MAJOR_VERSION, XCB_DAMAGE_MINOR_VERSION),
+            nullptr));
+        key_ = keycodeFor(keysym);
+        if (!key_)
+            return "no keycode for the key";
+        return std::nullopt;
+    }
+
+    // Watches `window` (every drawing into it is reported as a rectangle) and gives it the
+    // keyboard focus.
+    void target(xcb_window_t window) {
+        if (damage_)
+            xcb_damage_destroy(conn_, damage_);
+        window_ = window;
+        damage_ = xcb_generate_id(conn_);
+        xcb_damage_create(conn_, damage_, window, XCB_DAMAGE_REPORT_LEVEL_RAW_RECTANGLES);
+        xcb_set_input_focus(conn_, XCB_INPUT_FOCUS_POINTER_ROOT, window, XCB_CURRENT_TIME);
+        sync();
+    }
+
+    // The watched window's size in pixels (0 when unknown).
+    long long windowArea() {
+        auto *geometry = xcb_get_geometry_reply(conn_, xcb_get_geometry(conn_, window_), nullptr);
+        const long long area = geometry ? (long long)geometry->width * geometry->height : 0;
+        free(geometry);
+        return area;
+    }
+
+    // Waits `settle` for the window to finish drawing, forgets what it drew, then presses and
+    // releases the key and watches for `gather` (at least until the first damage, at most
+    // `timeout`).
+    Key press(std::chrono::milliseconds settle, std::chrono::milliseconds gather,
+              std::chrono::milliseconds timeout = std::chrono::milliseconds(2000)) {
+        quiet(settle);
+        Key key;
+        const auto start = Clock::now();
+        xcb_test_fake_input(conn_, XCB_KEY_PRESS, key_, XCB_CURRENT_TIME, XCB_NONE, 0, 0, 0);
+        xcb_test_fake_input(conn_, XCB_KEY_RELEASE, key_, XCB_CURRENT_TIME, XCB_NONE, 0, 0, 0);
+        xcb_flush(conn_);
+        auto deadline = start + timeout;
+        while (Clock::now() < deadline) {
+            while (xcb_generic_event_t *event = xcb_poll_for_event(conn_)) {
+                if (const auto *notify = damageOf(event)) {
+                    if (!key.ms) {
+                        key.ms = std::chrono::duration<double, std::milli>(Clock::now() - start)
+                                     .count();
+                        key.damagedLeft = notify->area.x;
+                        key.damagedTop = notify->area.y;
+                        key.damagedRight = notify->area.x + notify->area.width;
+                        key.damagedBottom = notify->area.y + notify->area.height;
+                        deadline = std::max(start + gather, Clock::now());
+                    } else {
+                        key.damagedLeft = std::min<int>(key.damagedLeft, notify->area.x);
+                        key.damagedTop = std::min<int>(key.damagedTop, notify->area.y);
+                        key.damagedRight =
+                            std::max<int>(key.damagedRight, notify->area.x + notify->area.width);
+                        key.damagedBottom =
+                            std::max<int>(key.damagedBottom, notify->area.y + notify->area.height);
+                    }
+                }
+                free(event);
+            }
+            const auto left =
+                std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now())
+                    .count();
+            if (left <= 0)
+                break;
+            pollfd fd{xcb_get_file_descriptor(conn_), POLLIN, 0};
+            poll(&fd, 1, int(left));
+        }
+        return key;
+    }
+
+private:
+    const xcb_damage_notify_event_t *damageOf(const xcb_generic_event_t *event) const {
+        if ((event->response_type & 0x7f) != damageEvent_)
+            return nullptr;
+        const auto *notify = reinterpret_cast<const xcb_damage_notify_event_t *>(event);
+        return notify->drawable == window_ ? notify : nullptr;
+    }
+
+    // Lets the window finish drawing, then forgets what it drew and the reports of it.
+    void quiet(std::chrono::milliseconds wait) {
+        std::this_thread::sleep_for(wait);
+        xcb_damage_subtract(conn_, damage_, XCB_NONE, XCB_NONE);
+        sync();
+        while (xcb_generic_event_t *event = xcb_poll_for_event(conn_))
+            free(event);
+    }
+
+    void sync() { free(xcb_get_input_focus_reply(conn_, xcb_get_input_focus(conn_), nullptr)); }
+
+    xcb_keycode_t keycodeFor(xcb_keysym_t keysym) {
+        const xcb_setup_t *setup = xcb_get_setup(conn_);
+        const int count = setup->max_keycode - setup->min_keycode + 1;
+        auto *reply = xcb_get_keyboard_mapping_reply(
+            conn_, xcb_get_keyboard_mapping(conn_, setup->min_keycode, count), nullptr);
+        if (!reply)
+            return 0;
+        const xcb_keysym_t *syms = xcb_get_keyboard_mapping_keysyms(reply);
+        xcb_keycode_t found = 0;
+        for (int k = 0; k < count && !found; ++k)
+            if (syms[k * reply->keysyms_per_keycode] == keysym)
+                found = xcb_keycode_t(setup->min_keycode + k);
+        free(reply);
+        return found;
+    }
+
+    xcb_connection_t *conn_;
+    xcb_window_t window_ = XCB_NONE;
+    xcb_damage_damage_t damage_ = 0;
+    std::uint8_t damageEvent_ = 0;
+    xcb_keycode_t key_ = 0;
+};
+
+} // namespace pictavo::bench
