@@ -318,6 +318,11 @@ std::string pathSignature(const char *kind, const CanvasFraming &f, const BGLayo
 
 } // namespace
 
+bool drawsPlainPicture(const CanvasDocument &doc) {
+    const CanvasFraming &f = doc.framing;
+    return f.bgFrame == FrameStyle::none && f.bgKind == BGKind::none && !doc.hasFraming();
+}
+
 void drawCardBody(QPainter &p, const Context &c, bool drawShadow) {
     if (c.videoBaseGap)
         return;
@@ -338,7 +343,7 @@ void drawCardBody(QPainter &p, const Context &c, bool drawShadow) {
         drawChromeCard(p, c, drawShadow, outer, inner);
         return;
     }
-    if (f.bgKind == BGKind::none && !c.doc.hasFraming()) {
+    if (drawsPlainPicture(c.doc)) {
         drawScreenshot(p, c, img);
         return;
     }

@@ -32,6 +32,9 @@ struct Context {
 };
 
 void drawCardBody(QPainter &p, const Context &c, bool drawShadow);
+// Whether drawCardBody draws the picture alone, by one image draw along the card's axes (over
+// the checker of a blank video base): no frame, background, ring, shadow or clip path.
+bool drawsPlainPicture(const CanvasDocument &doc);
 
 } // namespace CardBody
 } // namespace pictavo

@@ -212,15 +212,29 @@ void CanvasRenderer::drawComposite(QPainter &p, const QRectF &rect, const Option
         drawFront(p, cardIndex(), rect);
         return;
     }
+    // Opaque movie frames hide what lies below them: the steps under them are drawn only where
+    // they can still show.
+    cover_ = movieCover(p);
+    // Flat colours and the checker are the same pixels under any clip; a scaled picture is drawn
+    // the same only along the runs of its rows from where they start.
     const bool fill = wantsBackgroundFill();
     if (fill)
-        drawBackgroundFill(p, rect);
+        drawUncovered(p, 0,
+                      doc_.framing.bgKind == BGKind::solid ? Narrowing::pixels : Narrowing::none,
+                      rect, [&] { drawBackgroundFill(p, rect); });
     if (view_.videoTransparencyChecker && !fill && !options_.isExporting)
-        PaintHelpers::drawDeviceAlignedChecker(p, rect, 10, 0.85, 0.62);
+        drawUncovered(p, 0, Narrowing::pixels, rect,
+                      [&] { PaintHelpers::drawDeviceAlignedChecker(p, rect, 10, 0.85, 0.62); });
     drawAnnotations(p, 0, cardIndex(), false);
     passGate(p, DrawOrderGate::cardSlot(cardIndex()));
-    drawCard(p);
+    // A turned card's antialiased edges come out differently under a narrower clip.
+    if (CardBody::drawsPlainPicture(doc_) && !TiltedCard::wanted(doc_.framing) &&
+        doc_.framing.bgRotation == 0)
+        drawUncovered(p, cardIndex(), Narrowing::rowRuns, layout_.image, [&] { drawCard(p); });
+    else
+        drawUncovered(p, cardIndex(), Narrowing::none, {}, [&] { drawCard(p); });
     drawFront(p, cardIndex(), rect);
+    cover_.reset();
 }
 
 void CanvasRenderer::passGate(QPainter &p, std::int64_t slot) {
@@ -424,13 +438,10 @@ void CanvasRenderer::drawAnnotations(QPainter &p, std::size_t lower, std::size_t
     if (i >= e && !includeInProgress)
         return;
     p.save();
-    const QRectF clip = options_.isExporting || options_.viewBounds.isEmpty()
-                            ? QRectF(QPointF(0, 0), layout_.canvas)
-                            : options_.viewBounds;
+    const QRectF clip = annotationClip();
     p.setClipRect(clip, Qt::IntersectClip);
     const double s = layout_.contentScale;
-    const QPointF offset(layout_.image.x() - content_.x() * s,
-                         layout_.image.y() - content_.y() * s);
+    const QPointF offset = documentOffset();
     p.translate(offset);
     p.scale(s, s);
     // Areas being repainted, in document points. At a video time annotations draw where their
@@ -469,7 +480,7 @@ void CanvasRenderer::drawAnnotations(QPainter &p, std::size_t lower, std::size_t
             PaintHelpers::rasterDevice(p)) {
             std::size_t next = i + 1;
             // The knockouts only erase the base's pixels: the group reaches where the base does.
-            if (reaches(i)) {
+            if (reaches(i) && !(cover_ && coveredStep(p, i))) {
                 drawKnockoutGroup(p, i, e, next, repaint);
             } else {
                 while (next < e && isKnockoutMember(next))
@@ -478,7 +489,7 @@ void CanvasRenderer::drawAnnotations(QPainter &p, std::size_t lower, std::size_t
             i = next;
             continue;
         }
-        if (reaches(i))
+        if (reaches(i) && !(cover_ && coveredStep(p, i)))
             drawIndex(p, i);
         ++i;
     }
@@ -665,16 +676,22 @@ void CanvasRenderer::drawIndex(QPainter &p, std::size_t index) {
     p.save();
     ClipMaskChain::apply(p, clips);
     clipPaths_ += int(clips.size());
-    if (!doc_.videoTime) {
+    if (!doc_.videoTime)
         drawAnnotation(p, stored, documentRect(), idx);
-    } else {
-        const double t = *doc_.videoTime;
-        Annotation value = doc_.liveEditAnim == idx ? stored : stored.animated(t);
-        value.opacity *= stored.fadeFactor(t);
-        drawAnnotation(p, value, documentRect(), idx);
-    }
+    else
+        drawAnnotation(p, shownAt(index), documentRect(), idx);
     clipPaths_ -= int(clips.size());
     p.restore();
+}
+
+Annotation CanvasRenderer::shownAt(std::size_t index) const {
+    const Annotation &stored = doc_.annotations()[index];
+    if (!doc_.videoTime)
+        return stored;
+    const double t = *doc_.videoTime;
+    Annotation value = doc_.liveEditAnim == std::int64_t(index) ? stored : stored.animated(t);
+    value.opacity *= stored.fadeFactor(t);
+    return value;
 }
 
 void CanvasRenderer::drawAnnotation(QPainter &p, const Annotation &a, const QRectF &rect,

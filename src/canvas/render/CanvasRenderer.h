@@ -14,11 +14,13 @@
 #include "canvas/render/ClipGradeCache.h"
 #include "canvas/render/DrawOrderGate.h"
 #include "canvas/render/KnockoutLayerCache.h"
+#include "canvas/render/OpaqueCover.h"
 #include "canvas/render/PaintReachCache.h"
 
 #include <QRectF>
 #include <QSizeF>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -161,6 +163,27 @@ private:
     // a kept one may stand in for it (on the gated passes of a drag only).
     bool keepsKnockoutLayer(std::size_t base, std::size_t last) const;
     void drawIndex(QPainter &p, std::size_t index);
+    // Annotation `index` as the pass draws it at the video time: animated and faded.
+    Annotation shownAt(std::size_t index) const;
+    // The pixels the opaque movie frames of the composite's pass paint over whole, where `p`
+    // starts it; none where what lies below a frame could still show in its pixels.
+    std::optional<OpaqueCover> movieCover(QPainter &p) const;
+    // Where drawAnnotations puts the document's origin, in canvas points (it scales by the
+    // layout's content scale).
+    QPointF documentOffset() const;
+    // The area drawAnnotations clips to, in canvas points.
+    QRectF annotationClip() const;
+    // How a step under movie frames is held to the pixels they leave open: not at all; to the
+    // open pixels of each row and all those left of them, where the row's run of pixels
+    // starts (a scaled picture's pixel depends on where its run starts); to the open pixels.
+    enum class Narrowing { none, rowRuns, pixels };
+    // Runs `draw` (a step below the annotations from `first` up, drawing within `extent` in the
+    // painter's points, or anywhere when it is empty) unless the movie frames cover all of it
+    // that the painter's clip lets show, held as `narrowing` says.
+    void drawUncovered(QPainter &p, std::size_t first, Narrowing narrowing, const QRectF &extent,
+                       const std::function<void()> &draw);
+    // Whether annotation `index` can put no pixel outside the movie frames above it.
+    bool coveredStep(const QPainter &p, std::size_t index) const;
     bool drawHalftoned(QPainter &p, const Annotation &a, const QRectF &rect,
                        std::optional<std::int64_t> index);
     bool drawWarpedBody(QPainter &p, const Annotation &a, const QRectF &rect,
@@ -196,6 +219,7 @@ private:
     int clipPaths_ = 0;                     // clip paths set around the annotation being drawn
     std::optional<double> passShadowScale_; // pixels per point the canvas pass builds shadows at
     std::vector<std::size_t> drawnIndices_;
+    std::optional<OpaqueCover> cover_; // during drawComposite's pass on screen
     // The framed backdrop's own caches, made on its first draw: every auto-contrast text of a
     // pass measures the same backdrop, so its card images and shadows are built once a pass.
     mutable std::unique_ptr<RenderCaches> backdropCaches_;
