@@ -4,7 +4,7 @@
 
 #include "control/commands/Dispatcher.h"
 
-#include "control/args/ArgReaders.h"
+#include "canvas/automation/OptionReaders.h"
 #include "control/args/FailureReply.h"
 #include "control/commands/CommandRegistry.h"
 
@@ -13,7 +13,7 @@ namespace pictavo {
 bool Dispatcher::runsOffMain(const json &request, const std::string &cmd) const {
     const CommandInfo *info = CommandRegistry::find(cmd);
     return info && info->offMain && !CommandRegistry::lacking(*info) &&
-           !ArgReaders::find(request, "sessionId") && bodies_.count(cmd) > 0;
+           !OptionReaders::find(request, "sessionId") && bodies_.count(cmd) > 0;
 }
 
 json Dispatcher::handleOffMain(const json &request, const std::string &cmd) {
