@@ -75,10 +75,15 @@ TEST(GPUClipClock, ClockAndSnapshotStayWithinAFrameOfTheShownFrame) {
     }
     int ticks = 0;
     while (clock.elapsed() < 2500) {
+        // The sync picks the frame shown; the clock read after it has run on by the time between
+        // the two, which a frame's boundary can fall into.
+        QElapsedTimer sinceSync;
+        sinceSync.start();
         playback->sync(clock.elapsed() / 1000.0, 1, true);
         const std::optional<double> t = playback->clockTime();
+        const double skew = sinceSync.nsecsElapsed() / 1e9;
         ASSERT_TRUE(t.has_value());
-        EXPECT_LE(std::abs(*t - shownFrameTime()), 1 / 30.0 + 1e-6) << "at " << *t;
+        EXPECT_LE(std::abs(*t - shownFrameTime()), 1 / 30.0 + skew + 1e-6) << "at " << *t;
         ++ticks;
         QTest::qWait(16);
     }
