@@ -1,6 +1,6 @@
 // "audioAnalyze" through the application's own wiring against a real editor in video mode: the
 // levels of the project's mix, checked against ffmpeg mixing and measuring the same files.
-#include "CloseEditors.h"
+#include "EditorControlFixture.h"
 #include "app/ControlWiring.h"
 #include "control/server/ControlServer.h"
 #include "document/payload/CapturedImage.h"
@@ -43,27 +43,8 @@ double astatsValue(const QString &report, const QString &key) {
     return value;
 }
 
-class AudioAnalyzeEditorTest : public ::testing::Test {
+class AudioAnalyzeEditorTest : public test::EditorControlFixture {
 protected:
-    void SetUp() override {
-        ::setenv("PICTAVO_CONTROL_PORT", "0", 1);
-        ControlWiring::startControlServer(server, Settings::shared());
-        test::closeEveryEditor();
-        ASSERT_TRUE(dir.isValid());
-    }
-    void TearDown() override { test::closeEveryEditor(); }
-
-    json async(const json &request) {
-        std::optional<json> reply;
-        server.handleAsync(request.dump(), [&](json r) { reply = std::move(r); });
-        QElapsedTimer clock;
-        clock.start();
-        while (!reply && clock.elapsed() < 60000)
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-        return reply.value_or(json{{"ok", false}, {"error", "no reply"}});
-    }
-    json send(const json &request) { return server.handle(request.dump()); }
-
     // A 48 kHz stereo float WAV from an aevalsrc expression; empty when ffmpeg is missing.
     QString wav(const QString &name, const QString &expression, double seconds) {
         const QString path = dir.filePath(name);
@@ -73,9 +54,6 @@ protected:
             return {};
         return path;
     }
-
-    ControlServer &server = ControlServer::shared();
-    QTemporaryDir dir;
 };
 
 TEST_F(AudioAnalyzeEditorTest, LevelsOfTheMixMatchFfmpegMixingTheSameFiles) {

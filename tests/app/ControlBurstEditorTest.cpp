@@ -1,7 +1,7 @@
 // A burst of control requests into a shown editor: while they keep coming the window's repaints
 // wait, and once they stop what the window shows is the document as it stands, every shape of
 // the burst drawn, the same pixels a fresh draw of the canvas makes.
-#include "CloseEditors.h"
+#include "EditorControlFixture.h"
 #include "EventuallyTrue.h"
 #include "app/ControlWiring.h"
 #include "canvas/CanvasView.h"
@@ -25,32 +25,23 @@ using nlohmann::json;
 
 namespace {
 
-class ControlBurstEditor : public ::testing::Test {
+class ControlBurstEditor : public test::EditorControlFixture {
 protected:
     void SetUp() override {
-        ::setenv("PICTAVO_CONTROL_PORT", "0", 1);
-        ControlWiring::startControlServer(server, Settings::shared());
-        test::closeEveryEditor();
-        ASSERT_TRUE(dir.isValid());
+        EditorControlFixture::SetUp();
         QImage pixels(640, 400, QImage::Format_RGB32);
         pixels.fill(QColor(40, 90, 160));
-        const QString file = dir.filePath("shot.png");
-        ASSERT_TRUE(pixels.save(file, "PNG"));
-        const auto capture = CapturedImage::load(file.toStdString());
-        ASSERT_TRUE(capture);
-        AnnotationEditor::present(*capture);
-        QCoreApplication::processEvents();
-        editor = AnnotationEditor::debugCurrent();
+        editor = presentPicture(pixels);
         ASSERT_TRUE(editor && editor->window() && editor->canvas());
         editor->window()->setGeometry(40, 30, 1280, 820);
-        ASSERT_TRUE(test::eventuallyTrue([&] { return editor->canvas()->annotationsDrawn() >= 0 &&
-                                                      editor->window()->isVisible(); }));
+        ASSERT_TRUE(test::eventuallyTrue([&] {
+            return editor->canvas()->annotationsDrawn() >= 0 && editor->window()->isVisible();
+        }));
         QTest::qWait(100);
     }
-    void TearDown() override { test::closeEveryEditor(); }
 
     // One request line as a client sends it, through the path that paces the repaints.
-    json send(json request) {
+    json sendAsClient(json request) {
         request["token"] = ControlAuth::shared().token();
         return json::parse(server.respond(request.dump()), nullptr, false);
     }
@@ -60,14 +51,14 @@ protected:
         CanvasView *canvas = editor->canvas();
         const QPoint at = canvas->mapTo(editor->window(), QPoint(0, 0));
         const QPixmap window = editor->window()->screen()->grabWindow(editor->window()->winId());
-        return window.copy(QRect(at, canvas->size())).toImage().convertToFormat(QImage::Format_RGB32);
+        return window.copy(QRect(at, canvas->size()))
+            .toImage()
+            .convertToFormat(QImage::Format_RGB32);
     }
     QImage freshCanvas() const {
         return editor->canvas()->grab().toImage().convertToFormat(QImage::Format_RGB32);
     }
 
-    ControlServer &server = ControlServer::shared();
-    QTemporaryDir dir;
     AnnotationEditor *editor = nullptr;
 };
 
@@ -77,20 +68,20 @@ TEST_F(ControlBurstEditor, AfterABurstOfAddsTheWindowShowsEveryShape) {
     const char *kinds[] = {"rect", "ellipse", "arrow", "star", "line", "heart", "triangle"};
     constexpr int burst = 42;
     for (int i = 0; i < burst; ++i) {
-        const json reply = send({{"cmd", "addShape"},
-                                 {"shape", kinds[i % 7]},
-                                 {"x", 20 + (i % 7) * 40},
-                                 {"y", 20 + (i / 7) * 30},
-                                 {"w", 35},
-                                 {"h", 25}});
+        const json reply = sendAsClient({{"cmd", "addShape"},
+                                         {"shape", kinds[i % 7]},
+                                         {"x", 20 + (i % 7) * 40},
+                                         {"y", 20 + (i / 7) * 30},
+                                         {"w", 35},
+                                         {"h", 25}});
         ASSERT_EQ(reply.value("ok", false), true) << reply.dump();
         // The event loop runs between two requests, as it does while a client writes the next.
         QCoreApplication::processEvents();
     }
     EXPECT_EQ(editor->canvas()->document().annotations().size(), before + burst);
     // The repaints the burst held come once it stops.
-    ASSERT_TRUE(test::eventuallyTrue([] { return RepaintPacing::shared().heldWindows() == 0; },
-                                     2000));
+    ASSERT_TRUE(
+        test::eventuallyTrue([] { return RepaintPacing::shared().heldWindows() == 0; }, 2000));
     QTest::qWait(100);
     const QImage shown = shownCanvas();
     const QImage fresh = freshCanvas();

@@ -1,4 +1,4 @@
-#include "CloseEditors.h"
+#include "EditorControlFixture.h"
 #include "app/ControlWiring.h"
 #include "canvas/CanvasView.h"
 #include "control/server/ControlServer.h"
@@ -30,25 +30,15 @@ QString run(const QString &program, const QStringList &args) {
 
 // The video object, file fact and still-to-movie commands against a real editor window on a
 // 640 x 400 picture, with movies ffmpeg made.
-class EditorCommandHostMediaTest : public ::testing::Test {
+class EditorCommandHostMediaTest : public test::EditorControlFixture {
 protected:
     void SetUp() override {
-        ::setenv("PICTAVO_CONTROL_PORT", "0", 1);
-        ControlWiring::startControlServer(server, Settings::shared());
-        test::closeEveryEditor();
-        ASSERT_TRUE(dir.isValid());
+        EditorControlFixture::SetUp();
         QImage pixels(640, 400, QImage::Format_RGBA8888);
         pixels.fill(QColor(30, 140, 90));
-        const QString file = dir.filePath("still.png");
-        ASSERT_TRUE(pixels.save(file, "PNG"));
-        const auto capture = CapturedImage::load(file.toStdString());
-        ASSERT_TRUE(capture);
-        AnnotationEditor::present(*capture);
-        QCoreApplication::processEvents();
-        editor = AnnotationEditor::from(EditorRegistry::shared().debugCurrent());
+        editor = presentPicture(pixels, "still.png");
         ASSERT_TRUE(editor);
     }
-    void TearDown() override { test::closeEveryEditor(); }
 
     // A 1 s 160 x 90 movie at 30 fps.
     std::string movie(const QString &name, const char *source = "testsrc2") {
@@ -58,13 +48,10 @@ protected:
                        "yuv420p", path});
         return path.toStdString();
     }
-    json send(const json &request) { return server.handle(request.dump()); }
     const std::vector<Annotation> &annotations() {
         return editor->canvas()->document().annotations();
     }
 
-    ControlServer &server = ControlServer::shared();
-    QTemporaryDir dir;
     AnnotationEditor *editor = nullptr;
 };
 

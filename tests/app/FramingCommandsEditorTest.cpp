@@ -1,7 +1,7 @@
 // The framing and crop commands on a real editor window: what the commands change is
 // what the inspector shows, the capture history takes the crop, and an export draws the card
 // where the commands say it is.
-#include "CloseEditors.h"
+#include "EditorControlFixture.h"
 #include "app/ControlWiring.h"
 #include "canvas/CanvasView.h"
 #include "control/server/ControlServer.h"
@@ -26,35 +26,10 @@ using nlohmann::json;
 namespace {
 
 // A control server and one editor on a capture the test paints.
-class FramingCommandsEditor : public ::testing::Test {
+class FramingCommandsEditor : public test::EditorControlFixture {
 protected:
-    void SetUp() override {
-        ::setenv("PICTAVO_CONTROL_PORT", "0", 1);
-        ControlWiring::startControlServer(server, Settings::shared());
-        test::closeEveryEditor();
-        ASSERT_TRUE(dir.isValid());
-    }
-    void TearDown() override { test::closeEveryEditor(); }
-
-    AnnotationEditor *open(const QImage &pixels) {
-        const QString file = dir.filePath("shot.png");
-        if (!pixels.save(file, "PNG"))
-            return nullptr;
-        const auto capture = CapturedImage::load(file.toStdString());
-        if (!capture)
-            return nullptr;
-        AnnotationEditor::present(*capture);
-        QCoreApplication::processEvents();
-        return AnnotationEditor::debugCurrent();
-    }
-    json send(const json &request) {
-        json reply = server.handle(request.dump());
-        QCoreApplication::processEvents();
-        return reply;
-    }
-
-    ControlServer &server = ControlServer::shared();
-    QTemporaryDir dir;
+    AnnotationEditor *open(const QImage &pixels) { return presentPicture(pixels); }
+    json send(const json &request) { return sendSettled(request); }
 };
 
 QImage filledCapture(int w, int h, QColor colour) {

@@ -2,7 +2,7 @@
 // control under it, a key equivalent reaches the canvas, the probes' rectangles are where a
 // grab of the window shows the controls, and window snapshots, settings and the language go
 // through the application's own windows.
-#include "CloseEditors.h"
+#include "EditorControlFixture.h"
 #include "EventuallyTrue.h"
 #include "app/ControlWiring.h"
 #include "canvas/CanvasView.h"
@@ -43,41 +43,24 @@ using nlohmann::json;
 
 namespace {
 
-class UiDriversEditor : public ::testing::Test {
+class UiDriversEditor : public test::EditorControlFixture {
 protected:
     void SetUp() override {
-        ::setenv("PICTAVO_CONTROL_PORT", "0", 1);
-        ControlWiring::startControlServer(server, Settings::shared());
-        test::closeEveryEditor();
-        ASSERT_TRUE(dir.isValid());
+        EditorControlFixture::SetUp();
         QImage pixels(640, 400, QImage::Format_RGB32);
         pixels.fill(QColor(40, 90, 160));
-        const QString file = dir.filePath("shot.png");
-        ASSERT_TRUE(pixels.save(file, "PNG"));
-        const auto capture = CapturedImage::load(file.toStdString());
-        ASSERT_TRUE(capture);
-        AnnotationEditor::present(*capture);
-        QCoreApplication::processEvents();
-        editor = AnnotationEditor::debugCurrent();
+        editor = presentPicture(pixels);
         ASSERT_TRUE(editor && editor->window());
         // Wholly on the 1440 x 900 test screen, so that a screen grab holds all of it.
         editor->window()->setGeometry(40, 30, 1280, 820);
         QTest::qWait(50);
     }
-    void TearDown() override { test::closeEveryEditor(); }
-
-    json send(const json &request) {
-        json reply = server.handle(request.dump());
-        QCoreApplication::processEvents();
-        return reply;
-    }
+    json send(const json &request) { return sendSettled(request); }
     // The centre of a widget in its window's coordinates.
     static QPoint centreInWindow(const QWidget *w) {
         return w->mapTo(w->window(), w->rect().center());
     }
 
-    ControlServer &server = ControlServer::shared();
-    QTemporaryDir dir;
     AnnotationEditor *editor = nullptr;
 };
 

@@ -1,4 +1,4 @@
-#include "CloseEditors.h"
+#include "EditorControlFixture.h"
 #include "TestMovie.h"
 #include "app/ControlWiring.h"
 #include "canvas/CanvasView.h"
@@ -22,26 +22,8 @@ namespace {
 
 // `setVideoAspect` through the application's wiring on a real editor with a 160 x 90 movie:
 // the canvas, the snapshot and the exported movie take the new shape.
-class VideoAspectEditorTest : public ::testing::Test {
+class VideoAspectEditorTest : public test::EditorControlFixture {
 protected:
-    void SetUp() override {
-        ::setenv("PICTAVO_CONTROL_PORT", "0", 1);
-        ControlWiring::startControlServer(server, Settings::shared());
-        test::closeEveryEditor();
-        ASSERT_TRUE(dir.isValid());
-    }
-    void TearDown() override { test::closeEveryEditor(); }
-
-    json send(const json &request) { return server.handle(request.dump()); }
-    json async(const json &request) {
-        std::optional<json> reply;
-        server.handleAsync(request.dump(), [&](json r) { reply = std::move(r); });
-        QElapsedTimer clock;
-        clock.start();
-        while (!reply && clock.elapsed() < 40000)
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-        return reply.value_or(json());
-    }
     // The canvas size the snapshot reports, and the PNG's own size.
     std::pair<QSizeF, QSize> snapshot(const QString &name) {
         const json reply =
@@ -58,9 +40,6 @@ protected:
         p.waitForFinished(60000);
         return QString::fromUtf8(p.readAllStandardOutput()).trimmed();
     }
-
-    ControlServer &server = ControlServer::shared();
-    QTemporaryDir dir;
 };
 
 TEST_F(VideoAspectEditorTest, TheRatioReshapesTheCanvasTheSnapshotAndTheExport) {

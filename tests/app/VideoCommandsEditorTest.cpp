@@ -1,4 +1,4 @@
-#include "CloseEditors.h"
+#include "EditorControlFixture.h"
 #include "TestMovie.h"
 #include "app/ControlWiring.h"
 #include "control/server/ControlServer.h"
@@ -28,27 +28,8 @@ namespace {
 
 // The video commands through the application's own wiring against real editor windows, on
 // media made by ffmpeg.
-class VideoCommandsEditorTest : public ::testing::Test {
+class VideoCommandsEditorTest : public test::EditorControlFixture {
 protected:
-    void SetUp() override {
-        ::setenv("PICTAVO_CONTROL_PORT", "0", 1);
-        ControlWiring::startControlServer(server, Settings::shared());
-        closeEveryEditor();
-    }
-    void TearDown() override { closeEveryEditor(); }
-
-    // A long-running command, answered once on the main thread.
-    json async(const json &request) {
-        std::optional<json> reply;
-        server.handleAsync(request.dump(), [&](json r) { reply = std::move(r); });
-        QElapsedTimer clock;
-        clock.start();
-        while (!reply && clock.elapsed() < 40000)
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-        return reply.value_or(json());
-    }
-    json send(const json &request) { return server.handle(request.dump()); }
-
     // A movie of `seconds` with a picture and a sound; empty when ffmpeg is missing.
     std::string movie(const char *name, int seconds) {
         const QString path = dir.filePath(name);
@@ -73,9 +54,6 @@ protected:
         editor.videoMode().syncVideoTimelineNow();
         return int(index);
     }
-
-    ControlServer &server = ControlServer::shared();
-    QTemporaryDir dir;
 };
 
 TEST_F(VideoCommandsEditorTest, OpensAMovieSeeksPlaysAndSavesItsProject) {
