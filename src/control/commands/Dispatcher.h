@@ -39,9 +39,8 @@ public:
     // The commands registered to run off the main thread (CommandInfo::offMain), on the
     // connection's own thread (DispatcherOffMain.cpp). A request of a terminal session still
     // goes to the main thread: its routing check and command date are kept there.
-    bool runsOffMain(const json &request, const std::string &cmd) const;
-    // The reply of a request that `runsOffMain`; any thread.
-    json handleOffMain(const json &request, const std::string &cmd);
+    // The reply of such a request, from any thread; none when the request is not one of them.
+    std::optional<json> answerOffMain(const json &request, const std::string &cmd);
 
     // The commands that open an image file ("openImage", and "reviewPanel" with a "path"): the
     // file is read on a worker thread, so that a large or slow file never holds the main

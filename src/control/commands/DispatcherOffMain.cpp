@@ -5,21 +5,18 @@
 #include "control/commands/Dispatcher.h"
 
 #include "canvas/automation/OptionReaders.h"
-#include "control/args/FailureReply.h"
 #include "control/commands/CommandRegistry.h"
 
 namespace pictavo {
 
-bool Dispatcher::runsOffMain(const json &request, const std::string &cmd) const {
+std::optional<json> Dispatcher::answerOffMain(const json &request, const std::string &cmd) {
     const CommandInfo *info = CommandRegistry::find(cmd);
-    return info && info->offMain && !CommandRegistry::lacking(*info) &&
-           !OptionReaders::find(request, "sessionId") && bodies_.count(cmd) > 0;
-}
-
-json Dispatcher::handleOffMain(const json &request, const std::string &cmd) {
+    if (!info || !info->offMain || CommandRegistry::lacking(*info) ||
+        OptionReaders::find(request, "sessionId"))
+        return std::nullopt;
     const auto body = bodies_.find(cmd);
     if (body == bodies_.end())
-        return failureReply("internal error in " + cmd);
+        return std::nullopt;
     return guarded(cmd, [&] {
         CommandContext context{cmd, request, host_, log_, dates_, nullptr};
         return body->second(context);

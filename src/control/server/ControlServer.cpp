@@ -126,11 +126,9 @@ bool ControlServer::respondAll(const std::vector<std::string> &lines, const Emit
             reply = ReplyEncoder::encode(failureReply(RequestLine::tooDeepText));
         } else if (cmd && (CommandSets::isAsync(*cmd) || CommandSets::opensImageFile(*cmd))) {
             reply = respondAsync(std::move(request), *cmd);
-        } else if (cmd && dispatcher_ && dispatcher_->runsOffMain(request, *cmd)) {
+        } else if (std::optional<json> offMain = answeredOffMain(request, cmd)) {
             // Answered here, never waiting for the main thread nor holding it up.
-            const double start = CommandLog::uptimeSeconds();
-            answer = dispatcher_->handleOffMain(request, *cmd);
-            log_.record(*cmd, (CommandLog::uptimeSeconds() - start) * 1000.0, replyOk(answer));
+            answer = std::move(*offMain);
             reply = ReplyEncoder::encode(answer);
         } else {
             Dispatch::onMainSync([&] {
@@ -207,6 +205,17 @@ void ControlServer::handleAsyncCommand(json request, const std::string &cmd,
     completion(info && !info->needs.empty()
                    ? CommandRegistry::notAvailable(*info)
                    : failureReply(cmd + " is not available in this build of Pictavo yet"));
+}
+
+std::optional<json> ControlServer::answeredOffMain(const json &request,
+                                                   const std::optional<std::string> &cmd) {
+    if (!cmd)
+        return std::nullopt;
+    const double start = CommandLog::uptimeSeconds();
+    std::optional<json> answer = dispatcher_->answerOffMain(request, *cmd);
+    if (answer)
+        log_.record(*cmd, (CommandLog::uptimeSeconds() - start) * 1000.0, replyOk(*answer));
+    return answer;
 }
 
 std::string ControlServer::respondAsync(json request, const std::string &cmd) {

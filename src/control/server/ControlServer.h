@@ -86,6 +86,8 @@ private:
     // The two frames for a request whose command name is already read.
     json handleCommand(json request, const std::string &cmd);
     void handleAsyncCommand(json request, const std::string &cmd, Completion completion);
+    // The reply of a command answered on the connection's thread, logged; none for the others.
+    std::optional<json> answeredOffMain(const json &request, const std::optional<std::string> &cmd);
 
     ControlAuth &auth_;
     CommandLog &log_;
