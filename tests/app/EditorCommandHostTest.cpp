@@ -1,4 +1,4 @@
-#include "CloseEditors.h"
+#include "EditorControlFixture.h"
 #include "app/ControlWiring.h"
 #include "canvas/CanvasView.h"
 #include "control/server/ControlServer.h"
@@ -18,35 +18,21 @@
 using namespace pictavo;
 using nlohmann::json;
 
-using test::closeEveryEditor;
+using EditorCommandHostTest = test::EditorControlFixture;
 
-// An editor window on a 320 x 200 green picture saved at `file`; false when it did not open.
-static bool presentGreenCommandHostShot(const QString &file) {
+// A 320 x 200 green picture.
+static QImage greenPicture() {
     QImage pixels(320, 200, QImage::Format_RGBA8888);
     pixels.fill(QColor(30, 140, 90));
-    if (!pixels.save(file, "PNG"))
-        return false;
-    const auto capture = CapturedImage::load(file.toStdString());
-    if (!capture)
-        return false;
-    AnnotationEditor::present(*capture);
-    QCoreApplication::processEvents();
-    return true;
+    return pixels;
 }
 
 // With an editor window open, the commands reach it: what it shows, how many are open, its
 // done button; after done has parked it, none is open and the commands say so.
-TEST(EditorCommandHostTest, CommandsReachTheOpenEditorUntilItIsParked) {
+TEST_F(EditorCommandHostTest, CommandsReachTheOpenEditorUntilItIsParked) {
     // Any free port: the program under test in other tests holds the usual one.
-    ::setenv("PICTAVO_CONTROL_PORT", "0", 1);
-    ControlServer &server = ControlServer::shared();
-    ControlWiring::startControlServer(server, Settings::shared());
-    closeEveryEditor();
-
-    QTemporaryDir dir;
-    ASSERT_TRUE(dir.isValid());
+    ASSERT_TRUE(presentPicture(greenPicture()));
     const QString file = dir.filePath("shot.png");
-    ASSERT_TRUE(presentGreenCommandHostShot(file));
 
     EXPECT_EQ(server.handle(R"({"cmd":"editorCount"})"),
               (json{{"ok", true}, {"count", 1}, {"held", 0}}));
@@ -64,19 +50,11 @@ TEST(EditorCommandHostTest, CommandsReachTheOpenEditorUntilItIsParked) {
     QCoreApplication::processEvents();
     EXPECT_EQ(server.handle(R"({"cmd":"editorCount"})")["count"], 0);
     EXPECT_EQ(server.handle(R"({"cmd":"currentFile"})"), (json{{"ok", true}, {"open", false}}));
-    closeEveryEditor();
 }
 
 // The review panel opens its image in an editor window and builds the sheet there; a scene then
 // fixes the real canvas's size and exports a file the editor's own export wrote.
-TEST(EditorCommandHostTest, ReviewPanelAndSceneReachTheRealEditor) {
-    ::setenv("PICTAVO_CONTROL_PORT", "0", 1);
-    ControlServer &server = ControlServer::shared();
-    ControlWiring::startControlServer(server, Settings::shared());
-    closeEveryEditor();
-
-    QTemporaryDir dir;
-    ASSERT_TRUE(dir.isValid());
+TEST_F(EditorCommandHostTest, ReviewPanelAndSceneReachTheRealEditor) {
     const QString file = dir.filePath("review.png");
     QImage pixels(1000, 600, QImage::Format_RGBA8888);
     pixels.fill(QColor(240, 240, 240));
@@ -105,21 +83,13 @@ TEST(EditorCommandHostTest, ReviewPanelAndSceneReachTheRealEditor) {
     const QImage written(out);
     ASSERT_FALSE(written.isNull());
     EXPECT_EQ(written.width() * 700, written.height() * 1500);
-    closeEveryEditor();
 }
 
 // The inspector's easing curve editor is drawn at 244 x 190 points into the file; the row keeps
 // its own size; a path that cannot be written, or none, gives false and no file.
-TEST(EditorCommandHostTest, EasingCurveShotDrawsTheInspectorsCurveEditor) {
-    ::setenv("PICTAVO_CONTROL_PORT", "0", 1);
-    ControlServer &server = ControlServer::shared();
-    ControlWiring::startControlServer(server, Settings::shared());
-    closeEveryEditor();
-
-    QTemporaryDir dir;
-    ASSERT_TRUE(dir.isValid());
+TEST_F(EditorCommandHostTest, EasingCurveShotDrawsTheInspectorsCurveEditor) {
+    ASSERT_TRUE(presentPicture(greenPicture()));
     const QString file = dir.filePath("shot.png");
-    ASSERT_TRUE(presentGreenCommandHostShot(file));
 
     const char *grabs = std::getenv("PICTAVO_GALLERY_DIR");
     const QString out =
@@ -145,5 +115,4 @@ TEST(EditorCommandHostTest, EasingCurveShotDrawsTheInspectorsCurveEditor) {
         EXPECT_EQ(reply["ok"], false);
         EXPECT_TRUE(reply.value("error", json()).is_string()) << reply.dump(); // says why
     }
-    closeEveryEditor();
 }
