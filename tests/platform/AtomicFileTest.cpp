@@ -2,6 +2,7 @@
 
 #include "TestEnvironment.h"
 
+#include <algorithm>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
@@ -61,4 +62,92 @@ TEST(AtomicFile, AMissingFolderIsAnErrorNotCreated) {
         }
     }
     EXPECT_FALSE(fs::exists(dir / "typo"));
+}
+
+namespace {
+std::vector<std::string> folderListing(const fs::path &dir) {
+    std::vector<std::string> names;
+    for (const auto &e : fs::directory_iterator(dir))
+        names.push_back(e.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+} // namespace
+
+// Both durabilities give the same result: the whole new contents under the name, the mode of a
+// replaced file kept (0644 for a new one), no temporary left beside it.
+TEST(AtomicFile, NewAndReplacedFilesEndTheSameWhicheverDurability) {
+    const fs::path dir = test::tempHome() / "atomic-durability";
+    struct Case {
+        const char *name;
+        Durability durability;
+        bool existed;
+    };
+    const Case cases[] = {
+        {"synced, new", Durability::synced, false},
+        {"synced, replacing", Durability::synced, true},
+        {"synced when replacing, new", Durability::syncedWhenReplacing, false},
+        {"synced when replacing, replacing", Durability::syncedWhenReplacing, true},
+    };
+    for (const Case &c : cases) {
+        fs::remove_all(dir);
+        fs::create_directories(dir);
+        const fs::path target = dir / "picture.png";
+        if (c.existed) {
+            ASSERT_TRUE(writeFileAtomically(target, "old contents that are longer"));
+            ASSERT_EQ(::chmod(target.c_str(), 0600), 0);
+        }
+        std::string error;
+        ASSERT_TRUE(writeFileAtomically(target, "new", &error, c.durability)) << c.name << error;
+        std::string out;
+        ASSERT_TRUE(readFile(target, out)) << c.name;
+        EXPECT_EQ(out, "new") << c.name;
+        struct stat st {};
+        ASSERT_EQ(::stat(target.c_str(), &st), 0);
+        EXPECT_EQ(st.st_mode & 07777, c.existed ? 0600u : 0644u) << c.name;
+        EXPECT_EQ(folderListing(dir), std::vector<std::string>{"picture.png"}) << c.name;
+    }
+}
+
+// A file written as it is made shows nothing under its name until it is committed; one given up
+// (discarded, or dropped unfinished) leaves the name as it was and no temporary behind.
+TEST(AtomicFile, AWriterShowsItsFileOnlyOnCommit) {
+    const fs::path dir = test::tempHome() / "atomic-writer";
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    const fs::path target = dir / "model.bin";
+    std::string out;
+    {
+        AtomicFileWriter writer;
+        ASSERT_TRUE(writer.open(target));
+        ASSERT_TRUE(writer.write("part", 4));
+        EXPECT_FALSE(fs::exists(target));
+        writer.discard();
+        EXPECT_TRUE(folderListing(dir).empty());
+        ASSERT_TRUE(writer.open(target));
+        ASSERT_TRUE(writer.write("part", 4));
+    } // dropped unfinished
+    EXPECT_TRUE(folderListing(dir).empty());
+
+    ASSERT_TRUE(writeFileAtomically(target, "before"));
+    AtomicFileWriter writer;
+    ASSERT_TRUE(writer.open(target));
+    ASSERT_TRUE(writer.write("whole", 5));
+    ASSERT_TRUE(readFile(target, out));
+    EXPECT_EQ(out, "before");
+    std::string error;
+    ASSERT_TRUE(writer.commit(Durability::syncedWhenReplacing, &error)) << error;
+    ASSERT_TRUE(readFile(target, out));
+    EXPECT_EQ(out, "whole");
+    EXPECT_EQ(folderListing(dir), std::vector<std::string>{"model.bin"});
+
+    // A folder that goes away before the commit: an error, and nothing appears anywhere.
+    EXPECT_FALSE(writer.open(dir / "never-made" / "x.bin"));
+    fs::create_directories(dir / "sub");
+    ASSERT_TRUE(writer.open(dir / "sub" / "x.bin"));
+    ASSERT_TRUE(writer.write("x", 1));
+    fs::remove_all(dir / "sub");
+    EXPECT_FALSE(writer.commit(Durability::syncedWhenReplacing, &error));
+    EXPECT_NE(error, "");
+    EXPECT_EQ(folderListing(dir), std::vector<std::string>{"model.bin"});
 }
