@@ -212,9 +212,10 @@ void BM_GenerateBesideCurl(benchmark::State &state) {
     // curl's process start (its libraries loaded: about 100 ms here) is no part of a request, so
     // the peer's figure is its own transfer time (`%{time_total}`), the request from the socket's
     // connect to the last byte written; the whole process ("curl_process") is kept beside it.
-    // The client's file write (synced, then renamed into place) is timed alone as well, outside
-    // the rounds: curl -o does not sync.
-    std::vector<double> write;
+    // File writes are timed alone as well, outside the rounds: the client's (a new name each
+    // time, renamed into place without waiting for the disk, as curl -o does not wait either) and
+    // one that replaces a file (synced before its rename) for comparison.
+    std::vector<double> write, newWrite;
     const std::string picture = "\x89PNG\r\n\x1a\n" + std::string(3000, '\0');
     const fs::path curlFile = folder / "curl.png";
     const QStringList curlArguments = {
@@ -258,15 +259,23 @@ void BM_GenerateBesideCurl(benchmark::State &state) {
             clock.start();
             writeFileAtomically(folder / "write.png", picture);
             write.push_back(double(clock.nsecsElapsed()) / 1e6);
+            fs::remove(folder / "new.png", ec);
+            clock.restart();
+            writeFileAtomically(folder / "new.png", picture, nullptr,
+                                Durability::syncedWhenReplacing);
+            newWrite.push_back(double(clock.nsecsElapsed()) / 1e6);
         });
     rounds.addTimed("curl", [&](std::string &why, double &seconds) { return runCurl(why, &seconds); },
                     beforeCurl);
     rounds.add("curl_process", [&](std::string &why) { return runCurl(why, nullptr); },
                beforeCurl);
     rounds.run(state);
-    std::sort(write.begin(), write.end());
-    if (!write.empty())
-        state.counters["synced_write_median_ms"] = write[write.size() / 2];
+    for (auto [values, name] : {std::pair{&write, "synced_write_median_ms"},
+                                std::pair{&newWrite, "new_file_write_median_ms"}}) {
+        std::sort(values->begin(), values->end());
+        if (!values->empty())
+            state.counters[name] = (*values)[values->size() / 2];
+    }
     std::error_code ec;
     fs::remove(made, ec);
     KreaClient::settings() = KreaClient::Settings{};

@@ -89,7 +89,9 @@ Result attempt(const std::string &prompt, const std::string &aspectRatio, const 
         *extension;
     const std::filesystem::path file = *folder / name;
     std::string why;
-    if (!writeFileAtomically(file, response.body, &why))
+    // A new name each time: the write replaces nothing, so a crash can cost at most this
+    // picture and the write need not wait for the disk.
+    if (!writeFileAtomically(file, response.body, &why, Durability::syncedWhenReplacing))
         return {
             std::nullopt, {}, "could not save the image: " + (why.empty() ? "write failed" : why)};
     return {file.string(), resultURL, {}};

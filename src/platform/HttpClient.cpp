@@ -1,12 +1,12 @@
 #include "platform/HttpClient.h"
 
+#include "platform/AtomicFile.h"
 #include "platform/DebugLog.h"
 #include "platform/Dispatch.h"
 
 #include <cerrno>
 #include <chrono>
 #include <cmath>
-#include <condition_variable>
 #include <cstring>
 #include <curl/curl.h>
 #include <deque>
@@ -19,16 +19,8 @@
 
 namespace pictavo {
 
-// Set by a waiter that stopped waiting: the transfer ends at its next piece of body, and no
-// callback of the request runs after the flag is set (the flag's lock is held around them).
-struct HttpAbandon {
-    std::mutex mutex;
-    bool abandoned = false;
-};
-
 // One transfer in flight (only this file knows it).
 struct HttpTransfer {
-    std::shared_ptr<HttpAbandon> abandon;
     HttpRequest request;
     HttpClient::Completion completion;
     HttpResponse response;
@@ -39,8 +31,9 @@ struct HttpTransfer {
     // The request's body file, and how much of it is still to go.
     int bodyFd = -1;
     std::uint64_t bodyLeft = 0;
-    // The response file, opened at the first byte of a 2xx body.
-    int responseFd = -1;
+    // The response file's temporary, opened at the first byte of a 2xx body and put in place
+    // only once the whole answer is in.
+    AtomicFileWriter responseFile;
     // Why the transfer was ended from one of our callbacks (a file that failed).
     std::string fileError;
 
@@ -50,45 +43,26 @@ struct HttpTransfer {
         return status >= 200 && status <= 299;
     }
 
-    bool openResponseFile() {
-        responseFd = ::open(request.responseFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC,
-                            0666);
-        if (responseFd < 0)
-            fileError = "cannot write " + request.responseFile.string() + ": " + strerror(errno);
-        return responseFd >= 0;
-    }
-
     bool writeResponseFile(const char *data, size_t n) {
-        if (responseFd < 0 && !openResponseFile())
+        if (!responseFile.isOpen() && !responseFile.open(request.responseFile, &fileError))
             return false;
-        while (n > 0) {
-            const ssize_t written = ::write(responseFd, data, n);
-            if (written < 0 && errno == EINTR)
-                continue;
-            if (written <= 0) {
-                fileError =
-                    "cannot write " + request.responseFile.string() + ": " + strerror(errno);
-                return false;
-            }
-            data += written;
-            n -= size_t(written);
-        }
-        return true;
+        return responseFile.write(data, n, &fileError);
     }
 
-    // Closes what the transfer held. A 2xx answer with an empty body still leaves its (empty)
-    // response file; a failed close of that file fails the transfer.
+    // Closes what the transfer held. A whole 2xx answer takes the response file's name (an empty
+    // body leaves an empty file); anything else leaves no file behind, and a response file that
+    // cannot be put in place fails the transfer.
     void release(bool succeeded) {
-        if (succeeded && !request.responseFile.empty() && successStatus() && responseFd < 0) {
-            std::unique_lock<std::mutex> held;
-            if (abandon)
-                held = std::unique_lock(abandon->mutex);
-            if (!abandon || !abandon->abandoned)
-                openResponseFile();
+        if (!request.responseFile.empty()) {
+            if (succeeded && fileError.empty() && successStatus()) {
+                if (responseFile.isOpen() || responseFile.open(request.responseFile, &fileError))
+                    // A download is a new file as a rule: it need not wait for the disk unless it
+                    // replaces one.
+                    responseFile.commit(Durability::syncedWhenReplacing, &fileError);
+            } else {
+                responseFile.discard();
+            }
         }
-        if (responseFd >= 0 && ::close(responseFd) != 0 && fileError.empty())
-            fileError = "cannot write " + request.responseFile.string() + ": " + strerror(errno);
-        responseFd = -1;
         if (bodyFd >= 0)
             ::close(bodyFd);
         bodyFd = -1;
@@ -107,12 +81,6 @@ size_t httpClientWriteBody(char *data, size_t size, size_t count, void *user) {
         return 0; // aborts the transfer
     }
     t->received += n;
-    std::unique_lock<std::mutex> held;
-    if (t->abandon) {
-        held = std::unique_lock(t->abandon->mutex);
-        if (t->abandon->abandoned)
-            return 0;
-    }
     if (!t->request.responseFile.empty() && t->successStatus()) {
         if (!t->writeResponseFile(data, n))
             return 0;
@@ -152,6 +120,93 @@ constexpr long kUploadBufferBytes = 1L << 20;
 void httpClientGlobalInit() {
     static std::once_flag once;
     std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+}
+
+// Sets `easy` up for the transfer; false with the reason in the response's error.
+bool prepareTransfer(HttpTransfer &t, CURL *easy) {
+    std::uint64_t bodySize = t.request.body.size();
+    if (!t.request.bodyFile.empty()) {
+        struct stat info {};
+        t.bodyFd = ::open(t.request.bodyFile.c_str(), O_RDONLY | O_CLOEXEC);
+        if (t.bodyFd < 0 || ::fstat(t.bodyFd, &info) != 0) {
+            t.response.error =
+                "cannot read " + t.request.bodyFile.string() + ": " + strerror(errno);
+            return false;
+        }
+        if (!S_ISREG(info.st_mode)) {
+            t.response.error =
+                "cannot read " + t.request.bodyFile.string() + ": not a regular file";
+            return false;
+        }
+        bodySize = t.bodyLeft = std::uint64_t(info.st_size);
+    }
+    t.easy = easy;
+    curl_easy_setopt(easy, CURLOPT_URL, t.request.url.c_str());
+    curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
+    curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");
+    curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, t.request.followRedirects ? 1L : 0L);
+    curl_easy_setopt(easy, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+    curl_easy_setopt(easy, CURLOPT_MAXREDIRS, 5L);
+    if (t.request.timeoutSeconds > 0)
+        curl_easy_setopt(easy, CURLOPT_TIMEOUT_MS,
+                         long(std::max(1.0, t.request.timeoutSeconds * 1000.0)));
+    if (t.request.idleSeconds > 0) {
+        // Less than a byte a second for that long ends it: a stalled server, not a slow link.
+        const long idle = std::max(1L, long(std::lround(t.request.idleSeconds)));
+        curl_easy_setopt(easy, CURLOPT_LOW_SPEED_LIMIT, 1L);
+        curl_easy_setopt(easy, CURLOPT_LOW_SPEED_TIME, idle);
+        curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT, idle);
+    }
+    if (!t.request.caFile.empty()) {
+        curl_easy_setopt(easy, CURLOPT_CAINFO, t.request.caFile.c_str());
+        curl_easy_setopt(easy, CURLOPT_CAPATH, nullptr);
+    }
+    curl_easy_setopt(easy, CURLOPT_SSL_VERIFYPEER, 1L);
+    curl_easy_setopt(easy, CURLOPT_SSL_VERIFYHOST, 2L);
+    curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, httpClientWriteBody);
+    curl_easy_setopt(easy, CURLOPT_WRITEDATA, &t);
+    curl_easy_setopt(easy, CURLOPT_PRIVATE, &t);
+    // Local stub servers in the tests and any proxy setting of the user's still apply; the
+    // expectation header only adds a round trip for our small bodies.
+    t.headers = curl_slist_append(t.headers, "Expect:");
+    for (const auto &[name, value] : t.request.headers)
+        t.headers = curl_slist_append(t.headers, (name + ": " + value).c_str());
+    curl_easy_setopt(easy, CURLOPT_HTTPHEADER, t.headers);
+    if (!t.request.responseFile.empty())
+        // Fewer, larger writes to disk.
+        curl_easy_setopt(easy, CURLOPT_BUFFERSIZE, long(CURL_MAX_READ_SIZE));
+    const bool hasBody = t.bodyFd >= 0 || !t.request.body.empty();
+    if (t.request.method != "GET" && t.request.method != "POST")
+        curl_easy_setopt(easy, CURLOPT_CUSTOMREQUEST, t.request.method.c_str());
+    if (t.request.method == "POST" || (t.request.method != "GET" && hasBody)) {
+        curl_easy_setopt(easy, CURLOPT_POST, 1L);
+        curl_easy_setopt(easy, CURLOPT_POSTFIELDSIZE_LARGE, curl_off_t(bodySize));
+        if (t.bodyFd >= 0) {
+            curl_easy_setopt(easy, CURLOPT_READFUNCTION, httpClientReadBody);
+            curl_easy_setopt(easy, CURLOPT_READDATA, &t);
+            curl_easy_setopt(easy, CURLOPT_UPLOAD_BUFFERSIZE, kUploadBufferBytes);
+        } else {
+            curl_easy_setopt(easy, CURLOPT_POSTFIELDS, t.request.body.data());
+        }
+    }
+    return true;
+}
+
+// Ends the transfer once libcurl is done with it: the response file put in place or removed,
+// then the status, or the error when there is one.
+void concludeTransfer(HttpTransfer &t, CURLcode result) {
+    t.release(result == CURLE_OK);
+    if (result == CURLE_OK && t.fileError.empty()) {
+        long status = 0;
+        curl_easy_getinfo(t.easy, CURLINFO_RESPONSE_CODE, &status);
+        t.response.status = status;
+    } else {
+        t.response.status = 0;
+        t.response.body.clear();
+        t.response.error = t.tooLarge             ? "response too large"
+                           : !t.fileError.empty() ? t.fileError
+                                                  : curl_easy_strerror(result);
+    }
 }
 
 } // namespace
@@ -197,81 +252,6 @@ struct HttpClient::Worker {
         }
     }
 
-    // The handle, or null with the reason in the response's error.
-    CURL *makeEasy(HttpTransfer &t) {
-        std::uint64_t bodySize = t.request.body.size();
-        if (!t.request.bodyFile.empty()) {
-            struct stat info {};
-            t.bodyFd = ::open(t.request.bodyFile.c_str(), O_RDONLY | O_CLOEXEC);
-            if (t.bodyFd < 0 || ::fstat(t.bodyFd, &info) != 0) {
-                t.response.error = "cannot read " + t.request.bodyFile.string() + ": " +
-                                   strerror(errno);
-                return nullptr;
-            }
-            if (!S_ISREG(info.st_mode)) {
-                t.response.error = "cannot read " + t.request.bodyFile.string() +
-                                   ": not a regular file";
-                return nullptr;
-            }
-            bodySize = t.bodyLeft = std::uint64_t(info.st_size);
-        }
-        CURL *easy = curl_easy_init();
-        if (!easy) {
-            t.response.error = "could not create a transfer";
-            return nullptr;
-        }
-        t.easy = easy;
-        curl_easy_setopt(easy, CURLOPT_URL, t.request.url.c_str());
-        curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
-        curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");
-        curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, t.request.followRedirects ? 1L : 0L);
-        curl_easy_setopt(easy, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
-        curl_easy_setopt(easy, CURLOPT_MAXREDIRS, 5L);
-        if (t.request.timeoutSeconds > 0)
-            curl_easy_setopt(easy, CURLOPT_TIMEOUT_MS,
-                             long(std::max(1.0, t.request.timeoutSeconds * 1000.0)));
-        if (t.request.idleSeconds > 0) {
-            // Less than a byte a second for that long ends it: a stalled server, not a slow link.
-            const long idle = std::max(1L, long(std::lround(t.request.idleSeconds)));
-            curl_easy_setopt(easy, CURLOPT_LOW_SPEED_LIMIT, 1L);
-            curl_easy_setopt(easy, CURLOPT_LOW_SPEED_TIME, idle);
-            curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT, idle);
-        }
-        if (!t.request.caFile.empty()) {
-            curl_easy_setopt(easy, CURLOPT_CAINFO, t.request.caFile.c_str());
-            curl_easy_setopt(easy, CURLOPT_CAPATH, nullptr);
-        }
-        curl_easy_setopt(easy, CURLOPT_SSL_VERIFYPEER, 1L);
-        curl_easy_setopt(easy, CURLOPT_SSL_VERIFYHOST, 2L);
-        curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, httpClientWriteBody);
-        curl_easy_setopt(easy, CURLOPT_WRITEDATA, &t);
-        curl_easy_setopt(easy, CURLOPT_PRIVATE, &t);
-        // Local stub servers in the tests and any proxy setting of the user's still apply; the
-        // expectation header only adds a round trip for our small bodies.
-        t.headers = curl_slist_append(t.headers, "Expect:");
-        for (const auto &[name, value] : t.request.headers)
-            t.headers = curl_slist_append(t.headers, (name + ": " + value).c_str());
-        curl_easy_setopt(easy, CURLOPT_HTTPHEADER, t.headers);
-        if (!t.request.responseFile.empty())
-            // Fewer, larger writes to disk.
-            curl_easy_setopt(easy, CURLOPT_BUFFERSIZE, long(CURL_MAX_READ_SIZE));
-        const bool hasBody = t.bodyFd >= 0 || !t.request.body.empty();
-        if (t.request.method != "GET" && t.request.method != "POST")
-            curl_easy_setopt(easy, CURLOPT_CUSTOMREQUEST, t.request.method.c_str());
-        if (t.request.method == "POST" || (t.request.method != "GET" && hasBody)) {
-            curl_easy_setopt(easy, CURLOPT_POST, 1L);
-            curl_easy_setopt(easy, CURLOPT_POSTFIELDSIZE_LARGE, curl_off_t(bodySize));
-            if (t.bodyFd >= 0) {
-                curl_easy_setopt(easy, CURLOPT_READFUNCTION, httpClientReadBody);
-                curl_easy_setopt(easy, CURLOPT_READDATA, &t);
-                curl_easy_setopt(easy, CURLOPT_UPLOAD_BUFFERSIZE, kUploadBufferBytes);
-            } else {
-                curl_easy_setopt(easy, CURLOPT_POSTFIELDS, t.request.body.data());
-            }
-        }
-        return easy;
-    }
-
     void run() {
         std::map<CURL *, std::unique_ptr<HttpTransfer>> active;
         for (;;) {
@@ -297,9 +277,13 @@ struct HttpClient::Worker {
                 return;
             }
             for (auto &t : fresh) {
-                CURL *easy = makeEasy(*t);
-                if (!easy) {
+                CURL *easy = curl_easy_init();
+                if (!easy || !prepareTransfer(*t, easy)) {
+                    if (!easy)
+                        t->response.error = "could not create a transfer";
                     t->release(false);
+                    if (easy)
+                        curl_easy_cleanup(easy);
                     finish(*t);
                     continue;
                 }
@@ -317,19 +301,7 @@ struct HttpClient::Worker {
                 if (it == active.end())
                     continue;
                 HttpTransfer &t = *it->second;
-                const CURLcode result = msg->data.result;
-                t.release(result == CURLE_OK);
-                if (result == CURLE_OK && t.fileError.empty()) {
-                    long status = 0;
-                    curl_easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &status);
-                    t.response.status = status;
-                } else {
-                    t.response.status = 0;
-                    t.response.body.clear();
-                    t.response.error = t.tooLarge              ? "response too large"
-                                       : !t.fileError.empty() ? t.fileError
-                                                              : curl_easy_strerror(result);
-                }
+                concludeTransfer(t, msg->data.result);
                 curl_multi_remove_handle(multi, easy);
                 curl_easy_cleanup(easy);
                 t.easy = nullptr;
@@ -352,15 +324,9 @@ HttpClient::HttpClient() : worker_(std::make_unique<Worker>()) {}
 HttpClient::~HttpClient() = default;
 
 void HttpClient::start(HttpRequest request, Completion completion) {
-    startTransfer(std::move(request), std::move(completion), nullptr);
-}
-
-void HttpClient::startTransfer(HttpRequest request, Completion completion,
-                               std::shared_ptr<HttpAbandon> abandon) {
     auto t = std::make_unique<HttpTransfer>();
     t->request = std::move(request);
     t->completion = std::move(completion);
-    t->abandon = std::move(abandon);
     worker_->enqueue(std::move(t));
 }
 
@@ -374,35 +340,71 @@ void HttpClient::startOnMain(HttpRequest request, Completion completion) {
     });
 }
 
-HttpResponse HttpClient::perform(HttpRequest request, double waitSeconds) {
-    struct Slot {
-        std::mutex mutex;
-        std::condition_variable cv;
-        bool done = false;
-        HttpResponse response;
-    };
-    auto slot = std::make_shared<Slot>();
-    auto abandon = std::make_shared<HttpAbandon>();
-    startTransfer(
-        std::move(request),
-        [slot](HttpResponse r) {
-            std::lock_guard lock(slot->mutex);
-            slot->response = std::move(r);
-            slot->done = true;
-            slot->cv.notify_all();
-        },
-        abandon);
-    std::unique_lock lock(slot->mutex);
-    const auto wait = std::chrono::duration<double>(std::max(0.0, waitSeconds));
-    if (!slot->cv.wait_for(lock, wait, [&] { return slot->done; })) {
-        lock.unlock();
-        // Nothing of the request runs from here on: its progress may capture the caller's
-        // state, and its response file is the caller's to remove.
-        std::lock_guard stop(abandon->mutex);
-        abandon->abandoned = true;
-        return {0, {}, "wait ended"};
+namespace {
+
+// The calling thread's handle for `perform`, kept from one call to the next as a command-line
+// client keeps its one handle: no handle is made per request, and its caches carry over.
+struct ThreadTransferHandle {
+    CURL *easy = nullptr;
+    bool busy = false;
+    ~ThreadTransferHandle() {
+        if (easy)
+            curl_easy_cleanup(easy);
     }
-    return std::move(slot->response);
+};
+
+} // namespace
+
+HttpResponse HttpClient::perform(HttpRequest request, double waitSeconds) {
+    if (!(waitSeconds > 0))
+        return {0, {}, "wait ended"};
+    httpClientGlobalInit();
+    // The caller waits for the answer anyway, so the transfer runs here rather than on the
+    // worker: no hand-over to another thread and back. A perform from within one of this
+    // thread's own callbacks gets a handle of its own.
+    thread_local ThreadTransferHandle kept;
+    const bool ownHandle = kept.busy;
+    CURL *easy = ownHandle ? curl_easy_init() : kept.easy;
+    if (!ownHandle) {
+        if (easy)
+            curl_easy_reset(easy);
+        else
+            easy = kept.easy = curl_easy_init();
+    }
+    if (!easy)
+        return {0, {}, "could not create a transfer"};
+    kept.busy = kept.busy || !ownHandle;
+    struct Release {
+        ThreadTransferHandle &kept;
+        CURL *easy;
+        bool own;
+        ~Release() {
+            if (own)
+                curl_easy_cleanup(easy);
+            else
+                kept.busy = false;
+        }
+    } release{kept, easy, ownHandle};
+
+    HttpTransfer t;
+    t.request = std::move(request);
+    // The wait is the transfer's own limit when it comes first: the transfer ends with it, so
+    // nothing of the request (its progress, its response file) outlives the return.
+    const bool waitFirst = t.request.timeoutSeconds <= 0 || waitSeconds < t.request.timeoutSeconds;
+    if (waitFirst)
+        t.request.timeoutSeconds = waitSeconds;
+    if (!prepareTransfer(t, easy)) {
+        t.release(false);
+        return std::move(t.response);
+    }
+    const auto started = std::chrono::steady_clock::now();
+    const CURLcode result = curl_easy_perform(easy);
+    concludeTransfer(t, result);
+    const double elapsed =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+    if (result == CURLE_OPERATION_TIMEDOUT && waitFirst && elapsed >= waitSeconds - 0.001)
+        return {0, {}, "wait ended"};
+    return std::move(t.response);
 }
 
 } // namespace pictavo

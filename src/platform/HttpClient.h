@@ -20,13 +20,16 @@ struct HttpRequest {
     // large upload is never held in memory. Its size is taken when the file is opened, as the
     // transfer starts; a file that cannot be opened fails the transfer.
     std::filesystem::path bodyFile;
-    // When set, a 2xx answer's body is written to this file (created or emptied) as it arrives
-    // instead of into `HttpResponse::body`; other answers' bodies stay in memory. On failure the
-    // file may hold part of the answer: the caller removes it.
+    // When set, a 2xx answer's body goes to disk as it arrives instead of into
+    // `HttpResponse::body`: into a temporary file beside this one, which takes this name (and
+    // replaces what had it) once the whole answer is in. A failed, cut, too large or timed-out
+    // transfer removes the temporary and leaves the name as it was. Other answers' bodies stay
+    // in memory.
     std::filesystem::path responseFile;
-    // Called on the worker thread as a 2xx answer's body arrives: the bytes so far and the
-    // announced length (0 when none was announced). What it captures must outlive the transfer
-    // (with `perform`, only the wait).
+    // Called on the thread that runs the transfer (the caller's with `perform`, the client's
+    // worker with `start`) as a 2xx answer's body arrives: the bytes so far and the announced
+    // length (0 when none was announced). What it captures must outlive the transfer (with
+    // `perform`, only the call).
     std::function<void(std::uint64_t received, std::uint64_t total)> progress;
     // The whole transfer's limit; 0 or less: none (an upload of any size may take its time).
     double timeoutSeconds = 60;
@@ -50,10 +53,9 @@ struct HttpResponse {
     std::string error; // the transport error when there is one
 };
 
-struct HttpAbandon;
-
-// HTTP(S) requests over libcurl. Every transfer runs on one worker thread of the client (one
-// multi handle), so a stalled server holds up neither the caller nor other transfers.
+// HTTP(S) requests over libcurl. Transfers started without waiting run on one worker thread of
+// the client (one multi handle), so a stalled server holds up neither the caller nor other
+// transfers; a waiting caller's transfer runs on its own thread.
 class HttpClient {
 public:
     using Completion = std::function<void(HttpResponse)>;
@@ -72,16 +74,14 @@ public:
     // Starts the request and returns at once; `completion` runs exactly once, on the main thread.
     void startOnMain(HttpRequest request, Completion completion);
 
-    // Starts the request and waits for its answer for at most `waitSeconds`; an answer that
-    // comes later is dropped and a status-0 response with the error "wait ended" is returned.
-    // The transfer then ends at its next piece of body: it calls no progress and writes no
-    // response file after this returns.
+    // Runs the request on the calling thread and returns its answer, waiting for at most
+    // `waitSeconds`: a transfer still going then ends, and a status-0 response with the error
+    // "wait ended" is returned. Nothing of the request runs after this returns. Safe from any
+    // thread, several at once.
     HttpResponse perform(HttpRequest request, double waitSeconds);
 
 private:
     struct Worker;
-    void startTransfer(HttpRequest request, Completion completion,
-                       std::shared_ptr<HttpAbandon> abandon);
     std::unique_ptr<Worker> worker_;
 };
 

@@ -216,6 +216,81 @@ TEST_F(MattingDownload, AFetchWritesTheFileAsItArrivesWithProgressOnTheWay) {
     EXPECT_FALSE(fs::exists(destination));
 }
 
+// A fetch that ends early, however it ends, leaves the destination as it was (missing, or a file
+// from before) and nothing else in its folder; one that succeeds shows its file only once whole.
+TEST_F(MattingDownload, AFetchCutShortLeavesNothingBehindAndAWholeOneAppearsOnlyWhenDone) {
+    const std::string bytes(4u << 20, 'w');
+    server.put("models/cut.onnx", bytes);
+    const fs::path folder = test::tempHome() / "cut-fetches";
+    const fs::path destination = folder / "cut.download";
+    struct Case {
+        const char *name;
+        nlohmann::json rule;
+        std::uint64_t maxBytes;
+        double timeoutSeconds;
+        double waitSeconds;
+    };
+    const Case cases[] = {
+        {"reset half-way", {{"reset", true}}, 1u << 30, 60, 60},
+        {"larger than the limit", nlohmann::json::object(), (4u << 20) - 1, 60, 60},
+        {"time-out half-way", {{"pause", 3}}, 1u << 30, 0.8, 60},
+        {"wait ended half-way", {{"pause", 3}}, 1u << 30, 60, 0.8},
+    };
+    for (const bool existedBefore : {false, true}) {
+        for (const Case &c : cases) {
+            const std::string label = std::string(c.name) + (existedBefore ? ", replacing" : "");
+            fs::remove_all(folder);
+            fs::create_directories(folder);
+            if (existedBefore)
+                writeBytes(destination, "the file from before");
+            server.setRules({{"/models/cut.onnx", c.rule}});
+            const auto start = std::chrono::steady_clock::now();
+            const MattingStore::FetchResult r =
+                MattingStore::httpFetch({server.base() + "/models/cut.onnx",
+                                         destination,
+                                         {},
+                                         c.timeoutSeconds,
+                                         c.waitSeconds,
+                                         c.maxBytes});
+            const double took =
+                std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+            EXPECT_EQ(r.status, 0) << label;
+            EXPECT_NE(r.error, "") << label;
+            EXPECT_LT(took, 2.5) << label << ": the transfer outlived its limit";
+            std::set<std::string> listing;
+            for (const auto &e : fs::directory_iterator(folder))
+                listing.insert(e.path().filename().string());
+            EXPECT_EQ(listing, existedBefore ? std::set<std::string>{"cut.download"}
+                                             : std::set<std::string>{})
+                << label;
+            if (existedBefore)
+                EXPECT_TRUE(fileBytes(destination) == "the file from before") << label;
+        }
+    }
+    EXPECT_TRUE(MattingStore::httpFetch(
+                    {server.base() + "/models/cut.onnx", destination, {}, 60, 60, (4u << 20) - 1})
+                    .tooLarge);
+
+    // Whole: the name appears with all the bytes, never part-way; the old file stays until then.
+    server.setRules(nlohmann::json::object());
+    bool sawPartialFile = false;
+    std::vector<double> progress;
+    const MattingStore::FetchResult r = MattingStore::httpFetch(
+        {server.base() + "/models/cut.onnx", destination,
+         [&](double f) {
+             progress.push_back(f);
+             if (f < 1.0 && fileBytes(destination) != "the file from before")
+                 sawPartialFile = true;
+         },
+         60, 60, 1u << 30});
+    EXPECT_EQ(r.status, 200);
+    EXPECT_FALSE(sawPartialFile);
+    ASSERT_FALSE(progress.empty());
+    EXPECT_EQ(progress.back(), 1.0);
+    EXPECT_TRUE(fileBytes(destination) == bytes);
+    EXPECT_EQ(std::distance(fs::directory_iterator(folder), fs::directory_iterator()), 1);
+}
+
 TEST_F(MattingDownload, AnAnswerAfterTheWaitWritesNothingAndReportsNoProgress) {
     server.put("models/late.onnx", std::string(1u << 20, 'x'));
     server.setRules({{"/models/late.onnx", {{"stall", 1}}}});
