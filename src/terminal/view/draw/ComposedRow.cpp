@@ -69,16 +69,14 @@ bool ComposedRow::place(const QImage &picture, QPoint at, QRgb background) {
             background_[std::size_t(x)] != background)
             return false;
     std::fill(taken_.begin() + from, taken_.begin() + to, 1);
-    pictures_.push_back(Placed{picture, at.x(), at.y()});
+    pictures_.push_back(Placed{picture, picture.constBits(), picture.bytesPerLine(), at.x(),
+                               at.y(), picture.width(), picture.height()});
     return true;
 }
 
 void ComposedRow::write(uchar *band, qsizetype bytesPerLine, int height) {
     // The covered spans of the row, found once.
-    struct Span {
-        int from, to;
-    };
-    std::vector<Span> spans;
+    spans_.clear();
     const int width = int(covered_.size());
     for (int x = 0; x < width;) {
         if (!covered_[std::size_t(x)]) {
@@ -88,20 +86,20 @@ void ComposedRow::write(uchar *band, qsizetype bytesPerLine, int height) {
         const int from = x;
         while (x < width && covered_[std::size_t(x)])
             ++x;
-        spans.push_back({from, x});
+        spans_.push_back({from, x});
     }
-    for (int y = 0; y < height; ++y) {
-        auto *line = reinterpret_cast<QRgb *>(band + bytesPerLine * y);
-        for (const Span &span : spans)
-            std::memcpy(line + span.from, background_.data() + span.from,
+    auto line = [&](int y) { return reinterpret_cast<QRgb *>(band + bytesPerLine * y); };
+    for (int y = 0; y < height; ++y)
+        for (const Span &span : spans_)
+            std::memcpy(line(y) + span.from, background_.data() + span.from,
                         std::size_t(span.to - span.from) * sizeof(QRgb));
-        for (const Placed &p : pictures_) {
-            const int row = y - p.y;
-            if (row < 0 || row >= p.pixels.height())
-                continue;
-            copyPixels(line + p.x, reinterpret_cast<const QRgb *>(p.pixels.constScanLine(row)),
-                       p.pixels.width());
-        }
+    // The band (some hundred kilobytes) is still in the cache when the pictures go over it.
+    for (const Placed &p : pictures_) {
+        const int from = std::max(p.y, 0), to = std::min(p.y + p.height, height);
+        for (int y = from; y < to; ++y)
+            copyPixels(line(y) + p.x,
+                       reinterpret_cast<const QRgb *>(p.first + p.bytesPerLine * (y - p.y)),
+                       p.width);
     }
 }
 

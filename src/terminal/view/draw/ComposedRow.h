@@ -43,13 +43,19 @@ public:
 
 private:
     struct Placed {
-        QImage pixels;
-        int x = 0, y = 0;
+        QImage pixels; // held while placed: a picture cache may drop its own copy meanwhile
+        const uchar *first = nullptr;
+        qsizetype bytesPerLine = 0;
+        int x = 0, y = 0, width = 0, height = 0;
     };
     std::vector<QRgb> background_;
     std::vector<char> covered_;
     std::vector<char> taken_;
     std::vector<Placed> pictures_;
+    struct Span {
+        int from, to;
+    };
+    std::vector<Span> spans_;
 };
 
 // The pixel Qt's solid fill writes for a colour into an image of a format, found once by
