@@ -154,3 +154,41 @@ TEST(ComposedRows, PixelsOutsideTheClipAreLeftAlone) {
         EXPECT_GT(t.painter.composedRows(), 0u);
     }
 }
+
+// A view inside a larger window's image, as a widget paints into its window's backing store:
+// its rows are written at the view's offset, within the view's clip, and nothing beside it.
+TEST(ComposedRows, AViewInsideALargerImageIsWrittenAtItsOffset) {
+    for (double scale : scales) {
+        SCOPED_TRACE(testing::Message() << "scale " << scale);
+        DrawnTerminal t(30, 3, scale);
+        t.terminal.feed(std::string("\x1b[31mred words\x1b[0m plain\r\n\x1b[44mon blue\x1b[0m "
+                                    "\xe2\x94\x9c\xe2\x94\x80\xe2\x94\xa4\r\nthird"));
+        // A widget's size: whole points, even so that it is whole device pixels at 1.5 too.
+        const QSizeF points(std::ceil(t.viewSize().width() / 2) * 2,
+                            std::ceil(t.viewSize().height() / 2) * 2);
+        const QPoint offset(12, 6); // device pixels, whole points at every scale
+        auto render = [&](bool composed) {
+            t.painter.composeRows = composed;
+            QImage image(int(points.width() * scale) + 40, int(points.height() * scale) + 20,
+                         QImage::Format_RGB32);
+            image.setDevicePixelRatio(scale);
+            image.fill(Qt::green);
+            QPainter p(&image);
+            p.translate(offset.x() / scale, offset.y() / scale);
+            p.setClipRect(QRectF(QPointF(), points));
+            t.painter.drawTerminalContents(p, QRectF(QPointF(), points), points,
+                                           ContentsSource::live(t.terminal, t.rows));
+            return image;
+        };
+        const QImage drawn = render(false);
+        const std::uint64_t before = t.painter.composedRows();
+        const QImage rows = render(true);
+        EXPECT_EQ(t.painter.composedRows() - before, 3u);
+        EXPECT_EQ(differingLines(drawn, rows), 0);
+        if (HasFailure())
+            drawn.save(QString("/tmp/offset-%1.png").arg(scale)),
+                rows.save(QString("/tmp/offset-%1-rows.png").arg(scale));
+        EXPECT_EQ(rows.pixel(offset.x() - 1, offset.y() + 2), QColor(Qt::green).rgb());
+        EXPECT_EQ(rows.pixel(rows.width() - 1, offset.y() + 2), QColor(Qt::green).rgb());
+    }
+}

@@ -28,8 +28,9 @@ inline void copyPixels(QRgb *to, const QRgb *from, int n) {
 
 } // namespace
 
-void ComposedRow::begin(int width) {
-    const std::size_t n = std::size_t(std::max(width, 0));
+void ComposedRow::begin(int left, int right) {
+    left_ = std::max(left, 0);
+    const std::size_t n = std::size_t(std::max(right, left_));
     background_.assign(n, 0);
     covered_.assign(n, 0);
     taken_.assign(n, 0);
@@ -38,8 +39,8 @@ void ComposedRow::begin(int width) {
 
 void ComposedRow::fill(int from, int to, QRgb pixel) {
     const int width = int(background_.size());
-    from = std::clamp(from, 0, width);
-    to = std::clamp(to, 0, width);
+    from = std::clamp(from, left_, width);
+    to = std::clamp(to, left_, width);
     if (from >= to)
         return;
     std::fill(background_.begin() + from, background_.begin() + to, pixel);
@@ -78,7 +79,7 @@ void ComposedRow::write(uchar *band, qsizetype bytesPerLine, int height) {
     // The covered spans of the row, found once.
     spans_.clear();
     const int width = int(covered_.size());
-    for (int x = 0; x < width;) {
+    for (int x = left_; x < width;) {
         if (!covered_[std::size_t(x)]) {
             ++x;
             continue;

@@ -21,8 +21,8 @@ namespace pictavo::term {
 // another picture or a reserved mark holds (so the drawing order cannot matter).
 class ComposedRow {
 public:
-    // Starts a row `width` device pixels wide, every column uncovered and free.
-    void begin(int width);
+    // Starts a row of the device columns [left, right), every column uncovered and free.
+    void begin(int left, int right);
     // Columns [from, to) (clamped to the row) take `pixel`, replacing what they had.
     void fill(int from, int to, QRgb pixel);
     // The background pixel of column `x`, if it is covered.
@@ -48,7 +48,8 @@ private:
         qsizetype bytesPerLine = 0;
         int x = 0, y = 0, width = 0, height = 0;
     };
-    std::vector<QRgb> background_;
+    int left_ = 0;
+    std::vector<QRgb> background_; // by device column, from 0
     std::vector<char> covered_;
     std::vector<char> taken_;
     std::vector<Placed> pictures_;

@@ -606,14 +606,14 @@ TerminalContentsPainter::directTarget(QPainter &painter, QSizeF viewSize) const 
     if (painter.hasClipping()) {
         if (painter.clipRegion().rectCount() != 1)
             return std::nullopt;
-        // The device pixels wholly inside the clip.
+        // On whole device pixels, where Qt's clip takes exactly the pixels inside it.
         const QRectF r = device.mapRect(painter.clipBoundingRect());
-        const int left = int(std::ceil(r.left())), top = int(std::ceil(r.top()));
-        clip &= QRect(left, top, int(std::floor(r.right())) - left,
-                      int(std::floor(r.bottom())) - top);
+        auto whole = [](double v) { return v == std::round(v); };
+        if (!whole(r.left()) || !whole(r.top()) || !whole(r.right()) || !whole(r.bottom()))
+            return std::nullopt;
+        clip &= r.toRect();
     }
-    // Rows are written across the image's whole width.
-    if (clip.left() > 0 || clip.right() < image->width() - 1 || clip.isEmpty())
+    if (clip.isEmpty())
         return std::nullopt;
     return DirectTarget{image, int(device.dx()), int(device.dy()), clip};
 }
@@ -645,7 +645,8 @@ bool TerminalContentsPainter::composeRow(QPainter &painter, const ContentsRow &r
 
     // The backgrounds, each fill covering the columns Qt's fill without antialiasing covers:
     // from its left edge's rounded device coordinate to its right edge's.
-    composed_.begin(target.image->width());
+    // Only the columns inside the clip are written, as Qt's fills and copies would be.
+    composed_.begin(target.clip.left(), target.clip.right() + 1);
     bool opaque = true;
     forEachBackground(info, rowTop, viewSize, cols,
                       [&](const QRectF &rect, const QColor &color, BackgroundFill) {

@@ -154,7 +154,7 @@ private:
     void drawRow(QPainter &painter, const ContentsRow &row, double rowTop, QSizeF viewSize,
                  const ContentsSource &source);
     // The raster image a redraw may write rows into directly, and the device pixels it may
-    // write (the clip, whole image rows).
+    // write (inside the clip).
     struct DirectTarget {
         QImage *image = nullptr;
         int dx = 0, dy = 0;
