@@ -2,7 +2,8 @@
 // characters and box drawing, whole and one row at a time, at scale 1 and 2. Beside it, the
 // same rows drawn with Qt's own text drawing (QPainter::drawText per run, laid out every time).
 // Each repaint both with glyphs copied from kept pictures and with every glyph drawn by Qt.
-// Reported: p95 in ms per repaint, the hit rate of the shaping cache and the glyphs copied.
+// Reported: p95 in ms per repaint, the hit rate of the shaping cache, the glyphs copied and the
+// rows written straight into the image (where kept pictures stand for every glyph of a row).
 //
 //   terminal_draw_bench [google benchmark flags]
 #include "terminal/buffer/Buffer.h"
@@ -112,6 +113,9 @@ void BM_TerminalContentsRepaint(benchmark::State &state) {
     state.counters["cleared_bands"] = screen.painter.lastClearedBands();
     state.counters["copied_per_repaint"] = double(screen.painter.copiedGlyphs()) /
                                            double(std::max<std::int64_t>(state.iterations(), 1));
+    // Rows written straight into the image instead of drawn through QPainter.
+    state.counters["composed_per_repaint"] = double(screen.painter.composedRows()) /
+                                             double(std::max<std::int64_t>(state.iterations(), 1));
 }
 BENCHMARK(BM_TerminalContentsRepaint)
     ->ArgsProduct({{1, 2}, {0, 1}, {0, 1}})

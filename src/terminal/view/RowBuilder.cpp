@@ -141,11 +141,18 @@ ViewLineInfo RowBuilder::build(std::int64_t row, const std::vector<RenderCell> &
     std::optional<KittyPlaceholderCell> previousPlaceholder;
     std::optional<Attribute> previousPlaceholderAttribute;
 
+    // The style of the last attribute met: neighbouring cells mostly share one.
+    std::optional<std::pair<Attribute, bool>> styled;
+    TextRunStyle attributeStyle;
     for (std::int64_t c = buildStart(cells, std::min(span.from, n)); c < end;) {
         const RenderCell &cell = cells[std::size_t(c)];
         const std::int64_t s = std::max<std::int64_t>(cell.width, 1);
         const bool link = isLinked(cell, row, c, s);
-        TextRunStyle style = styles_.style(cell.attribute, link);
+        if (!styled || styled->first != cell.attribute || styled->second != link) {
+            attributeStyle = styles_.style(cell.attribute, link);
+            styled.emplace(cell.attribute, link);
+        }
+        TextRunStyle style = attributeStyle;
 
         if (!out.open || out.segment.columnWidth != s) {
             out.closeSegment();
@@ -197,16 +204,22 @@ ViewLineInfo RowBuilder::build(std::int64_t row, const std::vector<RenderCell> &
             previousPlaceholder = std::move(placeholder);
             previousPlaceholderAttribute = cell.attribute;
         } else {
-            QString text =
-                QString::fromUcs4(cell.character.data(), qsizetype(cell.character.size()));
             const bool selector = prefersTextPresentation(cell.character);
-            if (selector)
-                text += QChar(textPresentationSelector);
-            // Marks and selectors may be glyphs of their own, which must not take slots.
-            if (cell.character.size() > 1 || selector)
-                out.appendCluster(c, s, text, style);
-            else
-                out.pending += text;
+            if (cell.character.size() == 1 && !selector && cell.character[0] < 0x10000 &&
+                !QChar::isSurrogate(cell.character[0])) {
+                // One code unit: appended as it is, without a string of its own per cell.
+                out.pending += QChar(char16_t(cell.character[0]));
+            } else {
+                QString text =
+                    QString::fromUcs4(cell.character.data(), qsizetype(cell.character.size()));
+                if (selector)
+                    text += QChar(textPresentationSelector);
+                // Marks and selectors may be glyphs of their own, which must not take slots.
+                if (cell.character.size() > 1 || selector)
+                    out.appendCluster(c, s, text, style);
+                else
+                    out.pending += text;
+            }
             previousPlaceholder.reset();
             previousPlaceholderAttribute.reset();
         }

@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 using namespace pictavo::term;
+using pictavo::term::test::DrawCase;
+using pictavo::term::test::drawCases;
 using pictavo::term::test::DrawnTerminal;
 
 namespace {
@@ -30,39 +32,6 @@ std::int64_t differingPixels(const QImage &a, const QImage &b) {
             n += a.pixel(x, y) != b.pixel(x, y);
     return n;
 }
-
-struct DrawCase {
-    const char *name;
-    const char *bytes;
-    bool selected = false;
-};
-
-const DrawCase drawCases[] = {
-    {"plain", "echo hello, world; ls -la /usr/share ~ {}[]()|_ WMmw@#%&"},
-    {"coloured",
-     "\x1b[31mred \x1b[32;44mgreen on blue\x1b[38;5;208m orange \x1b[38;2;10;200;90;48;5;"
-     "236mtruecolour\x1b[0m"},
-    {"bold and italic", "\x1b[1mbold WMmw \x1b[3mbold italic fjy\x1b[22m italic fjy\x1b[0m"},
-    // Slanted letters reach into the next cell, over the letter drawn there.
-    {"italic overhang",
-     "\x1b[3mf\x1b[0mi \x1b[3mff\x1b[0mil \x1b[3;1mfj\x1b[0m|l \x1b[3mW\x1b[0mT"},
-    // Ink past the row's top or bottom, or across many cells, over its neighbours' own
-    // backgrounds.
-    {"overflowing", "\x1b[41m\x1b[K\r\n\x1b[0m"
-                    "\xc3\x85g\xcc\x88 \xe2\x8c\xa0\xe2\x8c\xa1 \xe2\x88\xab x\xef\xb7\xbd"
-                    "ab "
-                    "Yy\xcc\x83\xcc\x83 q\x1b[44mjW\x1b[0mWj"
-                    "\r\n\x1b[42m\x1b[K\x1b[0m"},
-    {"underlined", "\x1b[4mgjpqy under\x1b[4:3m curly\x1b[4:4m dotted\x1b[4:2m double\x1b[0m "
-                   "\x1b[9mstruck\x1b[0m"},
-    {"wide", "日本語のテキスト 界語 漢字 a界b"},
-    {"emoji", "\xf0\x9f\x98\x80 \xf0\x9f\x8e\x89 ok \xf0\x9f\x91\x8d\xf0\x9f\x8f\xbd"},
-    {"box drawing", "┌──┬──┐ │ab│cd│ words └──┴──┘ ▀▄█░▒▓ x┼y"},
-    {"selected", "a selection over words, wide 界語 and ┼", true},
-    {"inverse", "\x1b[7minverse\x1b[0m \x1b[7;31mred inverse\x1b[0m"},
-    {"faint", "\x1b[2mfaint text\x1b[0m \x1b[2;33mfaint yellow\x1b[0m"},
-    {"marks", "an\u0332\u0332d cafe\u0301 \u0332x \u65e5\u0301 \x1b[44mo\u0308\u0323\x1b[0m end"},
-};
 
 TEST(CellGlyphImages, CopiedGlyphsEqualGlyphsDrawnByQt) {
     for (const DrawCase &c : drawCases)

@@ -31,12 +31,14 @@
 #include <QPaintEvent>
 #include <QProcess>
 #include <QRegion>
+#include <QBackingStore>
 #include <QScreen>
 #include <QScrollBar>
 #include <QStandardPaths>
 #include <QStyle>
 #include <QTest>
 #include <QVariantAnimation>
+#include <qpa/qplatformbackingstore.h>
 #include <cctype>
 #include <chrono>
 #include <cmath>
@@ -209,6 +211,29 @@ TEST(TerminalView, ScrollerColumnNarrowsTheGrid) {
     view.setScrollerStyle(TerminalView::ScrollerStyle::legacy);
     ASSERT_TRUE(eventuallyTrue([&] { return colsNow() == expected(); }));
     EXPECT_LT(colsNow(), wide);
+}
+
+// The window shows rows written straight into its backing store, and they are the pixels
+// QPainter draws for the same rows (the widget grabbed into a pixmap draws them with QPainter).
+TEST(TerminalView, ColouredRowsWrittenIntoTheWindowEqualThePainterDrawing) {
+    TerminalView view;
+    open(view,
+         "printf '\\033[31mred \\033[32;44mgreen on blue\\033[0m words \\342\\224\\234"
+         "\\342\\224\\200\\342\\224\\244 \\347\\225\\214\\350\\252\\236\\n"
+         "\\033[7minverse\\033[0m \\033[1;33mbold yellow\\033[0m'; sleep 30",
+         {500, 200});
+    ASSERT_TRUE(shows(view, "bold yellow"));
+    const std::uint64_t before = view.contentsPainter().composedRows();
+    view.repaint();
+    EXPECT_GT(view.contentsPainter().composedRows(), before);
+    // The view is its own window: its backing store's pixels.
+    const QImage shown =
+        view.backingStore()->handle()->toImage().convertToFormat(QImage::Format_RGB32);
+    const QImage painted = view.grab().toImage().convertToFormat(QImage::Format_RGB32);
+    ASSERT_EQ(shown.size(), painted.size());
+    EXPECT_TRUE(shown == painted);
+    if (const QByteArray dir = qgetenv("PICTAVO_GRAB_DIR"); !dir.isEmpty())
+        shown.save(QString::fromLocal8Bit(dir) + "/terminal-view-composed-rows.png");
 }
 
 TEST(TerminalView, ProgramColoursExactlyTheCellsItWrote) {

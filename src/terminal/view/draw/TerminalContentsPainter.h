@@ -6,8 +6,10 @@
 #include "terminal/view/GlyphSlotFitter.h"
 #include "terminal/view/RowBuilder.h"
 #include "terminal/view/ViewLineInfo.h"
+#include "terminal/view/draw/BoxDrawingPictures.h"
 #include "terminal/view/draw/CellGlyphImages.h"
 #include "terminal/view/draw/ClusterGlyphs.h"
+#include "terminal/view/draw/ComposedRow.h"
 #include "terminal/view/draw/PlaceholderImageCache.h"
 #include "terminal/view/draw/RunDecorations.h"
 #include "terminal/view/draw/ShaperCache.h"
@@ -84,6 +86,11 @@ public:
     // Glyphs are copied from kept pictures where the copy equals drawing them; off, every glyph
     // is rasterised and blended by Qt on each redraw.
     bool cellGlyphImages = true;
+    // Rows whose glyphs are all copies of kept pictures, each over its own background and clear
+    // of every other mark, are written straight into the raster image scanline by scanline
+    // (the same pixels, without a fill of the whole band and a blend per glyph); off, every row
+    // goes through QPainter.
+    bool composeRows = true;
     // Making a picture costs about ten times drawing the glyph once: a redraw makes at most
     // this many, so text in ever new colours (a gradient flooding by) stays near the cost of
     // drawing it directly.
@@ -118,6 +125,8 @@ public:
     // The pieces of the last redraw's area cleared before its rows were drawn: only where no
     // row's own backgrounds replace every pixel.
     int lastClearedBands() const { return lastClearedBands_; }
+    // Rows written straight into the image (composeRows), since construction.
+    std::uint64_t composedRows() const { return composedRows_; }
 
 private:
     struct RunGlyphs;
@@ -144,6 +153,19 @@ private:
                         const ContentsSource &source);
     void drawRow(QPainter &painter, const ContentsRow &row, double rowTop, QSizeF viewSize,
                  const ContentsSource &source);
+    // The raster image a redraw may write rows into directly, and the device pixels it may
+    // write (inside the clip).
+    struct DirectTarget {
+        QImage *image = nullptr;
+        int dx = 0, dy = 0;
+        QRect clip;
+    };
+    std::optional<DirectTarget> directTarget(QPainter &painter, QSizeF viewSize) const;
+    // Writes the row (its text laid out in `placed_`) straight into the direct target, then
+    // draws its box drawings and block elements; false, with nothing drawn, where that would
+    // not give the very pixels drawRow gives.
+    bool composeRow(QPainter &painter, const ContentsRow &row, double rowTop, QSizeF viewSize,
+                    std::int64_t cols);
     void drawBackgrounds(QPainter &painter, const ViewLineInfo &info, double rowTop,
                          QSizeF viewSize, std::int64_t cols);
     // One glyph of the row being drawn: where it goes and the slot it fills.
@@ -168,9 +190,16 @@ private:
     // The glyphs of a cluster run into the one slot at `column`, at their shaped offsets.
     void placeCluster(RowTextRun &out, const ShapedRun &shaped, std::int64_t column,
                       std::int64_t columnWidth, double baseline);
+    // Where every glyph of the row goes, in drawing order (`placed_`), with the runs' strokes.
+    void layoutText(const ViewLineInfo &info, double rowTop);
     // `copies`: glyphs may be copied from kept pictures (their cells show only backgrounds,
-    // box drawings and block elements when the text comes).
-    void drawText(QPainter &painter, const ViewLineInfo &info, double rowTop, bool copies);
+    // box drawings and block elements when the text comes). `laidOut`: layoutText ran already.
+    void drawText(QPainter &painter, const ViewLineInfo &info, double rowTop, bool copies,
+                  bool laidOut);
+    // The kept picture of a glyph in its run's colours, made now while the redraw may make
+    // more; null when it may not. Valid until the next picture is looked up.
+    const CellGlyphImages::Picture *pictureOf(const PlacedGlyph &placed, const QColor &foreground,
+                                              const QColor &background);
     // Copies the glyphs of `placed_` whose kept pictures equal drawing them, and marks them.
     void copyGlyphPictures(QPainter &painter, const ViewLineInfo &info, double rowTop);
     void drawPlaceholders(QPainter &painter, const ViewLineInfo &info, double rowTop,
@@ -197,6 +226,15 @@ private:
     std::vector<std::optional<QRgba64>> columnBackgrounds_; // per column of the row
     CellGlyphImages glyphImages_;
     std::uint64_t copiedGlyphs_ = 0;
+    std::uint64_t composedRows_ = 0;
+    std::optional<DirectTarget> direct_; // of the redraw being drawn
+    ComposedRow composed_;
+    BoxDrawingPictures boxPictures_;
+    std::vector<CustomGlyphItem> drawnOver_; // of the row being composed, drawn by QPainter
+    SolidPixels solidPixels_;
+    // The face of the last picture looked up, and its id in glyphImages_.
+    const ShapedRun::Piece *pictureFace_ = nullptr;
+    std::uint32_t pictureFaceId_ = 0;
     std::size_t newPicturesLeft_ = 0;       // in the redraw being drawn
     std::pair<QColor, QColor> glyphColors_; // the native colours the pictures were made under
     QSizeF cell_{8, 16};

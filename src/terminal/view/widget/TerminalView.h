@@ -76,6 +76,8 @@ public:
     double lineSpacing() const { return lineSpacing_; }
     void setLineSpacing(double spacing);
     QSizeF cellDimension() const { return cell_; }
+    // What draws the grid when no GPU frames do: its caches and counters.
+    const TerminalContentsPainter &contentsPainter() const { return contents_; }
 
     ScrollerStyle scrollerStyle() const { return scrollerStyle_; }
     void setScrollerStyle(ScrollerStyle style);

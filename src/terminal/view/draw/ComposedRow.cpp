@@ -1,0 +1,128 @@
+#include "terminal/view/draw/ComposedRow.h"
+
+#include <QPainter>
+#include <algorithm>
+#include <cstring>
+
+namespace pictavo::term {
+
+namespace {
+
+// Copies `n` pixels. Pictures are a few dozen pixels wide: fixed-size copies that overlap at the
+// end instead of a call per line.
+inline void copyPixels(QRgb *to, const QRgb *from, int n) {
+    if (n >= 8) {
+        int i = 0;
+        for (; i + 8 <= n; i += 8)
+            std::memcpy(to + i, from + i, 8 * sizeof(QRgb));
+        if (i < n)
+            std::memcpy(to + n - 8, from + n - 8, 8 * sizeof(QRgb));
+    } else if (n >= 4) {
+        std::memcpy(to, from, 4 * sizeof(QRgb));
+        std::memcpy(to + n - 4, from + n - 4, 4 * sizeof(QRgb));
+    } else {
+        for (int i = 0; i < n; ++i)
+            to[i] = from[i];
+    }
+}
+
+} // namespace
+
+void ComposedRow::begin(int left, int right) {
+    left_ = std::max(left, 0);
+    const std::size_t n = std::size_t(std::max(right, left_));
+    background_.assign(n, 0);
+    covered_.assign(n, 0);
+    taken_.assign(n, 0);
+    pictures_.clear();
+}
+
+void ComposedRow::fill(int from, int to, QRgb pixel) {
+    const int width = int(background_.size());
+    from = std::clamp(from, left_, width);
+    to = std::clamp(to, left_, width);
+    if (from >= to)
+        return;
+    std::fill(background_.begin() + from, background_.begin() + to, pixel);
+    std::fill(covered_.begin() + from, covered_.begin() + to, 1);
+}
+
+std::optional<QRgb> ComposedRow::backgroundAt(int x) const {
+    if (x < 0 || x >= int(covered_.size()) || !covered_[std::size_t(x)])
+        return std::nullopt;
+    return background_[std::size_t(x)];
+}
+
+void ComposedRow::reserve(int from, int to) {
+    const int width = int(taken_.size());
+    from = std::clamp(from, 0, width);
+    to = std::clamp(to, 0, width);
+    if (from < to)
+        std::fill(taken_.begin() + from, taken_.begin() + to, 1);
+}
+
+bool ComposedRow::place(const QImage &picture, QPoint at, QRgb background) {
+    const int from = at.x(), to = at.x() + picture.width();
+    if (from < 0 || to > int(background_.size()) || picture.depth() != 32)
+        return false;
+    for (int x = from; x < to; ++x)
+        if (!covered_[std::size_t(x)] || taken_[std::size_t(x)] ||
+            background_[std::size_t(x)] != background)
+            return false;
+    std::fill(taken_.begin() + from, taken_.begin() + to, 1);
+    pictures_.push_back(Placed{picture, picture.constBits(), picture.bytesPerLine(), at.x(),
+                               at.y(), picture.width(), picture.height()});
+    return true;
+}
+
+void ComposedRow::write(uchar *band, qsizetype bytesPerLine, int height) {
+    // The covered spans of the row, found once.
+    spans_.clear();
+    const int width = int(covered_.size());
+    for (int x = left_; x < width;) {
+        if (!covered_[std::size_t(x)]) {
+            ++x;
+            continue;
+        }
+        const int from = x;
+        while (x < width && covered_[std::size_t(x)])
+            ++x;
+        spans_.push_back({from, x});
+    }
+    auto line = [&](int y) { return reinterpret_cast<QRgb *>(band + bytesPerLine * y); };
+    for (int y = 0; y < height; ++y)
+        for (const Span &span : spans_)
+            std::memcpy(line(y) + span.from, background_.data() + span.from,
+                        std::size_t(span.to - span.from) * sizeof(QRgb));
+    // The band (some hundred kilobytes) is still in the cache when the pictures go over it.
+    for (const Placed &p : pictures_) {
+        const int from = std::max(p.y, 0), to = std::min(p.y + p.height, height);
+        for (int y = from; y < to; ++y)
+            copyPixels(line(y) + p.x,
+                       reinterpret_cast<const QRgb *>(p.first + p.bytesPerLine * (y - p.y)),
+                       p.width);
+    }
+}
+
+void ComposedRow::end() { pictures_.clear(); }
+
+QRgb SolidPixels::of(const QColor &color, QImage::Format format) {
+    if (format != format_) {
+        pixels_.clear();
+        format_ = format;
+    }
+    const quint64 key = quint64(color.rgba64());
+    if (const auto it = pixels_.find(key); it != pixels_.end())
+        return it->second;
+    QImage pixel(1, 1, format);
+    {
+        QPainter p(&pixel);
+        p.setCompositionMode(QPainter::CompositionMode_Source);
+        p.fillRect(QRect(0, 0, 1, 1), color);
+    }
+    const QRgb value = *reinterpret_cast<const QRgb *>(pixel.constScanLine(0));
+    pixels_.emplace(key, value);
+    return value;
+}
+
+} // namespace pictavo::term
