@@ -27,11 +27,28 @@ uniform float contrast;
 uniform float saturation;
 uniform vec3 gains;
 uniform float opacity;
+// What `frame` holds: 0 premultiplied BGRA; 1 luma, with Cb in chromaB and Cr in chromaR; 2 luma,
+// with CbCr pairs in chromaB.
+uniform int source;
+uniform sampler2D chromaB;
+uniform sampler2D chromaR;
+// Samples less yuvOffset, times yuvToRgb: the frame's matrix with its range folded in.
+uniform mat3 yuvToRgb;
+uniform vec3 yuvOffset;
 // The reference grade keeps 8-bit colour between its steps; rounding here too keeps the two
 // within a step of each other when later steps amplify the difference.
 vec3 eightBit(vec3 v) { return floor(v * 255.0 + 0.5) / 255.0; }
+vec4 sourcePixel() {
+    if (source == 0)
+        return texture(frame, uv);
+    vec2 chroma = source == 1 ? vec2(texture(chromaB, uv).r, texture(chromaR, uv).r)
+                              : texture(chromaB, uv).rg;
+    vec3 yuv = vec3(texture(frame, uv).r, chroma);
+    // Opaque, and 8-bit as the processor's conversion hands its frames on.
+    return vec4(eightBit(clamp(yuvToRgb * (yuv - yuvOffset), 0.0, 1.0)), 1.0);
+}
 void main() {
-    vec4 p = texture(frame, uv);
+    vec4 p = sourcePixel();
     if (p.a <= 0.0) {
         color = vec4(0.0);
         return;

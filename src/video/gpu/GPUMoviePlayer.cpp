@@ -11,6 +11,8 @@ namespace pictavo {
 GPUMoviePlayer::GPUMoviePlayer(std::unique_ptr<TrackPlayer> player, GPUPassthroughView *view)
     : player_(std::move(player)), view_(view), guard_(std::make_unique<QObject>()) {
     player_->setVolume(0);
+    // The surface turns the decoder's planes into RGB itself: no frame is converted here.
+    player_->preferPlanes();
     QPointer<QObject> guard = guard_.get();
     TrackPlayer *raw = player_.get();
     opening_ = std::thread([raw, guard, this] {
@@ -97,12 +99,12 @@ void GPUMoviePlayer::pump() {
     if (status_ != 1 || !view_)
         return;
     // The decode thread queues the frame a seek lands on: nothing is decoded here.
-    const std::optional<QImage> frame = player_->playingFrame(player_->currentTime());
+    std::optional<VideoPicture> frame = player_->playingPicture(player_->currentTime());
     if (!frame)
         return;
-    if (frame->cacheKey() != shownKey_) {
-        shownKey_ = frame->cacheKey();
-        view_->setFrame(*frame);
+    if (!frame->sameAs(shown_)) {
+        shown_ = std::move(*frame);
+        view_->setFrame(shown_);
     }
     // Once the seek is done the frame due is the seek's own, even when it was handed over
     // before the completion arrived.

@@ -15,9 +15,11 @@ namespace pictavo {
 class GPUPassthroughView;
 
 // A movie object's player for GPU playback: the track player's decode engine without sound,
-// with its own clock and rate. The movie is opened on a thread of its own; its time runs at the
-// rate meanwhile, and once open it is sought to where that time has got to. Frames reach the clip's surface on the GUI thread (`pump`), and
-// the player is ready for display once a frame of the current seek has been uploaded there.
+// with its own clock and rate, handing out the decoder's YCbCr planes for the surface to turn
+// into RGB. The movie is opened on a thread of its own; its time runs at the rate meanwhile, and
+// once open it is sought to where that time has got to. Frames reach the clip's surface on the
+// GUI thread (`pump`), and the player is ready for display once a frame of the current seek has
+// been uploaded there.
 class GPUMoviePlayer : public GPUClipPlayer {
 public:
     GPUMoviePlayer(std::unique_ptr<TrackPlayer> player, GPUPassthroughView *view);
@@ -51,7 +53,7 @@ private:
     bool seekDone_ = false;
     bool frameOfSeekShown_ = false;
     std::function<void()> pendingDone_;
-    qint64 shownKey_ = 0;
+    VideoPicture shown_; // held, so that a new picture never shares its address
 };
 
 } // namespace pictavo

@@ -7,6 +7,7 @@
 #include "video/gpu/GPUGradeShader.h"
 #include "video/playback/CurveCube.h"
 
+#include <QGenericMatrix>
 #include <QOpenGLContext>
 #include <QOpenGLFunctions_3_3_Core>
 #include <QOpenGLShaderProgram>
@@ -38,18 +39,28 @@ GPUPassthroughView::~GPUPassthroughView() {
 
 void GPUPassthroughView::release() {
     program_.reset();
-    if (frameTexture_)
-        gl_->glDeleteTextures(1, &frameTexture_);
-    if (cubeTexture_)
-        gl_->glDeleteTextures(1, &cubeTexture_);
+    for (unsigned *t : {&frameTexture_, &cubeTexture_, &planeTextures_[0], &planeTextures_[1],
+                        &planeTextures_[2]})
+        if (*t) {
+            gl_->glDeleteTextures(1, t);
+            *t = 0;
+        }
     if (vao_)
         gl_->glDeleteVertexArrays(1, &vao_);
-    frameTexture_ = cubeTexture_ = vao_ = 0;
-    textureSize_ = QSize();
+    vao_ = 0;
+    frameStorage_ = {};
+    for (Storage &held : planeStorage_)
+        held = {};
     gl_ = nullptr;
 }
 
-void GPUPassthroughView::setFrame(QImage frame) {
+void GPUPassthroughView::prepare() {
+    // Reading the surface back makes it ready to draw; nothing is shown.
+    if (!gl_ && !failed_)
+        grabFramebuffer();
+}
+
+void GPUPassthroughView::setFrame(VideoPicture frame) {
     frame_ = std::move(frame);
     frameDirty_ = true;
     uploaded_ = false;
@@ -111,6 +122,8 @@ void GPUPassthroughView::initializeGL() {
     };
     frameTexture_ = makeTexture(GL_TEXTURE_2D);
     cubeTexture_ = makeTexture(GL_TEXTURE_3D);
+    for (unsigned &t : planeTextures_)
+        t = makeTexture(GL_TEXTURE_2D);
 }
 
 void GPUPassthroughView::uploadCube() {
@@ -128,26 +141,58 @@ void GPUPassthroughView::uploadCube() {
                       cube.constData());
 }
 
+void GPUPassthroughView::upload(unsigned texture, Storage &held, unsigned internalFormat,
+                                unsigned format, QSize size, int rowPixels, const void *pixels) {
+    gl_->glBindTexture(GL_TEXTURE_2D, texture);
+    gl_->glPixelStorei(GL_UNPACK_ROW_LENGTH, rowPixels);
+    // Storage of the size held is refilled in place: new storage for every frame costs a clear
+    // of it too.
+    if (held.size == size && held.format == internalFormat) {
+        gl_->glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, size.width(), size.height(), format,
+                             GL_UNSIGNED_BYTE, pixels);
+    } else {
+        gl_->glTexImage2D(GL_TEXTURE_2D, 0, GLint(internalFormat), size.width(), size.height(), 0,
+                          format, GL_UNSIGNED_BYTE, pixels);
+        held = {size, internalFormat};
+    }
+    gl_->glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
+}
+
+void GPUPassthroughView::uploadFrame() {
+    if (const std::shared_ptr<const YUVPlanes> &planes = frame_.planes) {
+        // One byte a sample (two for NV12's CbCr pairs), rows as the decoder laid them out.
+        gl_->glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+        upload(planeTextures_[0], planeStorage_[0], GL_R8, GL_RED, planes->size(),
+               planes->stride(0), planes->data(0));
+        if (planes->layout() == YUVPlanes::Layout::ThreePlanes) {
+            for (int p = 1; p < 3; ++p)
+                upload(planeTextures_[p], planeStorage_[p], GL_R8, GL_RED, planes->chromaSize(),
+                       planes->stride(p), planes->data(p));
+            source_ = 1;
+        } else {
+            upload(planeTextures_[1], planeStorage_[1], GL_RG8, GL_RG, planes->chromaSize(),
+                   planes->stride(1) / 2, planes->data(1));
+            source_ = 2;
+        }
+        gl_->glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+        yuvToRGB_ = yuvToRGB(planes->matrix(), planes->fullRange());
+        yuvOffsets_ = yuvOffsets(planes->fullRange());
+        return;
+    }
+    const QImage image = frame_.image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    // ARGB32 in memory on a little-endian machine is B, G, R, A.
+    upload(frameTexture_, frameStorage_, GL_RGBA8, GL_BGRA, image.size(),
+           int(image.bytesPerLine() / 4), image.constBits());
+    source_ = 0;
+}
+
 void GPUPassthroughView::paintGL() {
     if (!gl_ || failed_)
         return;
     gl_->glClearColor(0, 0, 0, 0);
     gl_->glClear(GL_COLOR_BUFFER_BIT);
     if (frameDirty_ && !frame_.isNull()) {
-        const QImage upload = frame_.convertToFormat(QImage::Format_ARGB32_Premultiplied);
-        gl_->glBindTexture(GL_TEXTURE_2D, frameTexture_);
-        gl_->glPixelStorei(GL_UNPACK_ROW_LENGTH, int(upload.bytesPerLine() / 4));
-        // ARGB32 in memory on a little-endian machine is B, G, R, A. A frame of the size held
-        // refills the texture in place: new storage for every frame costs a clear of it too.
-        if (upload.size() == textureSize_) {
-            gl_->glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, upload.width(), upload.height(), GL_BGRA,
-                                 GL_UNSIGNED_BYTE, upload.constBits());
-        } else {
-            gl_->glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, upload.width(), upload.height(), 0,
-                              GL_BGRA, GL_UNSIGNED_BYTE, upload.constBits());
-            textureSize_ = upload.size();
-        }
-        gl_->glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
+        uploadFrame();
         frameDirty_ = false;
         uploaded_ = true;
     }
@@ -165,10 +210,19 @@ void GPUPassthroughView::paintGL() {
     program_->setUniformValue("saturation", float(v.params.saturation));
     program_->setUniformValue("gains", float(gains[0]), float(gains[1]), float(gains[2]));
     program_->setUniformValue("opacity", float(opacity_));
+    program_->setUniformValue("source", source_);
+    program_->setUniformValue("chromaB", 2);
+    program_->setUniformValue("chromaR", 3);
+    program_->setUniformValue("yuvToRgb", QMatrix3x3(yuvToRGB_.data()));
+    program_->setUniformValue("yuvOffset", yuvOffsets_[0], yuvOffsets_[1], yuvOffsets_[2]);
     gl_->glActiveTexture(GL_TEXTURE0);
-    gl_->glBindTexture(GL_TEXTURE_2D, frameTexture_);
+    gl_->glBindTexture(GL_TEXTURE_2D, source_ == 0 ? frameTexture_ : planeTextures_[0]);
     gl_->glActiveTexture(GL_TEXTURE1);
     gl_->glBindTexture(GL_TEXTURE_3D, cubeTexture_);
+    gl_->glActiveTexture(GL_TEXTURE2);
+    gl_->glBindTexture(GL_TEXTURE_2D, planeTextures_[1]);
+    gl_->glActiveTexture(GL_TEXTURE3);
+    gl_->glBindTexture(GL_TEXTURE_2D, planeTextures_[2]);
     gl_->glBindVertexArray(vao_);
     gl_->glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
     gl_->glBindVertexArray(0);

@@ -43,15 +43,18 @@ constexpr double pictureAtLeastEvery = 0.1;
 struct MoviePlayer::Impl {
     struct QueuedFrame {
         double pts = 0;
-        QImage image;
+        VideoPicture picture;
     };
 
     std::filesystem::path url;
     double duration = 0;
+    bool planes = false; // pictures handed out as planes where the movie allows (set before load)
 
     // Set by load(), used on the GUI thread afterwards.
     std::unique_ptr<ExactFrames> exact;
     std::unique_ptr<AudioReader> audioReader; // handed to the output on first use
+    bool soundDeferred = false; // muted at load: the reader is opened when a level is set
+    QTransform orientation;     // the pictures' display transform
     std::unique_ptr<AudioOutput> audio;
     double volume = 1;
 
@@ -66,7 +69,7 @@ struct MoviePlayer::Impl {
     std::deque<QueuedFrame> queue;    // frames of the current generation, in order
     // The frame the seek of settledGeneration landed on, with the time it was sought for: a
     // paused track shows it rather than decoding the same frame again on the GUI thread.
-    std::optional<std::pair<double, QImage>> landed;
+    std::optional<std::pair<double, VideoPicture>> landed;
     std::vector<std::function<void()>> completions;
     long long dropped = 0;
     // The clock as the GUI thread last set or read it, for the decode thread: source seconds, the
@@ -142,18 +145,18 @@ struct MoviePlayer::Impl {
                     showing = std::move(held);
                     showingPts = heldPts;
                 }
-                std::optional<QImage> image;
+                std::optional<VideoPicture> picture;
                 if (showing)
-                    image = decoder->image(showing.get());
+                    picture = decoder->picture(std::move(showing), planes);
                 // The target's frame stays first in the queue: a track that asks for the frame
                 // at the target (its seek's completion) gets it.
                 std::optional<QueuedFrame> due = chase(*decoder, held, heldPts, working);
                 lock.lock();
                 if (working != generation)
                     continue;
-                if (image) {
-                    queue.push_back({showingPts, *image});
-                    landed.emplace(target, std::move(*image));
+                if (picture) {
+                    queue.push_back({showingPts, *picture});
+                    landed.emplace(target, std::move(*picture));
                 }
                 if (due)
                     queue.push_back(std::move(*due));
@@ -177,14 +180,14 @@ struct MoviePlayer::Impl {
             if (passed)
                 ++dropped;
             lock.unlock();
-            std::optional<QImage> image;
+            std::optional<VideoPicture> picture;
             if (f && !passed)
-                image = decoder->image(f.get());
+                picture = decoder->picture(std::move(f), planes);
             held = std::move(next);
             heldPts = nextPts;
             lock.lock();
-            if (g == generation && image) {
-                queue.push_back({pts, std::move(*image)});
+            if (g == generation && picture) {
+                queue.push_back({pts, std::move(*picture)});
                 lastPicture = now;
             }
         }
@@ -226,10 +229,10 @@ struct MoviePlayer::Impl {
         }
         if (!reached)
             return std::nullopt;
-        std::optional<QImage> image = decoder.image(reached.get());
-        if (!image)
+        std::optional<VideoPicture> picture = decoder.picture(std::move(reached), planes);
+        if (!picture)
             return std::nullopt;
-        return QueuedFrame{reachedPts, std::move(*image)};
+        return QueuedFrame{reachedPts, std::move(*picture)};
     }
 
     // The host time at which the first queued frame can no longer be shown: the one after it is
@@ -297,14 +300,23 @@ MovieInfo MoviePlayer::load() {
     MovieInfo info;
     std::string error;
     std::unique_ptr<MovieReader> reader = MovieReader::open(d->url, &error);
-    d->audioReader = AudioReader::open(d->url);
+    // Each file opened here reads its streams' headers and decodes a little: a player muted
+    // before it loads (a movie object's surface) opens its sound only once it is given a level.
+    if (d->volume > 0 || !reader)
+        d->audioReader = AudioReader::open(d->url);
+    else
+        d->soundDeferred = true;
     if (reader) {
         info.duration = reader->duration();
         const QTransform turn = reader->preferredTransform();
         const QRectF shown = turn.mapRect(QRectF(QPointF(0, 0), QSizeF(reader->size())));
         info.size = QSizeF(std::abs(shown.width()), std::abs(shown.height()));
         info.transformIdentity = turn.isIdentity();
-        auto exactDecoder = MovieDecoder::open(d->url);
+        // A player handing out planes plays on a surface, which asks for no exact frames: their
+        // decoder is opened on first use.
+        d->orientation = turn;
+        std::unique_ptr<MovieDecoder> exactDecoder =
+            d->planes ? nullptr : MovieDecoder::open(d->url);
         // The playing decoder's own threads are made as it opens: on a thread that yields, so
         // that they yield too.
         std::unique_ptr<MovieDecoder> playDecoder;
@@ -313,10 +325,12 @@ MovieInfo MoviePlayer::load() {
             playDecoder = MovieDecoder::open(d->url);
         });
         opener.join();
-        if (exactDecoder && playDecoder) {
-            exactDecoder->orientation = turn;
+        if (playDecoder && (exactDecoder || d->planes)) {
             playDecoder->orientation = turn;
-            d->exact = std::make_unique<ExactFrames>(std::move(exactDecoder));
+            if (exactDecoder) {
+                exactDecoder->orientation = turn;
+                d->exact = std::make_unique<ExactFrames>(std::move(exactDecoder));
+            }
             d->thread = std::thread(
                 [this, dec = std::move(playDecoder)]() mutable { d->decodeLoop(std::move(dec)); });
         }
@@ -385,6 +399,15 @@ void MoviePlayer::seek(double seconds, std::function<void()> done) {
 }
 
 std::optional<QImage> MoviePlayer::playingFrame(double seconds) {
+    const std::optional<VideoPicture> picture = playingPicture(seconds);
+    return picture ? picture->toImage() : std::nullopt;
+}
+
+void MoviePlayer::preferPlanes() {
+    d->planes = true;
+}
+
+std::optional<VideoPicture> MoviePlayer::playingPicture(double seconds) {
     {
         std::lock_guard lock(d->mutex);
         d->seenTime = seconds;
@@ -406,10 +429,15 @@ std::optional<QImage> MoviePlayer::playingFrame(double seconds) {
     d->wake.notify_all(); // frames taken, or the clock it reckons with has moved
     if (!d->shown)
         return std::nullopt;
-    return d->shown->image;
+    return d->shown->picture;
 }
 
 std::optional<QImage> MoviePlayer::frameAccurate(double seconds) {
+    if (!d->exact && d->planes && d->thread.joinable())
+        if (std::unique_ptr<MovieDecoder> decoder = MovieDecoder::open(d->url)) {
+            decoder->orientation = d->orientation;
+            d->exact = std::make_unique<ExactFrames>(std::move(decoder));
+        }
     return d->exact ? d->exact->frame(seconds) : std::nullopt;
 }
 
@@ -417,11 +445,15 @@ std::optional<QImage> MoviePlayer::seekedFrame(double seconds) {
     std::lock_guard lock(d->mutex);
     if (d->settledGeneration != d->generation || !d->landed || d->landed->first != seconds)
         return std::nullopt;
-    return d->landed->second;
+    return d->landed->second.toImage();
 }
 
 void MoviePlayer::setVolume(double volume) {
     d->volume = volume;
+    if (volume > 0 && d->soundDeferred) {
+        d->soundDeferred = false;
+        d->audioReader = AudioReader::open(d->url);
+    }
     if (d->audio)
         d->audio->setVolume(volume);
 }

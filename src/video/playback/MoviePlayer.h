@@ -26,6 +26,8 @@ public:
     void setRate(double rate) override;
     void seek(double seconds, std::function<void()> done) override;
     std::optional<QImage> playingFrame(double seconds) override;
+    void preferPlanes() override;
+    std::optional<VideoPicture> playingPicture(double seconds) override;
     std::optional<QImage> frameAccurate(double seconds) override;
     std::optional<QImage> seekedFrame(double seconds) override;
     void setVolume(double volume) override;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "video/sources/VideoPicture.h"
+
 #include <QImage>
 #include <QSizeF>
 #include <functional>
@@ -38,6 +40,17 @@ public:
     // The frame due at `seconds`, the player's time as the caller last read it, while it plays
     // forwards: the last frame whose time is not after it. None when it has none yet.
     virtual std::optional<QImage> playingFrame(double seconds) = 0;
+    // Asks, before `load`, for the playing frames as the decoder's YCbCr planes where the movie
+    // allows: for a surface that turns them into RGB itself. A player without planes ignores it.
+    virtual void preferPlanes() {}
+    // The frame playingFrame finds, as the player holds it: the planes preferPlanes asked for,
+    // or the image.
+    virtual std::optional<VideoPicture> playingPicture(double seconds) {
+        std::optional<QImage> frame = playingFrame(seconds);
+        if (!frame)
+            return std::nullopt;
+        return VideoPicture{std::move(*frame), nullptr};
+    }
     // The exact frame showing at a source time (already within the movie), without colour
     // adjustment; none when no picture can be made.
     virtual std::optional<QImage> frameAccurate(double seconds) = 0;
@@ -48,7 +61,8 @@ public:
         (void)seconds;
         return std::nullopt;
     }
-    // The sound's level, 0 … 1.
+    // The sound's level, 0 … 1. A player muted before it loads may open its sound only when it
+    // is first given a level.
     virtual void setVolume(double volume) = 0;
 };
 

@@ -1,5 +1,7 @@
 #include "video/sources/BGRAConverter.h"
 
+#include "video/sources/YUVMatrix.h"
+
 extern "C" {
 #include <libavutil/buffer.h>
 #include <libavutil/macros.h>
@@ -12,38 +14,21 @@ namespace pictavo {
 
 namespace {
 
-// The matrix that turns the frame's YCbCr into RGB. An untagged frame is taken as BT.709 from
-// 720 lines up and BT.601 below, as players do.
+// swscale's name for the frame's matrix.
 int swsMatrixOf(const AVFrame *f) {
-    switch (f->colorspace) {
-    case AVCOL_SPC_BT709:
-        return SWS_CS_ITU709;
-    case AVCOL_SPC_FCC:
-        return SWS_CS_FCC;
-    case AVCOL_SPC_BT470BG:
-    case AVCOL_SPC_SMPTE170M:
+    switch (yuvMatrixOf(f)) {
+    case YUVMatrix::BT601:
         return SWS_CS_ITU601;
-    case AVCOL_SPC_SMPTE240M:
+    case YUVMatrix::BT709:
+        return SWS_CS_ITU709;
+    case YUVMatrix::FCC:
+        return SWS_CS_FCC;
+    case YUVMatrix::SMPTE240M:
         return SWS_CS_SMPTE240M;
-    case AVCOL_SPC_BT2020_NCL:
-    case AVCOL_SPC_BT2020_CL:
+    case YUVMatrix::BT2020:
         return SWS_CS_BT2020;
-    default:
-        return f->height >= 720 ? SWS_CS_ITU709 : SWS_CS_ITU601;
     }
-}
-
-bool fullRange(const AVFrame *f) {
-    switch (f->format) {
-    case AV_PIX_FMT_YUVJ420P:
-    case AV_PIX_FMT_YUVJ422P:
-    case AV_PIX_FMT_YUVJ444P:
-    case AV_PIX_FMT_YUVJ440P:
-    case AV_PIX_FMT_YUVJ411P:
-        return true;
-    default:
-        return f->color_range == AVCOL_RANGE_JPEG;
-    }
+    return SWS_CS_DEFAULT;
 }
 
 // A converter of w × h frames of `format` to BGRA of the same size that works on as many
@@ -135,7 +120,7 @@ AVFramePtr BGRAConverter::convert(const AVFrame *src) {
     if (isYUV(srcFormat)) {
         // The frame's own matrix and range: a wrong matrix shifts every colour.
         const int *coefficients = sws_getCoefficients(swsMatrixOf(src));
-        sws_setColorspaceDetails(scaler_, coefficients, fullRange(src) ? 1 : 0,
+        sws_setColorspaceDetails(scaler_, coefficients, yuvFullRange(src) ? 1 : 0,
                                  sws_getCoefficients(SWS_CS_DEFAULT), 1, 0, 1 << 16, 1 << 16);
     }
     uint8_t *planes[4] = {out->data[0], nullptr, nullptr, nullptr};

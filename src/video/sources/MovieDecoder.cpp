@@ -113,4 +113,15 @@ std::optional<QImage> MovieDecoder::image(const AVFrame *frame) {
     return image;
 }
 
+std::optional<VideoPicture> MovieDecoder::picture(AVFramePtr frame, bool planes) {
+    if (!frame)
+        return std::nullopt;
+    if (planes && orientation.isIdentity() && YUVPlanes::handles(frame.get()))
+        return VideoPicture{QImage(), YUVPlanes::of(std::move(frame))};
+    std::optional<QImage> turned = image(frame.get());
+    if (!turned)
+        return std::nullopt;
+    return VideoPicture{std::move(*turned), nullptr};
+}
+
 } // namespace pictavo

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "video/sources/BGRAConverter.h"
+#include "video/sources/VideoPicture.h"
 
 #include <QImage>
 #include <QTransform>
@@ -41,6 +42,10 @@ public:
     // An upright image of a decoded frame: converted to BGRA (sharing the converted buffer's
     // memory) and turned by `orientation` when that is no identity.
     std::optional<QImage> image(const AVFrame *frame);
+    // A decoded frame as a player hands it out: with `planes`, its YCbCr planes untouched where
+    // YUVPlanes takes them and the pictures need no turning; otherwise `image`. None when no
+    // picture can be made.
+    std::optional<VideoPicture> picture(AVFramePtr frame, bool planes);
     // The display transform of the movie's pictures (its rotation); translation is ignored.
     QTransform orientation;
 

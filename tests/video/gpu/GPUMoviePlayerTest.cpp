@@ -1,6 +1,7 @@
 // A movie object's GPU player over a real movie: a seek asked for before the movie is open lands
 // on its frame, which reaches the clip's surface and makes the player ready; a file that will
-// not open reports failure and never becomes ready.
+// not open reports failure and never becomes ready; the planes it plays with leave its exact
+// frames as they were.
 #include "video/gpu/GPUMoviePlayer.h"
 
 #include "video/gpu/GPUGradeBox.h"
@@ -56,6 +57,19 @@ TEST(GPUMoviePlayer, EarlySeekLandsOnItsFrameAndMakesThePlayerReady) {
     EXPECT_LT(qRed(centre), 40);
     EXPECT_LT(qGreen(centre), 40);
     EXPECT_GT(qBlue(centre), 200); // the third second is blue
+
+    // A movie player asked for planes, muted before it loads (as the GPU player makes it), still
+    // gives exact frames, its decoder for them opened on first use.
+    std::unique_ptr<TrackPlayer> planar = MoviePlayer::make(movie.toStdString());
+    planar->preferPlanes();
+    planar->setVolume(0);
+    ASSERT_TRUE(planar->load().size.has_value());
+    const std::optional<QImage> exact = planar->frameAccurate(1.5);
+    ASSERT_TRUE(exact.has_value());
+    const QRgb second = exact->pixel(80, 45);
+    EXPECT_LT(qRed(second), 40);
+    EXPECT_GT(qGreen(second), 200); // the second second is lime
+    EXPECT_LT(qBlue(second), 40);
 
     QTemporaryDir bad;
     const QString broken = bad.filePath("broken.mp4");
