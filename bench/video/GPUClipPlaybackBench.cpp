@@ -4,10 +4,12 @@
 //   xvfb-run -a ./bench_gpu_clips --benchmark_min_time=1x
 // Playback reports the surfaces whose shown frame (read back from each surface by the frame number
 // drawn into the picture) was more than one frame off its target (goal 0) and the 95th
-// percentile of `sync` on the GUI thread (goal at most 1 ms). Decoding reports, per clip, the
-// seconds a clip's player spends decoding the whole movie into the upright BGRA frames its
-// surface uploads, and `ffmpeg -benchmark -i clip.mp4 -f null -` on the same file (its rtime;
-// goal at most 1.1), with the decoding alone beside it. The grade reports our time per
+// percentile of `sync` on the GUI thread (goal at most 1 ms), with its longest. Decoding reports,
+// per clip, the seconds a clip's player spends decoding the whole movie into the pictures its
+// surface uploads (the decoder's YCbCr planes, which the surface converts), and
+// `ffmpeg -benchmark -i clip.mp4 -f null -` on the same file (its rtime; goal at most 1.1), with
+// the decoding alone and the decoding with a BGRA conversion per frame (what the player did
+// before the surfaces converted) beside it. The grade reports our time per
 // frame over FFmpeg's (its -benchmark rtime on ten raw frames, less a pass through `null`; goal
 // at most 1.0).
 #include "document/Annotation.h"
@@ -140,6 +142,7 @@ void BM_FourClipsPlaying(benchmark::State &state) {
         state.counters["checked_surfaces"] = double(checked * 4);
         state.counters["off_frames"] = double(offFrames);
         state.counters["sync_p95_ms"] = percentile(syncMs, 0.95);
+        state.counters["sync_max_ms"] = percentile(syncMs, 1.0);
     }
 }
 BENCHMARK(BM_FourClipsPlaying)->Unit(benchmark::kSecond)->Iterations(1);
@@ -154,18 +157,25 @@ double rtimeOf(const QStringList &arguments) {
     return m.hasMatch() ? m.captured(1).toDouble() : 0;
 }
 
-// The decode thread's work for one movie: every frame decoded, and (with `toImage`) turned into
-// the BGRA image the surface uploads, as MoviePlayer's decode loop does.
-double decodeSeconds(const QString &path, bool toImage) {
+// What the decode thread makes of each frame of a movie.
+enum class Made { nothing, playerPicture, bgraImage };
+
+// The decode thread's work for one movie: every frame decoded, and made into what `made` says:
+// the picture the GPU player hands its surface (as MoviePlayer's decode loop makes it), or a BGRA
+// image.
+double decodeSeconds(const QString &path, Made made) {
     QElapsedTimer clock;
     clock.start();
     auto decoder = MovieDecoder::open(path.toStdString());
     if (!decoder)
         return 0;
     double pts = 0;
-    while (AVFramePtr f = decoder->next(&pts))
-        if (toImage)
+    while (AVFramePtr f = decoder->next(&pts)) {
+        if (made == Made::playerPicture)
+            benchmark::DoNotOptimize(decoder->picture(std::move(f), true));
+        else if (made == Made::bgraImage)
             benchmark::DoNotOptimize(decoder->image(f.get()));
+    }
     return clock.nsecsElapsed() / 1e9;
 }
 
@@ -179,12 +189,14 @@ void BM_ClipDecoding(benchmark::State &state) {
         double worst = 0;
         for (int k = 0; k < 4; ++k) {
             const QString &p = paths[std::size_t(k)];
-            const double ours = decodeSeconds(p, true);
-            const double decodeOnly = decodeSeconds(p, false);
+            const double ours = decodeSeconds(p, Made::playerPicture);
+            const double decodeOnly = decodeSeconds(p, Made::nothing);
+            const double withBGRA = decodeSeconds(p, Made::bgraImage);
             const double theirs = rtimeOf({"-i", p, "-f", "null", "-"});
             const std::string clip = "clip" + std::to_string(k) + "_";
             state.counters[clip + "ours_s"] = ours;
             state.counters[clip + "decode_only_s"] = decodeOnly;
+            state.counters[clip + "with_bgra_s"] = withBGRA;
             state.counters[clip + "ffmpeg_s"] = theirs;
             state.counters[clip + "ours_over_ffmpeg"] = theirs > 0 ? ours / theirs : 0;
             worst = std::max(worst, theirs > 0 ? ours / theirs : 0);

@@ -38,12 +38,6 @@ void GPUClipLayers::show(const std::function<bool(int clipIndex)> &visible) {
             host->setVisible(visible(index));
 }
 
-void GPUClipLayers::repaintOverlays() {
-    for (const auto &overlay : overlays_)
-        if (overlay && overlay->isVisible())
-            overlay->update();
-}
-
 void GPUClipLayers::teardown() {
     for (const auto &overlay : overlays_)
         delete overlay.data();

@@ -23,8 +23,6 @@ public:
     const std::vector<QPointer<GPUFrontOverlayView>> &overlays() const { return overlays_; }
     // Shows every overlay and each host whose clip `visible` says is shown.
     void show(const std::function<bool(int clipIndex)> &visible);
-    // Asks every shown overlay to draw its slice again.
-    void repaintOverlays();
     // Removes and deletes the overlays (the hosts belong to their players' owner).
     void teardown();
 

@@ -54,6 +54,8 @@ std::unique_ptr<GPUClipPlayback> GPUClipPlayback::make(std::vector<GPUClipSync::
         hostSeconds);
     p->layers_ =
         std::make_unique<GPUClipLayers>(p->canvas_.widget, clips, views, p->canvas_.paintSegment);
+    for (const Host &host : p->hosts_)
+        host.view->prepare();
     return p;
 }
 
@@ -84,7 +86,7 @@ void GPUClipPlayback::sync(double outT, double rate, bool playing) {
         if (h.view->geometry() != frame)
             h.view->setGeometry(frame);
         h.view->setOpacity(a->opacity);
-        if (h.grade->key() != a->clipColorKey()) {
+        if (!h.grade->holds(*a)) {
             h.grade->push(*a);
             h.view->update();
         }
@@ -102,7 +104,10 @@ void GPUClipPlayback::sync(double outT, double rate, bool playing) {
             return false;
         });
     }
-    layers_->repaintOverlays();
+    // The overlays are not asked to draw again here: they are the canvas's children, so whatever
+    // makes the canvas repaint (a new time, an edit) repaints them over the same area, and a move
+    // or a show repaints them by itself. Asked on every tick, each would have the whole window
+    // composed again even when nothing they draw had changed.
 }
 
 void GPUClipPlayback::teardown() {

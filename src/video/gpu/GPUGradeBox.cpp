@@ -3,6 +3,8 @@
 #include "document/Annotation.h"
 #include "video/playback/VideoTrack.h"
 
+#include <cmath>
+
 namespace pictavo {
 
 void GPUGradeBox::push(const Annotation &a) {
@@ -31,6 +33,16 @@ GPUGradeBox::Values GPUGradeBox::values() const {
 QString GPUGradeBox::key() const {
     std::lock_guard guard(lock_);
     return values_.key;
+}
+
+bool GPUGradeBox::holds(const Annotation &a) const {
+    // NaN settings match themselves, as their keys do.
+    const auto same = [](double x, double y) { return x == y || (std::isnan(x) && std::isnan(y)); };
+    std::lock_guard guard(lock_);
+    const ClipColorGrade::Params &p = values_.params;
+    return same(p.brightness, a.clipColorBrightness) && same(p.contrast, a.clipColorContrast) &&
+           same(p.saturation, a.clipColorSaturation) &&
+           same(p.temperature, a.clipColorTemperature) && p.curve == a.clipColorCurve;
 }
 
 bool GPUGradeBox::isNeutral() const {

@@ -27,6 +27,9 @@ public:
     void set(Values values);
     Values values() const;
     QString key() const;
+    // Whether the values held are the object's colour settings as they are now, compared value
+    // by value: what the display tick asks, without building the object's colour key.
+    bool holds(const Annotation &annotation) const;
 
     // Brightness 0, contrast 1, saturation 1, temperature 0 and no curve, exactly.
     bool isNeutral() const;

@@ -1,6 +1,7 @@
 // GPU clip playback over a real movie on a canvas stand-in: the clip is handed over once its
 // player is ready, its host shows at the object's place, the master clock follows real play,
-// a moved object asks for a rebuild, and teardown gives everything back to the canvas.
+// the overlay draws again when the canvas does and not on every tick, a moved object asks for a
+// rebuild, and teardown gives everything back to the canvas.
 #include "video/gpu/GPUClipPlayback.h"
 
 #include "document/Annotation.h"
@@ -45,7 +46,8 @@ TEST(GPUClipPlayback, PlaysAMovieObjectInStepAndHandsItBack) {
         handed = clips;
         split = s;
     };
-    hooks.paintSegment = [](QPainter &, int, int, bool, const QRect &) {};
+    int overlayPaints = 0;
+    hooks.paintSegment = [&](QPainter &, int, int, bool, const QRect &) { ++overlayPaints; };
     auto playback = GPUClipPlayback::make({{1, movie, 0, 6, 0, 6, 1}}, hooks);
     ASSERT_NE(playback, nullptr);
 
@@ -66,6 +68,22 @@ TEST(GPUClipPlayback, PlaysAMovieObjectInStepAndHandsItBack) {
     shown = playback->clockTime();
     ASSERT_TRUE(shown.has_value());
     EXPECT_NEAR(*shown, clock.elapsed() / 1000.0, 0.25);
+    // The ticks alone do not have the overlay draw its slice again (nothing it draws changed,
+    // while the movie's frames do); a repaint of the canvas does.
+    EXPECT_GT(overlayPaints, 0);
+    const int paintsBefore = overlayPaints;
+    int ticks = 0;
+    QElapsedTimer more;
+    more.start();
+    while (more.elapsed() < 500) {
+        playback->sync(clock.elapsed() / 1000.0, 1, true);
+        QTest::qWait(16);
+        ++ticks;
+    }
+    EXPECT_LT(overlayPaints - paintsBefore, std::max(ticks / 4, 2)) << ticks << " ticks";
+    const int paintsAfterTicks = overlayPaints;
+    canvas.update();
+    EXPECT_TRUE(test::eventuallyTrue([&] { return overlayPaints > paintsAfterTicks; }));
     const auto items = playback->debugItems(clock.elapsed() / 1000.0);
     EXPECT_EQ(items[0]["status"], 1);
     EXPECT_EQ(items[0]["active"], true);

@@ -1,5 +1,6 @@
 // A movie clip's grade box: filled from the object's colour settings, neutral only when every
-// value is, grading exactly as the canvas does, and safe to read while the GUI thread refreshes it.
+// value is, telling a change of any one setting apart, grading exactly as the canvas does, and
+// safe to read while the GUI thread refreshes it.
 #include "video/gpu/GPUGradeBox.h"
 
 #include "document/Annotation.h"
@@ -70,8 +71,14 @@ TEST(GPUGradeBox, EachValueAloneIsNotNeutral) {
         GPUGradeBox box;
         box.push(a);
         EXPECT_FALSE(box.isNeutral());
+        // The display tick's check: the box holds the settings it was filled from, and a change
+        // of this value alone tells it apart.
+        EXPECT_TRUE(box.holds(a));
+        EXPECT_FALSE(box.holds(movieObject()));
         box.push(movieObject());
         EXPECT_TRUE(box.isNeutral());
+        EXPECT_TRUE(box.holds(movieObject()));
+        EXPECT_FALSE(box.holds(a));
     }
 }
 
