@@ -59,6 +59,9 @@ CanvasView::CanvasView(CapturedImage image, QWidget *parent)
     host.redisplayTypedText = [this, toWidget](const QRectF &documentArea, bool chrome) {
         repaintTypedText(toWidget(documentArea).toAlignedRect(), chrome);
     };
+    host.redisplayTypedTextAfterPaint = [this, toWidget](const QRectF &documentArea) {
+        repaintTypedTextAfterPaint(toWidget(documentArea).toAlignedRect());
+    };
     text_ = std::make_unique<InCanvasTextEditor>(document_, view_, pointer_, std::move(host));
     installEditorHandles();
     // The card's corner and rotation drags and the crop mode's handles step the document here;

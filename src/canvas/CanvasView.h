@@ -424,6 +424,9 @@ private:
     std::optional<ShownDocument> shown_;
     // The widget's picture in device pixels: a paint draws the areas asked for into it.
     QImage frame_;
+    // The typed text's lines asked for after the next paint, and whether that is on its way.
+    QRect typedTextAfterPaint_;
+    bool typedTextAfterPaintQueued_ = false;
     std::int64_t annotationsDrawn_ = 0;
     int paintThreads_ = 0; // 0: as many as paintThreads() finds
     std::int64_t bandsDrawn_ = 0;
@@ -438,6 +441,10 @@ private:
     // Asks for `area` to be painted again where only the text typed in place changed, and the
     // chrome as well when `chrome`.
     void repaintTypedText(const QRect &area, bool chrome);
+    // As repaintTypedText without the chrome, asked for once the next paint is on screen.
+    void repaintTypedTextAfterPaint(const QRect &area);
+    // Asks for the typed text's held area once the paint under way is shown.
+    void queueTypedTextAfterPaint();
     // The picture under the typed text, and what the canvas showed when it was drawn (with the
     // index of the text being typed, which the renderer leaves out).
     TypedTextBackdrop backdrop_;

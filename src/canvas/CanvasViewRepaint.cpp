@@ -15,9 +15,11 @@
 #include <QPaintEvent>
 #include <QPainter>
 #include <QThread>
+#include <QTimer>
 #include <algorithm>
 #include <cmath>
 #include <map>
+#include <utility>
 
 namespace pictavo {
 
@@ -83,6 +85,7 @@ bool chromeStandsOff(const Annotation &shown) {
 // canvas joins the chrome's pass and is painted once.
 void CanvasView::refresh() {
     shown_.reset();
+    typedTextAfterPaint_ = QRect(); // drawn with everything
     backdrop_.forget(rect());
     editBackdrop_.clear();
     editBackdropShown_.reset();
@@ -93,6 +96,27 @@ void CanvasView::refresh() {
         chrome_->update();
     }
     update();
+}
+
+void CanvasView::repaintTypedTextAfterPaint(const QRect &area) {
+    // Hidden, no paint comes to go after.
+    if (!isVisible()) {
+        repaintTypedText(area, false);
+        return;
+    }
+    typedTextAfterPaint_ |= area;
+}
+
+void CanvasView::queueTypedTextAfterPaint() {
+    if (typedTextAfterPaint_.isEmpty() || typedTextAfterPaintQueued_)
+        return;
+    typedTextAfterPaintQueued_ = true;
+    // A timer fires once the paint under way has been put on screen (the window shows its
+    // painted area before the event loop runs on).
+    QTimer::singleShot(0, this, [this] {
+        typedTextAfterPaintQueued_ = false;
+        repaintTypedText(std::exchange(typedTextAfterPaint_, QRect()), false);
+    });
 }
 
 void CanvasView::repaintArea(const QRect &area) {
@@ -252,6 +276,7 @@ void CanvasView::setPaintThreads(int threads) {
 }
 
 void CanvasView::paintEvent(QPaintEvent *event) {
+    queueTypedTextAfterPaint();
     if (chrome_)
         chrome_->drawnByCanvas(QRegion()); // only what this paint draws of it counts
     const double dpr = devicePixelRatioF();

@@ -22,6 +22,7 @@
 #include <functional>
 #include <limits>
 #include <memory>
+#include <optional>
 #include <gtest/gtest.h>
 
 using namespace pictavo;
@@ -262,6 +263,84 @@ TEST(RepaintDamage, AreasOfTheWrittenAnnotationsOrEverything) {
     }
 }
 
+// One annotation added on top or taken away, the others kept as the document holds them:
+// only its own area is damaged, at the index it has or had; a count that changed otherwise, or
+// an annotation whose coming or going changes others' pixels, is everything.
+TEST(RepaintDamage, AnAnnotationAddedOrTakenAwayDamagesItsOwnArea) {
+    const std::vector<Annotation> base = repaintRow(200);
+    Annotation counter(Tool::counter, {60, 100}, {60, 100}, Color::rgba(0.2, 0.2, 0.8));
+    Annotation hoppingLine(Tool::line, {0, 60}, {300, 60}, Color::rgba(0, 0, 0));
+    hoppingLine.lineJump = true;
+    struct Case {
+        const char *name;
+        std::function<void(CanvasDocument &)> edit;
+        std::optional<std::size_t> damaged; // nothing: everything
+        QRectF box = {};                    // what the damage must cover
+    };
+    const Case cases[] = {
+        {"one added on top",
+         [](CanvasDocument &d) { d.appendAnnotation(repaintBox(500, 300)); },
+         8,
+         QRectF(500, 300, 40, 30)},
+        {"one taken from the middle", [](CanvasDocument &d) { d.removeAnnotation(3); }, 3,
+         QRectF(base[3].start, base[3].end)},
+        {"the top one taken away", [](CanvasDocument &d) { d.removeAnnotation(7); }, 7,
+         QRectF(base[7].start, QSizeF(40, 20))},
+        {"one added after another was written",
+         [](CanvasDocument &d) {
+             Annotation a = d.annotations()[2];
+             a.lineWidth = 9;
+             d.replaceAnnotation(2, a);
+             d.appendAnnotation(repaintBox(500, 300));
+         },
+         std::nullopt},
+        {"two added", [](CanvasDocument &d) {
+             d.appendAnnotation(repaintBox(500, 300));
+             d.appendAnnotation(repaintBox(600, 300));
+         },
+         std::nullopt},
+        {"a new list one longer",
+         [](CanvasDocument &d) {
+             std::vector<Annotation> l = d.annotations();
+             l.push_back(repaintBox(500, 300));
+             d.setAnnotations(l);
+         },
+         std::nullopt},
+        {"a counter added (numbers may follow)",
+         [&](CanvasDocument &d) { d.appendAnnotation(counter); }, std::nullopt},
+        {"a line that hops over others added",
+         [&](CanvasDocument &d) { d.appendAnnotation(hoppingLine); }, std::nullopt},
+        {"a blur box added",
+         [](CanvasDocument &d) {
+             d.appendAnnotation(Annotation(Tool::blur, {0, 0}, {50, 50}, Color::rgba(0, 0, 0)));
+         },
+         std::nullopt},
+    };
+    for (const Case &c : cases) {
+        CanvasDocument doc(CapturedImage{QImage(), QSizeF(320, 200), true});
+        doc.setAnnotations(base);
+        const SharedAnnotations before = doc.sharedAnnotations();
+        c.edit(doc);
+        const SharedAnnotations after = doc.sharedAnnotations();
+        PaintReachCache reaches;
+        // Each way round: what was added going forward is taken away going back.
+        for (const auto &[from, to] : {std::pair{&before, &after}, std::pair{&after, &before}}) {
+            const auto areas = RepaintDamage::between(*from, *to, reaches);
+            ASSERT_EQ(areas.has_value(), c.damaged.has_value()) << c.name;
+            if (!areas)
+                continue;
+            ASSERT_EQ(areas->size(), 1u) << c.name;
+            EXPECT_EQ(areas->front().index, *c.damaged) << c.name;
+            EXPECT_TRUE(repaintCovers(*areas, c.box)) << c.name;
+            // The others' boxes stay out of it (they lie 200 points apart).
+            for (std::size_t i = 0; i < 6; ++i)
+                if (i != *c.damaged)
+                    EXPECT_FALSE(repaintMeets(*areas, QRectF(base[i].start, base[i].end)))
+                        << c.name << ": box " << i;
+        }
+    }
+}
+
 // An edit repainted through the setters' path paints less than the widget, and the earlier
 // picture patched with that paint equals a full paint of the edited document.
 TEST(CanvasViewRepaint, PatchedPictureEqualsAFullPaint) {
@@ -318,6 +397,15 @@ TEST(CanvasViewRepaint, PatchedPictureEqualsAFullPaint) {
              d.replaceAnnotation(2, a);
          },
          true, knockoutAcrossTheRow},
+        {"one added on top",
+         [](CanvasDocument &d) {
+             Annotation a(Tool::arrow, {60, 40}, {240, 120}, Color::rgba(0.8, 0.5, 0.1));
+             a.lineWidth = 5;
+             a.headEnd = 1;
+             d.appendAnnotation(a);
+         },
+         true},
+        {"one taken from below others", [](CanvasDocument &d) { d.removeAnnotation(1); }, true},
         {"the background colour",
          [](CanvasDocument &d) { d.framing.bgColor = Color::rgba(0.2, 0.2, 0.6); }, false},
     };

@@ -134,7 +134,9 @@ std::vector<std::string> addShapeToolNames() {
 std::int64_t append(CanvasView &view, Annotation a) {
     CanvasDocument &doc = view.document();
     doc.appendAnnotation(std::move(a));
-    view.update();
+    // Only the new annotation's area: a script adding one after another must not wait for
+    // whole canvases to be drawn.
+    view.refreshEditedAnnotations();
     return static_cast<std::int64_t>(doc.annotations().size()) - 1;
 }
 

@@ -22,15 +22,21 @@ std::set<std::int64_t> validSet(const CanvasDocument &doc,
 }
 
 // Sets the selection and always tells the selection observer, as a click would, even when the
-// set did not change.
-void select(CanvasView &view, std::set<std::int64_t> selection) {
+// set did not change. Whether it changed.
+bool tellSelection(CanvasView &view, std::set<std::int64_t> selection) {
     CanvasDocument &doc = view.document();
     if (doc.selection() == selection) {
         if (doc.onSelectionChanged)
             doc.onSelectionChanged();
-    } else {
-        doc.setSelection(std::move(selection));
+        return false;
     }
+    doc.setSelection(std::move(selection));
+    return true;
+}
+
+// As tellSelection, and the canvas drawn again.
+void select(CanvasView &view, std::set<std::int64_t> selection) {
+    tellSelection(view, std::move(selection));
     view.update();
 }
 
@@ -38,9 +44,7 @@ void select(CanvasView &view, std::set<std::int64_t> selection) {
 void removeAt(CanvasDocument &doc, std::int64_t index) {
     if (index < doc.framing.cardLayerIndex)
         --doc.framing.cardLayerIndex;
-    std::vector<Annotation> list = doc.annotations();
-    list.erase(list.begin() + index);
-    doc.setAnnotations(std::move(list));
+    doc.removeAnnotation(static_cast<std::size_t>(index));
 }
 
 } // namespace
@@ -99,11 +103,14 @@ bool debugDeleteAnno(CanvasView &view, std::int64_t index) {
         return false;
     view.recordUndo();
     removeAt(doc, index);
+    // Only where it lay is drawn again, while the selection stays as it was.
+    view.refreshEditedAnnotations();
     std::set<std::int64_t> kept;
     for (std::int64_t s : doc.selection())
         if (s != index)
             kept.insert(s > index ? s - 1 : s);
-    select(view, std::move(kept));
+    if (tellSelection(view, std::move(kept)))
+        view.update();
     return true;
 }
 

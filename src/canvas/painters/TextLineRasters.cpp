@@ -94,11 +94,24 @@ bool TextLineRasters::draw(QPainter &p, const Annotation &a, double alpha) {
         alpha_ = alpha;
     }
     // Each line with the control rectangle of its glyphs; lines that kept their text and place
-    // keep theirs.
+    // keep theirs. A line whose glyphs cannot reach the painter's clip is left to the paint that
+    // reaches it: a key that re-wraps the lines below it sets only the lines of its own area.
     const std::size_t n = m.lines.size();
     lines_.resize(n);
     const double ascent = TextLineSetting::ascender(m.font);
     const TextAttrs attrs = TextLayout::textAttrs(m.font, m.kern);
+    const std::optional<QRectF> reach = GlyphPathFill::paintableDeviceArea(p);
+    // Far beyond any glyph's reach above or below its line's pitch band.
+    const double inkSlack = 2 * a.fontSize + ascent;
+    const auto mayReach = [&](std::size_t i) {
+        if (!reach)
+            return true;
+        const double top = a.start.y() + m.lineH * double(i) - inkSlack;
+        const double bottom = a.start.y() + m.lineH * double(i + 1) + inkSlack;
+        const QRectF rows = device.mapRect(QRectF(QPointF(a.start.x(), top),
+                                                  QPointF(a.start.x() + 1, bottom)));
+        return rows.bottom() >= reach->top() && rows.top() <= reach->bottom();
+    };
     for (std::size_t i = 0; i < n; ++i) {
         Line &line = lines_[i];
         const double x =
@@ -106,8 +119,9 @@ bool TextLineRasters::draw(QPainter &p, const Annotation &a, double alpha) {
         const double y = ascent + m.lineH * double(i);
         if (!line.ink.isNull() && line.text == m.lines[i] && line.x == x && line.y == y)
             continue;
+        // Without its ink the line is set again by the next draw that reaches it.
         line = Line{m.lines[i], x, y, QRectF(), false};
-        if (m.lines[i].isEmpty())
+        if (m.lines[i].isEmpty() || !mayReach(i))
             continue;
         const auto placed = TextGlyphOutlines::placedGlyphs(a, a.start, onlyLines(m, {int(i)}));
         if (!placed)
@@ -132,7 +146,6 @@ bool TextLineRasters::draw(QPainter &p, const Annotation &a, double alpha) {
         return int(std::floor(scale_.map(QPointF(0, a.start.y() + m.lineH * double(k))).y()));
     };
     bands_.resize(n);
-    const std::optional<QRectF> reach = GlyphPathFill::paintableDeviceArea(p);
     p.save();
     p.setWorldTransform(QTransform::fromTranslate(whole.x(), whole.y()));
     for (std::size_t k = 0; k < n; ++k) {

@@ -14,10 +14,49 @@ bool repaintDamageShowsElsewhere(const Annotation &a) {
     return a.tool == Tool::blur || a.tool == Tool::magnifier || a.smartInvert.mode != 0;
 }
 
+// Whether writing, adding or taking away `a` may change pixels beyond its own reach.
+bool repaintDamageSpreads(const Annotation &a) {
+    return a.maskUID != 0 || a.clipMaskUID != 0 || repaintDamageShowsElsewhere(a);
+}
+
+// The area of the one annotation `longer` holds beyond `shorter`, which holds the others as
+// the same entries in the same order: an annotation added to one list or taken from it. Nothing
+// when the lists differ otherwise, or when the annotation's coming or going changes more than
+// its own pixels: another's number (a counter), another line's hops, a knockout group, a mask.
+std::optional<std::vector<Area>> oneMoreOrLess(const SharedAnnotations &shorter,
+                                               const SharedAnnotations &longer,
+                                               PaintReachCache &reaches) {
+    const auto &few = shorter.entries();
+    const auto &more = longer.entries();
+    std::size_t k = 0;
+    while (k < few.size() && few[k] == more[k])
+        ++k;
+    for (std::size_t i = k; i < few.size(); ++i)
+        if (few[i] != more[i + 1])
+            return std::nullopt;
+    for (const SharedAnnotations::Entry &e : more)
+        if (repaintDamageSpreads(*e) || e->lineJump)
+            return std::nullopt;
+    const Annotation &a = *more[k];
+    if (a.tool == Tool::counter || a.knockout)
+        return std::nullopt;
+    const std::optional<QRectF> &reach = reaches.of(more[k]);
+    if (!reach)
+        return std::nullopt;
+    std::vector<Area> areas;
+    if (!reach->isEmpty())
+        areas.push_back({*reach, k});
+    return areas;
+}
+
 } // namespace
 
 std::optional<std::vector<Area>>
 between(const SharedAnnotations &before, const SharedAnnotations &after, PaintReachCache &reaches) {
+    if (before.size() + 1 == after.size())
+        return oneMoreOrLess(before, after, reaches);
+    if (after.size() + 1 == before.size())
+        return oneMoreOrLess(after, before, reaches);
     if (before.size() != after.size())
         return std::nullopt;
     std::vector<Area> areas;
@@ -30,7 +69,7 @@ between(const SharedAnnotations &before, const SharedAnnotations &after, PaintRe
             continue;
         for (const SharedAnnotations::Entry *e : {&was, &now}) {
             const Annotation &a = **e;
-            if (a.maskUID != 0 || a.clipMaskUID != 0 || repaintDamageShowsElsewhere(a))
+            if (repaintDamageSpreads(a))
                 return std::nullopt;
             const std::optional<QRectF> &reach = reaches.of(*e);
             if (!reach)

@@ -21,12 +21,14 @@ struct Area {
 };
 
 // The document areas whose pixels may differ between two states of one list, found by the
-// entries the states no longer share (an annotation written since is a new entry). Nothing when
-// the whole canvas must be drawn again: the count changed, a changed annotation reaches beyond
-// its own box (PaintReach) or clips or is clipped by another, or the list holds a picture of
-// what lies elsewhere (a blur box, a magnifier, a smart-invert), which any change may alter.
-// An empty list: no annotation changed. Reaches come from `reaches`, so an entry's is worked
-// out once however many edits compare it.
+// entries the states no longer share (an annotation written since is a new entry). One
+// annotation added or taken away, the others kept as they were, damages its own area, at the
+// index it has or had. Nothing when the whole canvas must be drawn again: the count changed
+// otherwise, a changed annotation reaches beyond its own box (PaintReach) or clips or is
+// clipped by another, or the list holds a picture of what lies elsewhere (a blur box, a
+// magnifier, a smart-invert), which any change may alter. An empty list: no annotation
+// changed. Reaches come from `reaches`, so an entry's is worked out once however many edits
+// compare it.
 std::optional<std::vector<Area>> between(const SharedAnnotations &before,
                                          const SharedAnnotations &after, PaintReachCache &reaches);
 

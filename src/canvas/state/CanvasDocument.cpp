@@ -82,6 +82,18 @@ void CanvasDocument::appendAnnotation(Annotation annotation) {
     annotationsChanged(oldCount);
 }
 
+void CanvasDocument::removeAnnotation(std::size_t index) {
+    if (index >= annotations_.size())
+        return;
+    const std::size_t oldCount = annotations_.size();
+    annotations_.erase(annotations_.begin() + std::ptrdiff_t(index));
+    if (entries_.size() == oldCount)
+        entries_.erase(entries_.begin() + std::ptrdiff_t(index));
+    else
+        entries_.assign(annotations_.size(), nullptr);
+    annotationsChanged(oldCount);
+}
+
 void CanvasDocument::unshare(std::size_t i) {
     if (i < entries_.size())
         entries_[i].reset();

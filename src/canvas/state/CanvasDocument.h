@@ -52,6 +52,9 @@ public:
     void replaceAnnotationSyncingKeyframes(std::size_t index, Annotation annotation);
     // Adds one annotation at the top without copying the others.
     void appendAnnotation(Annotation annotation);
+    // Takes annotation `index` away without copying the others, which keep their shared
+    // entries (an index out of range changes nothing).
+    void removeAnnotation(std::size_t index);
     // The annotations as a list that shares its entries: undo snapshots hold it, so each
     // annotation is copied once per change, not once per snapshot.
     SharedAnnotations sharedAnnotations() const;

@@ -65,9 +65,10 @@ json deleteAnnotations(CommandEditor &editor, const json &r) {
                              "(annoSummary re-lists current indices)";
         return reply;
     }
+    // Draws again only where the annotation lay: a script deleting one after another must not
+    // wait for whole canvases to be drawn.
     const bool success =
         SelectionOps::debugDeleteAnno(view, A::wholeNumber(r, "index").value_or(-1));
-    view.refresh();
     json reply{{"ok", success}, {"annotations", annotationCount(view)}};
     if (!success)
         reply["error"] =

@@ -13,6 +13,7 @@
 #include <QPainter>
 #include <functional>
 #include <gtest/gtest.h>
+#include <vector>
 
 namespace pictavo {
 namespace {
@@ -80,9 +81,12 @@ public:
         if (e->type() == QEvent::Paint && w && (w == root || root->isAncestorOf(w))) {
             const QRegion r = static_cast<QPaintEvent *>(e)->region();
             area += r.translated(w->mapTo(root, QPoint()));
+            if (w == root)
+                canvasPaints.push_back(r);
         }
         return false;
     }
+    std::vector<QRegion> canvasPaints; // the canvas's own paints, in order
 };
 
 struct KeystrokeCanvas {
@@ -200,6 +204,81 @@ TEST(TextKeystrokeRepaint, PartialRepaintCoversEveryChangedPixel) {
             EXPECT_FALSE(repainted.intersects(band)) << "line " << other << " was repainted";
         }
     }
+}
+
+// A key that re-wraps the lines below its caret shows its own line first: the canvas's first
+// paint after it leaves out the lines further down, which a later paint brings, and every pixel
+// the key changed is painted.
+TEST(TextKeystrokeRepaint, AKeyThatRewrapsShowsItsLineBeforeTheLinesBelow) {
+    const QStringList kinds = {QStringLiteral("a"), QStringLiteral("quick"),
+                               QStringLiteral("jumping"), QStringLiteral("of"),
+                               QStringLiteral("somewhat"), QStringLiteral("over"),
+                               QStringLiteral("the"), QStringLiteral("long")};
+    QStringList words;
+    for (int i = 0; i < 60; ++i)
+        words << kinds[(i * 5) % kinds.size()];
+    Annotation text = keystrokeText(words.join(' '), 0);
+    text.textWrapWidth = 260;
+    KeystrokeCanvas k(text);
+    ASSERT_NE(k.deco, nullptr);
+    ASSERT_GE(k.deco->layout().lineCount(), 8);
+    // The caret in the third line, so that the lines around keep the box's width.
+    const int caretAt = k.deco->layout().lineStart(2) + 1;
+    k.deco->setSelection(caretAt, caretAt);
+    k.settle();
+    const auto starts = [&k] {
+        const DecoTextLayout l = k.deco->layout();
+        std::vector<int> out;
+        for (int i = 0; i < l.lineCount(); ++i)
+            out.push_back(l.lineStart(i));
+        return out;
+    };
+    const auto box = [&k] { return k.view.textEditor().session().editingChromeRect(); };
+    // Keys into that word until one moves words on lines further down, the box kept.
+    bool rewrapped = false;
+    for (int key = 0; key < 60 && !rewrapped; ++key) {
+        const std::vector<int> was = starts();
+        const auto boxWas = box();
+        const QImage before = k.full();
+        k.settle();
+        k.painted.canvasPaints.clear();
+        const QRegion repainted = k.type(QStringLiteral("W"));
+        const std::vector<int> now = starts();
+        const DecoTextLayout layout = k.deco->layout();
+        const int caret = layout.lineOf(k.deco->cursorPosition());
+        if (box() != boxWas)
+            continue;
+        for (std::size_t i = std::size_t(caret) + 2; i < std::min(was.size(), now.size()); ++i)
+            rewrapped = rewrapped || now[i] != was[i] + 1;
+        if (!rewrapped)
+            continue;
+        SCOPED_TRACE(key);
+        ASSERT_GE(k.painted.canvasPaints.size(), 2u);
+        const QRegion first = k.painted.canvasPaints.front();
+        EXPECT_TRUE(first.intersects(k.lineBand(caret).adjusted(0, 2, 0, -2).toAlignedRect()));
+        for (int line = caret + 2; line < layout.lineCount(); ++line)
+            EXPECT_FALSE(first.intersects(k.lineBand(line).adjusted(0, 2, 0, -2).toAlignedRect()))
+                << "line " << line << " came with the first paint";
+        const QImage after = k.full();
+        int changedBelow = 0;
+        const int belowTop = int(k.lineBand(caret + 2).top());
+        for (int y = 0; y < after.height(); ++y)
+            for (int x = 0; x < after.width(); ++x)
+                if (before.pixel(x, y) != after.pixel(x, y)) {
+                    changedBelow += y >= belowTop;
+                    ASSERT_TRUE(repainted.contains(QPoint(x, y)))
+                        << "pixel " << x << "," << y << " changed but was not repainted";
+                }
+        EXPECT_GT(changedBelow, 0);
+        // The paints laid over the old frame in their order give the new one.
+        QImage patched = before;
+        const std::vector<QRegion> paints = k.painted.canvasPaints; // rendering adds paints
+        for (const QRegion &paint : paints)
+            for (const QRect &r : paint)
+                k.view.render(&patched, r.topLeft(), QRegion(r), QWidget::DrawChildren);
+        EXPECT_LE(test::largestChannelGap(patched, after), 1);
+    }
+    EXPECT_TRUE(rewrapped);
 }
 
 // The repaint of a key typed into one line fills the glyphs of that line and of the lines

@@ -61,12 +61,19 @@ void InCanvasTextEditor::redisplay() {
         const double zoom =
             std::max(contentScale() * (host_.magnification ? host_.magnification() : 1.0), 0.05);
         const double reach = 40 / zoom + 0.5 * session_.editingDraftAnnotation().fontSize;
-        std::optional<QRectF> lines;
+        std::optional<ChangedLines> lines;
         if (draft)
-            lines = changedLinesArea(*draft, m, *area);
+            lines = changedLines(*draft, m, *area, caretLine(*draft, m));
         if (lines) {
-            if (!lines->isEmpty())
-                host_.redisplayTypedText(*lines, false);
+            // The typed glyphs reach the screen first; a re-wrap of the lines below follows.
+            if (!lines->toCaret.isEmpty())
+                host_.redisplayTypedText(lines->toCaret, false);
+            if (!lines->belowCaret.isEmpty()) {
+                if (!lines->toCaret.isEmpty() && host_.redisplayTypedTextAfterPaint)
+                    host_.redisplayTypedTextAfterPaint(lines->belowCaret);
+                else
+                    host_.redisplayTypedText(lines->belowCaret, false);
+            }
         } else {
             host_.redisplayTypedText(
                 area->united(*shownArea_).adjusted(-reach, -reach, reach, reach), true);
@@ -79,9 +86,17 @@ void InCanvasTextEditor::redisplay() {
     shownMetrics_ = std::move(m);
 }
 
-std::optional<QRectF> InCanvasTextEditor::changedLinesArea(const Annotation &draft,
-                                                           const TextMetrics &m,
-                                                           const QRectF &chrome) const {
+int InCanvasTextEditor::caretLine(const Annotation &draft, const TextMetrics &m) const {
+    if (!view_ || m.lines.empty())
+        return int(m.lines.size());
+    const DecoTextLayout layout(draft, m, session_.scale(), std::max(contentScale() * m.lineH, 1.0),
+                                inset_);
+    return layout.lineOf(view_->cursorPosition());
+}
+
+std::optional<InCanvasTextEditor::ChangedLines>
+InCanvasTextEditor::changedLines(const Annotation &draft, const TextMetrics &m,
+                                 const QRectF &chrome, int caretLine) const {
     if (!shownDraft_ || !shownArea_ || chrome != *shownArea_)
         return std::nullopt;
     // Lines stack at one pitch from the text's origin only in plain horizontal text on no box;
@@ -105,13 +120,14 @@ std::optional<QRectF> InCanvasTextEditor::changedLinesArea(const Annotation &dra
         return {t.lines[i], i < t.lineWidths.size() ? t.lineWidths[i] : 0};
     };
     const double overhang = 0.5 * a.fontSize + 2;
-    QRectF out;
+    ChangedLines out;
     for (std::size_t i = 0; i < n; ++i) {
         if (lineOf(m, i) == lineOf(shownMetrics_, i))
             continue;
         const double top = a.start.y() + double(i) * m.lineH;
         const QRectF band(chrome.left(), top, chrome.width(), m.lineH);
-        out = out.united(band.adjusted(-overhang, -overhang, overhang, overhang));
+        QRectF &into = int(i) <= caretLine ? out.toCaret : out.belowCaret;
+        into = into.united(band.adjusted(-overhang, -overhang, overhang, overhang));
     }
     return out;
 }

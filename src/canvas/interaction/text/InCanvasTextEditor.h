@@ -37,6 +37,9 @@ public:
         // Only the typed text changed, within a document area: nothing the canvas draws below
         // it. `chrome` when the editing chrome changed as well.
         std::function<void(const QRectF &area, bool chrome)> redisplayTypedText;
+        // As redisplayTypedText without the chrome, once the paint asked for meanwhile is on
+        // screen: lines a key re-wrapped below the caret come after the glyphs it typed.
+        std::function<void(const QRectF &area)> redisplayTypedTextAfterPaint;
     };
 
     InCanvasTextEditor(CanvasDocument &document, CanvasViewState &view, PointerController &pointer,
@@ -76,10 +79,17 @@ private:
     // with the editing chrome around it; when only the text of some lines changed, just those
     // lines.
     void redisplay();
-    // The document area of the lines whose text or place differs between the shown draft and
-    // `draft`; none when anything else changed (style, box, chrome), which needs the whole area.
-    std::optional<QRectF> changedLinesArea(const Annotation &draft, const TextMetrics &m,
-                                           const QRectF &chrome) const;
+    // The document areas of the lines whose text or place differs between the shown draft and
+    // `draft`: those up to line `caretLine` of `m`, where the key typed, and those below it;
+    // none when anything else changed (style, box, chrome), which needs the whole area.
+    struct ChangedLines {
+        QRectF toCaret;
+        QRectF belowCaret;
+    };
+    std::optional<ChangedLines> changedLines(const Annotation &draft, const TextMetrics &m,
+                                             const QRectF &chrome, int caretLine) const;
+    // The line of `m` that holds the text view's caret (the last line without a view).
+    int caretLine(const Annotation &draft, const TextMetrics &m) const;
 
     CanvasDocument &doc_;
     Host host_;
