@@ -25,10 +25,15 @@ std::atomic<unsigned> ocrGeneration{0};
 // Tesseract splits its work over OpenMP threads of its own. With several recognitions at once,
 // or other work on every core, those threads fight each other and a recognition of seconds takes
 // minutes; with no free core they only add switching. Only Tesseract uses OpenMP in this
-// program, so its parallel regions run on the calling thread alone.
+// program, so its parallel regions run on the calling thread alone. The limit belongs to the
+// thread that sets it (libgomp keeps it per thread, and OMP_THREAD_LIMIT is read once, when the
+// library loads, before any of our code runs): every thread that recognises sets it for itself.
 void ocrOneThreadPerJob() {
-    static std::once_flag once;
-    std::call_once(once, [] { omp_set_max_active_levels(0); });
+    thread_local bool limited = false;
+    if (!limited) {
+        omp_set_max_active_levels(0);
+        limited = true;
+    }
 }
 
 // Quitting stops every recognition, so that the thread pool's wait at exit ends at once.

@@ -8,8 +8,13 @@
 #include <atomic>
 #include <chrono>
 #include <ctime>
+#include <filesystem>
+#include <fstream>
 #include <gtest/gtest.h>
+#include <latch>
+#include <pthread.h>
 #include <thread>
+#include <vector>
 
 using namespace pictavo;
 
@@ -127,18 +132,61 @@ double ocrSeconds(clockid_t clock) {
     return double(t.tv_sec) + double(t.tv_nsec) / 1e9;
 }
 
+// The threads of this process named `name`. A thread is born with its creator's name, so the
+// recogniser's workers carry the name of the thread that recognises; Qt's pool threads (an image
+// conversion uses them) rename themselves.
+int ocrThreadsNamed(const std::string &name) {
+    int count = 0;
+    for (const auto &task : std::filesystem::directory_iterator("/proc/self/task")) {
+        std::ifstream comm(task.path() / "comm");
+        std::string line;
+        if (std::getline(comm, line) && line == name)
+            ++count;
+    }
+    return count;
+}
+
 } // namespace
 
 // The recogniser's own worker threads (spinning while they wait) used every core beside the
-// calling thread; a recognition now costs about one core for as long as it runs.
+// calling thread; a recognition now costs about one core for as long as it runs, on whatever
+// thread it runs: a pool thread that never recognised before (the test's thread has), and
+// several at once. OpenMP keeps its workers for as long as the thread that started them lives,
+// so they are counted before the recognising threads end.
 TEST(OCRService, ARecognitionKeepsToItsOwnThread) {
     const QImage page = ocrLongPage();
-    const double wall0 = ocrSeconds(CLOCK_MONOTONIC), cpu0 = ocrSeconds(CLOCK_PROCESS_CPUTIME_ID);
-    const QString text = OCRService::tesseractPass(page, {"en-US"}, OCRService::Level::accurate);
-    const double wall = ocrSeconds(CLOCK_MONOTONIC) - wall0;
-    const double cpu = ocrSeconds(CLOCK_PROCESS_CPUTIME_ID) - cpu0;
-    EXPECT_TRUE(text.contains("brown fox")) << text.toStdString();
-    EXPECT_LE(cpu, wall * 1.2 + 0.05) << "cpu " << cpu << " s over " << wall << " s";
+    const std::string name = "ocr-job";
+    for (const int jobs : {1, 2}) {
+        std::atomic<int> read{0};
+        std::latch recognised(jobs), counted(1);
+        const double wall0 = ocrSeconds(CLOCK_MONOTONIC);
+        const double cpu0 = ocrSeconds(CLOCK_PROCESS_CPUTIME_ID);
+        std::vector<std::thread> workers;
+        for (int i = 0; i < jobs; ++i)
+            workers.emplace_back([&] {
+                pthread_setname_np(pthread_self(), name.c_str());
+                try {
+                    if (OCRService::tesseractPass(page, {"en-US"}, OCRService::Level::accurate)
+                            .contains("brown fox"))
+                        ++read;
+                } catch (const OCRError &e) {
+                    ADD_FAILURE() << e.what();
+                }
+                recognised.count_down();
+                counted.wait();
+            });
+        recognised.wait();
+        const int threads = ocrThreadsNamed(name);
+        const double wall = ocrSeconds(CLOCK_MONOTONIC) - wall0;
+        const double cpu = ocrSeconds(CLOCK_PROCESS_CPUTIME_ID) - cpu0;
+        counted.count_down();
+        for (std::thread &t : workers)
+            t.join();
+        EXPECT_EQ(read, jobs);
+        EXPECT_EQ(threads, jobs) << "the recogniser started threads of its own";
+        EXPECT_LE(cpu, wall * 1.2 * jobs + 0.05) << jobs << " jobs: cpu " << cpu << " s over "
+                                                 << wall << " s";
+    }
 }
 
 TEST(OCRService, RecognitionsStopWhenCancelledOrPastTheirTime) {
