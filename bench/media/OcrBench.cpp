@@ -2,12 +2,15 @@
 // the program's Tesseract pass beside the `tesseract` command on the same pixels, in interleaved
 // rounds: medians, the median of the per-round ratios with its quartiles (goal at most 1.2×).
 // Both start the recogniser afresh each time (language data loaded, page layout analysis), the
-// peer's process start included. `busy:1` runs four spinning threads beside both contenders for
-// the whole round, the machine a recognition meets while other work holds the cores: there the
-// recogniser's own OpenMP workers (the peer keeps them) fight for the cores, where ours
-// recognises on its caller's thread alone. Counter `lines`: the lines ours read back.
+// peer's process start included. Ours runs on a thread of its own each round, as the program
+// runs a recognition on a pool thread (never the thread that first recognised). `busy:1` runs
+// four spinning processes beside both contenders for the whole round, the machine a recognition
+// meets while other work holds the cores: there the recogniser's own OpenMP workers (the peer
+// keeps them) fight for the cores, where ours recognises on its caller's thread alone. Counter
+// `lines`: the lines ours read back. PICTAVO_BENCH_ROUNDS sets the rounds (default 5).
 // Run: build/bench/media/ocr_bench (offscreen; needs tesseract-ocr and tesseract-ocr-eng).
 #include "media/OCRService.h"
+#include "shared/BusyCores.h"
 #include "shared/InterleavedRounds.h"
 
 #include <QFont>
@@ -16,16 +19,18 @@
 #include <QPainter>
 #include <benchmark/benchmark.h>
 
-#include <atomic>
 #include <thread>
-#include <vector>
 
 namespace {
 
 using namespace pictavo;
+using bench::BusyCores;
 using bench::InterleavedRounds;
 
-constexpr int kRounds = 5;
+int roundCount() {
+    const int n = qEnvironmentVariableIntValue("PICTAVO_BENCH_ROUNDS");
+    return n > 0 ? n : 5;
+}
 const char *const kPagePath = "/tmp/pictavo-ocr-bench-page.png";
 
 QImage textPage() {
@@ -51,28 +56,6 @@ QImage textPage() {
     return page;
 }
 
-// Four threads spinning until the object is gone: the other processes of a busy machine.
-class BusyCores {
-public:
-    explicit BusyCores(bool on) {
-        for (int i = 0; on && i < 4; ++i)
-            threads_.emplace_back([this] {
-                volatile unsigned sink = 0;
-                while (!stop_.load(std::memory_order_relaxed))
-                    sink = sink * 33u + 1u;
-            });
-    }
-    ~BusyCores() {
-        stop_ = true;
-        for (std::thread &t : threads_)
-            t.join();
-    }
-
-private:
-    std::atomic<bool> stop_{false};
-    std::vector<std::thread> threads_;
-};
-
 void BM_OcrBesideTesseract(benchmark::State &state) {
     static const QImage page = textPage();
     if (!page.save(kPagePath)) {
@@ -83,13 +66,16 @@ void BM_OcrBesideTesseract(benchmark::State &state) {
     QString read;
     InterleavedRounds rounds;
     rounds.add("ours", [&](std::string &error) {
-        try {
-            read = OCRService::tesseractPass(page, {"en-US"}, OCRService::Level::accurate);
-            return true;
-        } catch (const OCRError &e) {
-            error = e.what();
-            return false;
-        }
+        bool ok = false;
+        std::thread([&] {
+            try {
+                read = OCRService::tesseractPass(page, {"en-US"}, OCRService::Level::accurate);
+                ok = true;
+            } catch (const OCRError &e) {
+                error = e.what();
+            }
+        }).join();
+        return ok;
     });
     rounds.add("tesseract", [](std::string &error) {
         return InterleavedRounds::runProgram(
@@ -103,7 +89,7 @@ BENCHMARK(BM_OcrBesideTesseract)
     ->ArgName("busy")
     ->Arg(0)
     ->Arg(1)
-    ->Iterations(kRounds)
+    ->Iterations(roundCount())
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
 

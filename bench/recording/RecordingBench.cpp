@@ -2,12 +2,16 @@
 // - recording 1920x1080 at 30 fps for PICTAVO_BENCH_SECONDS (default 60): our capture thread,
 //   x264 "veryfast" and the QuickTime muxer, beside `ffmpeg -f x11grab -framerate 30 ... -c:v
 //   libx264 -preset veryfast -fps_mode passthrough`; reported: CPU seconds, frames in the movie
-//   and dropped frames (%): the 1/30 s slots of the recording that hold no frame;
+//   and dropped frames (%): the 1/30 s slots of the recording that hold no frame; `busy:1` runs
+//   four spinning processes beside the recorder (and beside the window's painting alone, whose
+//   processor time is subtracted from ours), the machine a recording meets while other work
+//   holds the cores;
 // - turning a 1280x720 recording of 5 s into a 15 fps GIF of at most 800 pixels, beside
 //   ffmpeg's palettegen/paletteuse filters (one palette per frame, as ours); reported: wall time.
 // The screen shows a moving desktop-like picture so that the encoders have work to do.
 #include "capture/recording/ScreenRecording.h"
 #include "platform/MovieWriter.h"
+#include "shared/BusyCores.h"
 #include "video/GIFExporter.h"
 
 #include <QApplication>
@@ -29,6 +33,7 @@
 #include <thread>
 
 using namespace pictavo;
+using bench::BusyCores;
 
 namespace {
 
@@ -106,6 +111,7 @@ void BM_RecordOurs(benchmark::State &state) {
     MovingDesktop desktop;
     QTest::qWait(300);
     QTemporaryDir dir;
+    const BusyCores busy(state.range(0) == 1);
     for (auto _ : state) {
         RecordingConfig config;
         config.sourcePixels = benchArea();
@@ -136,6 +142,7 @@ void BM_RecordOurs(benchmark::State &state) {
 
 void BM_RecordPainterAlone(benchmark::State &state) {
     MovingDesktop desktop;
+    const BusyCores busy(state.range(0) == 1);
     for (auto _ : state) {
         const double cpu0 = cpuSeconds(RUSAGE_SELF);
         QTest::qWait(benchSeconds() * 1000);
@@ -147,6 +154,7 @@ void BM_RecordFfmpegX11grab(benchmark::State &state) {
     MovingDesktop desktop;
     QTest::qWait(300);
     QTemporaryDir dir;
+    const BusyCores busy(state.range(0) == 1);
     for (auto _ : state) {
         const double cpu0 = cpuSeconds(RUSAGE_CHILDREN);
         QProcess ffmpeg;
@@ -285,9 +293,13 @@ void BM_GifStillTerminalGifsicleO3(benchmark::State &state) {
 
 } // namespace
 
-BENCHMARK(BM_RecordOurs)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
-BENCHMARK(BM_RecordPainterAlone)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
-BENCHMARK(BM_RecordFfmpegX11grab)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
+// Each recorder quiet, then beside the busy processes.
+void recordingRuns(benchmark::internal::Benchmark *b) {
+    b->ArgName("busy")->DenseRange(0, 1)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
+}
+BENCHMARK(BM_RecordOurs)->Apply(recordingRuns);
+BENCHMARK(BM_RecordPainterAlone)->Apply(recordingRuns);
+BENCHMARK(BM_RecordFfmpegX11grab)->Apply(recordingRuns);
 BENCHMARK(BM_GifOurs)->Iterations(3)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_GifFfmpegPalette)->Iterations(3)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_GifStillTerminalOurs)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
