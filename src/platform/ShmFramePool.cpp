@@ -6,7 +6,7 @@
 
 namespace pictavo::x11 {
 
-bool ShmSegment::ensure(xcb_connection_t *c, std::size_t bytes) {
+bool ShmSegment::ensure(xcb_connection_t *c, std::size_t bytes, bool verify) {
     if (conn == c && addr && size >= bytes)
         return true;
     release();
@@ -19,8 +19,14 @@ bool ShmSegment::ensure(xcb_connection_t *c, std::size_t bytes) {
         return false;
     }
     const xcb_shm_seg_t s = xcb_generate_id(c);
-    xcb_generic_error_t *err = xcb_request_check(c, xcb_shm_attach_checked(c, s, id, 0));
+    xcb_generic_error_t *err = nullptr;
+    if (verify)
+        err = xcb_request_check(c, xcb_shm_attach_checked(c, s, id, 0));
+    else
+        xcb_shm_attach(c, s, id, 0);
     // Marked for removal now: the segment goes away with the last detach, even on a crash.
+    // Linux lets the server attach a marked segment while it is attached here, so the mark
+    // need not wait for an attach that is not verified.
     shmctl(id, IPC_RMID, nullptr);
     if (err) {
         std::free(err);
@@ -80,8 +86,9 @@ std::unique_ptr<ShmSegment> ShmFramePool::take(std::size_t bytes) {
     }
     if (!segment)
         segment = std::make_unique<ShmSegment>();
-    if (!segment->ensure(conn_, bytes))
+    if (!segment->ensure(conn_, bytes, !attached_))
         return nullptr;
+    attached_ = true;
     return segment;
 }
 

@@ -25,7 +25,10 @@ struct ShmSegment {
     ShmSegment &operator=(const ShmSegment &) = delete;
     ~ShmSegment() { release(); }
 
-    bool ensure(xcb_connection_t *c, std::size_t bytes);
+    // `verify`: waits for the server's word that it attached the segment (a round trip, behind
+    // every request still out on the connection). Without it a refusal shows up as the failure
+    // of the first request that uses the segment.
+    bool ensure(xcb_connection_t *c, std::size_t bytes, bool verify = true);
     // Detaches it from the server (while its connection is there) and from this process.
     void release();
 };
@@ -40,7 +43,9 @@ public:
     ~ShmFramePool();
 
     // A free segment of at least `bytes`, attached when none is; null when the server refuses.
-    // On the connection's thread.
+    // On the connection's thread. Only the first attach waits for the server's answer: once the
+    // server has shown that it can reach our segments, a grab in flight is not held up behind
+    // the answers still out each time the pool grows (a busy server took most of a second).
     std::unique_ptr<ShmSegment> take(std::size_t bytes);
     // A segment back without a picture on it (its grab failed).
     void giveBack(std::unique_ptr<ShmSegment> segment);
@@ -58,6 +63,7 @@ private:
     xcb_connection_t *conn_;
     std::vector<std::unique_ptr<ShmSegment>> free_; // under mutex_
     bool closed_ = false;                           // under mutex_
+    bool attached_ = false; // a segment was attached once; on the connection's thread
 };
 
 } // namespace pictavo::x11

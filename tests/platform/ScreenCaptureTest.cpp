@@ -8,6 +8,7 @@
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
+#include <future>
 #include <gtest/gtest.h>
 #include <optional>
 #include <string>
@@ -335,4 +336,41 @@ TEST(ScreenCapture, GrabsInFlightFailCleanlyWhenTheServerGoesAway) {
     grabber.reset();
     EXPECT_EQ(before.image.size(), area.size());
     EXPECT_EQ(before.image.pixel(0, 0) >> 24, 0xffu);
+}
+
+// A grab in flight that needs another segment (the earlier pictures are still held, as the
+// encoder holds them) asks without waiting for the server: a stopped server holds up the answer,
+// never the ask, and the picture in the new segment is whole once the server runs again.
+TEST(ScreenCapture, AGrabNeedingANewSegmentDoesNotWaitForTheServer) {
+    PrivateXServer server;
+    if (server.display.empty())
+        GTEST_SKIP() << "no Xvfb to start";
+    using Answer = ScreenCapture::RegionGrabber::Answer;
+    std::string error;
+    std::unique_ptr<ScreenCapture::RegionGrabber> grabber;
+    {
+        EnvVar display("DISPLAY", server.display.c_str());
+        grabber = ScreenCapture::RegionGrabber::open(&error);
+    }
+    ASSERT_TRUE(grabber) << error << " on " << server.display;
+    const QRect area(0, 0, 320, 240);
+    ASSERT_TRUE(grabber->send(area, false, &error)) << error;
+    ScreenCapture::RegionGrabber::Shot held;
+    ASSERT_EQ(grabber->receive(true, &held, &error), Answer::Ready) << error;
+
+    ::kill(server.pid, SIGSTOP);
+    auto asked = std::async(std::launch::async, [&] {
+        std::string e;
+        return grabber->send(area, false, &e);
+    });
+    const bool askReturned = asked.wait_for(std::chrono::seconds(3)) == std::future_status::ready;
+    ::kill(server.pid, SIGCONT);
+    EXPECT_TRUE(askReturned) << "the ask waited for the stopped server";
+    ASSERT_TRUE(asked.get());
+    ScreenCapture::RegionGrabber::Shot shot;
+    ASSERT_EQ(grabber->receive(true, &shot, &error), Answer::Ready) << error;
+    EXPECT_NE(shot.image.constBits(), held.image.constBits());
+    ASSERT_EQ(shot.image.size(), area.size());
+    EXPECT_EQ(shot.image.pixel(319, 239), held.image.pixel(319, 239));
+    EXPECT_EQ(shot.image.pixel(0, 0) >> 24, 0xffu);
 }
