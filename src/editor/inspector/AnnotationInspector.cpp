@@ -90,8 +90,9 @@ AnnotationInspector::AnnotationInspector(Hooks hooks, Defaults *defaults, QObjec
     : QObject(parent), hooks_(std::move(hooks)), defaults_(defaults) {}
 
 QWidget *AnnotationInspector::build() {
-    if (column_)
+    if (built_)
         return column_;
+    built_ = true;
     column_ = new QWidget;
     column_->setObjectName(QStringLiteral("annotationInspectorColumn"));
     layout_ = new QVBoxLayout(column_);
@@ -115,6 +116,8 @@ QWidget *AnnotationInspector::build() {
     layout_->addStretch(1);
     buildPresetGrids();
     PaintSwatchGrids::rebuild(*this);
+    if (hooks_.rowsBuilt)
+        hooks_.rowsBuilt();
     return column_;
 }
 

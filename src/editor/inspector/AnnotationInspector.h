@@ -39,6 +39,9 @@ class LabeledSlider;
 // one scroll column and kept in a registry by field name. Each control calls its setter or
 // action on the editor's current canvas; a slider drag is one undo step. Which rows show is
 // decided elsewhere (updateInspectorMode); until then every row built visible stays visible.
+// The rows are built on first need (they are a large part of an editor's construction and none
+// shows while nothing is selected): rows(), column() and presetGrids() build them, except while a
+// hold is on, when they answer what exists so far.
 // Closures hold the inspector weakly; the inspector is a child of its editor and goes with it.
 class AnnotationInspector : public QObject {
 public:
@@ -87,6 +90,8 @@ public:
         // grade the screenshot; the curve goes through setVideoCurve).
         std::function<std::optional<ColorAdjustment>()> videoColor;
         std::function<bool(const ColorAdjustment &)> setVideoColor;
+        // The rows were just built: the owner places them and brings them up to date.
+        std::function<void()> rowsBuilt;
     };
 
     // The keyframe the easing curve edits, and whether it edits every segment.
@@ -108,11 +113,25 @@ public:
     AnnotationInspector(Hooks hooks, Defaults *defaults, QObject *parent = nullptr);
     ~AnnotationInspector() override;
 
-    // Builds every row once into a new column (the caller places it in its scroll view).
+    // Builds every row once into a new column (the caller places it in its scroll view); a later
+    // call answers the same column. rowsBuilt follows the build.
     QWidget *build();
-    QWidget *column() const { return column_; }
-    InspectorRowRegistry &rows() { return rows_; }
-    const InspectorRowRegistry &rows() const { return rows_; }
+    bool isBuilt() const { return built_; }
+    // While held, nothing builds the rows on its own; releasing the hold builds nothing either
+    // (the next need does).
+    void holdBuild(bool held) { held_ = held; }
+    QWidget *column() {
+        buildOnNeed();
+        return column_;
+    }
+    InspectorRowRegistry &rows() {
+        buildOnNeed();
+        return rows_;
+    }
+    const InspectorRowRegistry &rows() const {
+        const_cast<AnnotationInspector *>(this)->buildOnNeed();
+        return rows_;
+    }
     Hooks &hooks() { return hooks_; }
     Defaults *defaults() const { return defaults_; }
     // The object section's card builder (none without user defaults).
@@ -175,8 +194,11 @@ public:
     enum class GradientTarget { fill, stroke, outline, outline2 };
     void openGradientPicker(GradientTarget target, std::optional<long long> editingIndex);
     GradientEditing *gradientEditing() const { return gradientEditing_.get(); }
-    // The shape, line and annotation preset areas (after build()).
-    StylePresetGrids *presetGrids() const { return presetGrids_.get(); }
+    // The shape, line and annotation preset areas (built with the rows).
+    StylePresetGrids *presetGrids() {
+        buildOnNeed();
+        return presetGrids_.get();
+    }
     // The gradient swatch rows rebuild after the library changed.
     void rebuildGradientSwatches(bool outlinesOnly, GradientTarget target);
 
@@ -189,6 +211,10 @@ public:
     static void showValue(LabeledSlider *slider, double value);
 
 private:
+    void buildOnNeed() {
+        if (!built_ && !held_)
+            build();
+    }
     void buildPresetGrids();
     void wireStyle(LabeledSlider *s, std::string field);
     void wireAnchorPoints(LabeledSlider *s);
@@ -200,6 +226,9 @@ private:
     InspectorRowRegistry rows_;
     QPointer<QWidget> column_;
     QVBoxLayout *layout_ = nullptr;
+    // Set as the build starts: a row builder's own rows() calls do not build again.
+    bool built_ = false;
+    bool held_ = false;
     std::unique_ptr<InspectorColorPopover> popover_;
     std::unique_ptr<GradientEditing> gradientEditing_;
     std::unique_ptr<StylePresetGrids> presetGrids_;

@@ -75,6 +75,7 @@
 #include <QScreen>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <QWindow>
 #include <atomic>
 
 namespace pictavo {
@@ -188,6 +189,7 @@ AnnotationEditor::AnnotationEditor(const CapturedImage &image)
     registerAndShow();
     restorePanelState();
     installObservers();
+    buildAnnotationRowsAfterFirstFrame();
 }
 
 void AnnotationEditor::installObservers() {
@@ -500,11 +502,9 @@ QWidget *AnnotationEditor::buildInspector() {
     QWidget *objectPicker = picker->makeObjectPickerSection();
     objectPicker->hide();
 
-    // The rows first: the framing section takes the colour section from them.
-    QWidget *objectSection = buildAnnotationInspector();
-    inspector_->rows().add("objectPickerSection", objectPicker);
+    // The annotation rows wait for their first need (see placeAnnotationRows).
+    buildAnnotationInspector();
     QWidget *global = buildFramingInspector();
-    video_->wireKeyframeDiamonds();
 
     auto *doc = new QWidget;
     doc->setObjectName(QStringLiteral("inspectorStack"));
@@ -515,13 +515,9 @@ QWidget *AnnotationEditor::buildInspector() {
     for (QWidget *view :
          {headerRow, static_cast<QWidget *>(selectionNotice), static_cast<QWidget *>(trackSummary),
           static_cast<QWidget *>(hair), static_cast<QWidget *>(keyframeBar),
-          static_cast<QWidget *>(tabBar), global, objectSection, objectPicker})
+          static_cast<QWidget *>(tabBar), global, objectPicker})
         stack->addWidget(view, 0, Qt::AlignLeft);
     stack->addStretch(1);
-    // The rows' own column stays in this window, hidden: rows move into the cards and back
-    // without leaving the window.
-    inspector_->column()->setParent(doc);
-    inspector_->column()->hide();
 
     auto *scroll = new QScrollArea;
     scroll->setObjectName(QStringLiteral("inspectorScroll"));
@@ -537,7 +533,12 @@ QWidget *AnnotationEditor::buildInspector() {
     scroll->viewport()->setPalette(pal);
     scroll->viewport()->setAutoFillBackground(true);
     scroll->setWidget(doc);
-    picker->attachInspector({scroll, doc, stack, headerRow, hair, objectSection});
+    inspector_->hooks().rowsBuilt =
+        [self = QPointer(this),
+         at = InspectorStack{scroll, doc, stack, headerRow, hair, picker, objectPicker}] {
+            if (self)
+                self->placeAnnotationRows(at);
+        };
     inspector_->hooks().scrollInspectorToBottom = [scroll = QPointer<QScrollArea>(scroll)] {
         // At the next turn, once the rows just added are laid out, with a short glide.
         QTimer::singleShot(0, scroll, [scroll] {
@@ -560,7 +561,54 @@ void AnnotationEditor::setInspectorSymbol(const QString &symbol) {
             KitIcons::tinted(EditorImages::safeSymbol(symbol, 12), EditorTheme::text()));
 }
 
-QWidget *AnnotationEditor::buildAnnotationInspector() {
+void AnnotationEditor::placeAnnotationRows(const InspectorStack &at) {
+    QWidget *rows = inspector_->column();
+    rows->setAutoFillBackground(false);
+    // The object rows the framing inspector carries: the shadow section.
+    ObjectShadowSection::build(*inspector_);
+    // The stack shows the object section, whose card builder places the rows of the current
+    // layout; the column keeps the other rows out of sight.
+    QWidget *section = inspector_->rows().get("objectSection");
+    rows->layout()->removeWidget(section);
+    section->setObjectName(QStringLiteral("objectSection"));
+    inspector_->rows().add("objectPickerSection", at.pickerSection);
+    // Between the framing section and the object picker, as the stack was built.
+    at.stack->insertWidget(at.stack->indexOf(at.pickerSection), section, 0, Qt::AlignLeft);
+    // The rows' own column stays in this window, hidden: rows move into the cards and back
+    // without leaving the window.
+    rows->setParent(at.doc);
+    rows->hide();
+    at.picker->attachInspector({at.scroll, at.doc, at.stack, at.headerRow, at.hair, section});
+    video_->wireKeyframeDiamonds();
+    // The annotations' fill, stroke and outline choosers take their art and pictures from here.
+    if (framing_)
+        framing_->attachObjectPaintGrids(*inspector_);
+    // The framing section's colour group holds the colour rows; the pass shows what the
+    // selection and tool ask for.
+    showInspectorSide();
+    modeController_->updateInspectorMode();
+}
+
+void AnnotationEditor::buildAnnotationRowsAfterFirstFrame() {
+    inspector_->holdBuild(false);
+    QWindow *handle = window_->windowHandle();
+    if (inspector_->isBuilt() || !handle)
+        return;
+    // Some platforms expose a window as it is shown: its first frame is drawn already.
+    if (handle->isExposed())
+        buildAnnotationRowsNextTurn();
+    else
+        handle->installEventFilter(this);
+}
+
+void AnnotationEditor::buildAnnotationRowsNextTurn() {
+    QTimer::singleShot(0, this, [self = QPointer(this)] {
+        if (self && self->inspector_)
+            self->inspector_->build();
+    });
+}
+
+void AnnotationEditor::buildAnnotationInspector() {
     QPointer<AnnotationEditor> self(this);
     AnnotationInspector::Hooks hooks;
     hooks.canvas = [self]() -> CanvasView * { return self ? self->canvas_ : nullptr; };
@@ -651,6 +699,8 @@ QWidget *AnnotationEditor::buildAnnotationInspector() {
         return self && self->video_->setVideoColor(adjustment);
     };
     inspector_ = new AnnotationInspector(std::move(hooks), &Defaults::standard(), this);
+    // Nothing selected shows none of the rows: the window goes on screen first.
+    inspector_->holdBuild(true);
     {
         VideoMode::KeysHooks &keys = video_->keysHooks();
         keys.inspector = [self]() -> AnnotationInspector * {
@@ -683,13 +733,15 @@ QWidget *AnnotationEditor::buildAnnotationInspector() {
         else if (!plan.symbol.isEmpty())
             self->setInspectorSymbol(plan.symbol);
     };
+    // Rows not built yet are brought up to date once they are (placeAnnotationRows).
     modeHooks.rebuildAnnoPresets = [self] {
-        if (self && self->inspector_ && self->inspector_->presetGrids())
+        if (self && self->inspector_ && self->inspector_->isBuilt() &&
+            self->inspector_->presetGrids())
             self->inspector_->presetGrids()->showAnnoPresets(self->modeController_->annoPresetTool);
     };
     // The object picker's header and rows follow each pass, once laid out.
     const auto picker = [self]() -> ObjectPicker * {
-        return self && self->inspector_
+        return self && self->inspector_ && self->inspector_->isBuilt()
                    ? ObjectPicker::inSection(self->inspector_->rows().get("objectPickerSection"))
                    : nullptr;
     };
@@ -727,16 +779,6 @@ QWidget *AnnotationEditor::buildAnnotationInspector() {
             self->video_->updateVideoTrackSummary();
     };
     modeController_ = new InspectorModeController(*inspector_, std::move(modeHooks), this);
-    QWidget *rows = inspector_->build();
-    rows->setAutoFillBackground(false);
-    // The object rows the framing inspector carries: the shadow section.
-    ObjectShadowSection::build(*inspector_);
-    // The stack shows the object section, whose card builder places the rows of the current
-    // layout; the column keeps the other rows out of sight (see buildInspector).
-    QWidget *section = inspector_->rows().get("objectSection");
-    rows->layout()->removeWidget(section);
-    section->setObjectName(QStringLiteral("objectSection"));
-    return section;
 }
 
 QWidget *AnnotationEditor::buildFramingInspector() {
@@ -788,9 +830,6 @@ QWidget *AnnotationEditor::buildFramingInspector() {
     };
     framing_ = new FramingInspector(std::move(hooks), state_, Defaults::standard(), this);
     QWidget *section = framing_->build();
-    // The annotations' fill, stroke and outline choosers take their art and pictures from here.
-    if (inspector_)
-        framing_->attachObjectPaintGrids(*inspector_);
     framing_->refreshPanel();
     return section;
 }

@@ -20,6 +20,8 @@
 class QLabel;
 class QMenu;
 class QMessageBox;
+class QScrollArea;
+class QVBoxLayout;
 class QWidget;
 
 namespace pictavo {
@@ -27,6 +29,7 @@ namespace pictavo {
 class AnnotationInspector;
 class FramingInspector;
 class InspectorModeController;
+class ObjectPicker;
 class CanvasScrollView;
 class DocumentSwitch;
 class ScrollerFade;
@@ -327,8 +330,21 @@ private:
     QWidget *buildHeader();
     QWidget *buildCenter();
     QWidget *buildInspector();
-    QWidget *buildAnnotationInspector();
+    void buildAnnotationInspector();
     QWidget *buildFramingInspector();
+    // The annotation rows, once built, go into the inspector's stack and are brought up to date.
+    struct InspectorStack {
+        QScrollArea *scroll;
+        QWidget *doc;
+        QVBoxLayout *stack;
+        QWidget *headerRow, *hair;
+        ObjectPicker *picker;
+        QWidget *pickerSection;
+    };
+    void placeAnnotationRows(const InspectorStack &at);
+    // The annotation rows are built after the window's first frame, or before at their first need.
+    void buildAnnotationRowsAfterFirstFrame();
+    void buildAnnotationRowsNextTurn();
     void installCanvas(CanvasView *canvas);
     void wireCanvas();
     void buildSidePanels(QWidget *terminalHost);

@@ -20,6 +20,7 @@
 #include <QPushButton>
 #include <QThreadPool>
 #include <QTimer>
+#include <QWindow>
 #include <malloc.h>
 
 namespace pictavo {
@@ -180,6 +181,12 @@ bool AnnotationEditor::handleCloseRequest() {
 }
 
 bool AnnotationEditor::eventFilter(QObject *watched, QEvent *event) {
+    // The window's first frame is drawn as this expose is handled: the annotation rows follow.
+    if (event->type() == QEvent::Expose && window_ && watched == window_->windowHandle()) {
+        watched->removeEventFilter(this);
+        buildAnnotationRowsNextTurn();
+        return false;
+    }
     if (watched == window_ && event->type() == QEvent::Resize && shell_)
         shell_->setGeometry(window_->rect());
     // The desktop picture swatches are fetched once the window is first key, then kept fresh.

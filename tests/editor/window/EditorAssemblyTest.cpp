@@ -146,6 +146,7 @@ namespace {
 
 TEST_F(EditorAssembly, TheInspectorStackHoldsItsNineViewsInOrder) {
     AnnotationEditor *e = open("stack.png");
+    waitForInspectorRows(*e);
     auto *doc = e->window()->findChild<QWidget *>(QStringLiteral("inspectorStack"));
     ASSERT_TRUE(doc && doc->layout());
     std::vector<QWidget *> views;

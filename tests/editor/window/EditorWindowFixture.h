@@ -1,6 +1,7 @@
 #pragma once
 
 #include "canvas/CanvasView.h"
+#include "editor/inspector/AnnotationInspector.h"
 #include "editor/terminal/TerminalSessions.h"
 #include "editor/window/AnnotationEditor.h"
 #include "editor/window/EditorRegistry.h"
@@ -46,6 +47,14 @@ protected:
         QCoreApplication::sendPostedEvents();
         settle();
         EditorRegistry::shared().reset();
+    }
+
+    // The annotation rows of an editor's inspector come once its window's first frame is drawn,
+    // which takes its time on a busy machine.
+    static void waitForInspectorRows(AnnotationEditor &e) {
+        for (int i = 0; i < 250 && !e.inspector()->isBuilt(); ++i)
+            settle(20);
+        EXPECT_TRUE(e.inspector()->isBuilt());
     }
 
     static int visibleEditorWindows() {

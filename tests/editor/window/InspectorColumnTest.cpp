@@ -68,6 +68,7 @@ TEST_F(InspectorColumn, ASelectionShowsTheCardsOfItsKindAndNoLooseRow) {
         {Annotation(Tool::rect, {20, 20}, {220, 160}, Color::rgba(0.9, 0.2, 0.2)),
          Annotation(Tool::arrow, {300, 60}, {500, 180}, Color::rgba(0.9, 0.2, 0.2)), text});
     settle(50);
+    waitForInspectorRows(*e);
 
     QWidget *section = inspectorColumnStackView(*e, "objectSection");
     ASSERT_NE(section, nullptr);
@@ -125,6 +126,90 @@ TEST_F(InspectorColumn, ASelectionShowsTheCardsOfItsKindAndNoLooseRow) {
     settle(50);
     EXPECT_FALSE(section->isVisible());
     EXPECT_TRUE(e->framingInspector()->section()->isVisible());
+}
+
+// The annotation rows are built after the window's first frame, or at once when something needs
+// them before it (here a selection made before the event loop turns). Either way the inspector of
+// every kind, and of no selection, draws the same pixels.
+TEST_F(InspectorColumn, RowsBuiltAfterTheFirstFrameOrAtTheirFirstNeedLookTheSame) {
+    std::vector<Annotation> annotations;
+    const Tool kinds[] = {Tool::rect,    Tool::ellipse,   Tool::star,     Tool::arrow,   Tool::line,
+                          Tool::pencil,  Tool::highlight, Tool::blur,     Tool::counter, Tool::text,
+                          Tool::callout, Tool::spotlight, Tool::magnifier};
+    for (std::size_t i = 0; i < std::size(kinds); ++i) {
+        const double x = 20 + 40 * double(i % 6), y = 20 + 120 * double(i / 6);
+        Annotation a(kinds[i], {x, y}, {x + 90, y + 70}, Color::rgba(0.9, 0.2, 0.2));
+        if (kinds[i] == Tool::text || kinds[i] == Tool::callout)
+            a.text = QStringLiteral("Hello");
+        annotations.push_back(a);
+    }
+    const auto open = [](const char *name) {
+        AnnotationEditor::present(shot(writeShot(name, 600, 400)));
+        AnnotationEditor *e = AnnotationEditor::debugCurrent();
+        e->window()->resize(1280, 900);
+        return e;
+    };
+    const auto stackOrder = [](AnnotationEditor &e) {
+        QStringList names;
+        auto *doc = e.window()->findChild<QWidget *>(QStringLiteral("inspectorStack"));
+        for (int i = 0; doc && i < doc->layout()->count(); ++i)
+            if (QWidget *w = doc->layout()->itemAt(i)->widget())
+                names << w->objectName();
+        return names;
+    };
+
+    AnnotationEditor *later = open("inspector-rows-later.png");
+    ASSERT_NE(later, nullptr);
+    EXPECT_FALSE(later->inspector()->isBuilt());
+    EXPECT_FALSE(stackOrder(*later).contains(QStringLiteral("objectSection")));
+    waitForInspectorRows(*later);
+    later->canvas()->document().setAnnotations(annotations);
+
+    AnnotationEditor *atOnce = open("inspector-rows-at-once.png");
+    ASSERT_NE(atOnce, nullptr);
+    atOnce->canvas()->document().setAnnotations(annotations);
+    atOnce->canvas()->document().setSelection({0});
+    EXPECT_TRUE(atOnce->inspector()->isBuilt());
+    settle(50);
+
+    // The object section sits between the framing section and the object picker.
+    for (AnnotationEditor *e : {later, atOnce}) {
+        const QStringList order = stackOrder(*e);
+        const qsizetype at = order.indexOf(QStringLiteral("objectSection"));
+        ASSERT_GT(at, 0) << order.join(u',').toStdString();
+        EXPECT_EQ(order.value(at - 1), e->framingInspector()->section()->objectName());
+        EXPECT_EQ(e->inspector()->rows().get("objectPickerSection")->objectName(),
+                  order.value(at + 1));
+    }
+
+    const QString dir = qEnvironmentVariableIsSet("PICTAVO_GALLERY_DIR")
+                            ? qEnvironmentVariable("PICTAVO_GALLERY_DIR")
+                            : QDir::tempPath();
+    const auto grab = [](AnnotationEditor &e) {
+        return e.window()
+            ->findChild<QWidget *>(QStringLiteral("inspectorScroll"))
+            ->grab()
+            .toImage();
+    };
+    for (std::size_t i = 0; i <= std::size(kinds); ++i) {
+        const bool none = i == std::size(kinds);
+        const QString name =
+            none ? QStringLiteral("none") : QString::number(ToolInfo::rawValue(kinds[i]));
+        SCOPED_TRACE(name.toStdString());
+        std::set<std::int64_t> selection;
+        if (!none)
+            selection.insert(std::int64_t(i));
+        later->canvas()->document().setSelection(selection);
+        atOnce->canvas()->document().setSelection(selection);
+        settle(50);
+        const QImage a = grab(*later), b = grab(*atOnce);
+        EXPECT_TRUE(a.save(dir + QStringLiteral("/inspector-rows-later-%1.png").arg(name)));
+        EXPECT_TRUE(b.save(dir + QStringLiteral("/inspector-rows-at-once-%1.png").arg(name)));
+        EXPECT_EQ(a.size(), b.size());
+        EXPECT_TRUE(a == b);
+        for (AnnotationEditor *e : {later, atOnce})
+            EXPECT_EQ(e->framingInspector()->section()->isVisible(), none);
+    }
 }
 
 // The control server's tab and colour-well operations on a real window: the tab is stored, its
