@@ -26,6 +26,8 @@ public:
     // damage the window reported within `gather` of the press, in window pixels.
     struct Key {
         std::optional<double> ms;
+        // When the press was sent and the first damage seen (the latter only with `ms`).
+        Clock::time_point pressedAt, damagedAt;
         int damagedLeft = 0, damagedTop = 0, damagedRight = 0, damagedBottom = 0;
         long long damagedArea() const {
             return ms ? (long long)(damagedRight - damagedLeft) * (damagedBottom - damagedTop) : 0;
@@ -85,18 +87,26 @@ public:
     // `timeout`).
     Key press(std::chrono::milliseconds settle, std::chrono::milliseconds gather,
               std::chrono::milliseconds timeout = std::chrono::milliseconds(2000)) {
+        return press(key_, settle, gather, timeout);
+    }
+    // The same for another key (see `keycodeFor`).
+    Key press(xcb_keycode_t keycode, std::chrono::milliseconds settle,
+              std::chrono::milliseconds gather,
+              std::chrono::milliseconds timeout = std::chrono::milliseconds(2000)) {
         quiet(settle);
         Key key;
         const auto start = Clock::now();
-        xcb_test_fake_input(conn_, XCB_KEY_PRESS, key_, XCB_CURRENT_TIME, XCB_NONE, 0, 0, 0);
-        xcb_test_fake_input(conn_, XCB_KEY_RELEASE, key_, XCB_CURRENT_TIME, XCB_NONE, 0, 0, 0);
+        key.pressedAt = start;
+        xcb_test_fake_input(conn_, XCB_KEY_PRESS, keycode, XCB_CURRENT_TIME, XCB_NONE, 0, 0, 0);
+        xcb_test_fake_input(conn_, XCB_KEY_RELEASE, keycode, XCB_CURRENT_TIME, XCB_NONE, 0, 0, 0);
         xcb_flush(conn_);
         auto deadline = start + timeout;
         while (Clock::now() < deadline) {
             while (xcb_generic_event_t *event = xcb_poll_for_event(conn_)) {
                 if (const auto *notify = damageOf(event)) {
                     if (!key.ms) {
-                        key.ms = std::chrono::duration<double, std::milli>(Clock::now() - start)
+                        key.damagedAt = Clock::now();
+                        key.ms = std::chrono::duration<double, std::milli>(key.damagedAt - start)
                                      .count();
                         key.damagedLeft = notify->area.x;
                         key.damagedTop = notify->area.y;
@@ -125,6 +135,23 @@ public:
         return key;
     }
 
+    // The key that types `keysym` without a modifier; 0 when the keyboard has none.
+    xcb_keycode_t keycodeFor(xcb_keysym_t keysym) {
+        const xcb_setup_t *setup = xcb_get_setup(conn_);
+        const int count = setup->max_keycode - setup->min_keycode + 1;
+        auto *reply = xcb_get_keyboard_mapping_reply(
+            conn_, xcb_get_keyboard_mapping(conn_, setup->min_keycode, count), nullptr);
+        if (!reply)
+            return 0;
+        const xcb_keysym_t *syms = xcb_get_keyboard_mapping_keysyms(reply);
+        xcb_keycode_t found = 0;
+        for (int k = 0; k < count && !found; ++k)
+            if (syms[k * reply->keysyms_per_keycode] == keysym)
+                found = xcb_keycode_t(setup->min_keycode + k);
+        free(reply);
+        return found;
+    }
+
 private:
     const xcb_damage_notify_event_t *damageOf(const xcb_generic_event_t *event) const {
         if ((event->response_type & 0x7f) != damageEvent_)
@@ -143,22 +170,6 @@ private:
     }
 
     void sync() { free(xcb_get_input_focus_reply(conn_, xcb_get_input_focus(conn_), nullptr)); }
-
-    xcb_keycode_t keycodeFor(xcb_keysym_t keysym) {
-        const xcb_setup_t *setup = xcb_get_setup(conn_);
-        const int count = setup->max_keycode - setup->min_keycode + 1;
-        auto *reply = xcb_get_keyboard_mapping_reply(
-            conn_, xcb_get_keyboard_mapping(conn_, setup->min_keycode, count), nullptr);
-        if (!reply)
-            return 0;
-        const xcb_keysym_t *syms = xcb_get_keyboard_mapping_keysyms(reply);
-        xcb_keycode_t found = 0;
-        for (int k = 0; k < count && !found; ++k)
-            if (syms[k * reply->keysyms_per_keycode] == keysym)
-                found = xcb_keycode_t(setup->min_keycode + k);
-        free(reply);
-        return found;
-    }
 
     xcb_connection_t *conn_;
     xcb_window_t window_ = XCB_NONE;

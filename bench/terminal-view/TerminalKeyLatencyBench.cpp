@@ -11,13 +11,14 @@
 //
 // With --trace, the view's own stages are timed too (one clock for both processes): press to the
 // main thread taking the key's X event from Qt's reading thread, that to the key event (Qt
-// making and delivering it), the key event itself (the write to the program among it), its end to the echo's
-// presentation on the main thread (the read, the parse and the hops between threads), to the
-// display update, to the paint within it, the paint, the paint's end to the update's end (the
+// making and delivering it), the key event itself (the write to the program among it), its end to
+// the echo's presentation on the main thread (the read, the parse and the hops between threads), to
+// the display update, to the paint within it, the paint, the paint's end to the update's end (the
 // flush to the window), and that to the damage report; their p50 and p95 are printed.
 #include "terminal/view/widget/TerminalView.h"
 
 #include "BenchAnsiFile.h"
+#include "shared/XKeyProbe.h"
 
 #include "terminal/view/ProcessBinding.h"
 
@@ -73,8 +74,9 @@ std::int64_t nowNs() {
 constexpr const char *traceFileVariable = "PICTAVO_KEY_TRACE_FILE";
 
 // Timestamps of the echo view's stages, one line each: "key <start> <end>", "present <t>",
-// "display <start> <end>", "paint <start> <end>", and the other view's paints, "otherPaint <start> <end>". Key and paint events are delivered again from inside the filter, so
-// that their end is seen too.
+// "display <start> <end>", "paint <start> <end>", and the other view's paints, "otherPaint <start>
+// <end>". Key and paint events are delivered again from inside the filter, so that their end is
+// seen too.
 class StageTrace : public QObject, public QAbstractNativeEventFilter {
 public:
     StageTrace(TerminalView &view, TerminalView &other, const char *path)
@@ -126,7 +128,7 @@ public:
         if (target == &other_)
             stage = event->type() == QEvent::Paint ? "otherPaint" : nullptr;
         else if (event->type() == QEvent::KeyPress &&
-            static_cast<QKeyEvent *>(event)->text() == QStringLiteral("a"))
+                 static_cast<QKeyEvent *>(event)->text() == QStringLiteral("a"))
             stage = "key";
         else if (event->type() == QEvent::Paint)
             stage = "paint";
@@ -211,134 +213,6 @@ void stop(pid_t pid) {
     waitpid(pid, &status, 0);
 }
 
-// One connection to the X server: presses keys through XTEST and watches one window's damage.
-class KeyProbe {
-public:
-    KeyProbe() : conn_(xcb_connect(nullptr, nullptr)) {}
-    ~KeyProbe() {
-        if (damage_)
-            xcb_damage_destroy(conn_, damage_);
-        xcb_disconnect(conn_);
-    }
-
-    // Empty when the server lacks XTEST or DAMAGE, or has no key for "a".
-    std::optional<std::string> setUp() {
-        if (xcb_connection_has_error(conn_))
-            return "no X display";
-        const xcb_query_extension_reply_t *damage = xcb_get_extension_data(conn_, &xcb_damage_id);
-        const xcb_query_extension_reply_t *xtest = xcb_get_extension_data(conn_, &xcb_test_id);
-        if (!damage || !damage->present || !xtest || !xtest->present)
-            return "the X server lacks DAMAGE or XTEST";
-        damageEvent_ = damage->first_event + XCB_DAMAGE_NOTIFY;
-        free(xcb_damage_query_version_reply(
-            conn_, xcb_damage_query_version(conn_, XCB_DAMAGE_MAJOR_VERSION, XCB_DAMAGE_MINOR_VERSION),
-            nullptr));
-        keyA_ = keycodeFor(0x61);  // XK_a
-        keyReturn_ = keycodeFor(0xff0d); // XK_Return
-        if (!keyA_ || !keyReturn_)
-            return "no keycode for a or Return";
-        return std::nullopt;
-    }
-
-    // Watches `window` and gives it the keyboard focus.
-    void target(xcb_window_t window) {
-        if (damage_)
-            xcb_damage_destroy(conn_, damage_);
-        window_ = window;
-        damage_ = xcb_generate_id(conn_);
-        xcb_damage_create(conn_, damage_, window, XCB_DAMAGE_REPORT_LEVEL_NON_EMPTY);
-        xcb_set_input_focus(conn_, XCB_INPUT_FOCUS_POINTER_ROOT, window, XCB_CURRENT_TIME);
-        sync();
-    }
-
-    // Milliseconds from the press of "a" to the first damage of the window; none on a timeout.
-    std::optional<double> typeA() { return press(keyA_); }
-    // The last press and its damage report, in `nowNs` time (the damage 0 on a timeout).
-    std::int64_t lastPressNs() const { return pressNs_; }
-    std::int64_t lastDamageNs() const { return damageNs_; }
-    void typeReturn() {
-        press(keyReturn_);
-        quiet(std::chrono::milliseconds(50));
-    }
-
-private:
-    std::optional<double> press(xcb_keycode_t key) {
-        quiet(settle);
-        const auto start = Clock::now();
-        pressNs_ = nowNs();
-        damageNs_ = 0;
-        xcb_test_fake_input(conn_, XCB_KEY_PRESS, key, XCB_CURRENT_TIME, XCB_NONE, 0, 0, 0);
-        xcb_test_fake_input(conn_, XCB_KEY_RELEASE, key, XCB_CURRENT_TIME, XCB_NONE, 0, 0, 0);
-        xcb_flush(conn_);
-        const auto deadline = start + std::chrono::milliseconds(keyTimeoutMs);
-        while (Clock::now() < deadline) {
-            if (waitForDamage(deadline)) {
-                damageNs_ = nowNs();
-                return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
-            }
-        }
-        return std::nullopt;
-    }
-
-    // True once a damage report of the window arrives before `deadline`.
-    bool waitForDamage(Clock::time_point deadline) {
-        while (xcb_generic_event_t *event = xcb_poll_for_event(conn_)) {
-            const bool hit = isDamage(event);
-            free(event);
-            if (hit)
-                return true;
-        }
-        const auto left =
-            std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
-        if (left <= 0)
-            return false;
-        pollfd fd{xcb_get_file_descriptor(conn_), POLLIN, 0};
-        poll(&fd, 1, int(left));
-        return false;
-    }
-
-    bool isDamage(const xcb_generic_event_t *event) const {
-        if ((event->response_type & 0x7f) != damageEvent_)
-            return false;
-        const auto *notify = reinterpret_cast<const xcb_damage_notify_event_t *>(event);
-        return notify->drawable == window_;
-    }
-
-    // Lets the window finish drawing, then forgets what it drew and the reports of it.
-    void quiet(std::chrono::milliseconds wait) {
-        std::this_thread::sleep_for(wait);
-        xcb_damage_subtract(conn_, damage_, XCB_NONE, XCB_NONE);
-        sync();
-        while (xcb_generic_event_t *event = xcb_poll_for_event(conn_))
-            free(event);
-    }
-
-    void sync() { free(xcb_get_input_focus_reply(conn_, xcb_get_input_focus(conn_), nullptr)); }
-
-    xcb_keycode_t keycodeFor(xcb_keysym_t keysym) {
-        const xcb_setup_t *setup = xcb_get_setup(conn_);
-        const int count = setup->max_keycode - setup->min_keycode + 1;
-        auto *reply = xcb_get_keyboard_mapping_reply(
-            conn_, xcb_get_keyboard_mapping(conn_, setup->min_keycode, count), nullptr);
-        if (!reply)
-            return 0;
-        const xcb_keysym_t *syms = xcb_get_keyboard_mapping_keysyms(reply);
-        xcb_keycode_t found = 0;
-        for (int k = 0; k < count && !found; ++k)
-            if (syms[k * reply->keysyms_per_keycode] == keysym)
-                found = xcb_keycode_t(setup->min_keycode + k);
-        free(reply);
-        return found;
-    }
-
-    xcb_connection_t *conn_;
-    xcb_window_t window_ = XCB_NONE;
-    xcb_damage_damage_t damage_ = 0;
-    std::uint8_t damageEvent_ = 0;
-    xcb_keycode_t keyA_ = 0, keyReturn_ = 0;
-    std::int64_t pressNs_ = 0, damageNs_ = 0;
-};
-
 struct KeyTimes {
     std::int64_t pressNs, damageNs;
 };
@@ -354,25 +228,37 @@ double percentile(std::vector<double> samples, double p) {
 // Types the warm-up and the timed keys into `window` and reports them on `state`; the timed
 // keys' press and damage times go to `times` when given.
 void measure(benchmark::State &state, xcb_window_t window, std::vector<KeyTimes> *times = nullptr) {
-    KeyProbe probe;
+    pictavo::bench::XKeyProbe probe;
     if (auto error = probe.setUp()) {
         state.SkipWithError(error->c_str());
         return;
     }
+    const xcb_keycode_t keyReturn = probe.keycodeFor(0xff0d); // XK_Return
+    if (!keyReturn) {
+        state.SkipWithError("no keycode for Return");
+        return;
+    }
     probe.target(window);
+    const auto timeout = std::chrono::milliseconds(keyTimeoutMs);
+    const auto ns = [](Clock::time_point t) {
+        return std::chrono::duration_cast<std::chrono::nanoseconds>(t.time_since_epoch()).count();
+    };
     std::vector<double> samples;
     int timeouts = 0;
     for (auto _ : state) {
         for (int i = 0; i < warmUpKeys + timedKeys; ++i) {
-            if (i % keysPerLine == keysPerLine - 1)
-                probe.typeReturn();
-            const std::optional<double> ms = probe.typeA();
+            if (i % keysPerLine == keysPerLine - 1) {
+                probe.press(keyReturn, settle, std::chrono::milliseconds(0), timeout);
+                std::this_thread::sleep_for(std::chrono::milliseconds(50));
+            }
+            const pictavo::bench::XKeyProbe::Key key =
+                probe.press(settle, std::chrono::milliseconds(0), timeout);
             if (i < warmUpKeys)
                 continue;
             if (times)
-                times->push_back({probe.lastPressNs(), probe.lastDamageNs()});
-            if (ms)
-                samples.push_back(*ms);
+                times->push_back({ns(key.pressedAt), key.ms ? ns(key.damagedAt) : 0});
+            if (key.ms)
+                samples.push_back(*key.ms);
             else
                 ++timeouts;
         }
@@ -421,8 +307,8 @@ void reportStages(const std::string &path, const std::vector<KeyTimes> &keys, bo
     auto pairStart = [](const std::pair<std::int64_t, std::int64_t> &e) { return e.first; };
     auto plain = [](const std::int64_t &e) { return e; };
     constexpr int stageCount = 9;
-    const char *names[stageCount] = {"press>xcbOnMain", "xcbOnMain>key", "keyEvent",
-                                     "keyEnd>present",  "present>display", "display>paint",
+    const char *names[stageCount] = {"press>xcbOnMain", "xcbOnMain>key",    "keyEvent",
+                                     "keyEnd>present",  "present>display",  "display>paint",
                                      "paint",           "paintEnd>flushed", "flushed>damage"};
     std::vector<double> stages[stageCount];
     // Keys during which the other view painted, and how long those paints took.
@@ -486,8 +372,9 @@ void reportStages(const std::string &path, const std::vector<KeyTimes> &keys, bo
     for (int i = 0; i < stageCount; ++i)
         std::fprintf(stderr, "  %-16s p50 %.3f  p95 %.3f  keys %zu\n", names[i],
                      percentile(stages[i], 0.50), percentile(stages[i], 0.95), stages[i].size());
-    std::fprintf(stderr, "  the other view painted during %d keys; its paints p50 %.3f p95 %.3f "
-                         "max %.3f, %zu paints\n",
+    std::fprintf(stderr,
+                 "  the other view painted during %d keys; its paints p50 %.3f p95 %.3f "
+                 "max %.3f, %zu paints\n",
                  keysBehindOtherPaint, percentile(otherPaintMs, 0.5),
                  percentile(otherPaintMs, 0.95), percentile(otherPaintMs, 1.0),
                  otherPaintMs.size());
@@ -578,9 +465,19 @@ void BM_XtermKeyToPixels(benchmark::State &state) {
 
 // flood:1 while the other window floods (the figure the goal is set for), flood:0 beside an idle
 // one.
-BENCHMARK(BM_ViewKeyToPixels)->ArgName("flood")->Arg(1)->Arg(0)->Iterations(1)->UseRealTime()
+BENCHMARK(BM_ViewKeyToPixels)
+    ->ArgName("flood")
+    ->Arg(1)
+    ->Arg(0)
+    ->Iterations(1)
+    ->UseRealTime()
     ->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_XtermKeyToPixels)->ArgName("flood")->Arg(1)->Arg(0)->Iterations(1)->UseRealTime()
+BENCHMARK(BM_XtermKeyToPixels)
+    ->ArgName("flood")
+    ->Arg(1)
+    ->Arg(0)
+    ->Iterations(1)
+    ->UseRealTime()
     ->Unit(benchmark::kMillisecond);
 
 int main(int argc, char **argv) {
