@@ -293,6 +293,12 @@ struct PrivateXServer {
         }
     }
     ~PrivateXServer() { kill(); }
+
+    // A region grabber connected to this server.
+    std::unique_ptr<ScreenCapture::RegionGrabber> grabber(std::string *error) const {
+        EnvVar on("DISPLAY", display.c_str());
+        return ScreenCapture::RegionGrabber::open(error);
+    }
 };
 
 } // namespace
@@ -305,11 +311,7 @@ TEST(ScreenCapture, GrabsInFlightFailCleanlyWhenTheServerGoesAway) {
         GTEST_SKIP() << "no Xvfb to start";
     using Answer = ScreenCapture::RegionGrabber::Answer;
     std::string error;
-    std::unique_ptr<ScreenCapture::RegionGrabber> grabber;
-    {
-        EnvVar display("DISPLAY", server.display.c_str());
-        grabber = ScreenCapture::RegionGrabber::open(&error);
-    }
+    std::unique_ptr<ScreenCapture::RegionGrabber> grabber = server.grabber(&error);
     ASSERT_TRUE(grabber) << error << " on " << server.display;
     const QRect area(10, 10, 100, 50);
     ASSERT_TRUE(grabber->send(area, true, &error)) << error;
@@ -347,11 +349,7 @@ TEST(ScreenCapture, AGrabNeedingANewSegmentDoesNotWaitForTheServer) {
         GTEST_SKIP() << "no Xvfb to start";
     using Answer = ScreenCapture::RegionGrabber::Answer;
     std::string error;
-    std::unique_ptr<ScreenCapture::RegionGrabber> grabber;
-    {
-        EnvVar display("DISPLAY", server.display.c_str());
-        grabber = ScreenCapture::RegionGrabber::open(&error);
-    }
+    std::unique_ptr<ScreenCapture::RegionGrabber> grabber = server.grabber(&error);
     ASSERT_TRUE(grabber) << error << " on " << server.display;
     const QRect area(0, 0, 320, 240);
     ASSERT_TRUE(grabber->send(area, false, &error)) << error;

@@ -41,9 +41,7 @@ TEST(CellGlyphImages, CopiedGlyphsEqualGlyphsDrawnByQt) {
                 SCOPED_TRACE(testing::Message()
                              << c.name << " at scale " << scale << " format " << int(format));
                 DrawnTerminal t(24, 4, scale);
-                t.terminal.feed(std::string(c.bytes));
-                if (c.selected)
-                    t.rows.selectionOverride = SelectionSnapshot{true, {3, 0}, {10, 1}, 24};
+                feedDrawCase(t, c);
                 const QImage drawn = renderAs(t, format, false);
                 const std::uint64_t copiedBefore = t.painter.copiedGlyphs();
                 const QImage first = renderAs(t, format, true);

@@ -55,9 +55,7 @@ TEST(ComposedRows, EqualThePainterDrawingByteForByte) {
                 SCOPED_TRACE(testing::Message()
                              << c.name << " at scale " << scale << " format " << int(format));
                 DrawnTerminal t(24, 4, scale);
-                t.terminal.feed(std::string(c.bytes));
-                if (c.selected)
-                    t.rows.selectionOverride = SelectionSnapshot{true, {3, 0}, {10, 1}, 24};
+                feedDrawCase(t, c);
                 const QImage drawn = renderComposed(t, format, false);
                 const std::uint64_t before = t.painter.composedRows();
                 const QImage first = renderComposed(t, format, true);

@@ -117,6 +117,13 @@ inline const DrawCase drawCases[] = {
     {"marks", "an\u0332\u0332d cafe\u0301 \u0332x \u65e5\u0301 \x1b[44mo\u0308\u0323\x1b[0m end"},
 };
 
+// Feeds one of the cases to a terminal of the cases' size (24 columns), with its selection.
+inline void feedDrawCase(DrawnTerminal &t, const DrawCase &c) {
+    t.terminal.feed(std::string(c.bytes));
+    if (c.selected)
+        t.rows.selectionOverride = SelectionSnapshot{true, {3, 0}, {10, 1}, 24};
+}
+
 // tests/fixtures/terminal-draw, found from this source file or PICTAVO_SOURCE_DIR.
 inline std::filesystem::path drawFixtureDir() {
     std::vector<std::filesystem::path> starts;
