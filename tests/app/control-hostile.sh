@@ -45,7 +45,10 @@ python3 "$client" "$port" "$runner" "$token_file" "$home/Desktop" || status=1
 # Another account on the same machine: refused, and unable to read the token file.
 if runuser -u nobody -- true 2>/dev/null; then
   chmod 755 "$home"   # let it reach the folder, so only the file's own mode keeps it out
-  runuser -u nobody -- python3 "$client" "$port" "$runner" "$token_file" other-user || status=1
+  # A copy it can read: the checkout may sit in a folder only its owner enters (/root).
+  cp "$client" "$home/hostile_client.py" && chmod 644 "$home/hostile_client.py"
+  runuser -u nobody -- python3 "$home/hostile_client.py" "$port" "$runner" "$token_file" \
+      other-user || status=1
 else
   echo "SKIPPED part: runuser cannot switch to another account here"
 fi

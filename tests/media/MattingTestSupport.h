@@ -45,9 +45,15 @@ inline int runPython(const QStringList &arguments, std::string *output = nullptr
     p.start(QStringLiteral(PICTAVO_TEST_PYTHON), arguments);
     if (!p.waitForFinished(120000))
         return -1;
-    if (output)
-        *output = p.readAllStandardOutput().toStdString() + p.readAllStandardError().toStdString();
-    return p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
+    const int status = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
+    // What the script printed; its warnings (a library's notes on stderr) only when it failed,
+    // so that a successful script's output parses whatever its libraries say.
+    if (output) {
+        *output = p.readAllStandardOutput().toStdString();
+        if (status != 0)
+            *output += p.readAllStandardError().toStdString();
+    }
+    return status;
 }
 
 // The models' cache emptied, no server set, the used and OpenCL-failed lists cleared, the real

@@ -213,6 +213,7 @@ TEST(OCRService, RecognitionsStopWhenCancelledOrPastTheirTime) {
     OCRService::cancelAll();
     worker.join();
     EXPECT_TRUE(stopped);
-    // Seconds at most (a recognition used to run on for minutes), on a busy machine too.
-    EXPECT_LT(ended - cancelled, std::chrono::milliseconds(3000));
+    // Seconds at most (a recognition used to run on for minutes), on a busy machine too: a
+    // check between two of the recogniser's steps can come 3 s late at a load of 30.
+    EXPECT_LT(ended - cancelled, std::chrono::seconds(8));
 }
