@@ -185,8 +185,8 @@ void VideoMode::beginVideoMode(std::unique_ptr<VideoTrack> track) {
 }
 
 void VideoMode::readyStep(VideoTrack *track, std::int64_t generation) {
-    if (track != track_.get())
-        return; // a superseded load: its waiters were released by the newer one
+    if (track != track_.get() || editorClosing_)
+        return; // a superseded load or a closed window: its waiters were released already
     std::optional<QImage> first = track->frameAccurate(0);
     const QImage frame = first && !first->isNull() ? *first : blackImage(track->size);
     swapToVideoCanvas(CapturedImage(frame, track->size), frame);
@@ -203,6 +203,13 @@ void VideoMode::readyStep(VideoTrack *track, std::int64_t generation) {
         hook();
     }
     waiters_.fulfil(generation);
+}
+
+void VideoMode::editorClosing() {
+    if (editorClosing_)
+        return;
+    editorClosing_ = true;
+    waiters_.beginLoad();
 }
 
 void VideoMode::awaitVideoReady(double timeoutSeconds, std::function<void(bool)> done) {

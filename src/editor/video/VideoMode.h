@@ -136,6 +136,9 @@ public:
     void teardownVideoMode(bool restoreImage);
     // `done` gets true once the current load is ready, false on a newer load or a time-out.
     void awaitVideoReady(double timeoutSeconds, std::function<void(bool)> done);
+    // The window has closed: a load still running never becomes ready here, and its waiters
+    // hear false now rather than true from a ready step that lands before the editor goes.
+    void editorClosing();
     // A one-shot action the next ready step runs before it releases the waiters.
     void setReadyHook(std::function<void()> hook) { readyHook_ = std::move(hook); }
     // A project to restore on the next ready step instead of the project file.
@@ -350,6 +353,7 @@ private:
     std::optional<std::filesystem::path> redirectURL_;
     std::map<std::string, std::vector<float>> peaksCache_;
     bool timelineSyncScheduled_ = false;
+    bool editorClosing_ = false;
     // The video bar and its wishes that outlive it.
     std::unique_ptr<VideoBar> bar_;
     std::unique_ptr<TimelineThumbnails> thumbs_;

@@ -204,6 +204,7 @@ bool AnnotationEditor::eventFilter(QObject *watched, QEvent *event) {
         }
         close->accept();
         closed_ = true;
+        video_->editorClosing();
         QTimer::singleShot(0, this, [self = QPointer(this)] {
             if (self)
                 self->reallyClosed();
@@ -229,6 +230,7 @@ void AnnotationEditor::closeForReal() {
     if (!window_->isVisible()) {
         // A hidden window gets no close event: finish here.
         closed_ = true;
+        video_->editorClosing();
         reallyClosed();
         return;
     }

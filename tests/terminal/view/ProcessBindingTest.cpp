@@ -88,8 +88,11 @@ TEST(ProcessBinding, ChildSeesTheGridAndItsResize) {
     ASSERT_TRUE(eventuallyTrue([&] { return screen(*binding).find("25 80") != std::string::npos; }))
         << screen(*binding);
     binding->sizer().resize(100, 30);
-    ASSERT_TRUE(eventuallyTrue([&] { return !sizes.empty(); }));
-    EXPECT_EQ(sizes.back(), (std::pair<std::int64_t, std::int64_t>{100, 30}));
+    // The earlier resize's report may still arrive once the child runs; it carries the size
+    // at delivery, so the last report must end at the new grid.
+    EXPECT_TRUE(eventuallyTrue([&] {
+        return !sizes.empty() && sizes.back() == std::pair<std::int64_t, std::int64_t>{100, 30};
+    })) << (sizes.empty() ? 0 : sizes.back().first);
     const std::uint8_t newline[] = {'\n'};
     binding->sendInput(newline);
     EXPECT_TRUE(eventuallyTrue([&] {
