@@ -37,7 +37,8 @@ std::optional<double> number(const nlohmann::json &v) {
 } // namespace
 
 ClipEdit editClip(const AudioClip &clip, const nlohmann::json &opts, double sourceLength) {
-    ClipEdit e{clip};
+    ClipEdit e;
+    e.clip = clip;
     if (!opts.is_object())
         return e;
     AudioClip &c = e.clip;
