@@ -41,7 +41,10 @@ QString editableScript() {
     if (!root) return;
     try { root.contentEditable = 'plaintext-only'; } catch (e) { root.contentEditable = 'true'; }
     root.spellcheck = false;
-    document.getAnimations().forEach(function (a) { a.pause(); a.currentTime = 0; });
+    document.getAnimations().forEach(function (a) {
+      a.pause(); a.currentTime = 0;
+      a.ready.then(function () { a.currentTime = 0; });
+    });
   }
   if (document.readyState === 'complete') prepare();
   else window.addEventListener('load', prepare);
@@ -62,11 +65,12 @@ QString readEditedScript() {
 }
 
 // Paused first, then put back: a running animation's pause completes on its next frame and
-// would hold that frame's time, not the zero set before it.
+// would hold that frame's time, not the zero set before it. A busy machine can let that frame
+// land after the zero (an animation run by the compositor): once the pause is done, zero again.
 QString playScript(bool play) {
     return play ? QStringLiteral("document.getAnimations().forEach(a => a.play());")
-                : QStringLiteral(
-                      "document.getAnimations().forEach(a => { a.pause(); a.currentTime = 0; });");
+                : QStringLiteral("document.getAnimations().forEach(a => { a.pause(); "
+                                 "a.currentTime = 0; a.ready.then(() => { a.currentTime = 0; }); });");
 }
 
 std::optional<QString> writeTemporary(const QString &prefix, const QString &document) {
