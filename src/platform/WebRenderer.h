@@ -1,24 +1,18 @@
 #pragma once
 
-#include <QElapsedTimer>
 #include <QImage>
 #include <QObject>
-#include <QPointer>
 #include <QSize>
 #include <QString>
-#include <QTimer>
 #include <QUrl>
 #include <functional>
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <optional>
 
-class QWebEngineProfile;
-class QWebEngineView;
-
 namespace pictavo {
 
-class WebRendererPage;
+class WebEnginePage;
 
 // One offscreen web page (Chromium through Qt WebEngine): a view that is never shown on a
 // screen, with a transparent background, laid out at a zoom factor. Every page shares one
@@ -29,6 +23,9 @@ class WebRendererPage;
 // All calls and all completions run on the main thread. Completions are called at most once; a
 // render process that ends calls the pending ones with an error and `onProcessEnded`. Destroying
 // the renderer drops the pending completions without calling them.
+//
+// The engine is in a module opened with the first renderer (WebEngineModule). When it cannot be
+// opened, every load fails with `webEngineMissing` and scripts and snapshots get no value.
 class WebRenderer : public QObject {
 public:
     // The engine's zoom range.
@@ -57,10 +54,6 @@ public:
     // before the call. Nothing is called when the page ends before.
     void snapshot(std::function<void(QImage)> done);
 
-    // The private profile every page of the renderer uses, for a page shown on screen that must
-    // keep to the same rules (no network, no disk cache).
-    static QWebEngineProfile *sharedProfile();
-
     // The pid of the page's render process (0 when none), for diagnostics and tests.
     qint64 renderProcessPid() const;
 
@@ -68,31 +61,8 @@ public:
     // pending completions were failed.
     std::function<void(const QString &why)> onProcessEnded;
 
-    // Sets what the engine reads from the environment (the sandbox switch when running as root,
-    // software compositing). Runs once, before the first page; called by the constructor, and
-    // early by the program so that it precedes the application object.
-    static void prepareProcess();
-
 private:
-    // How often a snapshot grabs while waiting for its paint token, and how long at most.
-    static constexpr int settleStepMs = 10, settleLimitMs = 3000;
-    // Device pixels below the picture where a snapshot's paint token shows.
-    static constexpr int tokenStripPx = 4;
-
-    void failPending(const QString &why);
-    QImage grabView() const;
-    void settleStep();
-
-    std::unique_ptr<WebRendererPage> page_;
-    std::unique_ptr<QWebEngineView> view_;
-    std::function<void(std::optional<QString>)> loadDone_;
-    bool processEnded_ = false;
-    // The snapshot waiting for the view to settle.
-    std::function<void(QImage)> settleDone_;
-    QRgb settleToken_ = 0;
-    quint32 snapshots_ = 0;
-    QElapsedTimer settleClock_;
-    QTimer settleTimer_;
+    std::unique_ptr<WebEnginePage> engine_;
 };
 
 } // namespace pictavo

@@ -10,6 +10,7 @@ loaded="$(ldd "$program")" || { echo "FAIL ldd cannot read $program"; exit 1; }
 # library soname prefix | what opens it on first use
 cases=(
   "libavfilter.so|the sound's speed change (AvFilterLibrary)"
+  "libQt6WebEngineCore.so|the first web page (WebEngineModule)"
 )
 for c in "${cases[@]}"; do
   IFS='|' read -r library user <<<"$c"

@@ -1,7 +1,9 @@
 #include "platform/WebRenderer.h"
 #include "EventuallyTrue.h"
 
+#include <QCoreApplication>
 #include <QFile>
+#include <QOpenGLContext>
 #include <QTemporaryDir>
 #include <csignal>
 #include <gtest/gtest.h>
@@ -54,6 +56,37 @@ TEST(WebRenderer, ScriptsSettleInTheirOwnWorldAndAPageLoadsAgainAfterItsProcessE
     ASSERT_TRUE(test::eventuallyTrue([&] { return ended; }, 10000));
     ASSERT_TRUE(loadNow(page, QUrl::fromLocalFile(path)));
     EXPECT_EQ(runNow(page, "return 5;"), 5);
+}
+
+// The engine is a module opened with the first page, long after the application object (this
+// binary does not link it). Qt WebEngine's start-up routine then runs too late to have Qt make
+// the OpenGL context it shares, and the engine crashed at its first page without one: the module
+// makes it itself, and the page draws in software as when the engine was linked.
+TEST(WebRenderer, DrawsWithTheEngineOpenedAfterTheApplicationObject) {
+    ASSERT_FALSE(QCoreApplication::testAttribute(Qt::AA_ShareOpenGLContexts));
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("box.html"));
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("<body style='margin:0'><div style='width:30px;height:20px;background:#f00'></div>"
+               "<div style='position:absolute;left:50px;top:10px;width:20px;height:20px;"
+               "background:#00f'></div></body>");
+    file.close();
+
+    WebRenderer page;
+    page.resize(QSize(80, 40));
+    ASSERT_TRUE(loadNow(page, QUrl::fromLocalFile(path)));
+    std::optional<QImage> shot;
+    page.snapshot([&](QImage image) { shot = std::move(image); });
+    ASSERT_TRUE(test::eventuallyTrue([&] { return shot.has_value(); }, 15000));
+    EXPECT_NE(QOpenGLContext::globalShareContext(), nullptr);
+    ASSERT_EQ(shot->size() / shot->devicePixelRatio(), QSize(80, 40));
+    const double dpr = shot->devicePixelRatio();
+    const auto at = [&](int x, int y) { return shot->pixel(int(x * dpr), int(y * dpr)); };
+    EXPECT_EQ(at(10, 10), qRgb(255, 0, 0));
+    EXPECT_EQ(at(60, 20), qRgb(0, 0, 255));
+    EXPECT_EQ(qAlpha(at(40, 5)), 0); // the page's background is transparent
+    EXPECT_EQ(qAlpha(at(60, 35)), 0);
 }
 
 } // namespace pictavo

@@ -3,23 +3,19 @@
 #include "canvas/state/CanvasDocument.h"
 #include "document/Annotation.h"
 #include "editor/html/HTMLEditPage.h"
-#include "platform/WebRenderer.h"
+#include "platform/WebEngineModule.h"
 
 #include <QCoreApplication>
 #include <QFile>
-#include <QPointer>
 #include <QTimer>
 #include <QUrl>
-#include <QWebEnginePage>
-#include <QWebEngineScript>
-#include <QWebEngineScriptCollection>
 
 namespace pictavo::HTMLEditPreviewPages {
 
 namespace {
 
 struct Kept {
-    QPointer<QWebEnginePage> page;
+    std::unique_ptr<WebEnginePreview> page;
     QString blankPath; // the blank document, written once per process
     bool releaseOnQuit = false;
     bool warming = false;
@@ -27,8 +23,8 @@ struct Kept {
     ~Kept() {
         // After the application object (and with it the profile) a page cannot be deleted
         // safely; the process is ending anyway.
-        if (QCoreApplication::instance())
-            delete page.data();
+        if (!QCoreApplication::instance())
+            (void)page.release();
         if (!blankPath.isEmpty())
             QFile::remove(blankPath);
     }
@@ -62,46 +58,34 @@ void releaseOnQuit() {
                      QCoreApplication::instance(), [] { release(); });
 }
 
-QWebEnginePage *newPage() {
-    auto *page = new QWebEnginePage(WebRenderer::sharedProfile());
-    QWebEngineScript editable;
-    editable.setName(QStringLiteral("pv-html-edit"));
-    editable.setInjectionPoint(QWebEngineScript::DocumentReady);
-    editable.setWorldId(QWebEngineScript::MainWorld);
-    editable.setRunsOnSubFrames(false);
-    editable.setSourceCode(HTMLEditPage::editableScript());
-    page->scripts().insert(editable);
-    return page;
+std::unique_ptr<WebEnginePreview> newPage() {
+    WebEngineModule *engine = WebEngineModule::get();
+    if (!engine)
+        return nullptr;
+    return engine->newPreview(QStringLiteral("pv-html-edit"), HTMLEditPage::editableScript());
 }
 
-void keep(QWebEnginePage *page) {
+void keep(std::unique_ptr<WebEnginePreview> page) {
     releaseOnQuit();
-    page->setParent(nullptr);
-    kept().page = page;
     page->load(blankUrl());
+    kept().page = std::move(page);
 }
 
 } // namespace
 
-QWebEnginePage *take() {
+std::unique_ptr<WebEnginePreview> take() {
     Kept &k = kept();
-    if (QWebEnginePage *page = k.page.data()) {
-        k.page.clear();
-        return page;
-    }
+    if (k.page)
+        return std::move(k.page);
     return newPage();
 }
 
-void giveBack(QWebEnginePage *page) {
-    if (!page)
+void giveBack(std::unique_ptr<WebEnginePreview> page) {
+    if (!page || kept().page || !QCoreApplication::instance())
         return;
-    if (kept().page || !QCoreApplication::instance()) {
-        delete page;
-        return;
-    }
     // The sheet's page may have been left playing or mid-edit: the blank document ends all that.
-    page->setZoomFactor(1);
-    keep(page);
+    page->setZoom(1);
+    keep(std::move(page));
 }
 
 void warm() {
@@ -112,8 +96,10 @@ void warm() {
     QTimer::singleShot(0, QCoreApplication::instance(), [] {
         Kept &k = kept();
         k.warming = false;
-        if (!k.page)
-            keep(newPage());
+        if (k.page)
+            return;
+        if (auto page = newPage())
+            keep(std::move(page));
     });
 }
 
@@ -127,13 +113,11 @@ bool selectionHoldsHTMLObject(const CanvasDocument &doc) {
 }
 
 bool hasKeptPage() {
-    return !kept().page.isNull();
+    return kept().page != nullptr;
 }
 
 void release() {
-    Kept &k = kept();
-    delete k.page.data();
-    k.page.clear();
+    kept().page.reset();
 }
 
 } // namespace pictavo::HTMLEditPreviewPages

@@ -1,8 +1,10 @@
 #pragma once
 
-class QWebEnginePage;
+#include <memory>
 
 namespace pictavo {
+
+class WebEnginePreview;
 
 class CanvasDocument;
 
@@ -14,12 +16,13 @@ class CanvasDocument;
 namespace HTMLEditPreviewPages {
 
 // A page on the renderer's private profile with the sheet's editing script installed: the kept
-// one when there is one, else a new one. The caller owns it until it gives it back.
-QWebEnginePage *take();
+// one when there is one, else a new one; null when the web engine cannot be opened. The caller
+// owns it until it gives it back.
+std::unique_ptr<WebEnginePreview> take();
 
-// A preview's page back from its sheet (its view no longer shows it): kept, on the blank
-// document, when no page is kept yet; else deleted.
-void giveBack(QWebEnginePage *page);
+// A preview's page back from its sheet (its view gone): kept, on the blank document, when no
+// page is kept yet; else deleted.
+void giveBack(std::unique_ptr<WebEnginePreview> page);
 
 // Makes the kept page, on the next turn of the event loop, when there is none: the first sheet
 // then finds its process running.

@@ -16,6 +16,7 @@
 #include "kit/feedback/Spinner.h"
 #include "kit/theme/EditorTheme.h"
 #include "platform/DebugLog.h"
+#include "platform/WebEngineModule.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -25,9 +26,6 @@
 #include <QShortcut>
 #include <QTimer>
 #include <QVBoxLayout>
-#include <QWebEngineLoadingInfo>
-#include <QWebEnginePage>
-#include <QWebEngineView>
 
 namespace pictavo {
 
@@ -113,10 +111,9 @@ HTMLEditSheet::HTMLEditSheet(Host host, std::int64_t index)
 
 HTMLEditSheet::~HTMLEditSheet() {
     // The page leaves the view before the view goes, and is kept for the next sheet.
-    if (view_) {
-        QWebEnginePage *page = view_->page();
-        view_->setPage(nullptr);
-        HTMLEditPreviewPages::giveBack(page);
+    if (page_) {
+        page_->detachView();
+        HTMLEditPreviewPages::giveBack(std::move(page_));
     }
 }
 
@@ -142,14 +139,14 @@ void HTMLEditSheet::build(std::int64_t index) {
         QStringLiteral("color: %1").arg(EditorTheme::text().name(QColor::HexArgb)));
     column->addWidget(title);
 
-    view_ = new QWebEngineView;
-    QWebEnginePage *page = HTMLEditPreviewPages::take();
-    page->setParent(view_);
-    view_->setPage(page);
-    view_->setFixedSize(size.viewW, size.viewH);
-    view_->setContextMenuPolicy(Qt::NoContextMenu);
-    page->setZoomFactor(size.engineZoom);
-    column->addWidget(view_);
+    page_ = HTMLEditPreviewPages::take();
+    if (page_) {
+        view_ = page_->view();
+        view_->setFixedSize(size.viewW, size.viewH);
+        view_->setContextMenuPolicy(Qt::NoContextMenu);
+        page_->setZoom(size.engineZoom);
+        column->addWidget(view_);
+    }
 
     status_ = new QLabel(LE(QStringLiteral("プレビューのテキストをクリックして直接編集できます")));
     status_->setObjectName(QStringLiteral("htmlEditStatus"));
@@ -219,26 +216,23 @@ void HTMLEditSheet::build(std::int64_t index) {
     status_->setFixedWidth(std::max(size.viewW, rowBox->sizeHint().width()));
     column->addWidget(rowBox);
 
-    if (const auto path = writePreview(HTMLEditPage::document(a, size.cssW)))
+    if (!page_)
+        status_->setText(LE(QString::fromUtf8(webEngineMissing)));
+    else if (const auto path = writePreview(HTMLEditPage::document(a, size.cssW)))
         loadPreview(QUrl::fromLocalFile(*path), size.engineZoom);
 }
 
 void HTMLEditSheet::loadPreview(const QUrl &url, double zoom) {
-    QWebEnginePage *page = view_->page();
     // A kept page may still be loading its blank document: only the preview's own load counts.
-    connect(page, &QWebEnginePage::loadingChanged, this,
-            [this, page, url, zoom](const QWebEngineLoadingInfo &info) {
-                if (info.url() != url || info.status() == QWebEngineLoadingInfo::LoadStartedStatus)
-                    return;
-                // The engine may reset the zoom when a page is loaded.
-                page->setZoomFactor(zoom);
-                ready_ = info.status() == QWebEngineLoadingInfo::LoadSucceededStatus;
-                if (!ready_)
-                    DebugLog::log("html edit: the preview did not load");
-                if (onPreviewReady)
-                    onPreviewReady();
-            });
-    page->load(url);
+    page_->load(url, this, [this, zoom](bool ok) {
+        // The engine may reset the zoom when a page is loaded.
+        page_->setZoom(zoom);
+        ready_ = ok;
+        if (!ready_)
+            DebugLog::log("html edit: the preview did not load");
+        if (onPreviewReady)
+            onPreviewReady();
+    });
 }
 
 void HTMLEditSheet::reject() {
@@ -293,7 +287,7 @@ void HTMLEditSheet::playPressed() {
     if (!view_)
         return;
     playing_ = !playing_;
-    view_->page()->runJavaScript(HTMLEditPage::playScript(playing_));
+    page_->run(HTMLEditPage::playScript(playing_));
     if (play_) {
         play_->setImage(EditorImages::mtmpl(playing_ ? QStringLiteral("pause.fill")
                                                      : QStringLiteral("play.fill")));
@@ -353,8 +347,8 @@ void HTMLEditSheet::applyPressed() {
     const bool animated = a.htmlDuration > 0;
     setBusy(true);
     QPointer<HTMLEditSheet> self(this);
-    view_->page()->runJavaScript(
-        HTMLEditPage::readEditedScript(),
+    page_->run(
+        HTMLEditPage::readEditedScript(), this,
         [self, width, timing, scale, animated](const QVariant &value) {
             if (!self)
                 return;

@@ -6,12 +6,12 @@
 #include <QString>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <vector>
 
 class QLabel;
 class QLineEdit;
 class QUrl;
-class QWebEngineView;
 
 namespace pictavo {
 
@@ -19,6 +19,7 @@ class CanvasView;
 class EditorButton;
 class EditorIconButton;
 class Spinner;
+class WebEnginePreview;
 
 // The sheet in which one HTML object of an editor's canvas is edited in a live preview: the
 // user types into the page, then Apply renders the edited HTML into the object (a transparent
@@ -59,7 +60,8 @@ public:
     bool busy() const { return busy_; }
     // Whether the preview has loaded and is editable.
     bool previewReady() const { return ready_; }
-    QWebEngineView *preview() const { return view_; }
+    // The preview's view (a QWebEngineView); null when the web engine cannot be opened.
+    QWidget *preview() const { return view_; }
     QLabel *statusLabel() const { return status_; }
     QLineEdit *durationField() const { return durationField_; }
     QLineEdit *fpsField() const { return fpsField_; }
@@ -99,7 +101,8 @@ private:
     bool playing_ = false;
     bool busy_ = false;
     bool ready_ = false;
-    QWebEngineView *view_ = nullptr; // a child of the sheet
+    std::unique_ptr<WebEnginePreview> page_;
+    QWidget *view_ = nullptr; // the page's view, a child of the sheet
     QLabel *status_ = nullptr;
     QLineEdit *durationField_ = nullptr;
     QLineEdit *fpsField_ = nullptr;

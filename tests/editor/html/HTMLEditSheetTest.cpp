@@ -29,6 +29,12 @@ namespace {
 
 using test::eventuallyTrue;
 
+// The page the sheet's preview shows (the view comes from the web engine's module).
+QWebEnginePage *pageOf(const HTMLEditSheet *sheet) {
+    auto *view = qobject_cast<QWebEngineView *>(sheet->preview());
+    return view ? view->page() : nullptr;
+}
+
 Annotation htmlObject(const QString &source, QRectF rect, double duration = 0) {
     Annotation a(Tool::object, rect.topLeft(), rect.bottomRight(), Color::rgba(0, 0, 0));
     a.htmlSource = source;
@@ -94,7 +100,7 @@ protected:
     static QVariant run(HTMLEditSheet *sheet, const QString &script) {
         QVariant value;
         bool done = false;
-        sheet->preview()->page()->runJavaScript(script, [&](const QVariant &v) {
+        pageOf(sheet)->runJavaScript(script, [&](const QVariant &v) {
             value = v;
             done = true;
         });
@@ -140,7 +146,7 @@ TEST_F(HTMLEditSheetTest, TheStillAndTheAnimatedSheetShowTheirTitlesRowsAndSizes
               (std::vector<std::string>{"htmlEditConvert", "htmlEditSpinner", "htmlEditCancel",
                                         "htmlEditApply"}));
     EXPECT_EQ(sheet->preview()->size(), QSize(820, 150));
-    EXPECT_DOUBLE_EQ(sheet->preview()->page()->zoomFactor(), 0.5);
+    EXPECT_DOUBLE_EQ(pageOf(sheet)->zoomFactor(), 0.5);
     EXPECT_EQ(sheet->applyButton()->text(), LE(QStringLiteral("適用")));
     EXPECT_EQ(sheet->cancelButton()->text(), LE(QStringLiteral("キャンセル")));
     EXPECT_EQ(sheet->convertButton()->text(), LE(QStringLiteral("ネイティブに変換")));
@@ -185,7 +191,7 @@ TEST_F(HTMLEditSheetTest, TheNextSheetReusesTheClosedSheetsPageWithOnlyItsOwnObj
     HTMLEditSheet *sheet = open(0);
     ASSERT_NE(sheet, nullptr);
     run(sheet, "document.querySelector('#__pvroot div').firstChild.data = 'Typed words'; 1");
-    QPointer<QWebEnginePage> page = sheet->preview()->page();
+    QPointer<QWebEnginePage> page = pageOf(sheet);
     sheet->close();
     ASSERT_TRUE(closes(sheet));
     ASSERT_FALSE(page.isNull());
@@ -193,7 +199,7 @@ TEST_F(HTMLEditSheetTest, TheNextSheetReusesTheClosedSheetsPageWithOnlyItsOwnObj
 
     sheet = open(1);
     ASSERT_NE(sheet, nullptr);
-    EXPECT_EQ(sheet->preview()->page(), page.data());
+    EXPECT_EQ(pageOf(sheet), page.data());
     EXPECT_FALSE(HTMLEditPreviewPages::hasKeptPage());
     EXPECT_EQ(run(sheet, "document.getElementById('__pvroot').textContent").toString(), "Second");
     EXPECT_EQ(run(sheet, "document.getElementById('__pvroot').isContentEditable").toBool(), true);
@@ -232,7 +238,7 @@ TEST_F(HTMLEditSheetTest, TwoSheetsAtOnceHaveTwoPagesAndOneIsKept) {
     HTMLEditSheet *second = HTMLEditSheet::present(otherHost, 0);
     ASSERT_NE(second, nullptr);
     EXPECT_TRUE(eventuallyTrue([&] { return second->previewReady(); }, 20000));
-    QPointer<QWebEnginePage> pages[] = {first->preview()->page(), second->preview()->page()};
+    QPointer<QWebEnginePage> pages[] = {pageOf(first), pageOf(second)};
     EXPECT_NE(pages[0], pages[1]);
     QPointer<HTMLEditSheet> sheets[] = {first, second};
     first->close();
