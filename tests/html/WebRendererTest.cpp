@@ -1,10 +1,12 @@
 #include "platform/WebRenderer.h"
+#include "platform/WebEngineModule.h"
 #include "EventuallyTrue.h"
 
 #include <QCoreApplication>
 #include <QFile>
 #include <QOpenGLContext>
 #include <QTemporaryDir>
+#include <QWidget>
 #include <csignal>
 #include <gtest/gtest.h>
 
@@ -87,6 +89,46 @@ TEST(WebRenderer, DrawsWithTheEngineOpenedAfterTheApplicationObject) {
     EXPECT_EQ(at(60, 20), qRgb(0, 0, 255));
     EXPECT_EQ(qAlpha(at(40, 5)), 0); // the page's background is transparent
     EXPECT_EQ(qAlpha(at(60, 35)), 0);
+}
+
+// The HTML edit sheet's preview is a page shown in a widget, drawn by the engine opened late as
+// well: its view shows the page, and the script the preview was made with runs in each document.
+TEST(WebEnginePreview, AViewOnScreenShowsItsPageWithTheInstalledScript) {
+    WebEngineModule *engine = WebEngineModule::get();
+    ASSERT_NE(engine, nullptr);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("preview.html"));
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("<body style='margin:0;background:#0c0'><p id=p>x</p></body>");
+    file.close();
+
+    auto preview = engine->newPreview(QStringLiteral("pv-test"),
+                                      QStringLiteral("document.getElementById('p').dataset.seen = 'yes';"));
+    QWidget window;
+    QWidget *view = preview->view();
+    view->setParent(&window);
+    view->setFixedSize(120, 60);
+    window.resize(120, 60);
+    window.show();
+    std::optional<bool> loaded;
+    QObject context;
+    preview->load(QUrl::fromLocalFile(path), &context, [&](bool ok) { loaded = ok; });
+    ASSERT_TRUE(test::eventuallyTrue([&] { return loaded.has_value(); }, 15000));
+    EXPECT_TRUE(*loaded);
+    QVariant seen;
+    preview->run(QStringLiteral("document.getElementById('p').dataset.seen"), &context,
+                 [&](const QVariant &v) { seen = v; });
+    ASSERT_TRUE(test::eventuallyTrue([&] { return seen.isValid(); }, 10000));
+    EXPECT_EQ(seen.toString(), QStringLiteral("yes"));
+    // The view paints the page's green once its frame arrives.
+    EXPECT_TRUE(test::eventuallyTrue(
+        [&] {
+            const QImage shot = view->grab().toImage();
+            return !shot.isNull() && shot.pixel(shot.width() - 4, shot.height() - 4) == qRgb(0, 204, 0);
+        },
+        10000));
+    preview->detachView();
 }
 
 } // namespace pictavo
