@@ -1,6 +1,7 @@
 #include "platform/MovieReader.h"
 
 #include "platform/MovieFrameTime.h"
+#include "platform/MovieStreamFacts.h"
 
 extern "C" {
 #include <libavcodec/avcodec.h>
@@ -184,12 +185,7 @@ std::unique_ptr<MovieReader> MovieReader::open(const std::filesystem::path &path
 }
 
 double MovieReader::duration() const {
-    if (d->format->duration != AV_NOPTS_VALUE && d->format->duration > 0)
-        return double(d->format->duration) / AV_TIME_BASE;
-    const AVStream *s = d->format->streams[d->stream];
-    if (s->duration != AV_NOPTS_VALUE && s->duration > 0)
-        return double(s->duration) * av_q2d(s->time_base);
-    return 0;
+    return movieDuration(d->format, d->format->streams[d->stream]);
 }
 
 QSize MovieReader::size() const {
@@ -201,15 +197,7 @@ bool MovieReader::hasAudio() const {
 }
 
 QTransform MovieReader::preferredTransform() const {
-    std::size_t size = 0;
-    const auto *m = reinterpret_cast<const std::int32_t *>(
-        av_stream_get_side_data(d->format->streams[d->stream], AV_PKT_DATA_DISPLAYMATRIX, &size));
-    if (!m || size < 9 * sizeof(std::int32_t))
-        return {};
-    // The matrix [a b u; c d v; x y w] maps (x, y) to (a x + c y + x0, b x + d y + y0); its
-    // a, b, c, d, x0, y0 are 16.16 fixed point.
-    const auto fixed = [](std::int32_t v) { return double(v) / 65536.0; };
-    return QTransform(fixed(m[0]), fixed(m[1]), fixed(m[3]), fixed(m[4]), fixed(m[6]), fixed(m[7]));
+    return movieDisplayTransform(d->format->streams[d->stream]);
 }
 
 QSize MovieReader::fitted(QSize source, int maxSide) {

@@ -44,8 +44,9 @@ std::unique_ptr<GPUClipPlayback> GPUClipPlayback::make(std::vector<GPUClipSync::
                 host.grade->push(*a);
             host.view = new GPUPassthroughView(host.grade, p->canvas_.widget);
             host.view->setOpacity(std::clamp(clip.opacity, 0.0, 1.0));
-            auto player = std::make_unique<GPUMoviePlayer>(
-                MoviePlayer::make(clip.path.toStdString()), host.view);
+            std::unique_ptr<TrackPlayer> movie = MoviePlayer::make(clip.path.toStdString());
+            movie->shareProcessors(int(clips.size()));
+            auto player = std::make_unique<GPUMoviePlayer>(std::move(movie), host.view);
             host.player = player.get();
             views[clip.index] = host.view;
             p->hosts_.push_back(host);

@@ -4,8 +4,6 @@
 #include "platform/AudioOutput.h"
 #include "platform/AudioReader.h"
 #include "platform/Dispatch.h"
-#include "platform/MovieReader.h"
-#include "video/playback/DecodePriority.h"
 #include "video/playback/ExactFrames.h"
 #include "video/sources/MovieDecoder.h"
 
@@ -49,6 +47,7 @@ struct MoviePlayer::Impl {
     std::filesystem::path url;
     double duration = 0;
     bool planes = false; // pictures handed out as planes where the movie allows (set before load)
+    int decodeThreads = 0; // the playing decoder's threads; 0: its own choice (set before load)
 
     // Set by load(), used on the GUI thread afterwards.
     std::unique_ptr<ExactFrames> exact;
@@ -95,7 +94,6 @@ struct MoviePlayer::Impl {
     }
 
     void decodeLoop(std::unique_ptr<MovieDecoder> decoder) {
-        yieldToTheGUIThread();
         AVFramePtr held; // decoded ahead of the queue's last frame
         double heldPts = 0;
         unsigned working = ~0u;
@@ -298,34 +296,36 @@ MoviePlayer::~MoviePlayer() {
 
 MovieInfo MoviePlayer::load() {
     MovieInfo info;
-    std::string error;
-    std::unique_ptr<MovieReader> reader = MovieReader::open(d->url, &error);
-    // Each file opened here reads its streams' headers and decodes a little: a player muted
-    // before it loads (a movie object's surface) opens its sound only once it is given a level.
-    if (d->volume > 0 || !reader)
-        d->audioReader = AudioReader::open(d->url);
-    else
-        d->soundDeferred = true;
-    if (reader) {
-        info.duration = reader->duration();
-        const QTransform turn = reader->preferredTransform();
-        const QRectF shown = turn.mapRect(QRectF(QPointF(0, 0), QSizeF(reader->size())));
+    // The movie is opened once for what it is and its playing: each opening reads the streams'
+    // headers and decodes a little, more than a second for a 1080p movie on a busy machine, and
+    // nothing is shown before it is done. The decoder of exact frames (a player handing out
+    // planes plays on a surface, which asks for none: theirs opens on first use) and the sound
+    // open beside it. A player muted before it loads (a movie object's surface) opens its sound
+    // only once it is given a level.
+    std::unique_ptr<MovieDecoder> exactDecoder;
+    std::thread exactOpener;
+    if (!d->planes)
+        exactOpener = std::thread([&] { exactDecoder = MovieDecoder::open(d->url); });
+    std::thread soundOpener;
+    if (d->volume > 0)
+        soundOpener = std::thread([&] { d->audioReader = AudioReader::open(d->url); });
+    std::unique_ptr<MovieDecoder> playDecoder = MovieDecoder::open(d->url, d->decodeThreads);
+    if (exactOpener.joinable())
+        exactOpener.join();
+    if (soundOpener.joinable())
+        soundOpener.join();
+    if (playDecoder && playDecoder->size().isEmpty())
+        playDecoder.reset();
+    if (playDecoder) {
+        info.duration = playDecoder->duration();
+        const QTransform turn = playDecoder->displayTransform();
+        const QRectF shown = turn.mapRect(QRectF(QPointF(0, 0), QSizeF(playDecoder->size())));
         info.size = QSizeF(std::abs(shown.width()), std::abs(shown.height()));
         info.transformIdentity = turn.isIdentity();
-        // A player handing out planes plays on a surface, which asks for no exact frames: their
-        // decoder is opened on first use.
         d->orientation = turn;
-        std::unique_ptr<MovieDecoder> exactDecoder =
-            d->planes ? nullptr : MovieDecoder::open(d->url);
-        // The playing decoder's own threads are made as it opens: on a thread that yields, so
-        // that they yield too.
-        std::unique_ptr<MovieDecoder> playDecoder;
-        std::thread opener([&] {
-            yieldToTheGUIThread();
-            playDecoder = MovieDecoder::open(d->url);
-        });
-        opener.join();
-        if (playDecoder && (exactDecoder || d->planes)) {
+        if (d->volume <= 0)
+            d->soundDeferred = true;
+        if (exactDecoder || d->planes) {
             playDecoder->orientation = turn;
             if (exactDecoder) {
                 exactDecoder->orientation = turn;
@@ -334,8 +334,12 @@ MovieInfo MoviePlayer::load() {
             d->thread = std::thread(
                 [this, dec = std::move(playDecoder)]() mutable { d->decodeLoop(std::move(dec)); });
         }
-    } else if (d->audioReader) {
-        info.duration = d->audioReader->duration();
+    } else {
+        // No pictures: the sound alone, when there is one, makes the track.
+        if (!d->audioReader)
+            d->audioReader = AudioReader::open(d->url);
+        if (d->audioReader)
+            info.duration = d->audioReader->duration();
     }
     d->duration = std::max(info.duration, 0.01);
     return info;
@@ -405,6 +409,16 @@ std::optional<QImage> MoviePlayer::playingFrame(double seconds) {
 
 void MoviePlayer::preferPlanes() {
     d->planes = true;
+}
+
+int MoviePlayer::decoderThreads(int players, int processors) {
+    if (players <= 1)
+        return 0;
+    return std::max(1, processors / players);
+}
+
+void MoviePlayer::shareProcessors(int players) {
+    d->decodeThreads = decoderThreads(players, int(std::thread::hardware_concurrency()));
 }
 
 std::optional<VideoPicture> MoviePlayer::playingPicture(double seconds) {

@@ -11,11 +11,16 @@ namespace pictavo {
 // ahead of the clock, exact seeks (from the keyframe before, frames before the target dropped),
 // the exact frames of a paused or reversed track, and the movie's sound. Its clock is the
 // sound's played position while sound plays, else a steady clock; it runs on through a seek
-// while the frame due decodes. The decoding yields to the GUI thread.
+// while the frame due decodes. The decoding runs at the GUI thread's priority: lowered, it lost
+// the processor to everything else on a busy machine and the frames due came late, and the
+// queue's short length already bounds how far it runs ahead of the ticks.
 class MoviePlayer : public TrackPlayer {
 public:
     // Frames decoded ahead of the clock.
     static constexpr std::size_t queueLength = 6;
+    // The playing decoder's threads when it shares the processors with `players` others
+    // decoding at once; 0 (as many as the decoder finds useful) when it plays alone.
+    static int decoderThreads(int players, int processors);
 
     static std::unique_ptr<TrackPlayer> make(const std::filesystem::path &url);
     ~MoviePlayer() override;
@@ -27,6 +32,7 @@ public:
     void seek(double seconds, std::function<void()> done) override;
     std::optional<QImage> playingFrame(double seconds) override;
     void preferPlanes() override;
+    void shareProcessors(int players) override;
     std::optional<VideoPicture> playingPicture(double seconds) override;
     std::optional<QImage> frameAccurate(double seconds) override;
     std::optional<QImage> seekedFrame(double seconds) override;

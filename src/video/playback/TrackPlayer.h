@@ -43,6 +43,11 @@ public:
     // Asks, before `load`, for the playing frames as the decoder's YCbCr planes where the movie
     // allows: for a surface that turns them into RGB itself. A player without planes ignores it.
     virtual void preferPlanes() {}
+    // Asks, before `load`, to decode as one of `players` movies playing at once: each decoder
+    // takes its share of the processors. A decoder with a thread per processor holds back a
+    // frame per thread before it gives the first, and four of them on a busy machine took over a
+    // second to show anything after a seek. A player that decodes nothing ignores it.
+    virtual void shareProcessors(int players) { (void)players; }
     // The frame playingFrame finds, as the player holds it: the planes preferPlanes asked for,
     // or the image.
     virtual std::optional<VideoPicture> playingPicture(double seconds) {

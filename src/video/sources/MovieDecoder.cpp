@@ -2,6 +2,7 @@
 
 #include "platform/DebugLog.h"
 #include "platform/MovieFrameTime.h"
+#include "platform/MovieStreamFacts.h"
 #include "video/sources/FrameImage.h"
 
 extern "C" {
@@ -87,6 +88,18 @@ AVFramePtr MovieDecoder::next(double *seconds) {
             return nullptr;
         }
     }
+}
+
+double MovieDecoder::duration() const {
+    return movieDuration(format_, format_->streams[stream_]);
+}
+
+QSize MovieDecoder::size() const {
+    return {codec_->width, codec_->height};
+}
+
+QTransform MovieDecoder::displayTransform() const {
+    return movieDisplayTransform(format_->streams[stream_]);
 }
 
 void MovieDecoder::seek(double seconds) {

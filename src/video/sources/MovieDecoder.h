@@ -36,6 +36,13 @@ public:
     void seek(double seconds);
     bool ended() const { return ended_; }
 
+    // What the opening read of the movie, so that one opening serves both whoever asks what the
+    // movie is and its playing: its duration in seconds (0 when it names none), its pictures'
+    // coded size and their display transform (identity when the movie names none).
+    double duration() const;
+    QSize size() const;
+    QTransform displayTransform() const;
+
     // A decoded frame as packed BGRA (premultiplied, colour tags kept); null when it cannot be
     // converted.
     AVFramePtr bgra(const AVFrame *frame) { return converter_.convert(frame); }

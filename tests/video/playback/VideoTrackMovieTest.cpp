@@ -1,6 +1,6 @@
 // Video tracks over real files made by ffmpeg: playback under the event loop (removed ranges
 // skipped, reverse play, order), exact frames against ffmpeg's own, rotation, audio-only files
-// and GIF time.
+// and GIF time, and the priority the decoding runs at.
 #include "video/playback/ExactFrames.h"
 #include "video/playback/MoviePlayer.h"
 #include "video/playback/VideoTrack.h"
@@ -16,9 +16,15 @@
 #include <QImage>
 #include <QTemporaryDir>
 #include <cmath>
+#include <fstream>
 #include <gtest/gtest.h>
+#include <map>
 #include <random>
+#include <sstream>
+#include <sys/resource.h>
+#include <sys/syscall.h>
 #include <thread>
+#include <unistd.h>
 
 using namespace pictavo;
 using pictavo::test::colourIndex;
@@ -336,4 +342,48 @@ TEST_F(TrackMovie, ASeekWhilePlayingRunsTheClockOnAndShowsTheFrameDueWhenItLands
     const std::optional<QImage> frame = player->playingFrame(t);
     ASSERT_TRUE(frame);
     EXPECT_EQ(colourIndex(*frame), int(std::floor(t))) << "at " << t;
+}
+
+namespace {
+
+// The nice value of every thread of this process, by thread id.
+std::map<int, int> threadNiceness() {
+    std::map<int, int> out;
+    for (const auto &task : std::filesystem::directory_iterator("/proc/self/task")) {
+        std::ifstream stat(task.path() / "stat");
+        std::string line;
+        std::getline(stat, line);
+        // Fields after the command's closing parenthesis: state is the 3rd, nice the 19th.
+        std::istringstream rest(line.substr(line.rfind(')') + 2));
+        std::string field;
+        for (int k = 3; k <= 19 && rest >> field; ++k)
+            if (k == 19)
+                out[std::stoi(task.path().filename().string())] = std::stoi(field);
+    }
+    return out;
+}
+
+} // namespace
+
+// A playing player's decoding (its own thread and the decoder's) runs at the priority of the
+// thread that plays it: lowered, it lost the processor on a busy machine and frames came late.
+TEST_F(TrackMovie, PlayingDecodesAtTheGUIThreadsPriority) {
+    const int own = getpriority(PRIO_PROCESS, pid_t(syscall(SYS_gettid)));
+    const std::map<int, int> before = threadNiceness();
+    auto player = MoviePlayer::make(movies().file("long-gop.mp4"));
+    ASSERT_TRUE(player->load().size);
+    bool settled = false;
+    player->seek(4, [&] { settled = true; });
+    ASSERT_EVENTUALLY(settled, 5000);
+    player->setRate(1);
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    ASSERT_TRUE(player->playingFrame(player->currentTime()));
+    int made = 0;
+    for (const auto &[tid, nice] : threadNiceness()) {
+        if (before.count(tid))
+            continue;
+        ++made;
+        EXPECT_EQ(nice, own) << "thread " << tid;
+    }
+    EXPECT_GT(made, 0);
 }
