@@ -3,8 +3,10 @@
 // colortemperature filters. Under Xvfb:
 //   xvfb-run -a ./bench_gpu_clips --benchmark_min_time=1x
 // Playback reports the surfaces whose shown frame (read back from each surface by the frame number
-// drawn into the picture) was more than one frame off its target (goal 0) and the 95th
-// percentile of `sync` on the GUI thread (goal at most 1 ms), with its longest. Decoding reports,
+// drawn into the picture) was more than one frame off its target (goal 0), counted from each
+// surface's first frame on, with the time the last surface took to show its first frame and the
+// read-backs that found a surface still without one beside it; and the 95th percentile of `sync`
+// on the GUI thread (goal at most 1 ms), with its longest. Decoding reports,
 // per clip, the seconds a clip's player spends decoding the whole movie into the pictures its
 // surface uploads (the decoder's YCbCr planes, which the surface converts), and
 // `ffmpeg -benchmark -i clip.mp4 -f null -` on the same file (its rtime; goal at most 1.1), with
@@ -111,7 +113,9 @@ void BM_FourClipsPlaying(benchmark::State &state) {
         }
         const auto surfaces = canvas.findChildren<GPUPassthroughView *>();
         std::vector<double> syncMs;
-        long long ticks = 0, checked = 0, offFrames = 0;
+        long long ticks = 0, checked = 0, offFrames = 0, blank = 0;
+        // When each surface first showed a frame (seconds from the start; -1: not yet).
+        std::vector<double> firstFrameAt(std::size_t(surfaces.size()), -1);
         QElapsedTimer clock;
         clock.start();
         while (clock.elapsed() < 10000) {
@@ -124,23 +128,38 @@ void BM_FourClipsPlaying(benchmark::State &state) {
             // Reading the surfaces back costs far more than a tick under llvmpipe: every 15th
             // tick (about twice a second) is checked.
             if (playback->engaged() && t > 0.5 && t < 9.8 && ticks % 15 == 0) {
-                ++checked;
                 // The frame due now, against the one each surface shows (the tag is 21 pixels
                 // square at this size).
                 const int due = int(std::floor(t * 30)) % 30;
-                for (GPUPassthroughView *s : surfaces) {
-                    const QImage shown = s->grabFramebuffer();
+                for (std::size_t k = 0; k < firstFrameAt.size(); ++k) {
+                    const QImage shown = surfaces[qsizetype(k)]->grabFramebuffer();
+                    // A surface that has not had a frame yet is clear: it shows no frame that
+                    // could be off its time. Its wait is the time to its first frame, reported
+                    // beside; once it has shown one, a clear surface is a frame lost.
+                    if (qAlpha(shown.pixel(8, 8)) == 0 && firstFrameAt[k] < 0) {
+                        ++blank;
+                        continue;
+                    }
+                    if (firstFrameAt[k] < 0)
+                        firstFrameAt[k] = t;
+                    ++checked;
                     const int tag = int(std::lround(qGray(shown.pixel(8, 8)) / 8.0)) % 30;
                     const int off = std::min((tag - due + 30) % 30, (due - tag + 30) % 30);
-                    offFrames += off > 1;
+                    offFrames += off > 1 || qAlpha(shown.pixel(8, 8)) == 0;
                 }
             }
             QTest::qWait(16);
         }
         playback->teardown();
         state.counters["ticks"] = double(ticks);
-        state.counters["checked_surfaces"] = double(checked * 4);
+        state.counters["checked_surfaces"] = double(checked);
         state.counters["off_frames"] = double(offFrames);
+        state.counters["surfaces_without_a_frame_yet"] = double(blank);
+        // The last surface's first frame: how long playback showed no picture there (10: never).
+        double firstFrame = 0;
+        for (double at : firstFrameAt)
+            firstFrame = std::max(firstFrame, at < 0 ? 10.0 : at);
+        state.counters["first_frame_s"] = firstFrame;
         state.counters["sync_p95_ms"] = percentile(syncMs, 0.95);
         state.counters["sync_max_ms"] = percentile(syncMs, 1.0);
     }
