@@ -2,8 +2,9 @@
 
 namespace pictavo {
 
-// Decoding that runs beside playback yields to the GUI thread: its ticks and paints come first
-// on a busy machine. The nice value given to such threads.
+// Decoding ahead of what is asked for (a fetcher's frames after the one shown) yields to the GUI
+// thread: its ticks and paints come first on a busy machine. A player's decoding, whose frames
+// are due at their times, does not. The nice value given to such threads.
 constexpr int decodeNiceness = 4;
 
 // Lowers the calling thread to decodeNiceness. Threads it makes afterwards (a decoder's own
