@@ -11,4 +11,9 @@ constexpr int decodeNiceness = 4;
 // threads are made by the thread that opens it) take the same priority.
 void yieldToTheGUIThread();
 
+// Keeps the calling thread's priority but lets it wait its turn when it is woken: the GUI thread
+// that hands it work (taking a frame wakes the decoder) is not put off the processor by it, which
+// took milliseconds out of a display tick. Threads it makes afterwards do the same.
+void waitYourTurnWhenWoken();
+
 } // namespace pictavo

@@ -4,6 +4,7 @@
 #include "platform/AudioOutput.h"
 #include "platform/AudioReader.h"
 #include "platform/Dispatch.h"
+#include "video/playback/DecodePriority.h"
 #include "video/playback/ExactFrames.h"
 #include "video/sources/MovieDecoder.h"
 
@@ -94,6 +95,7 @@ struct MoviePlayer::Impl {
     }
 
     void decodeLoop(std::unique_ptr<MovieDecoder> decoder) {
+        waitYourTurnWhenWoken();
         AVFramePtr held; // decoded ahead of the queue's last frame
         double heldPts = 0;
         unsigned working = ~0u;
@@ -309,7 +311,14 @@ MovieInfo MoviePlayer::load() {
     std::thread soundOpener;
     if (d->volume > 0)
         soundOpener = std::thread([&] { d->audioReader = AudioReader::open(d->url); });
-    std::unique_ptr<MovieDecoder> playDecoder = MovieDecoder::open(d->url, d->decodeThreads);
+    // The playing decoder's own threads are made as it opens: on a thread that waits its turn
+    // when woken, so that they do too.
+    std::unique_ptr<MovieDecoder> playDecoder;
+    std::thread playOpener([&] {
+        waitYourTurnWhenWoken();
+        playDecoder = MovieDecoder::open(d->url, d->decodeThreads);
+    });
+    playOpener.join();
     if (exactOpener.joinable())
         exactOpener.join();
     if (soundOpener.joinable())
