@@ -1,13 +1,12 @@
 #include "editor/framing/FramingPresetSection.h"
 
 #include "canvas/CanvasView.h"
-#include "document/paint/LinearGradients.h"
-#include "document/paint/MeshGradients.h"
 #include "document/presets/PresetStore.h"
 #include "editor/framing/FramingApply.h"
 #include "editor/framing/FramingInspector.h"
 #include "editor/framing/FramingPresetBarView.h"
 #include "editor/framing/FramingPresetSheet.h"
+#include "editor/framing/FramingPresetThumbs.h"
 #include "editor/framing/FramingSummaryChips.h"
 #include "editor/framing/PresetSelectionRing.h"
 #include "foundation/Localization.h"
@@ -179,21 +178,10 @@ QWidget *FramingPresetSection::buildSaveTile() {
 QImage FramingPresetSection::thumbnailFor(const FramingPreset &preset) {
     const CanvasView *canvas = inspector_ ? inspector_->canvas() : nullptr;
     const bool blank = canvas && canvas->document().image().isBlankCanvas;
-    FramingPreset look = preset;
-    look.name.clear(); // the picture never shows the name
-    MeshSpec mesh = MeshGradients::spec(preset.bgGradient);
-    GradientSpec linear = LinearGradients::spec(std::max<std::int64_t>(preset.bgGradient, 0));
-    QImage image;
-    for (const DrawnThumb &t : lastThumbs_)
-        if (t.blank == blank && t.look == look && t.mesh == mesh && t.linear == linear) {
-            image = t.image;
-            break;
-        }
-    if (image.isNull()) {
-        image = PresetThumb::render(preset, QSizeF(260, 172), blank);
+    bool drawn = false;
+    QImage image = FramingPresetThumbs::picture(preset, blank, &drawn);
+    if (drawn)
         ++thumbnailsRendered_;
-    }
-    drawnThumbs_.push_back({std::move(look), std::move(mesh), std::move(linear), blank, image});
     return image;
 }
 
@@ -242,8 +230,6 @@ PresetCardView *FramingPresetSection::makeCard(const FramingPreset &preset) {
 void FramingPresetSection::rebuildPresetGrid() {
     retireLayoutItems(gridStack_);
     cards_.clear();
-    lastThumbs_ = std::move(drawnThumbs_);
-    drawnThumbs_.clear();
     const std::vector<FramingPreset> presets = PresetStore::all();
     QHBoxLayout *row = nullptr;
     for (std::size_t i = 0; i < presets.size(); ++i) {
@@ -259,7 +245,6 @@ void FramingPresetSection::rebuildPresetGrid() {
         }
         row->addWidget(card, 0, Qt::AlignTop);
     }
-    lastThumbs_.clear();
     grid_->adjustSize();
     adjustSize();
 }
@@ -280,7 +265,7 @@ void FramingPresetSection::updatePresetBar() {
         if (!card->property("hasThumbnail").toBool()) {
             std::optional<FramingPreset> p = PresetStore::find(name);
             if (p) {
-                card->setThumbnail(PresetThumb::render(*p, QSizeF(260, 172), false));
+                card->setThumbnail(FramingPresetThumbs::picture(*p, false));
                 card->setProperty("hasThumbnail", true);
             }
         }

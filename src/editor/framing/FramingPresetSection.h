@@ -1,7 +1,5 @@
 #pragma once
 
-#include "document/GradientSpec.h"
-#include "document/MeshSpec.h"
 #include "document/presets/FramingPreset.h"
 #include "editor/framing/FramingPresetCommands.h"
 #include "editor/framing/FramingPresetSheet.h"
@@ -46,7 +44,7 @@ public:
     PresetCardView *card(const QString &name) const;
     // The number of cards in each row of the grid.
     std::vector<int> gridRows() const;
-    // How many card thumbnails were rendered since the section was made.
+    // How many card thumbnails this section had to draw (the others came from the cache).
     int thumbnailsRendered() const { return thumbnailsRendered_; }
 
     // The card's menu: 適用, 現在の設定で更新 (current and modified only), 名前を変更…, 複製,
@@ -84,23 +82,10 @@ private:
     // A window-modal question; `confirmed` runs on its first button while the section lives.
     QMessageBox *ask(const QString &message, const QString &info, const QString &action,
                      bool warning, std::function<void()> confirmed);
-    // The picture of a preset's card: the one of the last grid when the same framing was drawn
-    // for the same kind of document, else a new one.
+    // The picture of a preset's card, drawn only when no editor drew the same framing for the
+    // same kind of document before.
     QImage thumbnailFor(const FramingPreset &preset);
 
-    // The pictures of the last grid's cards, by what they show: the framing without its name,
-    // the gradients its background number stands for now (the gradient stores can change), and
-    // whether the document is a blank canvas. A rebuild after a rename, a reorder, a delete or
-    // a duplicate draws only the pictures that changed.
-    struct DrawnThumb {
-        FramingPreset look;
-        MeshSpec mesh;
-        GradientSpec linear;
-        bool blank = false;
-        QImage image;
-    };
-    std::vector<DrawnThumb> drawnThumbs_;
-    std::vector<DrawnThumb> lastThumbs_;
     int thumbnailsRendered_ = 0;
 
     QPointer<FramingInspector> inspector_;

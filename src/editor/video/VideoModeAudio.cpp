@@ -10,6 +10,7 @@
 #include "foundation/Localization.h"
 #include "foundation/PathText.h"
 #include "kit/theme/EditorTheme.h"
+#include "kit/video/EditorVideoControls.h"
 #include "platform/AudioReader.h"
 #include "platform/Defaults.h"
 #include "video/export/VideoCanvasExport.h"

@@ -7,6 +7,7 @@
 #include <QProcess>
 #include <QPushButton>
 #include <gtest/gtest.h>
+#include <optional>
 
 namespace pictavo {
 namespace {
@@ -153,6 +154,62 @@ TEST(FramingPresetCommands, RebuildsDrawOnlyThePicturesThatChanged) {
     ASSERT_TRUE(c.has_value());
     EXPECT_EQ(f.section->card("C")->thumbnail(), PresetThumb::render(*c, QSizeF(260, 172), false))
         << "not the picture of the old framing";
+}
+
+// Every editor window shows the same grid: a later window takes the pictures drawn for an
+// earlier one, and they are the pictures of the presets' framing for its kind of document.
+TEST(FramingPresetCommands, LaterEditorsReuseThePicturesOfEarlierOnes) {
+    std::optional<PresetFixture> first(std::in_place, std::vector<QString>{"A", "B", "C"});
+    EXPECT_EQ(first->section->thumbnailsRendered(), 3);
+    first.reset();
+    // The fixture forgets the pictures it finds: draw them again under a fresh one, then open
+    // a second section over the same presets without forgetting.
+    PresetFixture f({"A", "B", "C"});
+    FramingPresetSection second(*f.in);
+    EXPECT_EQ(second.thumbnailsRendered(), 0);
+    ASSERT_EQ(second.cards().size(), 3u);
+    for (PresetCardView *card : second.cards()) {
+        const std::optional<FramingPreset> p = PresetStore::find(card->presetName());
+        ASSERT_TRUE(p.has_value());
+        EXPECT_EQ(card->thumbnail(), PresetThumb::render(*p, QSizeF(260, 172), false))
+            << card->presetName().toStdString();
+    }
+}
+
+// The cache's key: what the picture shows, not the preset's name; a blank canvas's picture is
+// only the background; the least recently used picture goes once the cache is full.
+TEST(FramingPresetCommands, PresetPicturesAreKeptByWhatTheyShow) {
+    FramingPresetThumbs::forget();
+    FramingPreset a;
+    a.name = QStringLiteral("A");
+    a.padding = 40;
+    bool drawn = false;
+    const QImage normal = FramingPresetThumbs::picture(a, false, &drawn);
+    EXPECT_TRUE(drawn);
+    FramingPreset renamed = a;
+    renamed.name = QStringLiteral("Z");
+    EXPECT_EQ(FramingPresetThumbs::picture(renamed, false, &drawn), normal);
+    EXPECT_FALSE(drawn) << "a name is not drawn";
+    const QImage blank = FramingPresetThumbs::picture(a, true, &drawn);
+    EXPECT_TRUE(drawn);
+    EXPECT_EQ(blank, PresetThumb::render(a, QSizeF(260, 172), true));
+    EXPECT_NE(blank, normal);
+    FramingPreset wider = a;
+    wider.padding = 80;
+    FramingPresetThumbs::picture(wider, false, &drawn);
+    EXPECT_TRUE(drawn) << "another framing is another picture";
+
+    // Many other framings later, the first is drawn again; the latest is still kept.
+    FramingPreset other = a;
+    for (int i = 0; i < 200; ++i) {
+        other.padding = 100 + i;
+        FramingPresetThumbs::picture(other, false);
+    }
+    FramingPresetThumbs::picture(other, false, &drawn);
+    EXPECT_FALSE(drawn);
+    EXPECT_EQ(FramingPresetThumbs::picture(a, false, &drawn), normal);
+    EXPECT_TRUE(drawn) << "the cache does not grow without end";
+    FramingPresetThumbs::forget();
 }
 
 TEST(FramingPresetCommands, TheBlankCanvasScopeKeepsItsOwnOrderAndDefault) {

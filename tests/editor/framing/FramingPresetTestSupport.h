@@ -4,6 +4,7 @@
 #include "document/presets/PresetStore.h"
 #include "editor/framing/FramingInspector.h"
 #include "editor/framing/FramingPresetSection.h"
+#include "editor/framing/FramingPresetThumbs.h"
 #include "editor/state/EditorState.h"
 #include "platform/Defaults.h"
 
@@ -42,6 +43,8 @@ struct PresetFixture {
     explicit PresetFixture(const std::vector<QString> &customNames = {}, bool keepBuiltins = false,
                            bool blank = false) {
         clearFramingPresetKeys();
+        // Counts of drawn pictures start from nothing drawn in this process.
+        FramingPresetThumbs::forget();
         PresetStore::blankScope = blank;
         if (!keepBuiltins)
             for (const FramingPreset &p : PresetStore::builtins())
