@@ -13,6 +13,7 @@
 #include <QPainter>
 #include <QScreen>
 #include <cmath>
+#include <utility>
 
 namespace pictavo::CaptureEngine {
 
@@ -40,6 +41,12 @@ void requireSession() {
 // main thread; a call from elsewhere runs there and waits for its answer.
 bool offMainThread() {
     return QCoreApplication::instance() && !Dispatch::isMainThread();
+}
+
+// The picture prepareRect made ready for the next captureRect; null when none.
+QImage &preparedPicture() {
+    static QImage picture;
+    return picture;
 }
 
 bool showCursor() {
@@ -133,14 +140,21 @@ int truncated(double v) {
 }
 
 // The pixels of `source` (display-local points) at `out` pixels.
-QImage grabDisplay(const CaptureDisplay &d, const QRectF &source, QSize out) {
+// The root's pixels under a display-local rectangle (fractional where the scale is not whole).
+QRectF pixelRect(const CaptureDisplay &d, const QRectF &source) {
+    const double k = 1 / pointsPerPixel(d);
+    return {d.pixelBounds.topLeft() + source.topLeft() * k, source.size() * k};
+}
+
+// `reuse`: memory the grab may fill (see ScreenCapture::grab).
+QImage grabDisplay(const CaptureDisplay &d, const QRectF &source, QSize out,
+                   QImage *reuse = nullptr) {
     if (out.isEmpty())
         throw CaptureError(CaptureError::Kind::noImage, "empty rectangle");
-    const double k = 1 / pointsPerPixel(d);
-    const QRectF px(d.pixelBounds.topLeft() + source.topLeft() * k, source.size() * k);
+    const QRectF px = pixelRect(d, source);
     const QRect aligned = px.toAlignedRect();
     std::string error;
-    QImage image = ScreenCapture::grab(aligned, &error);
+    QImage image = ScreenCapture::grab(aligned, &error, reuse);
     if (image.isNull())
         throw CaptureError(CaptureError::Kind::screenUnreadable, error);
     if (QRectF(aligned) != px)
@@ -223,9 +237,33 @@ QRectF sourceRect(const QRectF &r, const CaptureDisplay &d) {
     return r.translated(-d.bounds.topLeft());
 }
 
+void prepareRect(const QRectF &screenRect) {
+    QImage &prepared = preparedPicture();
+    prepared = QImage();
+    if (offMainThread() || !ScreenCapture::sessionSupported())
+        return;
+    const QRectF r = ScreenSpace::toDisplay(screenRect, Geometry::primaryScreenHeight());
+    const ShareableContent c = content();
+    const CaptureDisplay *d = display(r.center(), c);
+    if (!d)
+        return;
+    // Only an area inside the display's pixels is grabbed straight into one picture; its size
+    // is then bounded by the display, whatever rectangle was asked for.
+    const QRect pixels = pixelRect(*d, sourceRect(r, *d)).toAlignedRect();
+    if (pixels.isEmpty() || !d->pixelBounds.contains(pixels))
+        return;
+    QImage picture(pixels.size(), QImage::Format_RGB32);
+    if (picture.isNull())
+        return;
+    picture.fill(Qt::black); // every page touched now
+    prepared = std::move(picture);
+}
+
 QImage captureRect(const QRectF &screenRect) {
     if (offMainThread())
         return Dispatch::onMainResult([&] { return captureRect(screenRect); });
+    // Used once, whatever happens to this capture.
+    QImage prepared = std::exchange(preparedPicture(), QImage());
     requireSession();
     const QRectF r = ScreenSpace::toDisplay(screenRect, Geometry::primaryScreenHeight());
     const ShareableContent c = content();
@@ -235,7 +273,8 @@ QImage captureRect(const QRectF &screenRect) {
     if (!d || !(d->bounds.contains(r.center()) && r.center().x() < d->bounds.right() &&
                 r.center().y() < d->bounds.bottom()))
         throw CaptureError(CaptureError::Kind::noDisplay);
-    QImage image = grabDisplay(*d, sourceRect(r, *d), scaledSize(r.size(), scale(*d)));
+    QImage image =
+        grabDisplay(*d, sourceRect(r, *d), scaledSize(r.size(), scale(*d)), &prepared);
     if (showCursor())
         image = compositeCursor(currentCursorOverlay(), image, r);
     return image;

@@ -69,6 +69,11 @@ double scale(const CaptureDisplay &display);
 
 // A screen-space rectangle (bottom-left origin) within one display.
 QImage captureRect(const QRectF &screenRect);
+// Makes the memory of the next captureRect of this rectangle ready now: a picture of the size the
+// grab will have, every page of it touched, so that the grab spends its time reading the screen
+// rather than waiting for the system to hand out pages. For the idle time before a capture (the
+// settle wait); the next captureRect uses it when the sizes agree, and drops it in any case.
+void prepareRect(const QRectF &screenRect);
 // The window alone as if nothing covered it when a compositing manager runs; otherwise what the
 // screen shows where the window is, and `uncovered` (when given) is set false.
 CapturedImage captureWindow(const CaptureWindow &window,

@@ -201,11 +201,11 @@ std::optional<Cursor> cursorOn(xcb_connection_t *c) {
 
 } // namespace
 
-QImage grab(const QRect &rect, std::string *error) {
+QImage grab(const QRect &rect, std::string *error, QImage *reuse) {
     x11::Display *d = x11::display(error);
     if (!d)
         return {};
-    return grabOn(d, segment(), rect, error);
+    return grabOn(d, segment(), rect, error, reuse);
 }
 
 // One area asked for by `send` and not yet received.

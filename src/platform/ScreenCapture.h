@@ -45,8 +45,10 @@ bool sessionSupported();
 // Monitors in RandR's order; the whole root as one monitor when RandR lists none.
 std::optional<std::vector<Monitor>> monitors(std::string *error);
 
-// The root's pixels in `rect` (RGB32). Parts outside the root are black.
-QImage grab(const QRect &rect, std::string *error);
+// The root's pixels in `rect` (RGB32). Parts outside the root are black. `reuse`, when given, is
+// a picture whose memory the grab may fill instead of allocating (taken from it: it is null
+// afterwards).
+QImage grab(const QRect &rect, std::string *error, QImage *reuse = nullptr);
 
 // The window's pixels and its frame in root pixels.
 std::optional<WindowImage> grabWindow(std::uint32_t window, std::string *error);

@@ -76,6 +76,36 @@ TEST(CaptureEngineX11, RectangleEqualsImportPixelForPixel) {
     }
 }
 
+// A grab made ready beforehand gives the pixels an unprepared grab gives, whether the prepared
+// rectangle is the one grabbed, another size, or reaches past the screen's edge.
+TEST(CaptureEngineX11, PreparedGrabsGiveTheSamePixels) {
+    REQUIRE_X11();
+    CaptureEngine::setContentSourceForTesting({});
+    test::PatternWindow window(QRect(100, 120, 300, 200), test::testPattern({300, 200}));
+    const QRect region(120, 130, 240, 150);
+    const QRect corner(100, 120, 30, 20);
+    const QImage plain = CaptureEngine::captureRect(screenRectOf(region));
+    const QImage plainCorner = CaptureEngine::captureRect(screenRectOf(corner));
+    ASSERT_EQ(plain.size(), region.size());
+    const QRect screen = QGuiApplication::primaryScreen()->geometry();
+    struct Case {
+        const char *name;
+        QRect prepared; // display space
+    } cases[] = {{"the same rectangle", region},
+                 {"a smaller one", QRect(150, 150, 40, 30)},
+                 {"one past the edge", QRect(screen.right() - 20, 10, 200, 100)}};
+    for (const Case &c : cases) {
+        CaptureEngine::prepareRect(screenRectOf(c.prepared));
+        const QImage shot = CaptureEngine::captureRect(screenRectOf(region));
+        EXPECT_EQ(shot.size(), region.size()) << c.name;
+        EXPECT_EQ(differingPixels(shot, plain), 0) << c.name;
+    }
+    // Used once: a later grab of another size is not handed the prepared memory.
+    CaptureEngine::prepareRect(screenRectOf(region));
+    CaptureEngine::captureRect(screenRectOf(region));
+    EXPECT_EQ(differingPixels(CaptureEngine::captureRect(screenRectOf(corner)), plainCorner), 0);
+}
+
 TEST(CaptureEngineX11, DisplayUnderThePointer) {
     REQUIRE_X11();
     CaptureEngine::setContentSourceForTesting({});

@@ -35,6 +35,7 @@ void coordinatorLater(int ms, std::function<void()> step) {
 CaptureCoordinator::Engine CaptureCoordinator::Engine::live() {
     Engine e;
     e.captureRect = [](const QRectF &r) { return CaptureEngine::captureRect(r); };
+    e.prepareRect = [](const QRectF &r) { CaptureEngine::prepareRect(r); };
     e.captureDisplayUnderMouse = [] { return CaptureEngine::captureDisplayUnderMouse(); };
     e.captureWindow = [](const CaptureWindow &w, const std::optional<CursorOverlay> &cursor) {
         return CaptureEngine::captureWindow(w, cursor);
@@ -142,6 +143,16 @@ void CaptureCoordinator::snapRect(const QRectF &screenRect, Landed landed) {
         recordCapture("area", true, std::nullopt, clock.elapsed());
         handle(CapturedImage(*pixels, screenRect.size()), landed);
     });
+    // The wait is for the screen to settle, not for this program: the grab's memory is made
+    // ready in it.
+    if (engine_.prepareRect) {
+        try {
+            engine_.prepareRect(screenRect);
+        } catch (const std::exception &e) {
+            // The grab then takes its memory as it goes.
+            DebugLog::log(std::string("capture: the grab could not be prepared — ") + e.what());
+        }
+    }
 }
 
 void CaptureCoordinator::captureFullscreen() {

@@ -26,6 +26,8 @@ public:
     // The engine calls the flows make; tests replace them to fail or to count.
     struct Engine {
         std::function<QImage(const QRectF &screenRect)> captureRect;
+        // Readies the next captureRect of the rectangle during the settle wait; may be absent.
+        std::function<void(const QRectF &screenRect)> prepareRect;
         std::function<CapturedImage()> captureDisplayUnderMouse;
         std::function<CapturedImage(const CaptureWindow &, const std::optional<CursorOverlay> &)>
             captureWindow;
