@@ -245,13 +245,16 @@ void CaptureCoordinator::snapWindow(const CaptureWindow &window,
 }
 
 void CaptureCoordinator::handle(const CapturedImage &capture, const Landed &landed) {
-    const PostCapturePipeline::Result result =
-        PostCapturePipeline::run(capture, PostCapturePipeline::Environment::live());
     const QSize size = capture.cgImage.size();
-    if (result.capture.sourceURL)
-        land(landed, Landing::Kind::saved, result.capture.sourceURL, size);
-    else
-        land(landed, Landing::Kind::unsaved, std::nullopt, size);
+    // Landed once the file is written: whoever is told of it may read it.
+    PostCapturePipeline::run(capture, PostCapturePipeline::Environment::live(),
+                             [landed, size](const PostCapturePipeline::Result &result) {
+                                 if (result.capture.sourceURL)
+                                     land(landed, Landing::Kind::saved, result.capture.sourceURL,
+                                          size);
+                                 else
+                                     land(landed, Landing::Kind::unsaved, std::nullopt, size);
+                             });
 }
 
 void CaptureCoordinator::recordCapture(const std::string &kind, bool ok,

@@ -7,13 +7,22 @@
 #include "foundation/Settings.h"
 #include "platform/Clipboard.h"
 #include "platform/DebugLog.h"
+#include "platform/Dispatch.h"
 #include "platform/NotificationCenter.h"
 
+#include <QCoreApplication>
+#include <memory>
 #include <string_view>
+#include <thread>
 
 namespace pictavo::PostCapturePipeline {
 
 namespace {
+
+int &runsInFlight() {
+    static int count = 0;
+    return count;
+}
 
 std::optional<QByteArray> pipelinePNG(const CapturedImage &capture) {
     std::optional<QByteArray> png = capture.data("png");
@@ -31,8 +40,24 @@ Environment Environment::live() {
         if (const auto &hook = CaptureFlowHooks::shared().playCaptureSound)
             hook();
     };
-    env.save = [](const QByteArray &png) {
-        return ImageSaver::save(std::string_view(png.constData(), size_t(png.size())), "png");
+    env.reserve = [] { return ImageSaver::reserve("png"); };
+    env.write = [](const std::filesystem::path &file, const std::optional<QByteArray> &png) {
+        if (!png) {
+            ImageSaver::release(file);
+            return false;
+        }
+        return ImageSaver::writeReserved(file,
+                                         std::string_view(png->constData(), size_t(png->size())));
+    };
+    env.inBackground = [](std::function<void()> work, std::function<void()> then) {
+        // A thread of its own for each capture, not the shared pool that an editor being built
+        // fills with its own loads; started from the asking thread, it writes with that
+        // thread's rights.
+        std::thread([work = std::move(work), then = std::move(then)] {
+            work();
+            if (QCoreApplication::instance())
+                Dispatch::onMain(then);
+        }).detach();
     };
     env.historyChanged = [] { NotificationCenter::shared().post(HistoryStore::didChange); };
     env.copyPNG = [](const QByteArray &png) {
@@ -77,61 +102,92 @@ std::string diagnosticLine(const CapturedImage &capture) {
            " blank=" + (capture.isBlankCanvas ? "true" : "false");
 }
 
+int unfinished() {
+    return runsInFlight();
+}
+
 QString summary(const QStringList &translatedWords) {
     return LE(QStringLiteral("%@しました"), translatedWords.join(LE("・")));
 }
 
-Result run(const CapturedImage &input, const Environment &env) {
+void run(const CapturedImage &input, const Environment &env,
+         std::function<void(const Result &)> done) {
     DebugLog::log(diagnosticLine(input));
-    Result result{{}, false, input};
-    CapturedImage &capture = result.capture;
-    QStringList &words = result.words;
-
     if (env.setting(SettingsKeys::playSounds))
         env.playSound();
 
-    if (const std::optional<QByteArray> png = pipelinePNG(capture)) {
-        if (std::optional<std::filesystem::path> file = env.save(*png)) {
-            capture.sourceURL = std::move(file);
+    // The editor need not wait for the encoding: it opens on the file's name, and the file is
+    // there before anything is told of it.
+    std::optional<std::filesystem::path> file;
+    if (!input.cgImage.isNull() && env.reserve)
+        file = env.reserve();
+    CapturedImage opened = input;
+    opened.sourceURL = file;
+    const bool edited =
+        env.setting(SettingsKeys::openEditorAfterCapture) && env.openEditor(opened);
+
+    struct Encoded {
+        std::optional<QByteArray> png;
+        bool written = false;
+    };
+    auto encoded = std::make_shared<Encoded>();
+    ++runsInFlight();
+    auto work = [encoded, input, file, write = env.write] {
+        encoded->png = pipelinePNG(input);
+        if (file)
+            encoded->written = write(*file, encoded->png);
+    };
+    auto then = [encoded, input, file, edited, env, done = std::move(done)] {
+        --runsInFlight();
+        Result result{{}, false, input};
+        CapturedImage &capture = result.capture;
+        QStringList &words = result.words;
+        if (!encoded->png) {
+            DebugLog::log("capture: the capture could not be encoded as PNG");
+        } else if (encoded->written) {
+            capture.sourceURL = file;
             words << LE(QStringLiteral("保存"));
         } else {
             DebugLog::log("capture: the capture could not be saved into the library");
         }
-    } else {
-        DebugLog::log("capture: the capture could not be encoded as PNG");
-    }
-    // Posted even when nothing was written: a failed save may have left the folder changed.
-    env.historyChanged();
+        // Posted even when nothing was written: a failed save may have left the folder changed.
+        env.historyChanged();
 
-    if (env.setting(SettingsKeys::copyAfterCapture)) {
-        if (const std::optional<QByteArray> png = pipelinePNG(capture)) {
-            env.copyPNG(*png);
+        if (env.setting(SettingsKeys::copyAfterCapture) && encoded->png) {
+            env.copyPNG(*encoded->png);
             words << LE(QStringLiteral("コピー"));
         }
-    }
-    if (env.setting(SettingsKeys::openEditorAfterCapture) && env.openEditor(capture))
-        words << LE(QStringLiteral("編集"));
-    if (env.setting(SettingsKeys::revealFolderAfterCapture) && capture.sourceURL &&
-        env.reveal(*capture.sourceURL))
-        words << LE(QStringLiteral("フォルダ表示"));
-    // The upload runs on; its own toast follows the flow's.
-    if (capture.sourceURL && env.uploadToCloud) {
-        const bool signedIn = env.cloudSignedIn && env.cloudSignedIn();
-        const CaptureCloudUpload::Browse browse =
-            env.cloudBrowse ? env.cloudBrowse() : CaptureCloudUpload::Browse{};
-        if (const auto plan = CaptureCloudUpload::afterCapture(
-                env.setting(SettingsKeys::autoUploadToCloud), signedIn, browse))
-            env.uploadToCloud(*capture.sourceURL, *plan);
-    }
+        if (edited)
+            words << LE(QStringLiteral("編集"));
+        if (env.setting(SettingsKeys::revealFolderAfterCapture) && capture.sourceURL &&
+            env.reveal(*capture.sourceURL))
+            words << LE(QStringLiteral("フォルダ表示"));
+        // The upload runs on; its own toast follows the flow's.
+        if (capture.sourceURL && env.uploadToCloud) {
+            const bool signedIn = env.cloudSignedIn && env.cloudSignedIn();
+            const CaptureCloudUpload::Browse browse =
+                env.cloudBrowse ? env.cloudBrowse() : CaptureCloudUpload::Browse{};
+            if (const auto plan = CaptureCloudUpload::afterCapture(
+                    env.setting(SettingsKeys::autoUploadToCloud), signedIn, browse))
+                env.uploadToCloud(*capture.sourceURL, *plan);
+        }
 
-    // With nothing done (every step off or failed) the card is the only sign of the capture.
-    if (env.setting(SettingsKeys::showOverlayAfterCapture) || words.isEmpty()) {
-        env.showQuickAccess(capture);
-        result.showedCard = true;
+        // With nothing done (every step off or failed) the card is the only sign of the capture.
+        if (env.setting(SettingsKeys::showOverlayAfterCapture) || words.isEmpty()) {
+            env.showQuickAccess(capture);
+            result.showedCard = true;
+        } else {
+            env.toast(summary(words), 2.0);
+        }
+        if (done)
+            done(result);
+    };
+    if (env.inBackground) {
+        env.inBackground(std::move(work), std::move(then));
     } else {
-        env.toast(summary(words), 2.0);
+        work();
+        then();
     }
-    return result;
 }
 
 } // namespace pictavo::PostCapturePipeline

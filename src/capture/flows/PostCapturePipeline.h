@@ -13,8 +13,8 @@
 
 namespace pictavo {
 
-// What happens to a finished still capture: the sound, the library file, the clipboard, the
-// editor, the file manager, the cloud, and at the end the quick-access card or one toast naming
+// What happens to a finished still capture: the sound, the editor, the library file, the
+// clipboard, the file manager, the cloud, and at the end the quick-access card or one toast naming
 // what was done. The steps reach the world only through the environment, so the order, the settings
 // each one obeys and the final message are checked without a screen.
 namespace PostCapturePipeline {
@@ -23,8 +23,15 @@ struct Environment {
     // A user default, read when its step runs.
     std::function<bool(const BoolSetting &)> setting;
     std::function<void()> playSound;
-    // Writes the PNG into the library; the new file, or none when it could not be written.
-    std::function<std::optional<std::filesystem::path>(const QByteArray &png)> save;
+    // The library file's name, taken before its bytes exist so that the editor opens on it;
+    // none when no name can be made.
+    std::function<std::optional<std::filesystem::path>()> reserve;
+    // Writes the PNG (none: the capture could not be encoded) under the reserved name; false
+    // when nothing was written there. The name is given up either way. Off the main thread.
+    std::function<bool(const std::filesystem::path &, const std::optional<QByteArray> &png)>
+        write;
+    // Runs `work` away from the main thread, then `then` on the main thread.
+    std::function<void(std::function<void()> work, std::function<void()> then)> inBackground;
     // Tells the library views that its content may have changed.
     std::function<void()> historyChanged;
     std::function<void(const QByteArray &png)> copyPNG;
@@ -52,7 +59,16 @@ struct Result {
     CapturedImage capture;   // as handed on: `sourceURL` is the library file when it was saved
 };
 
-Result run(const CapturedImage &capture, const Environment &environment);
+// The sound and the editor at once (the editor on the library file's name); the PNG encoded and
+// written off the main thread; then on the main thread the library's notice, the clipboard, the
+// file manager, the cloud and the card or the toast, and last `done`. Nothing reads the file
+// before it is written: the steps that do come after the write.
+void run(const CapturedImage &capture, const Environment &environment,
+         std::function<void(const Result &)> done = {});
+
+// How many runs have not reached their closing steps yet (their file is still being written).
+// Main thread.
+int unfinished();
 
 // The toast that names the completed steps, such as "保存・コピーしました".
 QString summary(const QStringList &translatedWords);

@@ -10,6 +10,8 @@
 #include "platform/Utf8.h"
 
 #include <cerrno>
+#include <mutex>
+#include <set>
 
 namespace pictavo {
 
@@ -39,6 +41,29 @@ std::optional<std::string> datePart(const std::string &pattern, double millis) {
 
 bool isSafeExtension(std::string_view ext) {
     return ext.empty() || LibraryPaths::isSafeNamePart(ext);
+}
+
+// Names handed out by `reserve` and not written or given up yet: no file lies there so far, and
+// no other name may be the same.
+struct Reserved {
+    std::mutex lock;
+    std::set<fs::path> names;
+};
+
+Reserved &reserved() {
+    static Reserved r;
+    return r;
+}
+
+bool isReserved(const fs::path &url) {
+    Reserved &r = reserved();
+    const std::lock_guard<std::mutex> hold(r.lock);
+    return r.names.count(url) > 0;
+}
+
+bool taken(const fs::path &url) {
+    std::error_code ec;
+    return fs::exists(fs::symlink_status(url, ec)) || isReserved(url);
 }
 
 } // namespace
@@ -103,18 +128,49 @@ std::string ImageSaver::fittedPrefix(std::string_view prefix, std::string_view d
 
 fs::path ImageSaver::uniqueURL(std::string_view ext) {
     const std::string first = filename(ext);
-    std::error_code ec;
     fs::path candidate = directory() / first;
-    if (!fs::exists(fs::symlink_status(candidate, ec)))
+    if (!taken(candidate))
         return candidate;
     // The date is taken once; every numbered candidate reads the folder again.
     const std::string base = first.substr(0, first.size() - ext.size() - 1);
     for (int n = 2;; ++n) {
         candidate = directory() /
                     (base + " " + std::to_string(n) + (ext.empty() ? "" : "." + std::string(ext)));
-        if (!fs::exists(fs::symlink_status(candidate, ec)))
+        if (!taken(candidate))
             return candidate;
     }
+}
+
+std::optional<fs::path> ImageSaver::reserve(std::string_view ext) {
+    if (!isSafeExtension(ext))
+        return std::nullopt;
+    Reserved &r = reserved();
+    // Another thread may reserve the same name between the choice and the entry: then choose
+    // again.
+    for (;;) {
+        fs::path url = uniqueURL(ext);
+        const std::lock_guard<std::mutex> hold(r.lock);
+        if (r.names.insert(url).second)
+            return url;
+    }
+}
+
+bool ImageSaver::writeReserved(const fs::path &url, std::string_view data) {
+    std::string error;
+    const bool written = NoReplaceFileOps::write(url, data, &error);
+    const std::string dotExt = url.extension().string();
+    if (written)
+        DebugLog::log("save: wrote " + dotExt + " " + std::to_string(data.size()) + " bytes");
+    else
+        DebugLog::log("save: write failed " + dotExt + " — " + error);
+    release(url);
+    return written;
+}
+
+void ImageSaver::release(const fs::path &url) {
+    Reserved &r = reserved();
+    const std::lock_guard<std::mutex> hold(r.lock);
+    r.names.erase(url);
 }
 
 std::optional<fs::path> ImageSaver::save(std::string_view data, std::string_view ext) {

@@ -28,6 +28,17 @@ public:
     // a failed write (a full disk) leaves nothing under a capture's name. nullopt on failure.
     static std::optional<std::filesystem::path> save(std::string_view data, std::string_view ext);
 
+    // A unique name for a file whose bytes are written later, off the calling thread: until
+    // `writeReserved` or `release` gives it up, no other name made here (by this call, `save`
+    // or `uniqueURL`) is the same. nullopt for an unusable extension.
+    static std::optional<std::filesystem::path> reserve(std::string_view ext);
+    // Writes the new file at a reserved name, as `save` writes (a hidden temporary file first,
+    // never replacing anything), and gives the name up. False when it could not be written
+    // there: another program took the name meanwhile, or the write failed. Any thread.
+    static bool writeReserved(const std::filesystem::path &url, std::string_view data);
+    // Gives a reserved name up unwritten.
+    static void release(const std::filesystem::path &url);
+
     // Moves an existing file in under a unique name (copying across file systems). nullopt on
     // failure, and the file stays where it was.
     static std::optional<std::filesystem::path>

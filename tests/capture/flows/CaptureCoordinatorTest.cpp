@@ -2,6 +2,7 @@
 // failures, cancelling, the usage event and the countdown. The overlays are real widgets on the
 // offscreen platform; the tests end a selection as the overlay would.
 #include "capture/flows/CaptureCoordinator.h"
+#include "capture/flows/PostCapturePipeline.h"
 
 #include "capture/CaptureError.h"
 #include "capture/CaptureFlowHooks.h"
@@ -72,6 +73,9 @@ protected:
         clock.start();
     }
     void TearDown() override {
+        // A capture's closing steps (the card, the toast) belong to the test that took it.
+        EXPECT_TRUE(test::eventuallyTrue([] { return PostCapturePipeline::unfinished() == 0; },
+                                         5000));
         CaptureCoordinator::shared().resetForTesting();
         CaptureFlowHooks::shared() = CaptureFlowHooks{};
         Settings::shared().setInt(SettingsKeys::selfTimerSeconds.key, 5);

@@ -68,12 +68,12 @@ protected:
             return it == settings.end() ? s.defaultValue : it->second;
         };
         env.playSound = [] {};
-        env.save = [this](const QByteArray &png) -> std::optional<fs::path> {
-            const fs::path file = library / ("shot-" + std::to_string(++saved) + ".png");
+        env.reserve = [this]() -> std::optional<fs::path> {
+            return library / ("shot-" + std::to_string(++saved) + ".png");
+        };
+        env.write = [](const fs::path &file, const std::optional<QByteArray> &png) {
             QFile out(QString::fromStdString(file.string()));
-            if (!out.open(QIODevice::WriteOnly) || out.write(png) != png.size())
-                return std::nullopt;
-            return file;
+            return png && out.open(QIODevice::WriteOnly) && out.write(*png) == png->size();
         };
         env.historyChanged = [] {};
         env.copyPNG = [](const QByteArray &png) {
@@ -97,6 +97,14 @@ protected:
         pixels.fill(Qt::darkCyan);
         return CapturedImage(pixels, QSizeF(40, 30));
     }
+    // The pipeline run through; its result.
+    PostCapturePipeline::Result runPipeline() {
+        std::optional<PostCapturePipeline::Result> result;
+        PostCapturePipeline::run(shot(), environment(),
+                                 [&](const PostCapturePipeline::Result &r) { result = r; });
+        EXPECT_TRUE(result.has_value());
+        return result ? *result : PostCapturePipeline::Result{{}, false, shot()};
+    }
     bool toasted(const QString &text) {
         return test::spinUntil(
             [&] { return std::find(toasts.begin(), toasts.end(), text) != toasts.end(); }, 30);
@@ -117,7 +125,7 @@ TEST_F(PostCaptureCloudTest, AutomaticUploadPutsTheLinkOnTheClipboardAndTellsThe
     settings["autoUploadToCloud"] = true;
     browse.personalFolder = "Shots/2026";
     browse.teamFolder = "Shared"; // not the browsed space: unused
-    const auto result = PostCapturePipeline::run(shot(), environment());
+    const auto result = runPipeline();
     ASSERT_TRUE(result.capture.sourceURL);
     ASSERT_TRUE(toasted(QStringLiteral("クラウドへアップロードしました — リンクをコピー")));
     const auto sent = fake.requests("/api/cloud/upload");
@@ -135,7 +143,7 @@ TEST_F(PostCaptureCloudTest, WithoutATokenNothingIsSentAndNothingIsSaid) {
     Keychain::remove(CloudAccount::tokenItem);
     settings["autoUploadToCloud"] = true;
     browse.active = true;
-    PostCapturePipeline::run(shot(), environment());
+    runPipeline();
     test::spinUntil([] { return false; }, 0.5);
     EXPECT_TRUE(fake.requests().empty());
     EXPECT_EQ(toasts, (std::vector<QString>{QStringLiteral("保存・コピーしました")}));
@@ -144,7 +152,7 @@ TEST_F(PostCaptureCloudTest, WithoutATokenNothingIsSentAndNothingIsSaid) {
 
 TEST_F(PostCaptureCloudTest, BrowsingTheTeamSpaceSendsTheCaptureThereAndKeepsThePNGOnTheClipboard) {
     browse = {true, CloudFilesSpace::team, "Mine", "Team/Designs"};
-    const auto result = PostCapturePipeline::run(shot(), environment());
+    const auto result = runPipeline();
     ASSERT_TRUE(toasted(QStringLiteral("チームへ保存しました")));
     const auto sent = fake.requests("/api/cloud/upload");
     ASSERT_EQ(sent.size(), 1u);

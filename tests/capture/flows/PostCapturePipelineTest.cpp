@@ -3,7 +3,9 @@
 #include "../../kit/SourceLanguage.h"
 
 #include <gtest/gtest.h>
+#include <functional>
 #include <map>
+#include <optional>
 #include <string>
 
 using namespace pictavo;
@@ -27,12 +29,13 @@ struct PipelineProbe {
             return it == settings.end() ? s.defaultValue : it->second;
         };
         env.playSound = [this] { calls.push_back("sound"); };
-        env.save = [this](const QByteArray &png) -> std::optional<std::filesystem::path> {
+        env.reserve = [] { return std::optional(std::filesystem::path("/library/capture.png")); };
+        env.write = [this](const std::filesystem::path &file,
+                           const std::optional<QByteArray> &png) {
             calls.push_back("save");
-            EXPECT_TRUE(png.startsWith("\x89PNG"));
-            if (!saveWorks)
-                return std::nullopt;
-            return std::filesystem::path("/library/capture.png");
+            EXPECT_EQ(file, std::filesystem::path("/library/capture.png"));
+            EXPECT_TRUE(png && png->startsWith("\x89PNG"));
+            return saveWorks;
         };
         env.historyChanged = [this] { calls.push_back("history"); };
         env.copyPNG = [this](const QByteArray &png) {
@@ -97,7 +100,7 @@ TEST(PostCapturePipeline, StepsFollowTheSettingsAndEndInACardOrOneToast) {
           {"playSounds", false}},
          true,
          true,
-         {"save", "history", "copy", "editor with file", "reveal /library/capture.png", "toast"},
+         {"editor with file", "save", "history", "copy", "reveal /library/capture.png", "toast"},
          QString::fromUtf8("保存・コピー・編集・フォルダ表示しました")},
         {"a failed save still tells the library and copies, and reveals nothing",
          {{"showOverlayAfterCapture", false}, {"revealFolderAfterCapture", true}},
@@ -117,7 +120,7 @@ TEST(PostCapturePipeline, StepsFollowTheSettingsAndEndInACardOrOneToast) {
           {"openEditorAfterCapture", true}},
          false,
          false,
-         {"sound", "save", "history", "editor", "card"},
+         {"sound", "editor with file", "save", "history", "card"},
          {}},
     };
     const test::SourceLanguage japanese;
@@ -126,15 +129,47 @@ TEST(PostCapturePipeline, StepsFollowTheSettingsAndEndInACardOrOneToast) {
         probe.settings = c.settings;
         probe.saveWorks = c.saveWorks;
         probe.editorOpens = c.editorOpens;
-        const auto result = PostCapturePipeline::run(pipelineCapture(), probe.environment());
+        std::optional<PostCapturePipeline::Result> result;
+        PostCapturePipeline::run(pipelineCapture(), probe.environment(),
+                                 [&](const PostCapturePipeline::Result &r) { result = r; });
+        ASSERT_TRUE(result.has_value()) << c.name;
         EXPECT_EQ(probe.calls, c.calls) << c.name;
         EXPECT_EQ(probe.toast, c.toast) << c.name;
-        EXPECT_EQ(result.showedCard, c.toast.isEmpty()) << c.name;
-        EXPECT_EQ(result.capture.sourceURL.has_value(), c.saveWorks) << c.name;
+        EXPECT_EQ(result->showedCard, c.toast.isEmpty()) << c.name;
+        EXPECT_EQ(result->capture.sourceURL.has_value(), c.saveWorks) << c.name;
         if (probe.card) {
-            EXPECT_EQ(probe.card->sourceURL, result.capture.sourceURL) << c.name;
+            EXPECT_EQ(probe.card->sourceURL, result->capture.sourceURL) << c.name;
         }
     }
+}
+
+// The editor opens before the PNG is encoded; everything that reads the file, and the caller's
+// `done`, waits until the background write has ended.
+TEST(PostCapturePipeline, NothingReadsTheFileBeforeItIsWritten) {
+    PipelineProbe probe;
+    probe.settings = {{"showOverlayAfterCapture", false},
+                      {"openEditorAfterCapture", true},
+                      {"revealFolderAfterCapture", true}};
+    std::function<void()> work, then;
+    PostCapturePipeline::Environment env = probe.environment();
+    env.inBackground = [&](std::function<void()> w, std::function<void()> t) {
+        work = std::move(w);
+        then = std::move(t);
+    };
+    bool done = false;
+    const test::SourceLanguage japanese;
+    PostCapturePipeline::run(pipelineCapture(), env,
+                             [&](const PostCapturePipeline::Result &) { done = true; });
+    EXPECT_EQ(probe.calls, (std::vector<std::string>{"sound", "editor with file"}));
+    ASSERT_TRUE(work && then);
+    work();
+    EXPECT_EQ(probe.calls, (std::vector<std::string>{"sound", "editor with file", "save"}));
+    EXPECT_FALSE(done);
+    then();
+    EXPECT_EQ(probe.calls,
+              (std::vector<std::string>{"sound", "editor with file", "save", "history", "copy",
+                                        "reveal /library/capture.png", "toast"}));
+    EXPECT_TRUE(done);
 }
 
 TEST(PostCapturePipeline, DiagnosticLineNamesPixelsPointsAndBlankness) {

@@ -156,6 +156,39 @@ TEST_F(ImageSaverTest, SaveWritesUnderAFreshNameAndNeverThroughALink) {
     EXPECT_FALSE(ImageSaver::save("x", "../png"));
 }
 
+// A name handed out for a later write is not handed out again, whoever asks, until it is
+// written or given up; the write never replaces what another program put there meanwhile.
+TEST_F(ImageSaverTest, ReservedNamesAreNotTakenTwiceAndTheirWriteReplacesNothing) {
+    Settings::shared().setString(SettingsKeys::filenameDateFormat, "yyyy");
+    const std::string first = ImageSaver::filename("png");
+    const std::string base = first.substr(0, first.size() - 4);
+    const auto a = ImageSaver::reserve("png");
+    const auto b = ImageSaver::reserve("png");
+    ASSERT_TRUE(a && b);
+    EXPECT_EQ(a->filename(), first);
+    EXPECT_EQ(b->filename(), base + " 2.png");
+    EXPECT_FALSE(fs::exists(*a)) << "nothing lies under a reserved name before its write";
+    EXPECT_EQ(ImageSaver::uniqueURL("png").filename(), base + " 3.png");
+    const auto saved = ImageSaver::save("other", "png");
+    ASSERT_TRUE(saved);
+    EXPECT_EQ(saved->filename(), base + " 3.png");
+
+    EXPECT_TRUE(ImageSaver::writeReserved(*a, "PNGDATA"));
+    EXPECT_EQ(readAll(*a), "PNGDATA");
+    // Another program's file at the second name stays as it is.
+    writeFile(*b, "theirs");
+    EXPECT_FALSE(ImageSaver::writeReserved(*b, "ours"));
+    EXPECT_EQ(readAll(*b), "theirs");
+
+    // Given up unwritten, a name is free again.
+    const auto c = ImageSaver::reserve("png");
+    ASSERT_TRUE(c);
+    EXPECT_EQ(c->filename(), base + " 4.png");
+    ImageSaver::release(*c);
+    EXPECT_EQ(ImageSaver::uniqueURL("png"), *c);
+    EXPECT_FALSE(ImageSaver::reserve("../png"));
+}
+
 TEST_F(ImageSaverTest, DirectoryFollowsTheBrowsedSubfolderWhileItExistsInside) {
     fs::create_directories(root / "Work/Sub");
     ASSERT_TRUE(HistoryStore::setCurrentSubfolder("Work/Sub"));
