@@ -1,7 +1,7 @@
 // A capture request to its editor window on screen: `captureArea` of the whole 1920x1080 screen
 // sent over the started program's control server (the editor set to open after a capture), from
-// the request's write to the editor window's MapNotify on the root window; the reply's arrival
-// beside it. Each round closes the editor over the same connection before the next. Goal: the
+// the request's write to the editor window's MapNotify on the root window (watched for while the
+// reply is awaited); the reply's arrival beside it. Each round closes the editor over the same connection before the next. Goal: the
 // window shown within 300 ms at p95. Needs an X display without a window manager:
 //   xvfb-run -a -s "-screen 0 1920x1080x24" ./capture_editor_bench [--rounds N] [--program PATH]
 // (--program: another build of pictavo, for a before and after)
@@ -21,6 +21,7 @@
 #include <cstdio>
 #include <cstring>
 #include <optional>
+#include <thread>
 #include <vector>
 
 #include "MapWatch.h"
@@ -155,8 +156,15 @@ int main(int argc, char **argv) {
         watch.drain();
         QElapsedTimer clock;
         clock.start();
+        // The window is watched for while the reply is awaited, on a thread of its own: the map
+        // may come before the reply (the reply waits for the file to be written), and an event
+        // read only after the reply would be timed at the reply.
+        std::optional<double> mapped;
+        std::thread watcher(
+            [&] { mapped = watch.waitFor({QStringLiteral("Markup"), {}}, clock, 10000); });
         const auto reply = client.call(capture);
         const double replyMs = double(clock.nsecsElapsed()) / 1e6;
+        watcher.join();
         if (!reply || !reply->value(QStringLiteral("ok")).toBool()) {
             std::fprintf(stderr, "capture_editor_bench: captureArea failed: %s\n",
                          reply ? QJsonDocument(*reply).toJson(QJsonDocument::Compact).constData()
@@ -164,7 +172,6 @@ int main(int argc, char **argv) {
             stop();
             return 1;
         }
-        const auto mapped = watch.waitFor({QStringLiteral("Markup"), {}}, clock, 10000);
         if (!mapped) {
             std::fprintf(stderr, "capture_editor_bench: no editor window within 10 s\n");
             stop();
