@@ -11,13 +11,27 @@
 #include "platform/NotificationCenter.h"
 
 #include <QCoreApplication>
+#include <condition_variable>
 #include <memory>
+#include <mutex>
 #include <string_view>
 #include <thread>
 
 namespace pictavo::PostCapturePipeline {
 
 namespace {
+
+// The background writes of the live environment: counted, so that the quit can wait for them.
+struct BackgroundWrites {
+    std::mutex lock;
+    std::condition_variable finished;
+    int count = 0;
+};
+
+BackgroundWrites &backgroundWrites() {
+    static BackgroundWrites writes;
+    return writes;
+}
 
 int &runsInFlight() {
     static int count = 0;
@@ -53,8 +67,26 @@ Environment Environment::live() {
         // A thread of its own for each capture, not the shared pool that an editor being built
         // fills with its own loads; started from the asking thread, it writes with that
         // thread's rights.
+        static std::once_flag waitAtQuit;
+        if (auto *app = QCoreApplication::instance())
+            std::call_once(waitAtQuit, [app] {
+                QObject::connect(app, &QCoreApplication::aboutToQuit, app, [] {
+                    if (!finishBackgroundWrites(std::chrono::seconds(10)))
+                        DebugLog::log("capture: quitting with a capture still being written");
+                });
+            });
+        {
+            std::lock_guard guard(backgroundWrites().lock);
+            ++backgroundWrites().count;
+        }
         std::thread([work = std::move(work), then = std::move(then)] {
             work();
+            {
+                BackgroundWrites &writes = backgroundWrites();
+                std::lock_guard guard(writes.lock);
+                --writes.count;
+                writes.finished.notify_all();
+            }
             if (QCoreApplication::instance())
                 Dispatch::onMain(then);
         }).detach();
@@ -100,6 +132,12 @@ std::string diagnosticLine(const CapturedImage &capture) {
            "px pt=" + std::to_string(static_cast<long long>(capture.pointSize.width())) + "x" +
            std::to_string(static_cast<long long>(capture.pointSize.height())) +
            " blank=" + (capture.isBlankCanvas ? "true" : "false");
+}
+
+bool finishBackgroundWrites(std::chrono::milliseconds timeout) {
+    BackgroundWrites &writes = backgroundWrites();
+    std::unique_lock guard(writes.lock);
+    return writes.finished.wait_for(guard, timeout, [&] { return writes.count == 0; });
 }
 
 int unfinished() {

@@ -7,6 +7,7 @@
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
+#include <chrono>
 #include <filesystem>
 #include <functional>
 #include <optional>
@@ -69,6 +70,11 @@ void run(const CapturedImage &capture, const Environment &environment,
 // How many runs have not reached their closing steps yet (their file is still being written).
 // Main thread.
 int unfinished();
+
+// Waits until the files the live environment is writing in the background are written, at most
+// `timeout`; false when some are still being written. The program calls it as it quits, so a
+// capture taken just before the quit is not cut off. Any thread.
+bool finishBackgroundWrites(std::chrono::milliseconds timeout);
 
 // The toast that names the completed steps, such as "保存・コピーしました".
 QString summary(const QStringList &translatedWords);

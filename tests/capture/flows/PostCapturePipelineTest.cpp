@@ -3,6 +3,10 @@
 #include "../../kit/SourceLanguage.h"
 
 #include <gtest/gtest.h>
+#include <QCoreApplication>
+#include <chrono>
+#include <thread>
+#include <atomic>
 #include <functional>
 #include <map>
 #include <optional>
@@ -170,6 +174,27 @@ TEST(PostCapturePipeline, NothingReadsTheFileBeforeItIsWritten) {
               (std::vector<std::string>{"sound", "editor with file", "save", "history", "copy",
                                         "reveal /library/capture.png", "toast"}));
     EXPECT_TRUE(done);
+}
+
+// The live environment's background write is waited for at the quit: a capture taken just before
+// it is written whole, not cut off with the process.
+TEST(PostCapturePipeline, TheQuitWaitsForAWriteStillGoing) {
+    std::atomic<bool> written = false;
+    std::atomic<bool> release = false;
+    PostCapturePipeline::Environment::live().inBackground(
+        [&] {
+            while (!release)
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            std::this_thread::sleep_for(std::chrono::milliseconds(200));
+            written = true;
+        },
+        [] {});
+    EXPECT_FALSE(PostCapturePipeline::finishBackgroundWrites(std::chrono::milliseconds(50)))
+        << "the write is still held";
+    release = true;
+    EXPECT_TRUE(PostCapturePipeline::finishBackgroundWrites(std::chrono::seconds(10)));
+    EXPECT_TRUE(written);
+    QCoreApplication::processEvents(); // its closing step, posted to the main thread
 }
 
 TEST(PostCapturePipeline, DiagnosticLineNamesPixelsPointsAndBlankness) {
