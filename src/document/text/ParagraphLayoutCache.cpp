@@ -1,12 +1,15 @@
 #include "document/text/ParagraphLayoutCache.h"
 
+#include "document/text/ParagraphRewrap.h"
 #include "document/text/TextLayout.h"
 #include "document/text/TextLineSetting.h"
 
 #include <QHash>
+#include <atomic>
 #include <cstring>
 #include <deque>
 #include <mutex>
+#include <optional>
 
 namespace pictavo::ParagraphLayoutCache {
 
@@ -49,11 +52,31 @@ qsizetype cachedUnits = 0;
 
 thread_local std::uint64_t laidOut = 0;
 
-std::shared_ptr<const Lines> layOut(const QString &paragraph, const QFont &font, double wrapWidth,
+// The wrapped paragraph this thread laid out last: the one a keystroke into it changed. Of no
+// use once the cache is cleared (the fonts changed), which every thread learns from the count.
+struct LastWrapped {
+    Key key;
+    std::shared_ptr<const Lines> lines;
+    std::uint64_t clears = 0;
+};
+thread_local std::optional<LastWrapped> lastWrapped;
+std::atomic<std::uint64_t> clears{0};
+
+std::shared_ptr<const Lines> layOut(const Key &key, const QFont &font, double wrapWidth,
                                     double kern) {
+    const QString &paragraph = key.text;
     auto out = std::make_shared<Lines>();
     const TextAttrs attrs = TextLayout::textAttrs(font, kern);
-    if (wrapWidth > 1) {
+    const bool edited = wrapWidth > 1 && lastWrapped && lastWrapped->clears == clears.load() &&
+                        lastWrapped->key.font == key.font &&
+                        lastWrapped->key.wrap == key.wrap && lastWrapped->key.kern == key.kern;
+    std::optional<Lines> rewrapped;
+    if (edited)
+        rewrapped = ParagraphRewrap::rewrap(lastWrapped->key.text, *lastWrapped->lines, paragraph,
+                                            attrs, wrapWidth);
+    if (rewrapped) {
+        *out = std::move(*rewrapped);
+    } else if (wrapWidth > 1) {
         // Wrapping measures every line as it goes.
         TextLineSetting::WrappedParagraph wrapped =
             TextLineSetting::wrap(paragraph, attrs, wrapWidth, true);
@@ -63,6 +86,8 @@ std::shared_ptr<const Lines> layOut(const QString &paragraph, const QFont &font,
         out->lines.push_back(paragraph);
         out->widths.push_back(TextLineSetting::lineWidth(paragraph, attrs));
     }
+    if (wrapWidth > 1)
+        lastWrapped = LastWrapped{key, out, clears.load()};
     ++laidOut;
     return out;
 }
@@ -80,7 +105,7 @@ std::shared_ptr<const Lines> lines(const QString &paragraph, const QFont &font,
         if (it != cache.constEnd())
             return *it;
     }
-    std::shared_ptr<const Lines> laid = layOut(paragraph, font, wrapWidth, kern);
+    std::shared_ptr<const Lines> laid = layOut(key, font, wrapWidth, kern);
     const qsizetype units = 2 * paragraph.size() + 1;
     std::lock_guard lock(cacheMutex);
     if (cache.contains(key))
@@ -101,6 +126,7 @@ std::uint64_t laidOutOnThisThread() {
 }
 
 void clear() {
+    ++clears;
     std::lock_guard lock(cacheMutex);
     cache.clear();
     arrivals.clear();

@@ -6,6 +6,7 @@
 #include "document/text/TextLineSetting.h"
 
 #include <QApplication>
+#include <QClipboard>
 #include <QKeyEvent>
 #include <QPaintDevice>
 #include <QPaintEngine>
@@ -425,6 +426,92 @@ TEST(TextKeystrokeRepaint, AKeyRelaysOutOnlyItsParagraph) {
     fresh.settle();
     EXPECT_GE(ParagraphLayoutCache::laidOutOnThisThread() - cleared, 6u);
     EXPECT_EQ(test::largestChannelGap(typed, fresh.full()), 0);
+}
+
+// After any run of edits, in wrapped and unwrapped text, at its start, middle and end, the
+// canvas being typed into shows, to the pixel, what a canvas that lays out and draws the same
+// text from nothing shows: the lines a key kept, the lines it set again and the lines it moved
+// all stand where a whole layout puts them.
+TEST(TextKeystrokeRepaint, AnyRunOfEditsShowsWhatAFreshLayoutShows) {
+    QString prose;
+    while (prose.size() < 420)
+        prose += QStringLiteral("Wave after wave of typed words runs on, To AV fi, and on. ");
+    // A key: text typed, or a named key with its modifiers.
+    struct Key {
+        QString text;
+        Qt::Key key = Qt::Key_unknown;
+        Qt::KeyboardModifiers modifiers = Qt::NoModifier;
+    };
+    const auto typed = [](const QString &s) {
+        std::vector<Key> keys;
+        for (const QChar c : s)
+            keys.push_back({QString(c)});
+        return keys;
+    };
+    const Key backspace{QString(), Qt::Key_Backspace};
+    const Key del{QString(), Qt::Key_Delete};
+    const Key newline{QString(), Qt::Key_Return};
+    const Key paste{QString(), Qt::Key_V, Qt::ControlModifier};
+    const Key undo{QString(), Qt::Key_Z, Qt::ControlModifier};
+    const auto plus = [](std::vector<Key> a, const std::vector<Key> &b) {
+        a.insert(a.end(), b.begin(), b.end());
+        return a;
+    };
+    struct Case {
+        const char *name;
+        QString text;
+        double wrap;
+        int caret; // -1: the end
+        std::vector<Key> keys;
+    };
+    const std::vector<Case> cases = {
+        {"wrapped, middle: a long word typed", prose, 260, 200, typed("mmmmmmmmmmmmmmmmmmmmmmmmmmmmm")},
+        {"wrapped, middle: words typed and rubbed out", prose, 260, 210,
+         plus(typed("quick brown "), {backspace, backspace, backspace, del, del})},
+        {"wrapped, a line's space taken out and put back", prose, 260, 236,
+         {backspace, backspace, {QStringLiteral(" ")}, {QStringLiteral(" ")}}},
+        {"wrapped, start", prose, 260, 0, plus(typed("Start "), {del, del})},
+        {"wrapped, end", prose, 260, -1, plus(typed(" the end."), {backspace})},
+        {"wrapped, a newline in the middle", prose, 260, 180, {newline, {QStringLiteral("x")}}},
+        {"wrapped, pasted and undone", prose, 260, 150, {paste, paste, undo}},
+        {"wrapped, typing undone and a key typed", prose, 260, 150,
+         plus(typed("abc def "), {undo, {QStringLiteral("z")}})},
+        {"unwrapped lines, middle", QStringLiteral("first line\nsecond line of it\nthird"), 0,
+         20, plus(typed("AV To "), {backspace, newline})},
+        {"wrapped, right to left", QStringLiteral(u"\u05E9\u05DC\u05D5\u05DD ").repeated(30), 260,
+         60, plus(typed(QStringLiteral(u"\u05D0\u05D1 ")), {backspace})},
+        {"wrapped, combining marks", prose, 260, 200,
+         plus(typed(QStringLiteral(u"e\u0301a\u0308 ")), {backspace})},
+    };
+    QGuiApplication::clipboard()->setText(QStringLiteral("pasted words, some of them "));
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        Annotation text = keystrokeText(c.text, 0);
+        text.textWrapWidth = c.wrap;
+        KeystrokeCanvas k(text);
+        ASSERT_NE(k.deco, nullptr);
+        const int caret = c.caret < 0 ? int(c.text.size()) : c.caret;
+        k.deco->setSelection(caret, caret);
+        k.settle();
+        for (const Key &key : c.keys) {
+            QKeyEvent press(QEvent::KeyPress, key.key == Qt::Key_unknown ? Qt::Key_A : key.key,
+                            key.modifiers, key.text);
+            QApplication::sendEvent(k.deco, &press);
+            k.settle();
+        }
+        EXPECT_NE(k.deco->committedText(), c.text) << "the keys changed nothing";
+        const QImage typedImage = k.full();
+        const int at = k.deco->cursorPosition();
+        // The same text opened afresh, with every layout, face and outline forgotten.
+        TextLineSetting::clearCaches();
+        Annotation again = text;
+        again.text = k.deco->committedText();
+        KeystrokeCanvas fresh(again);
+        ASSERT_NE(fresh.deco, nullptr);
+        fresh.deco->setSelection(at, at);
+        fresh.settle();
+        EXPECT_EQ(test::largestChannelGap(typedImage, fresh.full()), 0);
+    }
 }
 
 } // namespace
