@@ -57,6 +57,7 @@ thread_local std::uint64_t laidOut = 0;
 struct LastWrapped {
     Key key;
     std::shared_ptr<const Lines> lines;
+    std::vector<bool> unsafe; // where its shaping may not be cut
     std::uint64_t clears = 0;
 };
 thread_local std::optional<LastWrapped> lastWrapped;
@@ -70,12 +71,12 @@ std::shared_ptr<const Lines> layOut(const Key &key, const QFont &font, double wr
     const bool edited = wrapWidth > 1 && lastWrapped && lastWrapped->clears == clears.load() &&
                         lastWrapped->key.font == key.font &&
                         lastWrapped->key.wrap == key.wrap && lastWrapped->key.kern == key.kern;
-    std::optional<Lines> rewrapped;
+    std::optional<ParagraphRewrap::Rewrapped> rewrapped;
     if (edited)
-        rewrapped = ParagraphRewrap::rewrap(lastWrapped->key.text, *lastWrapped->lines, paragraph,
-                                            attrs, wrapWidth);
+        rewrapped = ParagraphRewrap::rewrap(lastWrapped->key.text, *lastWrapped->lines,
+                                            lastWrapped->unsafe, paragraph, attrs, wrapWidth);
     if (rewrapped) {
-        *out = std::move(*rewrapped);
+        *out = std::move(rewrapped->lines);
     } else if (wrapWidth > 1) {
         // Wrapping measures every line as it goes.
         TextLineSetting::WrappedParagraph wrapped =
@@ -86,8 +87,12 @@ std::shared_ptr<const Lines> layOut(const Key &key, const QFont &font, double wr
         out->lines.push_back(paragraph);
         out->widths.push_back(TextLineSetting::lineWidth(paragraph, attrs));
     }
+    // The shaping of a paragraph wrapped whole is found again in the shaping cache.
     if (wrapWidth > 1)
-        lastWrapped = LastWrapped{key, out, clears.load()};
+        lastWrapped = LastWrapped{key, out,
+                                  rewrapped ? std::move(rewrapped->unsafe)
+                                            : ParagraphRewrap::unsafeBreaks(paragraph, attrs),
+                                  clears.load()};
     ++laidOut;
     return out;
 }

@@ -38,12 +38,25 @@ bool wordStart(const QString &text, int at) {
 
 } // namespace
 
-std::optional<ParagraphLayoutCache::Lines> rewrap(const QString &was,
-                                                  const ParagraphLayoutCache::Lines &before,
-                                                  const QString &paragraph, const TextAttrs &attrs,
-                                                  double wrapWidth) {
+std::vector<bool> unsafeBreaks(const QString &paragraph, const TextAttrs &attrs) {
+    const int size = int(paragraph.size());
+    std::vector<bool> unsafe(std::size_t(size) + 1, false);
+    if (size == 0)
+        return unsafe;
+    const auto shaped = TextShaping::shapeLine(paragraph, {{0, size, attrs.font, attrs.kern == 0}});
+    for (const TextShaping::Item &item : shaped->items)
+        for (const TextShaping::Glyph &g : item.glyphs)
+            if (g.unsafeToBreak)
+                unsafe[std::size_t(item.cluster(g))] = true;
+    return unsafe;
+}
+
+std::optional<Rewrapped> rewrap(const QString &was, const ParagraphLayoutCache::Lines &before,
+                                const std::vector<bool> &wasUnsafe, const QString &paragraph,
+                                const TextAttrs &attrs, double wrapWidth) {
     const std::size_t n = before.lines.size();
-    if (n < 2 || before.widths.size() != n || was == paragraph || !plain(was) || !plain(paragraph))
+    if (n < 2 || before.widths.size() != n || was == paragraph || !plain(was) ||
+        !plain(paragraph) || wasUnsafe.size() != std::size_t(was.size()) + 1)
         return std::nullopt;
     // The old lines' starts; they must cover the old text exactly.
     std::vector<int> starts(n + 1, 0);
@@ -61,13 +74,7 @@ std::optional<ParagraphLayoutCache::Lines> rewrap(const QString &was,
         ++suffix;
     const int delta = newSize - oldSize;
     // Where the old shaping may not be cut: a line start there would shape otherwise alone.
-    const auto shaped =
-        TextShaping::shapeLine(was, {{0, oldSize, attrs.font, attrs.kern == 0}});
-    std::vector<bool> unsafe(std::size_t(oldSize) + 1, false);
-    for (const TextShaping::Item &item : shaped->items)
-        for (const TextShaping::Glyph &g : item.glyphs)
-            if (g.unsafeToBreak)
-                unsafe[std::size_t(item.cluster(g))] = true;
+    const std::vector<bool> &unsafe = wasUnsafe;
     // A line start of the old text that the new text has at the same words, and where a line
     // set from there is set as within the paragraph.
     const auto sound = [&](std::size_t line) {
@@ -98,7 +105,18 @@ std::optional<ParagraphLayoutCache::Lines> rewrap(const QString &was,
     const auto setAgain = [&](int end) {
         return TextLineSetting::wrap(paragraph.mid(begin, end - begin), attrs, wrapWidth, true);
     };
-    ParagraphLayoutCache::Lines out;
+    Rewrapped result;
+    ParagraphLayoutCache::Lines &out = result.lines;
+    // The new marks: the old ones before the lines set again and after them (moved by the
+    // edit), those of the lines' own shaping between.
+    const auto mark = [&](int end) {
+        std::vector<bool> &u = result.unsafe;
+        u.assign(std::size_t(newSize) + 1, false);
+        std::copy(unsafe.begin(), unsafe.begin() + begin, u.begin());
+        const std::vector<bool> set = unsafeBreaks(paragraph.mid(begin, end - begin), attrs);
+        std::copy(set.begin(), set.end() - 1, u.begin() + begin);
+        std::copy(unsafe.begin() + (end - delta), unsafe.end(), u.begin() + end);
+    };
     const auto take = [&](std::size_t upTo) {
         out.lines.assign(before.lines.begin(), before.lines.begin() + std::ptrdiff_t(upTo));
         out.widths.assign(before.widths.begin(), before.widths.begin() + std::ptrdiff_t(upTo));
@@ -115,7 +133,8 @@ std::optional<ParagraphLayoutCache::Lines> rewrap(const QString &was,
             out.lines.insert(out.lines.end(), before.lines.begin() + long(keep), before.lines.end());
             out.widths.insert(out.widths.end(), before.widths.begin() + long(keep),
                               before.widths.end());
-            return out;
+            mark(starts[keep + 1] + delta);
+            return result;
         }
     }
     // The lines did not line up again: everything from the restart is set again.
@@ -123,7 +142,8 @@ std::optional<ParagraphLayoutCache::Lines> rewrap(const QString &was,
     take(from);
     out.lines.insert(out.lines.end(), set.lines.begin(), set.lines.end());
     out.widths.insert(out.widths.end(), set.widths.begin(), set.widths.end());
-    return out;
+    mark(newSize);
+    return result;
 }
 
 } // namespace pictavo::ParagraphRewrap

@@ -5,6 +5,7 @@
 
 #include <QString>
 #include <optional>
+#include <vector>
 
 namespace pictavo::ParagraphRewrap {
 
@@ -14,9 +15,19 @@ namespace pictavo::ParagraphRewrap {
 // lines below are kept. Empty where that could differ from wrapping the whole paragraph (text
 // other than plain Latin words, spaces and simple punctuation; no line start far enough from
 // the edit; a line start the shaping does not mark safe to break): the caller wraps it whole.
-std::optional<ParagraphLayoutCache::Lines> rewrap(const QString &was,
-                                                  const ParagraphLayoutCache::Lines &before,
-                                                  const QString &paragraph, const TextAttrs &attrs,
-                                                  double wrapWidth);
+// `wasUnsafe` marks the UTF-16 offsets of `was` where its shaping may not be cut (see
+// unsafeBreaks); the result marks those of `paragraph`, found from the old marks and the lines
+// set again, so that the next keystroke need not shape the whole paragraph for them.
+struct Rewrapped {
+    ParagraphLayoutCache::Lines lines;
+    std::vector<bool> unsafe;
+};
+std::optional<Rewrapped> rewrap(const QString &was, const ParagraphLayoutCache::Lines &before,
+                                const std::vector<bool> &wasUnsafe, const QString &paragraph,
+                                const TextAttrs &attrs, double wrapWidth);
+
+// The offsets of `paragraph` (and its end) where cutting its shaping in `attrs` and shaping the
+// sides apart would set them otherwise.
+std::vector<bool> unsafeBreaks(const QString &paragraph, const TextAttrs &attrs);
 
 } // namespace pictavo::ParagraphRewrap

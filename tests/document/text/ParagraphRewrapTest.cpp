@@ -82,6 +82,7 @@ TEST(ParagraphRewrap, AnEditGivesTheLinesOfAWholeWrap) {
     for (const Style &s : styles) {
         const Wrapping w = wrapping(s.size, s.width, s.spacing);
         const ParagraphLayoutCache::Lines before = whole(text, w);
+        const std::vector<bool> unsafe = ParagraphRewrap::unsafeBreaks(text, w.attrs);
         const std::vector<int> starts = startsOf(before);
         ASSERT_GE(before.lines.size(), 16u);
         int rewrapped = 0;
@@ -94,13 +95,13 @@ TEST(ParagraphRewrap, AnEditGivesTheLinesOfAWholeWrap) {
             QString now = text;
             now.remove(at, e.remove);
             now.insert(at, e.insert);
-            const auto got = ParagraphRewrap::rewrap(text, before, now, w.attrs, w.width);
+            const auto got = ParagraphRewrap::rewrap(text, before, unsafe, now, w.attrs, w.width);
             const ParagraphLayoutCache::Lines want = whole(now, w);
             if (!got)
                 continue;
             ++rewrapped;
-            EXPECT_EQ(got->lines, want.lines);
-            EXPECT_EQ(got->widths, want.widths);
+            EXPECT_EQ(got->lines.lines, want.lines);
+            EXPECT_EQ(got->lines.widths, want.widths);
         }
         // Plain edits well inside the text are set from the old lines, not wrapped whole.
         EXPECT_GE(rewrapped, 9);
@@ -115,6 +116,7 @@ TEST(ParagraphRewrap, ARunOfEditsStaysEqualToAWholeWrap) {
     const QString alphabet = QStringLiteral("aeiou tnrsl mWAV.,!?  fi");
     QString text = prose();
     ParagraphLayoutCache::Lines lines = whole(text, w);
+    std::vector<bool> unsafe = ParagraphRewrap::unsafeBreaks(text, w.attrs);
     int rewrapped = 0;
     for (int step = 0; step < 150; ++step) {
         SCOPED_TRACE(step);
@@ -131,15 +133,18 @@ TEST(ParagraphRewrap, ARunOfEditsStaysEqualToAWholeWrap) {
         default:
             now.insert(at, text.mid(int(random() % 1000), int(random() % 40)));
         }
-        const auto got = ParagraphRewrap::rewrap(text, lines, now, w.attrs, w.width);
+        // Each step from the lines and marks the one before found, as typing goes.
+        const auto got = ParagraphRewrap::rewrap(text, lines, unsafe, now, w.attrs, w.width);
         const ParagraphLayoutCache::Lines want = whole(now, w);
         if (got) {
             ++rewrapped;
-            ASSERT_EQ(got->lines, want.lines);
-            ASSERT_EQ(got->widths, want.widths);
+            ASSERT_EQ(got->lines.lines, want.lines);
+            ASSERT_EQ(got->lines.widths, want.widths);
+            ASSERT_EQ(got->unsafe, ParagraphRewrap::unsafeBreaks(now, w.attrs));
         }
         text = now;
         lines = want;
+        unsafe = got ? got->unsafe : ParagraphRewrap::unsafeBreaks(now, w.attrs);
     }
     EXPECT_GE(rewrapped, 100);
 }
