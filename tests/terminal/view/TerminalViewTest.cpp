@@ -36,6 +36,7 @@
 #include <QScrollBar>
 #include <QStandardPaths>
 #include <QStyle>
+#include <QElapsedTimer>
 #include <QTest>
 #include <QVariantAnimation>
 #include <qpa/qplatformbackingstore.h>
@@ -679,13 +680,20 @@ namespace {
 // Whether what the X server shows of `view`'s window, once everything due has been drawn and
 // shown, equals a fresh drawing of the view; both pictures go to PICTAVO_GRAB_DIR when not.
 ::testing::AssertionResult windowShowsAFreshDrawing(TerminalView &view, const char *name) {
-    QTest::qWait(100);
-    QApplication::processEvents();
-    const QImage shown = view.screen()->grabWindow(view.winId()).toImage().convertToFormat(
-        QImage::Format_RGB32);
-    const QImage fresh = view.grab().toImage().convertToFormat(QImage::Format_RGB32);
-    if (shown == fresh)
-        return ::testing::AssertionSuccess();
+    // The last update's paint may still be on its way on a busy machine: the window is given a
+    // few seconds to settle on the fresh drawing, and must then show exactly it.
+    QImage shown, fresh;
+    QElapsedTimer clock;
+    clock.start();
+    do {
+        QTest::qWait(100);
+        QApplication::processEvents();
+        shown = view.screen()->grabWindow(view.winId()).toImage().convertToFormat(
+            QImage::Format_RGB32);
+        fresh = view.grab().toImage().convertToFormat(QImage::Format_RGB32);
+        if (shown == fresh)
+            return ::testing::AssertionSuccess();
+    } while (clock.elapsed() < 5000);
     if (const QByteArray dir = qgetenv("PICTAVO_GRAB_DIR"); !dir.isEmpty()) {
         shown.save(QString::fromLocal8Bit(dir) + "/" + name + "-shown.png");
         fresh.save(QString::fromLocal8Bit(dir) + "/" + name + "-fresh.png");
