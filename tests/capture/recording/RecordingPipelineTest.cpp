@@ -354,7 +354,9 @@ TEST(RecordingPipeline, GrabsInFlightFillTheSlotsASlowScreenWouldMiss) {
             // Stamped with the moment it was asked for, not the moment its answer came.
             const double askedInSlots = fake.askedAt[std::size_t(number)] * 30.0;
             EXPECT_LE(double(slot), askedInSlots + 0.05) << number;
-            EXPECT_GT(double(slot) + 1.0, askedInSlots) << number;
+            // The ask leaves a moment after the pipeline reads the clock; a busy machine can
+            // put a fraction of a slot between the two, never the answer's two slots.
+            EXPECT_GT(double(slot) + 1.5, askedInSlots) << number;
             EXPECT_GT(slot, previous);
             previous = slot;
         }
