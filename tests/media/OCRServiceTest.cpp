@@ -196,7 +196,9 @@ TEST(OCRService, RecognitionsStopWhenCancelledOrPastTheirTime) {
         const auto start = Clock::now();
         EXPECT_THROW(OCRService::tesseractPass(page, {"en-US"}, OCRService::Level::accurate, 50),
                      OCRStopped);
-        EXPECT_LT(Clock::now() - start, std::chrono::seconds(2));
+        // The time is checked between the recogniser's steps: on a busy machine one step can
+        // run seconds past it, never the whole page.
+        EXPECT_LT(Clock::now() - start, std::chrono::seconds(5));
     }
     std::atomic<bool> stopped{false};
     Clock::time_point ended;

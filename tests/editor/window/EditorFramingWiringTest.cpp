@@ -74,8 +74,8 @@ TEST_F(EditorFramingWiring, TheShadowSwitchFoldsTheShadowBody) {
         settle(AccordionBody::durationMs + 80);
         EXPECT_EQ(e->canvas()->document().annotations()[0].shadowsOn, on);
         EXPECT_EQ(body->expanded(), on);
-        EXPECT_EQ(body->heightLimited() && body->heightLimit() == 0, !on)
-            << "a folded body is held at zero height";
+        // The fold animates: a busy machine can leave its last step for later.
+        ASSERT_EVENTUALLY_EQ(body->heightLimited() && body->heightLimit() == 0, !on, 3000);
     }
     // Open, the body sits 12 points below the switch and ends where its last row ends (once
     // the layout request the last change posted has run: a loaded machine can leave it queued).
