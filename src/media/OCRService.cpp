@@ -11,6 +11,7 @@
 #include <mutex>
 #include <omp.h>
 #include <tesseract/baseapi.h>
+#include <tesseract/capi.h>
 #include <tesseract/ocrclass.h>
 #include <tesseract/resultiterator.h>
 #include <thread>
@@ -101,7 +102,10 @@ QString tesseractPass(const QImage &image, const std::vector<std::string> &langu
     if (recognized != 0)
         throw OCRError("ocr: recognition failed");
     QStringList lines;
-    std::unique_ptr<tesseract::ResultIterator> it(api.GetIterator());
+    // Deleted by the library's own call: `delete` here would inline the iterator's destructor,
+    // which names the class's vtable, data the program could then not leave to its first use.
+    std::unique_ptr<tesseract::ResultIterator, decltype(&TessResultIteratorDelete)> it(
+        api.GetIterator(), &TessResultIteratorDelete);
     if (it) {
         do {
             std::unique_ptr<char[]> text(it->GetUTF8Text(tesseract::RIL_TEXTLINE));

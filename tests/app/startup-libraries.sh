@@ -12,9 +12,16 @@ cases=(
   "libavfilter.so|the sound's speed change (AvFilterLibrary)"
   "libQt6WebEngineCore.so|the first web page (WebEngineModule)"
 )
+# The program calls these through stubs that open them on the first call (LazyLibrary; the list
+# is cmake/LazyLibraries.cmake): one of them here means the program links it again.
+for library in libavformat libavcodec libswresample libswscale libavutil libopencv_dnn \
+               libopencv_saliency libopencv_objdetect libtesseract libassimp libpocketsphinx \
+               libsphinxbase libcurl libarchive; do
+  cases+=("$library|its features' first use (LazyLibrary)")
+done
 for c in "${cases[@]}"; do
   IFS='|' read -r library user <<<"$c"
-  if grep -q "^[[:space:]]*$library" <<<"$loaded"; then
+  if grep -q "^[[:space:]]*$library[.-]" <<<"$loaded"; then
     echo "FAIL $library is loaded at start; $user opens it when needed"
     failures=$((failures + 1))
   else

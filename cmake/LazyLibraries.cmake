@@ -1,0 +1,66 @@
+# The heavy libraries the program opens on first use instead of at its start. Linked, they made
+# the dynamic loader map over a hundred libraries and bind their symbols before `main` (most of
+# the time the program took to show its first window), for features a session may never use.
+#
+# The program links a stub for each function it calls in them (cmake/LazyStubs.cmake writes the
+# stubs from what the linked program imports): the first call through a stub opens the library
+# and binds the function, later calls jump straight to it. As the stubs define every symbol the
+# program takes from those libraries, the linker (--as-needed, the toolchain's default) leaves
+# them out of the program's needed list. Tests and benchmarks link them as before.
+#
+# Each group is what one kind of feature needs; LazyLibrary::ensure(group) opens a group up front
+# so that a missing library becomes a message to the user rather than a failed call.
+#   PICTAVO_LAZY_GROUPS                 the groups' names
+#   PICTAVO_LAZY_<group>                the link names in the group (as find_library knows them)
+#   PICTAVO_LAZY_LIBRARY_<name>         the library file the program would link
+#   PICTAVO_LAZY_SONAME_<name>          its soname, what dlopen asks for
+#   PICTAVO_LAZY_SUPPORTED              stubs can be made for this target (x86-64 only)
+include_guard(DIRECTORY)
+
+set(PICTAVO_LAZY_GROUPS video ocr vision model3d speech cloud archive)
+# Movies: reading, writing, recording and sound (FFmpeg).
+set(PICTAVO_LAZY_video avformat avcodec swresample swscale avutil)
+# Text recognition (Tesseract, which brings Leptonica and its image codecs).
+set(PICTAVO_LAZY_ocr tesseract)
+# Image models, saliency and faces (OpenCV's heavier modules; core and imgproc stay linked).
+set(PICTAVO_LAZY_vision opencv_dnn opencv_saliency opencv_objdetect)
+# 3D models for the device mock-ups (Assimp).
+set(PICTAVO_LAZY_model3d assimp)
+# Speech recognition (PocketSphinx).
+set(PICTAVO_LAZY_speech pocketsphinx sphinxbase)
+# Cloud uploads and downloads (libcurl).
+set(PICTAVO_LAZY_cloud curl)
+# Zip packages (libarchive).
+set(PICTAVO_LAZY_archive archive)
+
+if(CMAKE_SYSTEM_PROCESSOR MATCHES "^(x86_64|AMD64|amd64)$" AND CMAKE_SIZEOF_VOID_P EQUAL 8)
+    set(PICTAVO_LAZY_SUPPORTED ON)
+else()
+    set(PICTAVO_LAZY_SUPPORTED OFF)
+endif()
+
+find_program(PICTAVO_OBJDUMP NAMES objdump REQUIRED)
+foreach(group IN LISTS PICTAVO_LAZY_GROUPS)
+    foreach(name IN LISTS PICTAVO_LAZY_${group})
+        find_library(PICTAVO_LAZY_LIBRARY_${name} ${name} REQUIRED)
+        set(PICTAVO_LAZY_LIBRARY_${name} ${PICTAVO_LAZY_LIBRARY_${name}})
+        execute_process(COMMAND ${PICTAVO_OBJDUMP} -p ${PICTAVO_LAZY_LIBRARY_${name}}
+                        OUTPUT_VARIABLE headers RESULT_VARIABLE failed)
+        if(failed OR NOT headers MATCHES "SONAME +([^ \n]+)")
+            message(FATAL_ERROR "cannot read the soname of ${PICTAVO_LAZY_LIBRARY_${name}}")
+        endif()
+        set(PICTAVO_LAZY_SONAME_${name} ${CMAKE_MATCH_1})
+    endforeach()
+endforeach()
+
+# The definitions LazyLibrary.cpp is compiled with: one macro per group, its sonames separated
+# by spaces (PICTAVO_LAZY_SONAMES_video="libavformat.so.59 libavcodec.so.59 ...").
+set(PICTAVO_LAZY_DEFINITIONS)
+foreach(group IN LISTS PICTAVO_LAZY_GROUPS)
+    set(sonames)
+    foreach(name IN LISTS PICTAVO_LAZY_${group})
+        list(APPEND sonames ${PICTAVO_LAZY_SONAME_${name}})
+    endforeach()
+    list(JOIN sonames " " sonames)
+    list(APPEND PICTAVO_LAZY_DEFINITIONS "PICTAVO_LAZY_SONAMES_${group}=\"${sonames}\"")
+endforeach()
