@@ -1,5 +1,7 @@
 #include "imaging/SaliencyMap.h"
 
+#include "platform/LazyLibrary.h"
+
 #include <opencv2/imgproc.hpp>
 #include <opencv2/saliency.hpp>
 
@@ -10,6 +12,8 @@ namespace pictavo::SaliencyMap {
 Mask subjectMask(const QImage &image) {
     Mask out;
     if (image.isNull() || image.width() < 2 || image.height() < 2)
+        return out;
+    if (!LazyLibrary::ensure(LazyLibrary::Group::vision))
         return out;
     QImage src = image.convertToFormat(QImage::Format_RGB888);
     const int longer = std::max(src.width(), src.height());

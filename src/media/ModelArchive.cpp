@@ -1,5 +1,7 @@
 #include "media/ModelArchive.h"
 
+#include "platform/LazyLibrary.h"
+
 #include <archive.h>
 #include <archive_entry.h>
 
@@ -42,6 +44,8 @@ bool safeRelativePath(const std::string &name, std::filesystem::path &out) {
 
 Result unpack(const std::filesystem::path &archivePath, const std::filesystem::path &folder,
               std::uint64_t maxBytes) {
+    if (std::string why; !LazyLibrary::ensure(LazyLibrary::Group::archive, &why))
+        return {Outcome::unreadable, why};
     std::unique_ptr<archive, ArchiveCloser> a(archive_read_new());
     if (!a)
         return {Outcome::unreadable, "no archive reader"};

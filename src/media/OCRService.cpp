@@ -1,6 +1,7 @@
 #include "media/OCRService.h"
 
 #include "platform/DebugLog.h"
+#include "platform/LazyLibrary.h"
 #include "platform/TextRecognizer.h"
 
 #include <QCoreApplication>
@@ -80,6 +81,8 @@ QString tesseractPass(const QImage &image, const std::vector<std::string> &langu
     OcrCancel cancel{ocrGeneration.load()};
     if (image.isNull() || image.width() < 1 || image.height() < 1)
         throw OCRError("ocr: no image");
+    if (std::string why; !LazyLibrary::ensure(LazyLibrary::Group::ocr, &why))
+        throw OCRError(why);
     ocrOneThreadPerJob();
     ocrCancelOnQuit();
     const QImage rgb = image.convertToFormat(QImage::Format_RGB888);

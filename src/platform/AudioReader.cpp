@@ -1,5 +1,7 @@
 #include "platform/AudioReader.h"
 
+#include "platform/LazyLibrary.h"
+
 extern "C" {
 #include <libavcodec/avcodec.h>
 #include <libavformat/avformat.h>
@@ -121,6 +123,8 @@ AudioReader::~AudioReader() = default;
 std::unique_ptr<AudioReader> AudioReader::open(const std::filesystem::path &path) {
     struct stat st {};
     if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode))
+        return nullptr;
+    if (!LazyLibrary::ensure(LazyLibrary::Group::video))
         return nullptr;
     std::unique_ptr<AudioReader> a(new AudioReader);
     Impl &i = *a->d;

@@ -1,6 +1,7 @@
 #include "platform/FaceDetector.h"
 
 #include "platform/DebugLog.h"
+#include "platform/LazyLibrary.h"
 
 #include <opencv2/imgproc.hpp>
 #include <opencv2/objdetect.hpp>
@@ -23,6 +24,8 @@ std::optional<std::filesystem::path> cascadeFile() {
 
 std::vector<QRect> detect(const QImage &image) {
     if (image.isNull() || image.width() < minFaceSide || image.height() < minFaceSide)
+        return {};
+    if (!LazyLibrary::ensure(LazyLibrary::Group::vision))
         return {};
     const std::optional<std::filesystem::path> file = cascadeFile();
     if (!file) {

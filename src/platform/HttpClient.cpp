@@ -3,6 +3,7 @@
 #include "platform/AtomicFile.h"
 #include "platform/DebugLog.h"
 #include "platform/Dispatch.h"
+#include "platform/LazyLibrary.h"
 
 #include <cerrno>
 #include <chrono>
@@ -324,6 +325,11 @@ HttpClient::HttpClient() : worker_(std::make_unique<Worker>()) {}
 HttpClient::~HttpClient() = default;
 
 void HttpClient::start(HttpRequest request, Completion completion) {
+    if (std::string why; !LazyLibrary::ensure(LazyLibrary::Group::cloud, &why)) {
+        if (completion)
+            completion({0, {}, why});
+        return;
+    }
     auto t = std::make_unique<HttpTransfer>();
     t->request = std::move(request);
     t->completion = std::move(completion);
@@ -358,6 +364,8 @@ struct ThreadTransferHandle {
 HttpResponse HttpClient::perform(HttpRequest request, double waitSeconds) {
     if (!(waitSeconds > 0))
         return {0, {}, "wait ended"};
+    if (std::string why; !LazyLibrary::ensure(LazyLibrary::Group::cloud, &why))
+        return {0, {}, why};
     httpClientGlobalInit();
     // The caller waits for the answer anyway, so the transfer runs here rather than on the
     // worker: no hand-over to another thread and back. A perform from within one of this

@@ -75,28 +75,29 @@ std::string openGroup(LazyLibrary::Group group) {
     return {};
 }
 
-bool ensureGroup(LazyLibrary::Group group) {
+// The first failure of the group's libraries, empty when they opened.
+const std::string &groupFailure(LazyLibrary::Group group) {
     static std::array<std::once_flag, groupCount> once;
-    static std::array<bool, groupCount> available{};
+    static std::array<std::string, groupCount> failure;
     const int at = int(group);
-    std::call_once(once[at], [&] { available[at] = openGroup(group).empty(); });
-    return available[at];
+    std::call_once(once[at], [&] { failure[at] = openGroup(group); });
+    return failure[at];
 }
 
 } // namespace
 
 bool LazyLibrary::ensure(Group group, QString *error) {
-    const bool available = ensureGroup(group);
+    const bool available = groupFailure(group).empty();
     if (!available && error)
         *error = QString::fromUtf8(lazyLibraryMissing);
     return available;
 }
 
 bool LazyLibrary::ensure(Group group, std::string *error) {
-    const bool available = ensureGroup(group);
-    if (!available && error)
-        *error = lazyLibraryMissing;
-    return available;
+    const std::string &failure = groupFailure(group);
+    if (!failure.empty() && error)
+        *error = std::string("the ") + name(group) + " libraries cannot be opened (" + failure + ")";
+    return failure.empty();
 }
 
 const char *LazyLibrary::name(Group group) {

@@ -19,9 +19,11 @@ public:
     enum class Group { video, ocr, vision, model3d, speech, cloud, archive };
 
     // Opens every library of `group` (once; later calls answer from the first). False when one
-    // cannot be opened: `error` then gets lazyLibraryMissing, and the library and the reason go
-    // to the diagnostic log.
+    // cannot be opened, which the diagnostic log says with the library and the reason. `error`
+    // then gets the text for the user, lazyLibraryMissing (to show through LE) ...
     static bool ensure(Group group, QString *error = nullptr);
+    // ... or, for the code that reports its failures in English to the diagnostic log and
+    // shows the user a message of its own, which library failed and why.
     static bool ensure(Group group, std::string *error);
 
     // The group's name as the diagnostic log and the messages give it ("video", "ocr", ...).

@@ -1,5 +1,7 @@
 #include "platform/ModelRunner.h"
 
+#include "platform/LazyLibrary.h"
+
 #include <opencv2/core.hpp>
 #include <opencv2/dnn.hpp>
 #include <opencv2/imgproc.hpp>
@@ -126,6 +128,8 @@ std::unique_ptr<ModelRunner> ModelRunner::load(const std::filesystem::path &file
     };
     if (inputSide < 1 || inputSide > 8192)
         return fail("bad input side " + std::to_string(inputSide));
+    if (std::string why; !LazyLibrary::ensure(LazyLibrary::Group::vision, &why))
+        return fail(why);
     try {
         auto net = std::make_unique<Net>();
         net->net = cv::dnn::readNetFromONNX(file.string());

@@ -1,5 +1,6 @@
 #include "platform/MovieReader.h"
 
+#include "platform/LazyLibrary.h"
 #include "platform/MovieFrameTime.h"
 #include "platform/MovieStreamFacts.h"
 
@@ -113,6 +114,8 @@ MovieReader::~MovieReader() = default;
 
 std::unique_ptr<MovieReader> MovieReader::open(const std::filesystem::path &path,
                                                std::string *error, const Limits &limits) {
+    if (!LazyLibrary::ensure(LazyLibrary::Group::video, error))
+        return nullptr;
     // A pipe would block the opening thread until a writer comes; a device may never end.
     struct stat st {};
     if (::stat(path.c_str(), &st) != 0) {

@@ -1,5 +1,7 @@
 #include "platform/MovieWriter.h"
 
+#include "platform/LazyLibrary.h"
+
 extern "C" {
 #include <libavcodec/avcodec.h>
 #include <libavformat/avformat.h>
@@ -158,6 +160,8 @@ int MovieWriter::evenSide(int side) {
 
 std::unique_ptr<MovieWriter> MovieWriter::open(const std::filesystem::path &path, Options o,
                                                std::string *error) {
+    if (!LazyLibrary::ensure(LazyLibrary::Group::video, error))
+        return nullptr;
     // The encoders' statistics and notes would fill the terminal of every run.
     av_log_set_level(AV_LOG_ERROR);
     std::unique_ptr<MovieWriter> w(new MovieWriter);

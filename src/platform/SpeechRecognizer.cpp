@@ -1,5 +1,7 @@
 #include "platform/SpeechRecognizer.h"
 
+#include "platform/LazyLibrary.h"
+
 #include <algorithm>
 #include <cctype>
 #include <memory>
@@ -66,6 +68,8 @@ bool recognize(const std::int16_t *samples, std::size_t count, std::vector<Word>
             *error = std::move(m);
         return false;
     };
+    if (std::string why; !LazyLibrary::ensure(LazyLibrary::Group::speech, &why))
+        return fail(why);
     const std::filesystem::path folder = modelFolder();
     const std::string hmm = (folder / "en-us").string();
     const std::string lm = (folder / "en-us.lm.bin").string();

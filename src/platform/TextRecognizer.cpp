@@ -1,6 +1,7 @@
 #include "platform/TextRecognizer.h"
 
 #include "platform/DebugLog.h"
+#include "platform/LazyLibrary.h"
 
 #include <array>
 #include <mutex>
@@ -29,6 +30,8 @@ constexpr std::array<std::pair<const char *, const char *>, 14> kLanguages{{
 }};
 
 std::optional<std::vector<std::string>> queryTesseract() {
+    if (!LazyLibrary::ensure(LazyLibrary::Group::ocr))
+        return std::nullopt;
     tesseract::TessBaseAPI api;
     // Starting with any one installed language is enough to learn the data folder; English is
     // always installed with the application.

@@ -8,6 +8,7 @@
 #include "foundation/Localization.h"
 #include "foundation/Settings.h"
 #include "platform/DebugLog.h"
+#include "platform/LazyLibrary.h"
 
 #include <QClipboard>
 #include <QCoreApplication>
@@ -28,6 +29,9 @@ void textCaptureFailed(const std::string &description) {
 } // namespace
 
 void CaptureCoordinator::captureOCR() {
+    // Said before the area is chosen, not after: without the recogniser no area would do.
+    if (QString why; !LazyLibrary::ensure(LazyLibrary::Group::ocr, &why))
+        return CaptureFlowHooks::showToast(LE(why), 2.0);
     beginSelection(SelectionSession::Mode::area, std::nullopt,
                    [this](const SelectionSession::Outcome &outcome) {
                        if (outcome.kind != SelectionSession::Outcome::Kind::area)

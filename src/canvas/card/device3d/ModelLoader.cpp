@@ -1,6 +1,7 @@
 #include "canvas/card/device3d/ModelLoader.h"
 
 #include "platform/DebugLog.h"
+#include "platform/LazyLibrary.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -115,6 +116,8 @@ std::shared_ptr<Node> toNode(const aiScene &scene, const aiNode &node,
 std::shared_ptr<const Node> read(const QString &path) {
     const QFileInfo info(path);
     if (!info.isFile() || info.size() > maxFileBytes)
+        return nullptr;
+    if (!LazyLibrary::ensure(LazyLibrary::Group::model3d))
         return nullptr;
     Assimp::Importer importer;
     // Refuse before the meshes are built where Assimp allows it.
