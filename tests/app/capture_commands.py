@@ -66,6 +66,41 @@ class Client:
         return self.reply(timeout)
 
 
+def fresh_home(home, settings):
+    """A HOME for one start of the program: its Desktop, and `settings` as its stored defaults."""
+    os.makedirs(os.path.join(home, "Desktop"))
+    config = os.path.join(home, ".config", "com.zantrel.Pictavo")
+    os.makedirs(config)
+    with open(os.path.join(config, "defaults.json"), "w") as f:
+        json.dump(settings, f)
+
+
+def start_program(program, home, log, extra_env=None):
+    """Starts `program` with `home` (see fresh_home) and its control server on a free port
+    without a token; answers the process and a client connected to the server."""
+    env = {k: v for k, v in os.environ.items()
+           if k not in ("XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_STATE_HOME", "XDG_CACHE_HOME")}
+    port = free_port()
+    env.update(HOME=home, PICTAVO_CONTROL_PORT=str(port), PICTAVO_CONTROL_AUTH="off")
+    env.update(extra_env or {})
+    app = subprocess.Popen([program], env=env, stdout=open(log, "w"), stderr=subprocess.STDOUT)
+    return app, Client(port)
+
+
+def stop_program(app, work):
+    """Stops the program (when it started) and removes `work`, kept when a case failed."""
+    if app:
+        app.terminate()
+        try:
+            app.wait(10)
+        except subprocess.TimeoutExpired:
+            app.kill()
+    if not failures:
+        shutil.rmtree(work, ignore_errors=True)
+    else:
+        print(f"kept {work}")
+
+
 def differing_pixels(a, b):
     """Pixels that differ between two images of one size (ImageMagick's AE); -1 when the sizes
     differ or a file cannot be read."""

@@ -10,16 +10,14 @@ the library it needed is mapped, while those no step needed are still not.
 
 Usage: first_use_libraries.py PICTAVO    (needs ffmpeg and espeak-ng)
 Exits 0 when every case holds, else prints what went wrong and exits 1."""
-import json
 import os
-import shutil
 import subprocess
 import sys
 import tempfile
 import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from capture_commands import Client, check, failures, free_port  # noqa: E402
+from capture_commands import check, failures, fresh_home, start_program, stop_program  # noqa: E402,E501
 
 PROGRAM = os.path.abspath(sys.argv[1])
 LAZY = ["libavformat", "libavcodec", "libswscale", "libswresample", "libavutil",
@@ -70,20 +68,10 @@ def main():
     app = None
     try:
         movie, speech, picture = make_fixtures(work)
-        config = os.path.join(home, ".config", "com.zantrel.Pictavo")
-        os.makedirs(config)
-        os.makedirs(os.path.join(home, "Desktop"))
-        with open(os.path.join(config, "defaults.json"), "w") as f:
-            json.dump({"playSounds": False, "onboardingCompleted": True}, f)
-        env = {k: v for k, v in os.environ.items()
-               if k not in ("XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_STATE_HOME",
-                            "XDG_CACHE_HOME")}
-        port = free_port()
-        env.update(HOME=home, PICTAVO_CONTROL_PORT=str(port), PICTAVO_CONTROL_AUTH="off",
-                   QT_QPA_PLATFORM=env.get("QT_QPA_PLATFORM", "offscreen"))
-        out = open(os.path.join(work, "out.log"), "w")
-        app = subprocess.Popen([PROGRAM], env=env, stdout=out, stderr=subprocess.STDOUT)
-        c = Client(port)
+        fresh_home(home, {"playSounds": False, "onboardingCompleted": True})
+        app, c = start_program(PROGRAM, home, os.path.join(work, "out.log"),
+                               {"QT_QPA_PLATFORM": os.environ.get("QT_QPA_PLATFORM",
+                                                                  "offscreen")})
         check(c.call({"cmd": "ping"}, 30) == {"ok": True}, "the program answers")
         r = c.call({"cmd": "newBlankCanvas", "w": 640, "h": 400}, 60)
         check(r.get("ok") is True, f"a blank canvas opens: {r}")
@@ -138,16 +126,7 @@ def main():
               f"PocketSphinx is mapped after the transcription: {sorted(mapped(app.pid))}")
         check(app.poll() is None, "the program still runs")
     finally:
-        if app:
-            app.terminate()
-            try:
-                app.wait(10)
-            except subprocess.TimeoutExpired:
-                app.kill()
-        if not failures:
-            shutil.rmtree(work, ignore_errors=True)
-        else:
-            print(f"kept {work}")
+        stop_program(app, work)
     return 1 if failures else 0
 
 
