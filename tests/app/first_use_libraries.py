@@ -4,16 +4,23 @@
 The program calls FFmpeg, PocketSphinx, OpenCV's heavier modules (and more) through stubs that
 open the library on the first call. Started and given a blank canvas, it has none of them mapped;
 then a movie is opened and exported (FFmpeg's demuxers, decoders, scaler and encoders), a spoken
-phrase transcribed (PocketSphinx, through FFmpeg's audio decoding) and the canvas's subject and
-faces asked for (OpenCV's saliency and face modules): each answers as it should, and afterwards
-the library it needed is mapped, while those no step needed are still not.
+phrase transcribed (PocketSphinx, through FFmpeg's audio decoding), the picture's subject and
+faces asked for (OpenCV's saliency and face modules) and a packaged matting model downloaded from
+a local server and unpacked (libcurl, libarchive): each answers as it should, and afterwards the
+library it needed is mapped, while those no step needed are not.
 
 Usage: first_use_libraries.py PICTAVO    (needs ffmpeg and espeak-ng)
 Exits 0 when every case holds, else prints what went wrong and exits 1."""
+import json
 import os
 import subprocess
 import sys
 import tempfile
+import threading
+import zipfile
+from functools import partial
+from hashlib import sha256
+from http.server import SimpleHTTPRequestHandler, ThreadingHTTPServer
 import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
@@ -52,6 +59,28 @@ def make_fixtures(work):
     return movie, speech, picture
 
 
+def serve_package(work):
+    """A model server on loopback holding one packaged model (a zip of its manifest and an ONNX
+    file) as its first and only part; answers the server, its address and the model's bytes."""
+    root = os.path.join(work, "server")
+    os.makedirs(os.path.join(root, "models"))
+    model = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "fixtures", "media",
+                         "tiny_matting_1024.onnx")
+    data = open(model, "rb").read()
+    with zipfile.ZipFile(os.path.join(root, "models", "birefnet.zip.001"), "w") as z:
+        z.writestr("Manifest.json", json.dumps({"file": "model.onnx",
+                                                "sha256": sha256(data).hexdigest()}))
+        z.writestr("model.onnx", data)
+
+    class Quiet(SimpleHTTPRequestHandler):
+        def log_message(self, *args):
+            pass
+
+    server = ThreadingHTTPServer(("127.0.0.1", 0), partial(Quiet, directory=root))
+    threading.Thread(target=server.serve_forever, daemon=True).start()
+    return server, f"http://127.0.0.1:{server.server_address[1]}/", data
+
+
 def wait_export(c, deadline_s=120):
     deadline = time.time() + deadline_s
     while time.time() < deadline:
@@ -62,16 +91,17 @@ def wait_export(c, deadline_s=120):
     return {"done": False, "timedOut": True}
 
 
-def main():
+def features_map_their_libraries():
     work = tempfile.mkdtemp(prefix="pictavo-first-use-")
     home = os.path.join(work, "home")
     app = None
     try:
         movie, speech, picture = make_fixtures(work)
         fresh_home(home, {"playSounds": False, "onboardingCompleted": True})
+        server, address, package_model = serve_package(work)
         app, c = start_program(PROGRAM, home, os.path.join(work, "out.log"),
-                               {"QT_QPA_PLATFORM": os.environ.get("QT_QPA_PLATFORM",
-                                                                  "offscreen")})
+                               {"QT_QPA_PLATFORM": os.environ.get("QT_QPA_PLATFORM", "offscreen"),
+                                "PICTAVO_MATTING_SERVER": address})
         check(c.call({"cmd": "ping"}, 30) == {"ok": True}, "the program answers")
         r = c.call({"cmd": "newBlankCanvas", "w": 640, "h": 400}, 60)
         check(r.get("ok") is True, f"a blank canvas opens: {r}")
@@ -124,9 +154,56 @@ def main():
               f"the counted words are transcribed: {r.get('text', r)}")
         check({"libpocketsphinx", "libsphinxbase"} <= mapped(app.pid),
               f"PocketSphinx is mapped after the transcription: {sorted(mapped(app.pid))}")
+
+        # Cloud and archive: a packaged model fetched over HTTP and unpacked.
+        r = c.call({"cmd": "downloadMatting", "model": "birefnet"}, 120)
+        unpacked = os.path.join(r.get("path", ""), "model.onnx")
+        check(r.get("ok") is True and os.path.isfile(unpacked) and
+              open(unpacked, "rb").read() == package_model,
+              f"the packaged model is downloaded and unpacked whole: {r}")
+        check({"libcurl", "libarchive"} <= mapped(app.pid),
+              f"libcurl and libarchive are mapped after the download: {sorted(mapped(app.pid))}")
+        server.shutdown()
+        check(not mapped(app.pid) & {"libtesseract", "libassimp"},
+              f"what no step needed is still not mapped: {sorted(mapped(app.pid))}")
         check(app.poll() is None, "the program still runs")
     finally:
         stop_program(app, work)
+
+
+def missing_library_fails_its_feature_only():
+    """libarchive replaced by a file that cannot be loaded: the program starts all the same, and
+    the download that needs it fails with its usual answer, naming the library in the log."""
+    work = tempfile.mkdtemp(prefix="pictavo-first-use-missing-")
+    home = os.path.join(work, "home")
+    broken = os.path.join(work, "broken")
+    os.makedirs(broken)
+    open(os.path.join(broken, "libarchive.so.13"), "wb").close()
+    app = None
+    try:
+        server, address, _ = serve_package(work)
+        fresh_home(home, {"playSounds": False, "onboardingCompleted": True})
+        app, c = start_program(PROGRAM, home, os.path.join(work, "out.log"),
+                               {"QT_QPA_PLATFORM": os.environ.get("QT_QPA_PLATFORM", "offscreen"),
+                                "PICTAVO_MATTING_SERVER": address, "LD_LIBRARY_PATH": broken})
+        check(c.call({"cmd": "ping"}, 30) == {"ok": True},
+              "without a loadable libarchive the program starts")
+        r = c.call({"cmd": "downloadMatting", "model": "birefnet"}, 120)
+        check(r.get("ok") is False and r.get("error"),
+              f"the download that needs it fails with its error: {r}")
+        check(app.poll() is None, "the program still runs")
+        server.shutdown()
+        log = os.path.join(home, ".local", "share", "com.zantrel.Pictavo", "tester.log")
+        text = open(log, encoding="utf-8", errors="replace").read() if os.path.isfile(log) else ""
+        check("cannot open the archive libraries: libarchive.so.13" in text,
+              "the diagnostic log names the library that could not be opened")
+    finally:
+        stop_program(app, work)
+
+
+def main():
+    features_map_their_libraries()
+    missing_library_fails_its_feature_only()
     return 1 if failures else 0
 
 
