@@ -14,8 +14,11 @@
 #   PICTAVO_LAZY_<group>                the link names in the group (as find_library knows them)
 #   PICTAVO_LAZY_LIBRARY_<name>         the library file the program would link
 #   PICTAVO_LAZY_SONAME_<name>          its soname, what dlopen asks for
-#   PICTAVO_LAZY_SUPPORTED              stubs can be made for this target (x86-64 only)
+#   PICTAVO_LAZY_SUPPORTED              the program is built with the stubs: x86-64 (the stubs
+#                                       are its machine code) and PICTAVO_LAZY_LIBRARIES on;
+#                                       otherwise it links the libraries as usual
 include_guard(DIRECTORY)
+option(PICTAVO_LAZY_LIBRARIES "Open the heavy libraries on first use (x86-64)" ON)
 
 set(PICTAVO_LAZY_GROUPS video ocr vision model3d speech cloud archive)
 # Movies: reading, writing, recording and sound (FFmpeg).
@@ -33,7 +36,8 @@ set(PICTAVO_LAZY_cloud curl)
 # Zip packages (libarchive).
 set(PICTAVO_LAZY_archive archive)
 
-if(CMAKE_SYSTEM_PROCESSOR MATCHES "^(x86_64|AMD64|amd64)$" AND CMAKE_SIZEOF_VOID_P EQUAL 8)
+if(PICTAVO_LAZY_LIBRARIES AND CMAKE_SYSTEM_PROCESSOR MATCHES "^(x86_64|AMD64|amd64)$"
+   AND CMAKE_SIZEOF_VOID_P EQUAL 8)
     set(PICTAVO_LAZY_SUPPORTED ON)
 else()
     set(PICTAVO_LAZY_SUPPORTED OFF)

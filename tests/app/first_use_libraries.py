@@ -9,7 +9,9 @@ faces asked for (OpenCV's saliency and face modules) and a packaged matting mode
 a local server and unpacked (libcurl, libarchive): each answers as it should, and afterwards the
 library it needed is mapped, while those no step needed are not.
 
-Usage: first_use_libraries.py PICTAVO    (needs ffmpeg and espeak-ng)
+Usage: first_use_libraries.py PICTAVO [stubs|linked]    (needs ffmpeg and espeak-ng)
+`linked`: a build that links these libraries (see startup-libraries.sh): the features are run,
+what is mapped when is not checked.
 Exits 0 when every case holds, else prints what went wrong and exits 1."""
 import json
 import os
@@ -24,9 +26,11 @@ from http.server import SimpleHTTPRequestHandler, ThreadingHTTPServer
 import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from capture_commands import check, failures, fresh_home, start_program, stop_program  # noqa: E402,E501
+from capture_commands import (check, failures, fresh_home, start_program,  # noqa: E402
+                              stop_program)
 
 PROGRAM = os.path.abspath(sys.argv[1])
+STUBS = (sys.argv[2] if len(sys.argv) > 2 else "stubs") == "stubs"
 LAZY = ["libavformat", "libavcodec", "libswscale", "libswresample", "libavutil",
         "libpocketsphinx", "libsphinxbase", "libopencv_dnn", "libopencv_saliency",
         "libopencv_objdetect", "libtesseract", "libassimp", "libcurl", "libarchive"]
@@ -38,6 +42,14 @@ def mapped(pid):
         names = {os.path.basename(line.split()[-1]) for line in f if "/" in line}
     return {lib for lib in LAZY if any(n.startswith(lib + ".") or n.startswith(lib + "-")
                                        for n in names)}
+
+
+def check_mapped(app, holds, what):
+    """Checks `holds` of what the program has mapped; a build that links the libraries has
+    them all from the start, so there only the features are checked."""
+    if STUBS:
+        now = mapped(app.pid)
+        check(holds(now), f"{what}: {sorted(now)}")
 
 
 def make_fixtures(work):
@@ -105,8 +117,7 @@ def features_map_their_libraries():
         check(c.call({"cmd": "ping"}, 30) == {"ok": True}, "the program answers")
         r = c.call({"cmd": "newBlankCanvas", "w": 640, "h": 400}, 60)
         check(r.get("ok") is True, f"a blank canvas opens: {r}")
-        check(mapped(app.pid) == set(),
-              f"started with a canvas, none of them is mapped: {sorted(mapped(app.pid))}")
+        check_mapped(app, lambda now: now == set(), "started with a canvas, none of them is mapped")
 
         # Vision: the picture's subject (saliency) and faces (the face cascade).
         r = c.call({"cmd": "openImage", "path": picture}, 60)
@@ -118,11 +129,11 @@ def features_map_their_libraries():
               f"subjectRect finds the disc at (310, 90) 220x220: {r}")
         r = c.call({"cmd": "faceRect"}, 60)
         check(r.get("faces") == [], f"faceRect finds no face on it: {r}")
-        now = mapped(app.pid)
-        check({"libopencv_saliency", "libopencv_objdetect"} <= now,
-              f"the saliency and face modules are mapped after their use: {sorted(now)}")
-        check(not now & {"libavformat", "libpocketsphinx", "libtesseract", "libassimp"},
-              f"nothing else came with them: {sorted(now)}")
+        check_mapped(app, lambda now: {"libopencv_saliency", "libopencv_objdetect"} <= now,
+                     "the saliency and face modules are mapped after their use")
+        check_mapped(app, lambda now: not now & {"libavformat", "libpocketsphinx", "libtesseract",
+                                                 "libassimp"},
+                     "nothing else came with them")
 
         # Video: a movie opened, then exported through FFmpeg's encoders.
         r = c.call({"cmd": "openVideo", "path": movie}, 120)
@@ -130,8 +141,9 @@ def features_map_their_libraries():
         info = c.call({"cmd": "videoInfo"}, 60)
         check(abs(float(info.get("duration", 0)) - 2.0) < 0.3,
               f"its duration is read: {info.get('duration')}")
-        check({"libavformat", "libavcodec", "libswscale", "libavutil"} <= mapped(app.pid),
-              f"FFmpeg is mapped after the movie opened: {sorted(mapped(app.pid))}")
+        check_mapped(app,
+                     lambda now: {"libavformat", "libavcodec", "libswscale", "libavutil"} <= now,
+                     "FFmpeg is mapped after the movie opened")
         exported = os.path.join(work, "exported.mp4")
         r = c.call({"cmd": "videoExport", "path": exported}, 60)
         check(r.get("ok") is True, f"the export starts: {r}")
@@ -152,8 +164,8 @@ def features_map_their_libraries():
         words = set(r.get("text", "").lower().split())
         check(r.get("ok") is True and {"two", "three"} <= words,
               f"the counted words are transcribed: {r.get('text', r)}")
-        check({"libpocketsphinx", "libsphinxbase"} <= mapped(app.pid),
-              f"PocketSphinx is mapped after the transcription: {sorted(mapped(app.pid))}")
+        check_mapped(app, lambda now: {"libpocketsphinx", "libsphinxbase"} <= now,
+                     "PocketSphinx is mapped after the transcription")
 
         # Cloud and archive: a packaged model fetched over HTTP and unpacked.
         r = c.call({"cmd": "downloadMatting", "model": "birefnet"}, 120)
@@ -161,11 +173,11 @@ def features_map_their_libraries():
         check(r.get("ok") is True and os.path.isfile(unpacked) and
               open(unpacked, "rb").read() == package_model,
               f"the packaged model is downloaded and unpacked whole: {r}")
-        check({"libcurl", "libarchive"} <= mapped(app.pid),
-              f"libcurl and libarchive are mapped after the download: {sorted(mapped(app.pid))}")
+        check_mapped(app, lambda now: {"libcurl", "libarchive"} <= now,
+                     "libcurl and libarchive are mapped after the download")
         server.shutdown()
-        check(not mapped(app.pid) & {"libtesseract", "libassimp"},
-              f"what no step needed is still not mapped: {sorted(mapped(app.pid))}")
+        check_mapped(app, lambda now: not now & {"libtesseract", "libassimp"},
+                     "what no step needed is still not mapped")
         check(app.poll() is None, "the program still runs")
     finally:
         stop_program(app, work)
@@ -203,7 +215,9 @@ def missing_library_fails_its_feature_only():
 
 def main():
     features_map_their_libraries()
-    missing_library_fails_its_feature_only()
+    # A build that links libarchive would not start without it.
+    if STUBS:
+        missing_library_fails_its_feature_only()
     return 1 if failures else 0
 
 

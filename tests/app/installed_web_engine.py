@@ -10,7 +10,8 @@ import sys
 import tempfile
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from capture_commands import check, failures, fresh_home, start_program, stop_program  # noqa: E402,E501
+from capture_commands import (check, failures, fresh_home, start_program,  # noqa: E402
+                              stop_program)
 
 BUILD = sys.argv[1]
 

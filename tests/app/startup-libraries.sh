@@ -1,9 +1,12 @@
 #!/usr/bin/env bash
 # The libraries the program opens on first use, not at its start: none of them is among those the
 # dynamic loader maps before `main` (each cost the loader tens of milliseconds at every start).
-#   startup-libraries.sh PICTAVO
+#   startup-libraries.sh PICTAVO [stubs|linked]
+# `linked`: a build that links the libraries LazyLibrary would open (another architecture than
+# x86-64, or PICTAVO_LAZY_LIBRARIES off); only the modules are checked then.
 set -u
 program="$1"
+link="${2:-stubs}"
 failures=0
 loaded="$(ldd "$program")" || { echo "FAIL ldd cannot read $program"; exit 1; }
 
@@ -14,7 +17,7 @@ cases=(
 )
 # The program calls these through stubs that open them on the first call (LazyLibrary; the list
 # is cmake/LazyLibraries.cmake): one of them here means the program links it again.
-for library in libavformat libavcodec libswresample libswscale libavutil libopencv_dnn \
+[ "$link" = linked ] || for library in libavformat libavcodec libswresample libswscale libavutil libopencv_dnn \
                libopencv_saliency libopencv_objdetect libtesseract libassimp libpocketsphinx \
                libsphinxbase libcurl libarchive; do
   cases+=("$library|its features' first use (LazyLibrary)")
