@@ -68,3 +68,20 @@ foreach(group IN LISTS PICTAVO_LAZY_GROUPS)
     list(JOIN sonames " " sonames)
     list(APPEND PICTAVO_LAZY_DEFINITIONS "PICTAVO_LAZY_SONAMES_${group}=\"${sonames}\"")
 endforeach()
+
+# pictavo_lazy_stubs(<target> IMPORTS <target linked as usual> LIBRARIES <name|file|soname>...)
+#   Gives <target> the stubs of LIBRARIES' functions that IMPORTS imports (cmake/LazyStubs.cmake,
+#   run whenever IMPORTS is linked again). IMPORTS is <target> linked the usual way.
+function(pictavo_lazy_stubs target)
+    cmake_parse_arguments(ARG "" "IMPORTS" "LIBRARIES" ${ARGN})
+    set(stubs ${CMAKE_CURRENT_BINARY_DIR}/${target}_lazy_stubs.cpp)
+    add_custom_command(OUTPUT ${stubs}
+        COMMAND ${CMAKE_COMMAND} -DNM=${CMAKE_NM} -DPROGRAM=$<TARGET_FILE:${ARG_IMPORTS}>
+                "-DLIBRARIES=${ARG_LIBRARIES}" -DOUTPUT=${stubs}
+                -P ${PROJECT_SOURCE_DIR}/cmake/LazyStubs.cmake
+        DEPENDS ${ARG_IMPORTS} ${PROJECT_SOURCE_DIR}/cmake/LazyStubs.cmake
+        COMMENT "Writing the stubs of the libraries ${target} opens on first use"
+        VERBATIM)
+    set_source_files_properties(${stubs} PROPERTIES GENERATED TRUE SKIP_UNITY_BUILD_INCLUSION ON)
+    target_sources(${target} PRIVATE ${stubs})
+endfunction()
