@@ -50,13 +50,14 @@ void drawChecker(QPainter &p, const QRectF &r) {
 }
 
 // Draws into a painter whose coordinates are y-up with the origin at the bottom left.
-void drawBackground(QPainter &p, const FramingPreset &preset, const QRectF &r) {
+void drawBackground(QPainter &p, const FramingPreset &preset, const Backdrop &backdrop,
+                    const QRectF &r) {
     switch (preset.bgKind) {
     case mesh: {
         // The mesh bitmap is upright in y-down pixels: draw it outside the y-up flip.
         p.save();
         p.resetTransform();
-        MeshGradients::draw(p, MeshGradients::spec(preset.bgGradient), r);
+        MeshGradients::draw(p, backdrop.mesh, r);
         p.restore();
         return;
     }
@@ -79,8 +80,7 @@ void drawBackground(QPainter &p, const FramingPreset &preset, const QRectF &r) {
         drawChecker(p, r);
         return;
     case linear:
-        LinearGradients::draw(
-            p, LinearGradients::spec(std::max<std::int64_t>(preset.bgGradient, 0)), r, 0);
+        LinearGradients::draw(p, backdrop.linear, r, 0);
         return;
     default:
         p.fillRect(r, rgbF(0.149, 0.149, 0.176));
@@ -153,7 +153,16 @@ CardGeometry cardGeometry(const FramingPreset &preset, QSizeF size) {
     return {card, std::max(m / 113 * preset.corner * 0.42, 2.0)};
 }
 
+Backdrop backdrop(const FramingPreset &preset) {
+    return {MeshGradients::spec(preset.bgGradient),
+            LinearGradients::spec(std::max<std::int64_t>(preset.bgGradient, 0))};
+}
+
 QImage render(const FramingPreset &preset, QSizeF size, bool blank) {
+    return render(preset, backdrop(preset), size, blank);
+}
+
+QImage render(const FramingPreset &preset, const Backdrop &backdrop, QSizeF size, bool blank) {
     QImage img(size.toSize(), QImage::Format_ARGB32_Premultiplied);
     img.fill(Qt::transparent);
     if (img.isNull())
@@ -166,7 +175,7 @@ QImage render(const FramingPreset &preset, QSizeF size, bool blank) {
     // y-up from here: the origin at the bottom left, as the geometry is written.
     p.translate(0, size.height());
     p.scale(1, -1);
-    drawBackground(p, preset, all);
+    drawBackground(p, preset, backdrop, all);
     if (blank)
         return img;
 

@@ -8,6 +8,7 @@
 #include <QPushButton>
 #include <gtest/gtest.h>
 #include <optional>
+#include <thread>
 
 namespace pictavo {
 namespace {
@@ -209,6 +210,48 @@ TEST(FramingPresetCommands, PresetPicturesAreKeptByWhatTheyShow) {
     EXPECT_FALSE(drawn);
     EXPECT_EQ(FramingPresetThumbs::picture(a, false, &drawn), normal);
     EXPECT_TRUE(drawn) << "the cache does not grow without end";
+    FramingPresetThumbs::forget();
+}
+
+// Pictures taken on for later are drawn on another thread, last first. A grid that needs one
+// before that work reaches it draws it itself and the work leaves it; one the work drew is not
+// drawn again. Whoever drew it, it is the picture the main thread draws.
+TEST(FramingPresetCommands, PicturesDrawnLaterAreTheMainThreadsPicturesDrawnOnce) {
+    FramingPresetThumbs::forget();
+    std::vector<FramingPreset> presets;
+    for (std::int64_t kind : {1, 2, 5, 6, 0}) { // mesh, solid, transparent, linear, none
+        FramingPreset p;
+        p.name = QString::number(kind);
+        p.bgKind = kind;
+        p.bgGradient = 2;
+        p.padding = 20 + 30 * double(kind);
+        p.frame = kind % 3;
+        presets.push_back(p);
+    }
+    const QSizeF size(260, 172);
+    bool drawn = false;
+    FramingPresetThumbs::picture(presets[4], false, &drawn);
+    ASSERT_TRUE(drawn);
+    std::function<void()> later = FramingPresetThumbs::drawLater(presets, false);
+    const QImage first = FramingPresetThumbs::picture(presets[0], false, &drawn);
+    EXPECT_TRUE(drawn) << "needed before the work ran: drawn here";
+    std::thread(later).join();
+    for (std::size_t i = 0; i < presets.size(); ++i) {
+        const QImage image = FramingPresetThumbs::picture(presets[i], false, &drawn);
+        EXPECT_FALSE(drawn) << i;
+        EXPECT_EQ(image, PresetThumb::render(presets[i], size, false)) << i;
+    }
+    EXPECT_EQ(FramingPresetThumbs::picture(presets[0], false), first);
+
+    // Asked for while the work runs: each is drawn by one of the two and waited for.
+    for (int round = 0; round < 3; ++round) {
+        FramingPresetThumbs::forget();
+        std::thread worker(FramingPresetThumbs::drawLater(presets, round == 2));
+        for (const FramingPreset &p : presets)
+            EXPECT_EQ(FramingPresetThumbs::picture(p, round == 2),
+                      PresetThumb::render(p, size, round == 2));
+        worker.join();
+    }
     FramingPresetThumbs::forget();
 }
 
