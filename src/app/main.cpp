@@ -26,6 +26,7 @@
 #include "app/shell/ShellWiring.h"
 #include "control/server/ControlAuth.h"
 #include "control/server/ControlServer.h"
+#include "editor/window/EditorWarmUp.h"
 #include "editor/window/QuitQuestion.h"
 #include "foundation/ImproveReporter.h"
 #include "foundation/Localization.h"
@@ -116,6 +117,9 @@ int main(int argc, char **argv) {
         return 0;
     }
     timing.mark("handoff");
+    // What every editor window is built from is made from now on, on another thread: the first
+    // window comes while the rest of start-up runs and its file is read.
+    pictavo::EditorWarmUp::start();
 
     pictavo::Settings &settings = pictavo::Settings::shared();
     pictavo::L10n &l10n = pictavo::L10n::shared();

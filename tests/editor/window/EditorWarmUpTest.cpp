@@ -1,0 +1,70 @@
+// What start-up makes ahead for the first editor window: the window finds it ready and looks as it
+// does when it makes everything itself.
+#include "EditorWindowFixture.h"
+#include "document/presets/PresetStore.h"
+#include "editor/framing/FramingInspector.h"
+#include "editor/framing/FramingPresetSection.h"
+#include "editor/framing/FramingPresetThumbs.h"
+#include "editor/window/EditorWarmUp.h"
+#include "kit/presets/PresetCardView.h"
+#include "kit/presets/PresetThumb.h"
+
+#include <QDir>
+
+using namespace pictavo;
+using namespace pictavo::test;
+
+namespace {
+
+class EditorWarmUpTest : public EditorWindowTest {};
+
+FramingPresetSection *presetSection(AnnotationEditor &e) {
+    return dynamic_cast<FramingPresetSection *>(
+        e.framingInspector()->rows().get("fgPresetSection"));
+}
+
+} // namespace
+
+TEST_F(EditorWarmUpTest, TheFirstWindowDrawsNoPresetPictureAndLooksTheSame) {
+    const auto open = [](const char *name) {
+        AnnotationEditor::present(shot(writeShot(name, 640, 420)));
+        AnnotationEditor *e = AnnotationEditor::debugCurrent();
+        e->window()->resize(1280, 860);
+        waitForInspectorRows(*e);
+        settle(50);
+        return e;
+    };
+    // Made by the window itself.
+    FramingPresetThumbs::forget();
+    AnnotationEditor *cold = open("warm-up-cold.png");
+    ASSERT_NE(cold, nullptr);
+    ASSERT_NE(presetSection(*cold), nullptr);
+    EXPECT_GT(presetSection(*cold)->thumbnailsRendered(), 0);
+    const QImage coldLook = cold->window()->grab().toImage();
+    clearEditors();
+
+    // Made ahead: the grid draws none of its pictures, and they are the presets' pictures.
+    FramingPresetThumbs::forget();
+    EditorWarmUp::start();
+    ASSERT_TRUE(QThreadPool::globalInstance()->waitForDone(10000));
+    AnnotationEditor *warm = open("warm-up-warm.png");
+    ASSERT_NE(warm, nullptr);
+    FramingPresetSection *section = presetSection(*warm);
+    ASSERT_NE(section, nullptr);
+    EXPECT_EQ(section->thumbnailsRendered(), 0);
+    ASSERT_FALSE(section->cards().empty());
+    for (PresetCardView *card : section->cards()) {
+        const std::optional<FramingPreset> preset = PresetStore::find(card->presetName());
+        ASSERT_TRUE(preset.has_value());
+        EXPECT_EQ(card->thumbnail(), PresetThumb::render(*preset, QSizeF(260, 172), false))
+            << card->presetName().toStdString();
+    }
+    const QImage warmLook = warm->window()->grab().toImage();
+    const QString dir = qEnvironmentVariableIsSet("PICTAVO_GALLERY_DIR")
+                            ? qEnvironmentVariable("PICTAVO_GALLERY_DIR")
+                            : QDir::tempPath();
+    EXPECT_TRUE(coldLook.save(dir + QStringLiteral("/editor-warm-up-cold.png")));
+    EXPECT_TRUE(warmLook.save(dir + QStringLiteral("/editor-warm-up-warm.png")));
+    EXPECT_EQ(coldLook.size(), warmLook.size());
+    EXPECT_TRUE(coldLook == warmLook);
+}
