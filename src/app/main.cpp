@@ -24,6 +24,7 @@
 #include "app/shell/QuitOnSignals.h"
 #include "app/shell/ShellActions.h"
 #include "app/shell/ShellWiring.h"
+#include "capture/flows/CaptureCoordinator.h"
 #include "control/server/ControlAuth.h"
 #include "control/server/ControlServer.h"
 #include "editor/window/EditorWarmUp.h"
@@ -41,6 +42,7 @@
 #include <QDBusConnection>
 #include <QDir>
 #include <QTimer>
+#include <QUrl>
 #include <csignal>
 #include <cstdio>
 #include <filesystem>
@@ -117,8 +119,14 @@ int main(int argc, char **argv) {
         return 0;
     }
     timing.mark("handoff");
-    // What every editor window is built from is made from now on, on another thread: the first
-    // window comes while the rest of start-up runs and its file is read.
+    // The pictures named are read and decoded from now on, and what every editor window is built
+    // from is made, on other threads: the first window comes while the rest of start-up runs.
+    const QStringList addresses =
+        pictavo::InstanceHandoff::addressesOf(files, QDir::currentPath());
+    for (const QString &address : addresses)
+        if (const QUrl url(address); url.isLocalFile())
+            pictavo::CaptureCoordinator::shared().readAhead(
+                std::filesystem::path(url.toLocalFile().toStdString()));
     pictavo::EditorWarmUp::start();
 
     pictavo::Settings &settings = pictavo::Settings::shared();
@@ -238,7 +246,7 @@ int main(int argc, char **argv) {
         });
     QTimer::singleShot(std::chrono::seconds(3), &app,
                        [finishLaunch] { finishLaunch("noEditorWindow"); });
-    application.open(pictavo::InstanceHandoff::addressesOf(files, QDir::currentPath()));
+    application.open(addresses);
     timing.mark("open");
     return QApplication::exec();
 }

@@ -12,7 +12,9 @@
 #include "platform/Dispatch.h"
 
 #include <QFileDialog>
+#include <map>
 #include <memory>
+#include <mutex>
 
 namespace pictavo {
 
@@ -28,6 +30,58 @@ void openerPresent(const CapturedImage &capture) {
 std::string openerExtension(const std::filesystem::path &url) {
     const std::string ext = url.extension().string();
     return ext.empty() ? std::string(".") : ext;
+}
+
+// One file being read and decoded on a worker. Whoever wants the result says what to do with it;
+// that runs on the worker as the reading ends, or at once when it has ended already.
+class FileReading {
+public:
+    using Loaded = std::shared_ptr<const CapturedImage::Loaded>;
+
+    static std::shared_ptr<FileReading> start(const std::filesystem::path &url) {
+        auto reading = std::make_shared<FileReading>();
+        Dispatch::background([reading, url] {
+            reading->finish(std::make_shared<const CapturedImage::Loaded>(CapturedImage::open(url)));
+        });
+        return reading;
+    }
+
+    void whenRead(std::function<void(Loaded)> then) {
+        Loaded ready;
+        {
+            std::lock_guard lock(mutex_);
+            if (loaded_)
+                ready = loaded_;
+            else
+                then_ = std::move(then);
+        }
+        if (ready)
+            then(std::move(ready));
+    }
+
+private:
+    void finish(Loaded loaded) {
+        std::function<void(Loaded)> then;
+        {
+            std::lock_guard lock(mutex_);
+            if (then_)
+                then = std::move(then_);
+            else
+                loaded_ = loaded;
+        }
+        if (then)
+            then(std::move(loaded));
+    }
+
+    std::mutex mutex_;
+    Loaded loaded_;
+    std::function<void(Loaded)> then_;
+};
+
+// The files read ahead and not opened yet (main thread only).
+std::map<std::filesystem::path, std::shared_ptr<FileReading>> &readsAhead() {
+    static std::map<std::filesystem::path, std::shared_ptr<FileReading>> readings;
+    return readings;
 }
 
 } // namespace
@@ -91,8 +145,14 @@ void CaptureCoordinator::openFile(const std::filesystem::path &url) {
         return;
     }
     // Read and decoded on a worker: a large file or a slow disk never stalls the interface.
-    Dispatch::background([url] {
-        auto loaded = std::make_shared<CapturedImage::Loaded>(CapturedImage::open(url));
+    std::shared_ptr<FileReading> reading;
+    if (const auto ahead = readsAhead().find(url); ahead != readsAhead().end()) {
+        reading = ahead->second;
+        readsAhead().erase(ahead);
+    } else {
+        reading = FileReading::start(url);
+    }
+    reading->whenRead([url](const FileReading::Loaded &loaded) {
         Dispatch::onMain([url, loaded] {
             if (!loaded->capture) {
                 DebugLog::log("import: still load failed " + openerExtension(url));
@@ -104,6 +164,12 @@ void CaptureCoordinator::openFile(const std::filesystem::path &url) {
             openerPresent(*loaded->capture);
         });
     });
+}
+
+void CaptureCoordinator::readAhead(const std::filesystem::path &url) {
+    if (HistoryStore::isEditableAsVideo(url) || readsAhead().count(url))
+        return;
+    readsAhead().emplace(url, FileReading::start(url));
 }
 
 void CaptureCoordinator::openFromClipboard() {

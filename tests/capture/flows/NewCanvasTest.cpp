@@ -16,6 +16,7 @@
 #include <QMimeData>
 #include <QPushButton>
 #include <QTest>
+#include <QThreadPool>
 #include <cmath>
 #include <fstream>
 #include <gtest/gtest.h>
@@ -150,6 +151,14 @@ protected:
         std::filesystem::create_directories(dir);
     }
     void TearDown() override { CaptureFlowHooks::shared() = CaptureFlowHooks{}; }
+    // A PNG of one colour in the test folder.
+    std::filesystem::path writePicture(const char *name, QSize size, QColor colour) const {
+        QImage pixels(size, QImage::Format_RGB32);
+        pixels.fill(colour);
+        const std::filesystem::path png = dir / name;
+        EXPECT_TRUE(pixels.save(QString::fromStdString(png.string()), "PNG"));
+        return png;
+    }
     test::SourceLanguage japanese;
     std::vector<QString> toasts;
     std::vector<CapturedImage> editors, cards;
@@ -167,6 +176,48 @@ TEST_F(OpenCommands, BlankCanvasIsTransparentBoundedAndMarkedBlank) {
     EXPECT_TRUE(editors[0].isBlankCanvas);
     EXPECT_EQ(qAlpha(editors[0].cgImage.pixel(7, 7)), 0);
     EXPECT_EQ(editors[1].cgImage.size(), QSize(16384, 300));
+}
+
+// A picture named at start-up is read while start-up runs: its opening takes what was read,
+// once; the next opening of the path reads the file again. Movies are left to their opening.
+TEST_F(OpenCommands, AFileReadAheadOpensWhatWasReadOnce) {
+    const std::filesystem::path png = writePicture("ahead.png", {30, 20}, Qt::yellow);
+    const std::filesystem::path movie = dir / "ahead.mp4";
+    std::ofstream(movie) << "movie";
+
+    CaptureCoordinator::shared().readAhead(png);
+    CaptureCoordinator::shared().readAhead(png); // the same path twice is read once
+    CaptureCoordinator::shared().readAhead(movie);
+    ASSERT_TRUE(QThreadPool::globalInstance()->waitForDone(10000));
+    // Gone before its opening: what was read ahead still opens.
+    std::filesystem::remove(png);
+    CaptureCoordinator::shared().openFile(png);
+    ASSERT_EVENTUALLY_EQ(editors.size(), std::size_t(1), 5000);
+    EXPECT_EQ(editors[0].cgImage.size(), QSize(30, 20));
+    EXPECT_EQ(editors[0].sourceURL, png);
+    EXPECT_TRUE(toasts.empty());
+    // Taken once: the next opening reads the file, which is gone.
+    CaptureCoordinator::shared().openFile(png);
+    ASSERT_EVENTUALLY_EQ(toasts.size(), std::size_t(1), 5000);
+    EXPECT_EQ(toasts.back(), QString::fromUtf8("ファイルを読み取れませんでした"));
+    // The movie goes to the video editor's opening as before (none here).
+    CaptureCoordinator::shared().openFile(movie);
+    ASSERT_EVENTUALLY_EQ(toasts.size(), std::size_t(2), 5000);
+    EXPECT_EQ(toasts.back(), QString::fromUtf8("画像を読み込めませんでした"));
+    EXPECT_EQ(editors.size(), 1u);
+}
+
+// Opened while it is still being read ahead, the file opens once the reading ends.
+TEST_F(OpenCommands, AFileOpenedWhileReadAheadWaitsForTheReading) {
+    const std::filesystem::path png = writePicture("racing.png", {12, 34}, Qt::blue);
+    for (int round = 0; round < 20; ++round) {
+        CaptureCoordinator::shared().readAhead(png);
+        CaptureCoordinator::shared().openFile(png);
+    }
+    ASSERT_EVENTUALLY_EQ(editors.size(), std::size_t(20), 10000);
+    for (const CapturedImage &opened : editors)
+        EXPECT_EQ(opened.cgImage.size(), QSize(12, 34));
+    EXPECT_TRUE(toasts.empty());
 }
 
 TEST_F(OpenCommands, FilesClipboardAndLibraryItemsOpenOrSayWhyNot) {
