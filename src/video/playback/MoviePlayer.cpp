@@ -13,6 +13,7 @@
 #include <condition_variable>
 #include <deque>
 #include <mutex>
+#include <pthread.h>
 #include <thread>
 #include <vector>
 
@@ -36,6 +37,12 @@ constexpr double chaseLimit = 0.5;
 // A decoder behind the clock skips making pictures of the frames it has passed, but makes one at
 // least this often, so that what is shown still moves while it catches up.
 constexpr double pictureAtLeastEvery = 0.1;
+
+// Names the calling thread, and so the decoder threads it makes: in top, perf and the bench's
+// per-thread scheduling figures the playing's decoding is told apart from the rest.
+void nameThisThread(const char *name) {
+    pthread_setname_np(pthread_self(), name);
+}
 
 } // namespace
 
@@ -71,7 +78,8 @@ struct MoviePlayer::Impl {
     // paused track shows it rather than decoding the same frame again on the GUI thread.
     std::optional<std::pair<double, VideoPicture>> landed;
     std::vector<std::function<void()>> completions;
-    long long dropped = 0;
+    PlayingStats stats;
+    double frameStep = 0; // seconds between the last two frames decoded in order; 0: none yet
     // The clock as the GUI thread last set or read it, for the decode thread: source seconds, the
     // host time of the reading and the rate (0 while stopped).
     double seenTime = 0, seenHost = 0, seenRate = 0;
@@ -95,6 +103,7 @@ struct MoviePlayer::Impl {
     }
 
     void decodeLoop(std::unique_ptr<MovieDecoder> decoder) {
+        nameThisThread("movie-decode");
         waitYourTurnWhenWoken();
         AVFramePtr held; // decoded ahead of the queue's last frame
         double heldPts = 0;
@@ -117,7 +126,7 @@ struct MoviePlayer::Impl {
                     wake.wait_for(lock, std::chrono::duration<double>(wait));
                 } else {
                     queue.pop_front();
-                    ++dropped;
+                    ++stats.dropped;
                 }
             }
             if (quit)
@@ -145,6 +154,7 @@ struct MoviePlayer::Impl {
                     showing = std::move(held);
                     showingPts = heldPts;
                 }
+                const double seekStep = showing && held ? heldPts - showingPts : 0;
                 std::optional<VideoPicture> picture;
                 if (showing)
                     picture = decoder->picture(std::move(showing), planes);
@@ -154,6 +164,8 @@ struct MoviePlayer::Impl {
                 lock.lock();
                 if (working != generation)
                     continue;
+                if (seekStep > 0)
+                    frameStep = seekStep;
                 if (picture) {
                     queue.push_back({showingPts, *picture});
                     landed.emplace(target, std::move(*picture));
@@ -178,14 +190,17 @@ struct MoviePlayer::Impl {
                                 nextPts + passedMargin <= seenAt(now) &&
                                 now - lastPicture < pictureAtLeastEvery;
             if (passed)
-                ++dropped;
+                ++stats.dropped;
             lock.unlock();
             std::optional<VideoPicture> picture;
             if (f && !passed)
                 picture = decoder->picture(std::move(f), planes);
+            const bool stepped = f && next && nextPts > pts;
             held = std::move(next);
             heldPts = nextPts;
             lock.lock();
+            if (stepped)
+                frameStep = nextPts - pts;
             if (g == generation && picture) {
                 queue.push_back({pts, std::move(*picture)});
                 lastPicture = now;
@@ -220,7 +235,7 @@ struct MoviePlayer::Impl {
             }
             if (reached) {
                 std::lock_guard lock(mutex);
-                ++dropped;
+                ++stats.dropped;
             }
             reached = std::move(held);
             reachedPts = heldPts;
@@ -241,6 +256,21 @@ struct MoviePlayer::Impl {
         if (seenRate <= 0 || queue.size() < 2)
             return std::nullopt;
         return seenHost + (queue[1].pts + passedMargin - seenTime) / seenRate;
+    }
+
+    // What playingPicture at `seconds` found, after taking the frames due. Lock held.
+    void count(double seconds) {
+        ++stats.ticks;
+        if (queue.empty())
+            ++stats.nothingAhead;
+        // Two or more frames behind the clock: more than the one frame off that the moment
+        // between a tick and its frame's time allows.
+        if (!shown || frameStep <= 0 || seconds - shown->pts < 2 * frameStep - dueSlack)
+            return;
+        if (queue.empty())
+            ++stats.lateDecodes;
+        else
+            ++stats.lostInQueue;
     }
 
     // The seek of `generation` is done: its completions go to the GUI thread. Lock held.
@@ -307,7 +337,10 @@ MovieInfo MoviePlayer::load() {
     std::unique_ptr<MovieDecoder> exactDecoder;
     std::thread exactOpener;
     if (!d->planes)
-        exactOpener = std::thread([&] { exactDecoder = MovieDecoder::open(d->url); });
+        exactOpener = std::thread([&] {
+            nameThisThread("movie-exact");
+            exactDecoder = MovieDecoder::open(d->url);
+        });
     std::thread soundOpener;
     if (d->volume > 0)
         soundOpener = std::thread([&] { d->audioReader = AudioReader::open(d->url); });
@@ -315,6 +348,7 @@ MovieInfo MoviePlayer::load() {
     // when woken, so that they do too.
     std::unique_ptr<MovieDecoder> playDecoder;
     std::thread playOpener([&] {
+        nameThisThread("movie-decode");
         waitYourTurnWhenWoken();
         playDecoder = MovieDecoder::open(d->url, d->decodeThreads);
     });
@@ -439,12 +473,14 @@ std::optional<VideoPicture> MoviePlayer::playingPicture(double seconds) {
         for (int took = 0; !d->queue.empty() && d->queue.front().pts <= seconds + dueSlack;
              ++took) {
             if (took > 0)
-                ++d->dropped;
+                ++d->stats.dropped;
             if (d->shown)
                 d->letGo.push_back(std::move(*d->shown));
             d->shown = std::move(d->queue.front());
             d->queue.pop_front();
         }
+        if (d->playRate > 0)
+            d->count(seconds);
     }
     // The frames replaced go after the lock, so that the decode thread never waits on their
     // release; the list keeps its room for the next call.
@@ -481,9 +517,9 @@ void MoviePlayer::setVolume(double volume) {
         d->audio->setVolume(volume);
 }
 
-long long MoviePlayer::droppedFrames() const {
+MoviePlayer::PlayingStats MoviePlayer::playingStats() const {
     std::lock_guard lock(d->mutex);
-    return d->dropped;
+    return d->stats;
 }
 
 } // namespace pictavo

@@ -38,8 +38,20 @@ public:
     std::optional<QImage> seekedFrame(double seconds) override;
     void setVolume(double volume) override;
 
-    // Frames the clock passed before they could be shown (the bench).
-    long long droppedFrames() const;
+    // How the playing kept up with its clock, counted while it runs forwards (the bench names
+    // from these why a frame shown was not the one due).
+    struct PlayingStats {
+        long long ticks = 0;   // frames asked for while the clock ran
+        long long dropped = 0; // frames the clock passed before they could be shown
+        // Frames handed out two or more frames behind the clock: the one due was not decoded
+        // yet (the decoding fell behind), or it was and was let go (the queue lost it).
+        long long lateDecodes = 0;
+        long long lostInQueue = 0;
+        // Asks that found no frame decoded beyond the one due: the decoding was about to fall
+        // behind.
+        long long nothingAhead = 0;
+    };
+    PlayingStats playingStats() const;
 
 private:
     explicit MoviePlayer(std::filesystem::path url);
