@@ -56,6 +56,7 @@ struct MoviePlayer::Impl {
     double duration = 0;
     bool planes = false; // pictures handed out as planes where the movie allows (set before load)
     int decodeThreads = 0; // the playing decoder's threads; 0: its own choice (set before load)
+    bool waitsForFrames = false; // the clock starts once its first frames are decoded (set before load)
 
     // Set by load(), used on the GUI thread afterwards.
     std::unique_ptr<ExactFrames> exact;
@@ -73,6 +74,7 @@ struct MoviePlayer::Impl {
     std::optional<double> seekTo;     // a seek the thread has not begun
     unsigned generation = 0;          // bumped by every seek
     unsigned settledGeneration = ~0u; // the seek whose first frame is queued (or gave up)
+    bool exhausted = false;           // the decoder has no more frames for this generation
     std::deque<QueuedFrame> queue;    // frames of the current generation, in order
     // The frame the seek of settledGeneration landed on, with the time it was sought for: a
     // paused track shows it rather than decoding the same frame again on the GUI thread.
@@ -89,6 +91,9 @@ struct MoviePlayer::Impl {
     double anchorTime = 0; // source seconds at anchorHost
     double anchorHost = 0;
     double playRate = 0; // 0: stopped
+    // Set while the clock, asked to run, stands until its first frames are decoded: the host
+    // time it began to wait.
+    std::optional<double> waitingSince;
     std::optional<QueuedFrame> shown;
     std::vector<QueuedFrame> letGo; // frames replaced by playingFrame, released after its lock
 
@@ -112,13 +117,15 @@ struct MoviePlayer::Impl {
         std::unique_lock lock(mutex);
         const auto canWork = [&] {
             return quit || seekTo ||
-                   (working == generation && queue.size() < queueLength &&
+                   (working == generation && !queueFull(hostSeconds()) &&
                     (held || !decoder->ended()));
         };
         for (;;) {
             // A full queue does not hold the decoding back while the GUI thread is late: the
             // frames the clock has passed go, so the frame due when the tick comes is there.
             while (!canWork()) {
+                if (working == generation && !held && decoder->ended())
+                    exhausted = true;
                 const std::optional<double> passAt = frontPassedAt();
                 if (!passAt) {
                     wake.wait(lock);
@@ -282,8 +289,28 @@ struct MoviePlayer::Impl {
         completions.clear();
     }
 
+    // The decode thread has what a waiting clock waits for: the frames of the latest seek up to
+    // a full queue, or all the movie still has. Lock held.
+    bool framesToRun() const {
+        return settledGeneration == generation && (queueFull(hostSeconds()) || exhausted);
+    }
+
+    // The queue holds the lead it keeps at host time `host`, or as many pictures as it may.
+    // Lock held.
+    bool queueFull(double host) const {
+        if (queue.size() < 2)
+            return false;
+        const double lead = seenRate > 0 ? playingLead * seenRate : standingLead;
+        if (queue.back().pts - seenAt(host) >= lead)
+            return true;
+        std::size_t bytes = 0;
+        for (const QueuedFrame &f : queue)
+            bytes += f.picture.bytes();
+        return bytes >= queueBytes;
+    }
+
     double clock() {
-        if (playRate == 0)
+        if (playRate == 0 || waitingSince)
             return anchorTime;
         if (audio)
             if (const auto played = audio->position())
@@ -297,6 +324,41 @@ struct MoviePlayer::Impl {
         if (playRate > 0 && ensureAudio())
             audio->play(anchorTime, playRate);
     }
+
+    // The clock starts from anchorTime: now, or, for a player that waits for its frames and has
+    // not got them, once it has (the next reading of the time sees to that). The decode thread
+    // reckons with a standing clock meanwhile, so it drops no frame as passed. `host`: now.
+    void runOrWait(double host) {
+        anchorHost = host;
+        waitingSince.reset();
+        if (waitsForFrames && playRate > 0) {
+            std::lock_guard lock(mutex);
+            if (!framesToRun())
+                waitingSince = host;
+        }
+        if (!waitingSince)
+            startRunning();
+    }
+
+    // Ends the wait once the frames are there, or the wait has been too long: the clock then runs
+    // from now.
+    void endWaitWhenDue() {
+        if (!waitingSince)
+            return;
+        const double now = hostSeconds();
+        {
+            std::lock_guard lock(mutex);
+            if (!framesToRun() && now - *waitingSince < longestWait)
+                return;
+        }
+        waitingSince.reset();
+        startRunning();
+        see(anchorTime, anchorHost, playRate);
+        wake.notify_all();
+    }
+
+    // The rate the decode thread reckons with: none while the clock stands.
+    double runningRate() const { return waitingSince ? 0 : playRate; }
 
     bool ensureAudio() {
         if (!audio && audioReader) {
@@ -389,6 +451,7 @@ MovieInfo MoviePlayer::load() {
 }
 
 double MoviePlayer::currentTime() {
+    d->endWaitWhenDue();
     return d->clock();
 }
 
@@ -401,16 +464,20 @@ void MoviePlayer::setRate(double rate) {
         return;
     if (rate == d->playRate)
         return;
+    const bool starts = d->playRate == 0;
     d->anchorTime = d->clock();
     d->anchorHost = hostSeconds();
     d->playRate = rate;
     if (rate == 0) {
+        d->waitingSince.reset();
         if (d->audio)
             d->audio->stop();
-    } else {
+    } else if (starts) {
+        d->runOrWait(d->anchorHost);
+    } else if (!d->waitingSince) {
         d->startRunning();
     }
-    d->see(d->anchorTime, d->anchorHost, rate);
+    d->see(d->anchorTime, d->anchorHost, d->runningRate());
     d->wake.notify_all(); // the frames it has queued may be passed sooner or later now
 }
 
@@ -423,10 +490,8 @@ void MoviePlayer::seek(double seconds, std::function<void()> done) {
         d->audio->stop();
     d->anchorTime = std::clamp(seconds, 0.0, d->duration);
     d->shown.reset();
-    // A running clock goes on from the target at once, with the sound: the pictures catch up
-    // with it rather than holding it back, so a player sought while it plays is not left behind.
-    d->startRunning();
     if (!d->thread.joinable()) { // no pictures: the sound alone keeps time
+        d->startRunning();
         if (done)
             Dispatch::onMain(std::move(done));
         return;
@@ -434,14 +499,17 @@ void MoviePlayer::seek(double seconds, std::function<void()> done) {
     {
         std::lock_guard lock(d->mutex);
         ++d->generation;
-        d->seenTime = d->anchorTime;
-        d->seenHost = d->anchorHost;
-        d->seenRate = d->playRate;
+        d->exhausted = false;
         d->seekTo = d->anchorTime;
         d->queue.clear();
         d->landed.reset();
         d->completions.push_back(std::move(done));
     }
+    // A running clock goes on from the target at once, with the sound: the pictures catch up
+    // with it rather than holding it back, so a player sought while it plays is not left behind.
+    // A player that waits for its frames stands at the target until they are decoded.
+    d->runOrWait(hostSeconds());
+    d->see(d->anchorTime, d->anchorHost, d->runningRate());
     d->wake.notify_all();
 }
 
@@ -460,6 +528,10 @@ int MoviePlayer::decoderThreads(int players, int processors) {
     return std::max(1, processors / players);
 }
 
+void MoviePlayer::waitForFramesToRun() {
+    d->waitsForFrames = true;
+}
+
 void MoviePlayer::shareProcessors(int players) {
     d->decodeThreads = decoderThreads(players, int(std::thread::hardware_concurrency()));
 }
@@ -469,7 +541,7 @@ std::optional<VideoPicture> MoviePlayer::playingPicture(double seconds) {
         std::lock_guard lock(d->mutex);
         d->seenTime = seconds;
         d->seenHost = hostSeconds();
-        d->seenRate = d->playRate;
+        d->seenRate = d->runningRate();
         for (int took = 0; !d->queue.empty() && d->queue.front().pts <= seconds + dueSlack;
              ++took) {
             if (took > 0)
@@ -479,7 +551,7 @@ std::optional<VideoPicture> MoviePlayer::playingPicture(double seconds) {
             d->shown = std::move(d->queue.front());
             d->queue.pop_front();
         }
-        if (d->playRate > 0)
+        if (d->seenRate > 0)
             d->count(seconds);
     }
     // The frames replaced go after the lock, so that the decode thread never waits on their
