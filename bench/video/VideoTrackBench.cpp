@@ -3,12 +3,22 @@
 //   xvfb-run -a ./bench_video_track
 // Playback reports the frames whose picture was not the one due (more than one frame off, by
 // the frame number drawn into each picture) and the 95th percentile of tick lateness (the
-// time between ticks beyond 1/30 s; goal at most 4 ms). Exact frames report our seconds and the
+// time between ticks beyond 1/30 s; goal at most 4 ms). Beside them, why frames were off: the
+// player's own count of frames two or more behind its clock because the one due was not
+// decoded yet (late_decodes) or was decoded and let go (lost_in_queue), the ticks that found
+// nothing decoded beyond the frame due (nothing_ahead), the off frames whose tick came more
+// than half an interval late (off_after_late_tick), the off frames in the first second
+// (off_first_second), and the processor time and run-queue wait of the decode threads and of
+// the GUI thread over the playing (from /proc's schedstat). Exact frames report our seconds and the
 // sum of ffmpeg's rtime (`ffmpeg -benchmark -ss t -i in.mp4 -frames:v 1 -f null -`) on the
 // same times, and ours over ffmpeg's (goal at most 1.2).
+#include "video/playback/HostClock.h"
+#include "video/playback/MoviePlayer.h"
 #include "video/playback/VideoTrack.h"
 
 #include <QApplication>
+#include <QDir>
+#include <QFile>
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QProcess>
@@ -16,6 +26,7 @@
 #include <QTemporaryDir>
 #include <QTimer>
 #include <algorithm>
+#include <map>
 #include <benchmark/benchmark.h>
 #include <random>
 
@@ -59,13 +70,43 @@ double percentile(std::vector<double> v, double p) {
     return v[std::min(v.size() - 1, std::size_t(p * double(v.size())))];
 }
 
+// Seconds on a processor and waiting for one, by thread name, of this process's threads now.
+struct Scheduling {
+    double run = 0, wait = 0;
+};
+std::map<QString, Scheduling> schedulingByThread() {
+    std::map<QString, Scheduling> out;
+    const QString tasks = QStringLiteral("/proc/self/task");
+    const QString self = QString::number(QCoreApplication::applicationPid());
+    for (const QString &tid : QDir(tasks).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        QFile comm(tasks + '/' + tid + "/comm"), stat(tasks + '/' + tid + "/schedstat");
+        if (!comm.open(QIODevice::ReadOnly) || !stat.open(QIODevice::ReadOnly))
+            continue;
+        const QString name = tid == self ? QStringLiteral("gui") : QString(comm.readAll()).trimmed();
+        const QList<QByteArray> f = stat.readAll().split(' ');
+        if (f.size() < 2)
+            continue;
+        out[name].run += f[0].toDouble() / 1e9;
+        out[name].wait += f[1].toDouble() / 1e9;
+    }
+    return out;
+}
+
 void BM_Playback(benchmark::State &state) {
     if (movie().isEmpty()) {
         state.SkipWithError("ffmpeg could not make the movie");
         return;
     }
     for (auto _ : state) {
-        VideoTrack track(movie().toStdString());
+        MoviePlayer *player = nullptr;
+        VideoTrack track(
+            movie().toStdString(),
+            [&](const std::filesystem::path &file) {
+                std::unique_ptr<TrackPlayer> made = MoviePlayer::make(file);
+                player = static_cast<MoviePlayer *>(made.get());
+                return made;
+            },
+            hostSeconds);
         bool shown = false;
         track.onFrame = [&](double, double, std::optional<QImage> image) {
             shown = image.has_value();
@@ -76,12 +117,13 @@ void BM_Playback(benchmark::State &state) {
         while (!(track.isReady() && shown) && clock.elapsed() < 20000)
             QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
         std::vector<double> lateness;
-        long long frames = 0, offFrames = 0, missing = 0;
+        long long frames = 0, offFrames = 0, missing = 0, offAfterLateTick = 0, offFirstSecond = 0;
         double last = -1;
         QElapsedTimer host;
         host.start();
         track.onFrame = [&](double t, double, std::optional<QImage> image) {
             const double now = host.nsecsElapsed() / 1e9;
+            const bool lateTick = last >= 0 && now - last > 1.5 / 30;
             if (last >= 0)
                 lateness.push_back(std::max(now - last - 1.0 / 30, 0.0) * 1000);
             last = now;
@@ -93,9 +135,15 @@ void BM_Playback(benchmark::State &state) {
             // The frame due at t, or the one before it.
             const int due = int(std::floor(t * 30 + 0.001)) % 30;
             const int got = frameTag(*image);
-            if (got != due && got != (due + 29) % 30)
+            if (got != due && got != (due + 29) % 30) {
                 ++offFrames;
+                if (lateTick)
+                    ++offAfterLateTick;
+                if (t < 1)
+                    ++offFirstSecond;
+            }
         };
+        const std::map<QString, Scheduling> before = schedulingByThread();
         track.play();
         // Wait in an event loop as the application does: a loop spinning on processEvents
         // would take a core from the decoder and measure its own polling.
@@ -107,6 +155,29 @@ void BM_Playback(benchmark::State &state) {
         });
         poll.start(100);
         loop.exec();
+        const std::map<QString, Scheduling> after = schedulingByThread();
+        const auto spent = [&](const QString &name) {
+            Scheduling d;
+            if (const auto a = after.find(name); a != after.end()) {
+                d = a->second;
+                if (const auto b = before.find(name); b != before.end()) {
+                    d.run -= b->second.run;
+                    d.wait -= b->second.wait;
+                }
+            }
+            return d;
+        };
+        const Scheduling decode = spent(QStringLiteral("movie-decode"));
+        const Scheduling gui = spent(QStringLiteral("gui"));
+        const MoviePlayer::PlayingStats stats = player->playingStats();
+        state.counters["late_decodes"] = double(stats.lateDecodes);
+        state.counters["lost_in_queue"] = double(stats.lostInQueue);
+        state.counters["nothing_ahead"] = double(stats.nothingAhead);
+        state.counters["off_after_late_tick"] = double(offAfterLateTick);
+        state.counters["off_first_second"] = double(offFirstSecond);
+        state.counters["decode_cpu_s"] = decode.run;
+        state.counters["decode_wait_s"] = decode.wait;
+        state.counters["gui_wait_s"] = gui.wait;
         state.counters["frames"] = double(frames);
         state.counters["off_frames"] = double(offFrames);
         state.counters["no_picture"] = double(missing);

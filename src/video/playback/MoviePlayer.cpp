@@ -13,6 +13,7 @@
 #include <condition_variable>
 #include <deque>
 #include <mutex>
+#include <pthread.h>
 #include <thread>
 #include <vector>
 
@@ -37,6 +38,12 @@ constexpr double chaseLimit = 0.5;
 // least this often, so that what is shown still moves while it catches up.
 constexpr double pictureAtLeastEvery = 0.1;
 
+// Names the calling thread, and so the decoder threads it makes: in top, perf and the bench's
+// per-thread scheduling figures the playing's decoding is told apart from the rest.
+void nameThisThread(const char *name) {
+    pthread_setname_np(pthread_self(), name);
+}
+
 } // namespace
 
 struct MoviePlayer::Impl {
@@ -49,6 +56,7 @@ struct MoviePlayer::Impl {
     double duration = 0;
     bool planes = false; // pictures handed out as planes where the movie allows (set before load)
     int decodeThreads = 0; // the playing decoder's threads; 0: its own choice (set before load)
+    bool waitsForFrames = false; // the clock starts once its first frames are decoded (set before load)
 
     // Set by load(), used on the GUI thread afterwards.
     std::unique_ptr<ExactFrames> exact;
@@ -66,12 +74,14 @@ struct MoviePlayer::Impl {
     std::optional<double> seekTo;     // a seek the thread has not begun
     unsigned generation = 0;          // bumped by every seek
     unsigned settledGeneration = ~0u; // the seek whose first frame is queued (or gave up)
+    bool exhausted = false;           // the decoder has no more frames for this generation
     std::deque<QueuedFrame> queue;    // frames of the current generation, in order
     // The frame the seek of settledGeneration landed on, with the time it was sought for: a
     // paused track shows it rather than decoding the same frame again on the GUI thread.
     std::optional<std::pair<double, VideoPicture>> landed;
     std::vector<std::function<void()>> completions;
-    long long dropped = 0;
+    PlayingStats stats;
+    double frameStep = 0; // seconds between the last two frames decoded in order; 0: none yet
     // The clock as the GUI thread last set or read it, for the decode thread: source seconds, the
     // host time of the reading and the rate (0 while stopped).
     double seenTime = 0, seenHost = 0, seenRate = 0;
@@ -81,6 +91,9 @@ struct MoviePlayer::Impl {
     double anchorTime = 0; // source seconds at anchorHost
     double anchorHost = 0;
     double playRate = 0; // 0: stopped
+    // Set while the clock, asked to run, stands until its first frames are decoded: the host
+    // time it began to wait.
+    std::optional<double> waitingSince;
     std::optional<QueuedFrame> shown;
     std::vector<QueuedFrame> letGo; // frames replaced by playingFrame, released after its lock
 
@@ -95,6 +108,7 @@ struct MoviePlayer::Impl {
     }
 
     void decodeLoop(std::unique_ptr<MovieDecoder> decoder) {
+        nameThisThread("movie-decode");
         waitYourTurnWhenWoken();
         AVFramePtr held; // decoded ahead of the queue's last frame
         double heldPts = 0;
@@ -103,13 +117,15 @@ struct MoviePlayer::Impl {
         std::unique_lock lock(mutex);
         const auto canWork = [&] {
             return quit || seekTo ||
-                   (working == generation && queue.size() < queueLength &&
+                   (working == generation && !queueFull(hostSeconds()) &&
                     (held || !decoder->ended()));
         };
         for (;;) {
             // A full queue does not hold the decoding back while the GUI thread is late: the
             // frames the clock has passed go, so the frame due when the tick comes is there.
             while (!canWork()) {
+                if (working == generation && !held && decoder->ended())
+                    exhausted = true;
                 const std::optional<double> passAt = frontPassedAt();
                 if (!passAt) {
                     wake.wait(lock);
@@ -117,7 +133,7 @@ struct MoviePlayer::Impl {
                     wake.wait_for(lock, std::chrono::duration<double>(wait));
                 } else {
                     queue.pop_front();
-                    ++dropped;
+                    ++stats.dropped;
                 }
             }
             if (quit)
@@ -145,6 +161,7 @@ struct MoviePlayer::Impl {
                     showing = std::move(held);
                     showingPts = heldPts;
                 }
+                const double seekStep = showing && held ? heldPts - showingPts : 0;
                 std::optional<VideoPicture> picture;
                 if (showing)
                     picture = decoder->picture(std::move(showing), planes);
@@ -154,6 +171,8 @@ struct MoviePlayer::Impl {
                 lock.lock();
                 if (working != generation)
                     continue;
+                if (seekStep > 0)
+                    frameStep = seekStep;
                 if (picture) {
                     queue.push_back({showingPts, *picture});
                     landed.emplace(target, std::move(*picture));
@@ -178,14 +197,17 @@ struct MoviePlayer::Impl {
                                 nextPts + passedMargin <= seenAt(now) &&
                                 now - lastPicture < pictureAtLeastEvery;
             if (passed)
-                ++dropped;
+                ++stats.dropped;
             lock.unlock();
             std::optional<VideoPicture> picture;
             if (f && !passed)
                 picture = decoder->picture(std::move(f), planes);
+            const bool stepped = f && next && nextPts > pts;
             held = std::move(next);
             heldPts = nextPts;
             lock.lock();
+            if (stepped)
+                frameStep = nextPts - pts;
             if (g == generation && picture) {
                 queue.push_back({pts, std::move(*picture)});
                 lastPicture = now;
@@ -220,7 +242,7 @@ struct MoviePlayer::Impl {
             }
             if (reached) {
                 std::lock_guard lock(mutex);
-                ++dropped;
+                ++stats.dropped;
             }
             reached = std::move(held);
             reachedPts = heldPts;
@@ -243,6 +265,21 @@ struct MoviePlayer::Impl {
         return seenHost + (queue[1].pts + passedMargin - seenTime) / seenRate;
     }
 
+    // What playingPicture at `seconds` found, after taking the frames due. Lock held.
+    void count(double seconds) {
+        ++stats.ticks;
+        if (queue.empty())
+            ++stats.nothingAhead;
+        // Two or more frames behind the clock: more than the one frame off that the moment
+        // between a tick and its frame's time allows.
+        if (!shown || frameStep <= 0 || seconds - shown->pts < 2 * frameStep - dueSlack)
+            return;
+        if (queue.empty())
+            ++stats.lateDecodes;
+        else
+            ++stats.lostInQueue;
+    }
+
     // The seek of `generation` is done: its completions go to the GUI thread. Lock held.
     void settle() {
         settledGeneration = generation;
@@ -252,8 +289,28 @@ struct MoviePlayer::Impl {
         completions.clear();
     }
 
+    // The decode thread has what a waiting clock waits for: the frames of the latest seek up to
+    // a full queue, or all the movie still has. Lock held.
+    bool framesToRun() const {
+        return settledGeneration == generation && (queueFull(hostSeconds()) || exhausted);
+    }
+
+    // The queue holds the lead it keeps at host time `host`, or as many pictures as it may.
+    // Lock held.
+    bool queueFull(double host) const {
+        if (queue.size() < 2)
+            return false;
+        const double lead = seenRate > 0 ? playingLead * seenRate : standingLead;
+        if (queue.back().pts - seenAt(host) >= lead)
+            return true;
+        std::size_t bytes = 0;
+        for (const QueuedFrame &f : queue)
+            bytes += f.picture.bytes();
+        return bytes >= queueBytes;
+    }
+
     double clock() {
-        if (playRate == 0)
+        if (playRate == 0 || waitingSince)
             return anchorTime;
         if (audio)
             if (const auto played = audio->position())
@@ -267,6 +324,41 @@ struct MoviePlayer::Impl {
         if (playRate > 0 && ensureAudio())
             audio->play(anchorTime, playRate);
     }
+
+    // The clock starts from anchorTime: now, or, for a player that waits for its frames and has
+    // not got them, once it has (the next reading of the time sees to that). The decode thread
+    // reckons with a standing clock meanwhile, so it drops no frame as passed. `host`: now.
+    void runOrWait(double host) {
+        anchorHost = host;
+        waitingSince.reset();
+        if (waitsForFrames && playRate > 0) {
+            std::lock_guard lock(mutex);
+            if (!framesToRun())
+                waitingSince = host;
+        }
+        if (!waitingSince)
+            startRunning();
+    }
+
+    // Ends the wait once the frames are there, or the wait has been too long: the clock then runs
+    // from now.
+    void endWaitWhenDue() {
+        if (!waitingSince)
+            return;
+        const double now = hostSeconds();
+        {
+            std::lock_guard lock(mutex);
+            if (!framesToRun() && now - *waitingSince < longestWait)
+                return;
+        }
+        waitingSince.reset();
+        startRunning();
+        see(anchorTime, anchorHost, playRate);
+        wake.notify_all();
+    }
+
+    // The rate the decode thread reckons with: none while the clock stands.
+    double runningRate() const { return waitingSince ? 0 : playRate; }
 
     bool ensureAudio() {
         if (!audio && audioReader) {
@@ -307,7 +399,10 @@ MovieInfo MoviePlayer::load() {
     std::unique_ptr<MovieDecoder> exactDecoder;
     std::thread exactOpener;
     if (!d->planes)
-        exactOpener = std::thread([&] { exactDecoder = MovieDecoder::open(d->url); });
+        exactOpener = std::thread([&] {
+            nameThisThread("movie-exact");
+            exactDecoder = MovieDecoder::open(d->url);
+        });
     std::thread soundOpener;
     if (d->volume > 0)
         soundOpener = std::thread([&] { d->audioReader = AudioReader::open(d->url); });
@@ -315,6 +410,7 @@ MovieInfo MoviePlayer::load() {
     // when woken, so that they do too.
     std::unique_ptr<MovieDecoder> playDecoder;
     std::thread playOpener([&] {
+        nameThisThread("movie-decode");
         waitYourTurnWhenWoken();
         playDecoder = MovieDecoder::open(d->url, d->decodeThreads);
     });
@@ -355,6 +451,7 @@ MovieInfo MoviePlayer::load() {
 }
 
 double MoviePlayer::currentTime() {
+    d->endWaitWhenDue();
     return d->clock();
 }
 
@@ -367,16 +464,20 @@ void MoviePlayer::setRate(double rate) {
         return;
     if (rate == d->playRate)
         return;
+    const bool starts = d->playRate == 0;
     d->anchorTime = d->clock();
     d->anchorHost = hostSeconds();
     d->playRate = rate;
     if (rate == 0) {
+        d->waitingSince.reset();
         if (d->audio)
             d->audio->stop();
-    } else {
+    } else if (starts) {
+        d->runOrWait(d->anchorHost);
+    } else if (!d->waitingSince) {
         d->startRunning();
     }
-    d->see(d->anchorTime, d->anchorHost, rate);
+    d->see(d->anchorTime, d->anchorHost, d->runningRate());
     d->wake.notify_all(); // the frames it has queued may be passed sooner or later now
 }
 
@@ -389,10 +490,8 @@ void MoviePlayer::seek(double seconds, std::function<void()> done) {
         d->audio->stop();
     d->anchorTime = std::clamp(seconds, 0.0, d->duration);
     d->shown.reset();
-    // A running clock goes on from the target at once, with the sound: the pictures catch up
-    // with it rather than holding it back, so a player sought while it plays is not left behind.
-    d->startRunning();
     if (!d->thread.joinable()) { // no pictures: the sound alone keeps time
+        d->startRunning();
         if (done)
             Dispatch::onMain(std::move(done));
         return;
@@ -400,14 +499,17 @@ void MoviePlayer::seek(double seconds, std::function<void()> done) {
     {
         std::lock_guard lock(d->mutex);
         ++d->generation;
-        d->seenTime = d->anchorTime;
-        d->seenHost = d->anchorHost;
-        d->seenRate = d->playRate;
+        d->exhausted = false;
         d->seekTo = d->anchorTime;
         d->queue.clear();
         d->landed.reset();
         d->completions.push_back(std::move(done));
     }
+    // A running clock goes on from the target at once, with the sound: the pictures catch up
+    // with it rather than holding it back, so a player sought while it plays is not left behind.
+    // A player that waits for its frames stands at the target until they are decoded.
+    d->runOrWait(hostSeconds());
+    d->see(d->anchorTime, d->anchorHost, d->runningRate());
     d->wake.notify_all();
 }
 
@@ -426,6 +528,10 @@ int MoviePlayer::decoderThreads(int players, int processors) {
     return std::max(1, processors / players);
 }
 
+void MoviePlayer::waitForFramesToRun() {
+    d->waitsForFrames = true;
+}
+
 void MoviePlayer::shareProcessors(int players) {
     d->decodeThreads = decoderThreads(players, int(std::thread::hardware_concurrency()));
 }
@@ -435,16 +541,18 @@ std::optional<VideoPicture> MoviePlayer::playingPicture(double seconds) {
         std::lock_guard lock(d->mutex);
         d->seenTime = seconds;
         d->seenHost = hostSeconds();
-        d->seenRate = d->playRate;
+        d->seenRate = d->runningRate();
         for (int took = 0; !d->queue.empty() && d->queue.front().pts <= seconds + dueSlack;
              ++took) {
             if (took > 0)
-                ++d->dropped;
+                ++d->stats.dropped;
             if (d->shown)
                 d->letGo.push_back(std::move(*d->shown));
             d->shown = std::move(d->queue.front());
             d->queue.pop_front();
         }
+        if (d->seenRate > 0)
+            d->count(seconds);
     }
     // The frames replaced go after the lock, so that the decode thread never waits on their
     // release; the list keeps its room for the next call.
@@ -481,9 +589,9 @@ void MoviePlayer::setVolume(double volume) {
         d->audio->setVolume(volume);
 }
 
-long long MoviePlayer::droppedFrames() const {
+MoviePlayer::PlayingStats MoviePlayer::playingStats() const {
     std::lock_guard lock(d->mutex);
-    return d->dropped;
+    return d->stats;
 }
 
 } // namespace pictavo

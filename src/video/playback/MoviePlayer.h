@@ -7,17 +7,26 @@
 
 namespace pictavo {
 
-// The player of a movie track: a decode thread that keeps a short queue of upright BGRA frames
-// ahead of the clock, exact seeks (from the keyframe before, frames before the target dropped),
+// The player of a movie track: a decode thread that keeps a queue of upright BGRA frames a
+// little time ahead of the clock, exact seeks (from the keyframe before, frames before the target dropped),
 // the exact frames of a paused or reversed track, and the movie's sound. Its clock is the
 // sound's played position while sound plays, else a steady clock; it runs on through a seek
 // while the frame due decodes. The decoding runs at the GUI thread's priority: lowered, it lost
 // the processor to everything else on a busy machine and the frames due came late, and the
-// queue's short length already bounds how far it runs ahead of the ticks.
+// queue's lead already bounds how far it runs ahead of the ticks.
 class MoviePlayer : public TrackPlayer {
 public:
-    // Frames decoded ahead of the clock.
-    static constexpr std::size_t queueLength = 6;
+    // How far ahead of the clock, in seconds of its time, the decoding keeps its frames while the
+    // clock runs: on a busy machine the decode threads go without a processor for a fifth of a
+    // second and more, and the frames due meanwhile must be decoded already. While it stands
+    // (paused, or waiting to run) the shorter lead, which a waiting clock waits for.
+    static constexpr double playingLead = 0.6;
+    static constexpr double standingLead = 0.2;
+    // The most the queued pictures take (19 frames of 1080p BGRA, 4 of 2160p): a large movie's
+    // lead is shorter. The queue holds two frames at least.
+    static constexpr std::size_t queueBytes = std::size_t(160) << 20;
+    // The longest a clock waits for its frames before it runs without them.
+    static constexpr double longestWait = 2.0;
     // The playing decoder's threads when it shares the processors with `players` others
     // decoding at once; 0 (as many as the decoder finds useful) when it plays alone.
     static int decoderThreads(int players, int processors);
@@ -33,13 +42,26 @@ public:
     std::optional<QImage> playingFrame(double seconds) override;
     void preferPlanes() override;
     void shareProcessors(int players) override;
+    void waitForFramesToRun() override;
     std::optional<VideoPicture> playingPicture(double seconds) override;
     std::optional<QImage> frameAccurate(double seconds) override;
     std::optional<QImage> seekedFrame(double seconds) override;
     void setVolume(double volume) override;
 
-    // Frames the clock passed before they could be shown (the bench).
-    long long droppedFrames() const;
+    // How the playing kept up with its clock, counted while it runs forwards (the bench names
+    // from these why a frame shown was not the one due).
+    struct PlayingStats {
+        long long ticks = 0;   // frames asked for while the clock ran
+        long long dropped = 0; // frames the clock passed before they could be shown
+        // Frames handed out two or more frames behind the clock: the one due was not decoded
+        // yet (the decoding fell behind), or it was and was let go (the queue lost it).
+        long long lateDecodes = 0;
+        long long lostInQueue = 0;
+        // Asks that found no frame decoded beyond the one due: the decoding was about to fall
+        // behind.
+        long long nothingAhead = 0;
+    };
+    PlayingStats playingStats() const;
 
 private:
     explicit MoviePlayer(std::filesystem::path url);

@@ -48,6 +48,12 @@ public:
     // frame per thread before it gives the first, and four of them on a busy machine took over a
     // second to show anything after a seek. A player that decodes nothing ignores it.
     virtual void shareProcessors(int players) { (void)players; }
+    // Asks, before `load`, that the clock stand when it starts running (play, or a seek while
+    // playing) until the frames due first are decoded, as a player that buffers before it plays:
+    // a clock that ran at once left the decoder behind it, and on a busy machine the first
+    // second showed frames two and more behind their times. A player kept in step with another
+    // clock (a movie object on the canvas) does not ask: its standing would read as drift.
+    virtual void waitForFramesToRun() {}
     // The frame playingFrame finds, as the player holds it: the planes preferPlanes asked for,
     // or the image.
     virtual std::optional<VideoPicture> playingPicture(double seconds) {

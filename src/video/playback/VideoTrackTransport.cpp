@@ -82,6 +82,8 @@ void VideoTrack::setupVideo(PlayerFactory makePlayer) {
     player_ = makePlayer(url);
     if (!player_)
         return;
+    // The track's clock is its own: it may stand while the first frames decode.
+    player_->waitForFramesToRun();
     std::shared_ptr<TrackPlayer> player = player_;
     // Reading the container can take a while (a network folder, a long file): off the GUI
     // thread, back on it only while the track lives.

@@ -3,6 +3,7 @@
 #include "video/sources/YUVPlanes.h"
 
 #include <QImage>
+#include <cstddef>
 #include <memory>
 #include <optional>
 
@@ -22,6 +23,8 @@ struct VideoPicture {
     }
     // The picture as a BGRA image (the planes converted); none when that fails.
     std::optional<QImage> toImage() const;
+    // The memory its pixels take: what a queue of pictures is bounded by.
+    std::size_t bytes() const;
 };
 
 } // namespace pictavo

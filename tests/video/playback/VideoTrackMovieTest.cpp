@@ -387,3 +387,60 @@ TEST_F(TrackMovie, PlayingDecodesAtTheGUIThreadsPriority) {
     }
     EXPECT_GT(made, 0);
 }
+
+// A player asked to wait for its frames (the track's) stands at its time when it starts
+// running, played at once after a seek or sought while it plays, until the decoder has got
+// ahead of it;
+// then it runs, and every frame it hands out is the one due at the time read or the one before:
+// none is shown late because the clock ran off before the decoding had started.
+TEST_F(TrackMovie, AWaitingPlayerStandsUntilItsFramesAreDecodedThenRunsWithThem) {
+    struct Case {
+        const char *what;
+        bool seekWhilePlaying;
+        double to;
+    };
+    const Case cases[] = {
+        {"played at once after a seek", false, 4.0},
+        {"sought while playing, deep into a group of pictures", true, 8.2},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        auto player = MoviePlayer::make(movies().file("long-gop.mp4"));
+        player->waitForFramesToRun();
+        ASSERT_TRUE(player->load().size);
+        if (c.seekWhilePlaying) {
+            bool settled = false;
+            player->seek(1.0, [&] { settled = true; });
+            player->setRate(1);
+            ASSERT_EVENTUALLY(settled, 5000);
+            ASSERT_EVENTUALLY(player->currentTime() > 1.2, 5000);
+            player->seek(c.to, {});
+        } else {
+            player->seek(c.to, {});
+            player->setRate(1);
+        }
+        EXPECT_EQ(player->currentTime(), c.to) << "the clock ran before its frames were there";
+
+        QElapsedTimer waited;
+        waited.start();
+        double last = c.to;
+        int readings = 0;
+        while (waited.elapsed() < 1500) {
+            const double t = player->currentTime();
+            ASSERT_GE(t, last);
+            last = t;
+            const std::optional<QImage> shown = player->playingFrame(t);
+            if (t > c.to) {
+                ASSERT_TRUE(shown) << "at " << t;
+                const std::optional<QImage> due = player->frameAccurate(t);
+                const std::optional<QImage> before = player->frameAccurate(t - 1.0 / 30);
+                ASSERT_TRUE(due && before);
+                EXPECT_TRUE(*shown == *due || *shown == *before) << "at " << t;
+                ++readings;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+        EXPECT_GT(last, c.to + 0.5) << "the clock never ran";
+        EXPECT_GT(readings, 5);
+    }
+}
