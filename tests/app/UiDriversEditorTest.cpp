@@ -170,7 +170,18 @@ TEST_F(UiDriversEditor, ProbedRectanglesAreWhereTheGrabShowsTheViews) {
 TEST_F(UiDriversEditor, InspectorScrollsToItsEnd) {
     auto *scroll = editor->window()->findChild<QScrollArea *>("inspectorScroll");
     ASSERT_TRUE(scroll);
-    const json bottom = send({{"cmd", "inspectorScroll"}});
+    // A busy machine can leave the window's new size, or the rows built after the first frame,
+    // still to be laid out: the inspector is measured once its height holds between two asks.
+    json bottom;
+    double lastHeight = -1;
+    ASSERT_EVENTUALLY(([&] {
+                          bottom = send({{"cmd", "inspectorScroll"}});
+                          const double height = bottom.value("docHeight", -1.0);
+                          const bool held = height == lastHeight;
+                          lastHeight = height;
+                          return held;
+                      }()),
+                      3000);
     ASSERT_EQ(bottom["ok"], true) << bottom.dump();
     const double furthest =
         std::max(0.0, bottom["docHeight"].get<double>() - scroll->viewport()->height());

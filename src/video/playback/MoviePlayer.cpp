@@ -298,6 +298,10 @@ struct MoviePlayer::Impl {
     // The queue holds the lead it keeps at host time `host`, or as many pictures as it may.
     // Lock held.
     bool queueFull(double host) const {
+        // Movies drawn together on the canvas keep the short queue: several play at once, and
+        // a lead in time would hold tens of megabytes of planes for each.
+        if (!waitsForFrames)
+            return queue.size() >= shortQueue;
         if (queue.size() < 2)
             return false;
         const double lead = seenRate > 0 ? playingLead * seenRate : standingLead;

@@ -25,6 +25,8 @@ public:
     // The most the queued pictures take (19 frames of 1080p BGRA, 4 of 2160p): a large movie's
     // lead is shorter. The queue holds two frames at least.
     static constexpr std::size_t queueBytes = std::size_t(160) << 20;
+    // Frames decoded ahead by a player that does not wait for its frames (the canvas's movies).
+    static constexpr std::size_t shortQueue = 6;
     // The longest a clock waits for its frames before it runs without them.
     static constexpr double longestWait = 2.0;
     // The playing decoder's threads when it shares the processors with `players` others
