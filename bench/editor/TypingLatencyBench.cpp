@@ -3,14 +3,17 @@
 // (the caret in its middle, as a correction would be), timed until the X server reports the
 // first damage to the window. Beside it, in the same run and on the same X server, xterm echoing
 // the same key through `cat`: a floor (a terminal draws one cell; the editor lays out and draws
-// the text), not the same work. Reported for each: p50 and p95 in ms, keys timed out, and the
+// the text), not the same work; and Qt's own floor, a bare widget of the editor window's size
+// that draws the typed letters as one glyph run and repaints only the new glyph and the caret:
+// what any Qt widget pays from the key's arrival to the flush of its backing store. Reported for each: p50 and p95 in ms, keys timed out, and the
 // box around everything the window drew within 150 ms of a key (median and largest, as a share of
 // the window, and the keys after which it drew half the window or more): a key that made the
 // editor draw the whole canvas, the inspector or the title shows there.
 //
 //   xvfb-run -a -s "-screen 0 1920x1200x24" ./bench_editor_typing
 //
-// The editor runs in a child process (this program with --editor), in a fresh HOME.
+// The editor and the bare widget run in child processes (this program with --editor or
+// --qt-floor), in a fresh HOME.
 #include "MixedDocument.h"
 #include "canvas/CanvasView.h"
 #include "canvas/interaction/text/DecoTextView.h"
@@ -22,6 +25,9 @@
 #include "shared/XKeyProbe.h"
 
 #include <QApplication>
+#include <QFontMetricsF>
+#include <QKeyEvent>
+#include <QPainter>
 #include <QTimer>
 #include <QWindow>
 #include <benchmark/benchmark.h>
@@ -104,6 +110,73 @@ int runEditor(int argc, char **argv) {
         std::printf("%lu %d %d %d %d\n", static_cast<unsigned long>(editor->window()->winId()),
                     editor->window()->width(), editor->window()->height(), canvas->width(),
                     canvas->height());
+        std::fflush(stdout);
+    });
+    return app.exec();
+}
+
+// The floor of a Qt widget: the typed letters drawn as one glyph run in the editor's text font,
+// a key repainting only the glyph it added and the caret.
+class GlyphRunWidget : public QWidget {
+public:
+    GlyphRunWidget() {
+        font_.setFamily(QStringLiteral("DejaVu Sans"));
+        font_.setPixelSize(22);
+        setAttribute(Qt::WA_OpaquePaintEvent);
+        setFocusPolicy(Qt::StrongFocus);
+    }
+
+protected:
+    void keyPressEvent(QKeyEvent *event) override {
+        if (event->text().isEmpty())
+            return;
+        const QFontMetricsF metrics(font_);
+        const double before = metrics.horizontalAdvance(text_);
+        text_ += event->text();
+        // Wrapped back to the line's start before it runs out of the window.
+        if (metrics.horizontalAdvance(text_) > width() - 2 * margin) {
+            text_ = event->text();
+            update(QRectF(0, margin, width(), metrics.height()).toAlignedRect());
+            return;
+        }
+        const double after = metrics.horizontalAdvance(text_);
+        update(QRectF(margin + before - 2, margin, after - before + 6, metrics.height())
+                   .toAlignedRect());
+    }
+    void paintEvent(QPaintEvent *event) override {
+        QPainter p(this);
+        p.fillRect(event->rect(), Qt::white);
+        p.setFont(font_);
+        p.setPen(QColor(26, 26, 26));
+        const QFontMetricsF metrics(font_);
+        p.drawText(QPointF(margin, margin + metrics.ascent()), text_);
+        const double caret = margin + metrics.horizontalAdvance(text_);
+        p.fillRect(QRectF(caret, margin, 1.5, metrics.height()), Qt::black);
+    }
+
+private:
+    static constexpr double margin = 80;
+    QFont font_;
+    QString text_;
+};
+
+// Child: the bare widget, the editor window's size, focused. Prints "<window id>" once on
+// screen, then runs until killed.
+int runQtFloor(int argc, char **argv) {
+    QApplication app(argc, argv);
+    GlyphRunWidget widget;
+    widget.setGeometry(0, 0, 1600, 1000);
+    widget.show();
+    widget.activateWindow();
+    widget.setFocus();
+    auto *poll = new QTimer(&app);
+    poll->start(50);
+    QObject::connect(poll, &QTimer::timeout, [&widget, poll] {
+        QWindow *handle = widget.windowHandle();
+        if (!handle || !handle->isExposed())
+            return;
+        poll->stop();
+        std::printf("%lu\n", static_cast<unsigned long>(widget.winId()));
         std::fflush(stdout);
     });
     return app.exec();
@@ -193,13 +266,20 @@ std::string idFile(const char *who) {
            ("editor-typing-bench-" + std::string(who) + "-" + std::to_string(getpid()));
 }
 
-void BM_EditorKeyToPixels(benchmark::State &state) {
-    const std::string ids = idFile("editor");
+// This program started again with `mode`; its first line of output once it is on screen (empty
+// when it never came). The child is stopped by `stop`.
+std::pair<pid_t, std::string> spawnChild(const char *mode, const std::string &ids) {
     std::filesystem::remove(ids);
     const int fd = open(ids.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    const pid_t editor = spawn({self, "--editor"}, fd);
+    const pid_t child = spawn({self, mode}, fd);
     close(fd);
-    std::istringstream line(waitForLine(ids, 60));
+    return {child, child < 0 ? std::string() : waitForLine(ids, 60)};
+}
+
+void BM_EditorKeyToPixels(benchmark::State &state) {
+    const std::string ids = idFile("editor");
+    const auto [editor, first] = spawnChild("--editor", ids);
+    std::istringstream line(first);
     unsigned long id = 0;
     int w = 0, h = 0, canvasW = 0, canvasH = 0;
     line >> id >> w >> h >> canvasW >> canvasH;
@@ -214,6 +294,22 @@ void BM_EditorKeyToPixels(benchmark::State &state) {
     state.counters["canvas_share"] = double(canvasW) * canvasH / std::max(1.0, double(w) * h);
     state.SetLabel("editor, 2,000-character text among 200 annotations");
     stop(editor);
+    std::filesystem::remove(ids);
+}
+
+void BM_QtGlyphRunKeyToPixels(benchmark::State &state) {
+    const std::string ids = idFile("qt");
+    const auto [widget, first] = spawnChild("--qt-floor", ids);
+    const unsigned long id = first.empty() ? 0 : std::stoul(first);
+    if (widget < 0 || id == 0) {
+        stop(widget);
+        state.SkipWithError("the bare Qt widget did not show");
+        return;
+    }
+    std::this_thread::sleep_for(std::chrono::seconds(2));
+    measure(state, xcb_window_t(id));
+    state.SetLabel("a bare Qt widget drawing one glyph run (Qt's floor)");
+    stop(widget);
     std::filesystem::remove(ids);
 }
 
@@ -243,11 +339,14 @@ void BM_XtermCatKeyToPixels(benchmark::State &state) {
 } // namespace
 
 BENCHMARK(BM_EditorKeyToPixels)->Iterations(1)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_QtGlyphRunKeyToPixels)->Iterations(1)->UseRealTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_XtermCatKeyToPixels)->Iterations(1)->UseRealTime()->Unit(benchmark::kMillisecond);
 
 int main(int argc, char **argv) {
     if (argc >= 2 && std::strcmp(argv[1], "--editor") == 0)
         return runEditor(argc, argv);
+    if (argc >= 2 && std::strcmp(argv[1], "--qt-floor") == 0)
+        return runQtFloor(argc, argv);
     self = std::filesystem::canonical("/proc/self/exe").string();
     // The editor's settings, library and drafts in a folder of this run's own.
     const auto home = std::filesystem::temp_directory_path() /
