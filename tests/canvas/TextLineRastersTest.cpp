@@ -3,6 +3,7 @@
 #include "canvas/painters/TextPainter.h"
 
 #include <QPainter>
+#include <functional>
 #include <gtest/gtest.h>
 
 namespace pictavo {
@@ -104,6 +105,66 @@ TEST(TextLineRasters, BandsLayDownThePixelsOfADirectDraw) {
         EXPECT_GE(rasters.bandsFilled() - first, c.clipped ? 0u : 1u);
         EXPECT_LE(rasters.bandsFilled() - first, 3u);
     }
+}
+
+// A key fills again only the columns of the glyphs it added, took away or moved: one typed at a
+// line's end fills a sliver of what one typed at its start fills. Through a run of edits on the
+// same bands (a letter for another of the same box, a line growing past the others and
+// shrinking back, lines out of the clip changed and drawn later) every draw still lays down the
+// pixels of a direct draw.
+TEST(TextLineRasters, KeysFillOnlyTheColumnsTheyChanged) {
+    Draw d;
+    d.transform = QTransform(2, 0, 0, 2, 13.5, 7.25);
+    TextLineRasters rasters;
+    Annotation a = lines(0);
+    ASSERT_EQ(test::largestChannelGap(drawn(a, 1, d, &rasters), drawn(a, 1, d, nullptr)), 0);
+    const auto lineStart = [&](int line) {
+        return int(a.text.indexOf(QStringLiteral("Line %1 ").arg(line)));
+    };
+    const auto lineEnd = [&](int line) {
+        const int next = int(a.text.indexOf(QLatin1Char('\n'), lineStart(line)));
+        return next < 0 ? int(a.text.size()) : next;
+    };
+    struct Edit {
+        const char *name;
+        std::function<void(QString &)> apply;
+        std::optional<QRegion> clip;
+    };
+    const Edit edits[] = {
+        {"a key at the end of a line", [&](QString &t) { t.insert(lineEnd(6), QChar(u'W')); }},
+        {"a key at the start of a line", [&](QString &t) { t.insert(lineStart(6), QChar(u'W')); }},
+        {"a word typed", [&](QString &t) { t.insert(lineEnd(4), QStringLiteral(" gig")); }},
+        // In DejaVu Sans "q" has the outline box and advance of "g": only its outline differs.
+        {"a letter for one of the same box",
+         [&](QString &t) { t.replace(lineEnd(4) - 1, 1, QStringLiteral("q")); }},
+        {"a letter taken out", [&](QString &t) { t.remove(lineStart(2) + 2, 1); }},
+        {"a line grown past the others",
+         [&](QString &t) { t.insert(lineEnd(3), QStringLiteral(" jumps")); }},
+        {"and shrunk back", [&](QString &t) { t.remove(lineEnd(3) - 6, 6); }},
+        {"lines out of the clip changed",
+         [&](QString &t) {
+             t.insert(lineEnd(0), QStringLiteral("xy"));
+             t.insert(lineStart(9) + 3, QStringLiteral("q"));
+         },
+         QRegion(QRect(0, 300, 1100, 60))},
+        {"then drawn whole", [](QString &) {}},
+    };
+    std::vector<std::uint64_t> pixels;
+    for (const Edit &e : edits) {
+        SCOPED_TRACE(e.name);
+        e.apply(a.text);
+        Draw at = d;
+        at.clip = e.clip;
+        const std::uint64_t before = rasters.pixelsFilled();
+        bool served = false;
+        const QImage banded = drawn(a, 1, at, &rasters, &served);
+        ASSERT_TRUE(served);
+        EXPECT_EQ(test::largestChannelGap(banded, drawn(a, 1, at, nullptr)), 0);
+        pixels.push_back(rasters.pixelsFilled() - before);
+    }
+    EXPECT_GT(pixels[0], 0u);
+    EXPECT_LT(pixels[0] * 4, pixels[1]) << "a key at a line's end filled most of its band";
+    EXPECT_GT(pixels[3], 0u) << "a letter for one of the same box was not filled";
 }
 
 // What the bands cannot copy is left to the text painter: nothing is drawn and false comes back.

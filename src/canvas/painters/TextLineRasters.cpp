@@ -12,6 +12,8 @@
 #include <QPainter>
 #include <algorithm>
 #include <cmath>
+#include <cstring>
+#include <limits>
 
 namespace pictavo {
 
@@ -67,6 +69,16 @@ TextMetrics onlyLines(const TextMetrics &m, const std::vector<int> &keep) {
     return out;
 }
 
+// The device pixels a box of device coordinates may touch, one pixel wider all round, as the
+// fill's pieces reckon them.
+QRect pixelBox(const QRectF &device) {
+    const int left = int(std::floor(device.left())) - 1;
+    const int top = int(std::floor(device.top())) - 1;
+    const int right = int(std::ceil(device.right())) + 1;
+    const int bottom = int(std::ceil(device.bottom())) + 1;
+    return QRect(QPoint(left, top), QPoint(right - 1, bottom - 1));
+}
+
 } // namespace
 
 void TextLineRasters::clear() {
@@ -93,9 +105,9 @@ bool TextLineRasters::draw(QPainter &p, const Annotation &a, double alpha) {
         scale_ = scale;
         alpha_ = alpha;
     }
-    // Each line with the control rectangle of its glyphs; lines that kept their text and place
-    // keep theirs. A line whose glyphs cannot reach the painter's clip is left to the paint that
-    // reaches it: a key that re-wraps the lines below it sets only the lines of its own area.
+    // Each line with its glyphs in place; lines that kept their text and place keep theirs. A
+    // line whose glyphs cannot reach the painter's clip is left to the paint that reaches it: a
+    // key that re-wraps the lines below it sets only the lines of its own area.
     const std::size_t n = m.lines.size();
     lines_.resize(n);
     const double ascent = TextLineSetting::ascender(m.font);
@@ -117,98 +129,199 @@ bool TextLineRasters::draw(QPainter &p, const Annotation &a, double alpha) {
         const double x =
             alignOffset(a.textAlign, m.blockW, i < m.lineWidths.size() ? m.lineWidths[i] : 0);
         const double y = ascent + m.lineH * double(i);
-        if (!line.ink.isNull() && line.text == m.lines[i] && line.x == x && line.y == y)
+        if (line.glyphs && line.text == m.lines[i] && line.x == x && line.y == y)
             continue;
-        // Without its ink the line is set again by the next draw that reaches it.
-        line = Line{m.lines[i], x, y, QRectF(), false};
-        if (m.lines[i].isEmpty() || !mayReach(i))
+        // Without its glyphs the line is set again by the next draw that reaches it.
+        line = Line{m.lines[i], x, y, nullptr, QRect(), false};
+        if (!m.lines[i].isEmpty() && !mayReach(i))
             continue;
-        const auto placed = TextGlyphOutlines::placedGlyphs(a, a.start, onlyLines(m, {int(i)}));
-        if (!placed)
-            return false;
-        for (const auto &g : *placed)
-            line.ink = line.ink.united(g.controlRect);
-        for (const SetGlyphRun &run : TextLineSetting::setLine(m.lines[i], attrs).runs)
-            line.colour = line.colour || (run.face && run.face->colour());
-        if (line.ink.isNull())
-            line.ink = QRectF(a.start, QSizeF(0, 0)); // set, holding no glyph
+        auto glyphs = std::make_shared<std::vector<Glyph>>();
+        if (!m.lines[i].isEmpty()) {
+            const auto placed =
+                TextGlyphOutlines::placedGlyphs(a, a.start, onlyLines(m, {int(i)}));
+            if (!placed)
+                return false;
+            glyphs->reserve(placed->size());
+            for (const TextGlyphOutlines::PlacedGlyph &g : *placed) {
+                if (g.path.isEmpty())
+                    continue; // a space: no pixel
+                glyphs->push_back({g, pixelBox(scale_.mapRect(g.controlRect))});
+                line.pixels |= glyphs->back().pixels;
+            }
+            for (const SetGlyphRun &run : TextLineSetting::setLine(m.lines[i], attrs).runs)
+                line.colour = line.colour || (run.face && run.face->colour());
+        }
+        line.glyphs = std::move(glyphs);
     }
     if (std::any_of(lines_.begin(), lines_.end(), [](const Line &l) { return l.colour; }))
         return false;
-    // The device rows of the lines' glyphs, a pixel wider all round as the fill's pieces reckon.
-    std::vector<std::pair<int, int>> rows(n), columns(n);
-    for (std::size_t i = 0; i < n; ++i) {
-        const QRectF r = scale_.mapRect(lines_[i].ink);
-        rows[i] = {int(std::floor(r.top())) - 1, int(std::ceil(r.bottom())) + 1};
-        columns[i] = {int(std::floor(r.left())) - 1, int(std::ceil(r.right())) + 1};
-    }
     const auto pitchRow = [&](std::size_t k) {
         return int(std::floor(scale_.map(QPointF(0, a.start.y() + m.lineH * double(k))).y()));
     };
+    // The first and last bands reach as far as any glyph does.
+    int inkTop = pitchRow(0), inkBottom = pitchRow(n);
+    for (const Line &line : lines_)
+        if (!line.pixels.isEmpty()) {
+            inkTop = std::min(inkTop, line.pixels.top());
+            inkBottom = std::max(inkBottom, line.pixels.bottom() + 1);
+        }
     bands_.resize(n);
     p.save();
     p.setWorldTransform(QTransform::fromTranslate(whole.x(), whole.y()));
     for (std::size_t k = 0; k < n; ++k) {
-        // The rows between this line's pitch and the next; the first and last bands reach as
-        // far as any glyph does.
-        int top = pitchRow(k), bottom = pitchRow(k + 1);
-        Band want;
+        // The rows between this line's pitch and the next, and the lines whose glyphs reach
+        // into them.
+        const int top = k == 0 ? inkTop : pitchRow(k);
+        const int bottom = k + 1 == n ? inkBottom : pitchRow(k + 1);
+        std::vector<std::pair<int, Glyphs>> now;
         int left = 0, right = 0;
         for (std::size_t i = 0; i < n; ++i) {
-            if (lines_[i].text.isEmpty() || lines_[i].ink.isEmpty())
+            const Line &line = lines_[i];
+            if (!line.glyphs || line.pixels.isEmpty() || line.pixels.bottom() < top ||
+                line.pixels.top() >= bottom)
                 continue;
-            if (k == 0)
-                top = std::min(top, rows[i].first);
-            if (k + 1 == n)
-                bottom = std::max(bottom, rows[i].second);
-        }
-        for (std::size_t i = 0; i < n; ++i) {
-            if (lines_[i].text.isEmpty() || lines_[i].ink.isEmpty() || rows[i].second <= top ||
-                rows[i].first >= bottom)
-                continue;
-            if (want.lines.empty()) {
-                left = columns[i].first;
-                right = columns[i].second;
+            if (now.empty()) {
+                left = line.pixels.left();
+                right = line.pixels.right() + 1;
             }
-            left = std::min(left, columns[i].first);
-            right = std::max(right, columns[i].second);
-            want.lines.push_back(int(i));
-            want.texts.push_back(lines_[i].text + QLatin1Char('|') +
-                                 QString::number(lines_[i].x, 'g', 17));
+            left = std::min(left, line.pixels.left());
+            right = std::max(right, line.pixels.right() + 1);
+            now.emplace_back(int(i), line.glyphs);
         }
-        if (want.lines.empty() || bottom <= top || right <= left)
-            continue;
-        want.rect = QRect(QPoint(left, top), QPoint(right - 1, bottom - 1));
-        if (reach && !reach->intersects(QRectF(want.rect.translated(whole))))
-            continue;
         Band &band = bands_[k];
-        if (band.img.isNull() || band.lines != want.lines || band.texts != want.texts ||
-            band.rect != want.rect) {
-            want.img = QImage(want.rect.size(), QImage::Format_ARGB32_Premultiplied);
-            if (want.img.isNull())
-                continue;
-            want.img.fill(Qt::transparent);
-            {
-                // The same pieces, paint and opacity as the text painter's own fill.
-                QPainter bp(&want.img);
-                bp.setRenderHint(QPainter::Antialiasing);
-                bp.setTransform(scale_ * QTransform::fromTranslate(-left, -top));
-                const auto placed =
-                    TextGlyphOutlines::placedGlyphs(a, a.start, onlyLines(m, want.lines));
-                const PaintSource paint = PaintSource::stroke(a);
-                if (placed)
-                    GlyphPathFill::forEachReachablePiece(
-                        bp, *placed, [&](const QPainterPath &piece) {
-                            paintStep(bp, paint, piece, alpha, BrightnessAt::insidePaint, nullptr);
-                        });
-            }
-            band = std::move(want);
-            ++filled_;
+        if (now.empty() || bottom <= top || right <= left) {
+            band = Band();
+            continue;
         }
+        const QRect want(QPoint(left, top), QPoint(right - 1, bottom - 1));
+        if (reach && !reach->intersects(QRectF(want.translated(whole))))
+            continue;
+        std::optional<std::pair<int, int>> dirty;
+        if (band.img.isNull() || band.rect.top() != want.top() ||
+            band.rect.bottom() != want.bottom()) {
+            band = Band{want, QImage(want.size(), QImage::Format_ARGB32_Premultiplied), {}};
+            dirty = std::pair(left, right);
+        } else {
+            dirty = changedColumns(band, now, want);
+            if (band.rect != want) {
+                // The columns both share keep their pixels; the others are filled.
+                QImage img(want.size(), QImage::Format_ARGB32_Premultiplied);
+                const int from = std::max(want.left(), band.rect.left());
+                const int to = std::min(want.right(), band.rect.right()) + 1;
+                if (!img.isNull() && from < to)
+                    for (int y = 0; y < img.height(); ++y)
+                        std::memcpy(img.scanLine(y) + 4 * (from - want.left()),
+                                    band.img.constScanLine(y) + 4 * (from - band.rect.left()),
+                                    std::size_t(4 * (to - from)));
+                int dirtyFrom = dirty ? dirty->first : std::numeric_limits<int>::max();
+                int dirtyTo = dirty ? dirty->second : std::numeric_limits<int>::min();
+                if (from >= to) {
+                    dirtyFrom = left;
+                    dirtyTo = right;
+                }
+                if (from < to && left < from) {
+                    dirtyFrom = std::min(dirtyFrom, left);
+                    dirtyTo = std::max(dirtyTo, from);
+                }
+                if (from < to && to < right) {
+                    dirtyFrom = std::min(dirtyFrom, to);
+                    dirtyTo = std::max(dirtyTo, right);
+                }
+                dirty.reset();
+                if (dirtyFrom < dirtyTo)
+                    dirty = std::pair(dirtyFrom, dirtyTo);
+                band.img = std::move(img);
+                band.rect = want;
+            }
+        }
+        if (band.img.isNull()) {
+            band = Band();
+            continue;
+        }
+        if (dirty)
+            fill(band, now, std::max(dirty->first, left), std::min(dirty->second, right), a, alpha);
+        band.held = std::move(now);
         p.drawImage(band.rect.topLeft(), band.img);
     }
     p.restore();
     return true;
+}
+
+std::optional<std::pair<int, int>>
+TextLineRasters::changedColumns(const Band &band, const std::vector<std::pair<int, Glyphs>> &now,
+                                const QRect &rect) {
+    int from = std::numeric_limits<int>::max(), to = std::numeric_limits<int>::min();
+    const auto add = [&](const Glyph &g) {
+        if (g.pixels.bottom() < rect.top() || g.pixels.top() > rect.bottom())
+            return;
+        from = std::min(from, g.pixels.left());
+        to = std::max(to, g.pixels.right() + 1);
+    };
+    const auto addAll = [&](const Glyphs &glyphs) {
+        for (const Glyph &g : *glyphs)
+            add(g);
+    };
+    // Both lists go by line; a line's glyphs that kept their outline and place on both sides
+    // of an edit (those before it, and those after it when nothing moved them) are kept.
+    auto was = band.held.begin();
+    auto is = now.begin();
+    while (was != band.held.end() || is != now.end()) {
+        if (is == now.end() || (was != band.held.end() && was->first < is->first)) {
+            addAll((was++)->second);
+            continue;
+        }
+        if (was == band.held.end() || is->first < was->first) {
+            addAll((is++)->second);
+            continue;
+        }
+        const std::vector<Glyph> &before = *was->second, &after = *is->second;
+        ++was, ++is;
+        if (&before == &after)
+            continue;
+        std::size_t head = 0;
+        while (head < before.size() && head < after.size() && before[head] == after[head])
+            ++head;
+        std::size_t tail = 0;
+        while (tail < before.size() - head && tail < after.size() - head &&
+               before[before.size() - 1 - tail] == after[after.size() - 1 - tail])
+            ++tail;
+        for (std::size_t g = head; g + tail < before.size(); ++g)
+            add(before[g]);
+        for (std::size_t g = head; g + tail < after.size(); ++g)
+            add(after[g]);
+    }
+    if (from >= to)
+        return std::nullopt;
+    return std::pair(from, to);
+}
+
+void TextLineRasters::fill(Band &band, const std::vector<std::pair<int, Glyphs>> &now, int from,
+                           int to, const Annotation &a, double alpha) {
+    if (from >= to)
+        return;
+    // The columns as an image of their own over the band's pixels: the fill reaches no pixel
+    // beyond them, and lays down inside them what a fill of the whole band would.
+    QImage columns(band.img.bits() + 4 * (from - band.rect.left()), to - from, band.img.height(),
+                   band.img.bytesPerLine(), band.img.format());
+    columns.fill(Qt::transparent);
+    const QRect area(from, band.rect.top(), to - from, band.rect.height());
+    std::vector<TextGlyphOutlines::PlacedGlyph> glyphs;
+    for (const auto &line : now)
+        for (const Glyph &g : *line.second)
+            if (g.pixels.adjusted(-1, -1, 1, 1).intersects(area))
+                glyphs.push_back(g.placed);
+    if (!glyphs.empty()) {
+        // The same pieces, paint and opacity as the text painter's own fill.
+        QPainter bp(&columns);
+        bp.setRenderHint(QPainter::Antialiasing);
+        bp.setTransform(scale_ * QTransform::fromTranslate(-from, -band.rect.top()));
+        const PaintSource paint = PaintSource::stroke(a);
+        GlyphPathFill::forEachReachablePiece(bp, glyphs, [&](const QPainterPath &piece) {
+            paintStep(bp, paint, piece, alpha, BrightnessAt::insidePaint, nullptr);
+        });
+    }
+    ++filled_;
+    filledPixels_ += std::uint64_t(area.width()) * std::uint64_t(area.height());
 }
 
 } // namespace pictavo
