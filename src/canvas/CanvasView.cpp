@@ -62,6 +62,9 @@ CanvasView::CanvasView(CapturedImage image, QWidget *parent)
     host.redisplayTypedTextAfterPaint = [this, toWidget](const QRectF &documentArea) {
         repaintTypedTextAfterPaint(toWidget(documentArea).toAlignedRect());
     };
+    host.redisplayEditingChrome = [this](const QRectF &was, const QRectF &is, double later) {
+        repaintEditingChrome(was, is, later);
+    };
     text_ = std::make_unique<InCanvasTextEditor>(document_, view_, pointer_, std::move(host));
     installEditorHandles();
     // The card's corner and rotation drags and the crop mode's handles step the document here;

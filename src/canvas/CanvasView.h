@@ -425,7 +425,8 @@ private:
     // The widget's picture in device pixels: a paint draws the areas asked for into it.
     QImage frame_;
     // The typed text's lines asked for after the next paint, and whether that is on its way.
-    QRect typedTextAfterPaint_;
+    QRegion typedTextAfterPaint_;
+    bool typedChromeAfterPaint_ = false; // the chrome changed under typedTextAfterPaint_
     bool typedTextAfterPaintQueued_ = false;
     std::int64_t annotationsDrawn_ = 0;
     int paintThreads_ = 0; // 0: as many as paintThreads() finds
@@ -441,8 +442,12 @@ private:
     // Asks for `area` to be painted again where only the text typed in place changed, and the
     // chrome as well when `chrome`.
     void repaintTypedText(const QRect &area, bool chrome);
-    // As repaintTypedText without the chrome, asked for once the next paint is on screen.
-    void repaintTypedTextAfterPaint(const QRect &area);
+    // As repaintTypedText, asked for once the next paint is on screen.
+    void repaintTypedTextAfterPaint(const QRect &area, bool chrome = false);
+    // Asks for the chrome of the typed text's box where it was and where it is now (document
+    // areas of the box), and the canvas below it: above document height `later` at once, below
+    // it once the next paint is on screen.
+    void repaintEditingChrome(const QRectF &was, const QRectF &is, double later);
     // Asks for the typed text's held area once the paint under way is shown.
     void queueTypedTextAfterPaint();
     // The picture under the typed text, and what the canvas showed when it was drawn (with the

@@ -85,7 +85,8 @@ bool chromeStandsOff(const Annotation &shown) {
 // canvas joins the chrome's pass and is painted once.
 void CanvasView::refresh() {
     shown_.reset();
-    typedTextAfterPaint_ = QRect(); // drawn with everything
+    typedTextAfterPaint_ = QRegion(); // drawn with everything
+    typedChromeAfterPaint_ = false;
     backdrop_.forget(rect());
     editBackdrop_.clear();
     editBackdropShown_.reset();
@@ -98,13 +99,14 @@ void CanvasView::refresh() {
     update();
 }
 
-void CanvasView::repaintTypedTextAfterPaint(const QRect &area) {
+void CanvasView::repaintTypedTextAfterPaint(const QRect &area, bool chrome) {
     // Hidden, no paint comes to go after.
     if (!isVisible()) {
-        repaintTypedText(area, false);
+        repaintTypedText(area, chrome);
         return;
     }
-    typedTextAfterPaint_ |= area;
+    typedTextAfterPaint_ += area;
+    typedChromeAfterPaint_ = typedChromeAfterPaint_ || chrome;
 }
 
 void CanvasView::queueTypedTextAfterPaint() {
@@ -115,8 +117,33 @@ void CanvasView::queueTypedTextAfterPaint() {
     // painted area before the event loop runs on).
     QTimer::singleShot(0, this, [this] {
         typedTextAfterPaintQueued_ = false;
-        repaintTypedText(std::exchange(typedTextAfterPaint_, QRect()), false);
+        const bool chrome = std::exchange(typedChromeAfterPaint_, false);
+        for (const QRect &r : std::exchange(typedTextAfterPaint_, QRegion()))
+            repaintTypedText(r, chrome);
     });
+}
+
+void CanvasView::repaintEditingChrome(const QRectF &was, const QRectF &is, double later) {
+    // The chrome lies along the box's edges: out of it by its reach, into it by the inner
+    // halves of its handles. A box grown by a line or a letter keeps most of its inside.
+    const int out = int(std::ceil(SelectionChrome::editingChromeReach));
+    const int in = int(std::floor(SelectionChrome::editingChromeInset));
+    QRegion ring;
+    for (const QRectF &box : {was, is}) {
+        const QRect r = documentToWidget(box).toAlignedRect();
+        ring += QRegion(r.adjusted(-out, -out, out, out)) - QRegion(r.adjusted(in, in, -in, -in));
+    }
+    QRegion now = ring;
+    if (std::isfinite(later)) {
+        const QRectF above = documentToWidget(QRectF(is.left(), is.top(), is.width(), later - is.top()));
+        const int split = int(std::ceil(above.bottom()));
+        now &= QRect(ring.boundingRect().left(), ring.boundingRect().top(),
+                     ring.boundingRect().width(), split - ring.boundingRect().top());
+    }
+    for (const QRect &r : now)
+        repaintTypedText(r, true);
+    for (const QRect &r : ring - now)
+        repaintTypedTextAfterPaint(r, true);
 }
 
 void CanvasView::repaintArea(const QRect &area) {
@@ -127,9 +154,12 @@ void CanvasView::repaintArea(const QRect &area) {
 void CanvasView::repaintTypedText(const QRect &area, bool chrome) {
     if (chrome && chrome_) {
         chrome_->forgetPicture();
-        // Through the screen: a host may have laid the chrome over a widget of its own.
-        chrome_->update(
-            QRect(chrome_->mapFromGlobal(mapToGlobal(area.topLeft())), area.size()));
+        // Over this widget the overlay repaints with it, in its pass; a repaint of the overlay
+        // too would take a second pass that blends this widget below it again. Through the
+        // screen where a host laid the chrome over a widget of its own.
+        if (chrome_->parentWidget() != this)
+            chrome_->update(
+                QRect(chrome_->mapFromGlobal(mapToGlobal(area.topLeft())), area.size()));
     }
     update(area);
 }

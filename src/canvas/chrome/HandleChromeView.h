@@ -58,6 +58,14 @@ protected:
     void paintEvent(QPaintEvent *event) override;
 
 private:
+    // The area the chrome stays within while it holds still, in this overlay's points.
+    std::optional<QRect> stillOverlayArea() const;
+    bool pictureShows(const QRect &area, const QTransform &transform, double dpr) const;
+    // Draws the chrome into a picture of `area`; false when no picture could be made.
+    bool makePicture(const QRect &area, const QTransform &transform, double dpr);
+    // Makes the picture once the paint under way is on screen.
+    void queuePicture();
+
     Scene scene_;
     // The chrome as last drawn while it held still, the overlay area it covers and the mapping
     // it was drawn with.
@@ -65,6 +73,7 @@ private:
     QRect pictureArea_;
     QTransform pictureTransform_;
     std::uint64_t reuses_ = 0;
+    bool pictureQueued_ = false;
     QRegion drawnByCanvas_;
     std::uint64_t leftToCanvas_ = 0;
 };

@@ -51,6 +51,8 @@ std::optional<QRectF> onlyEditingChrome(const CanvasDocument &doc, const Pointer
 // How far the editing chrome reaches out of the box, in screen points: the rotation knob
 // above it, the handles and dashed outline around it.
 constexpr double editingChromeReach = 48;
+// How far it reaches into the box, in screen points: the inner halves of the handles.
+constexpr double editingChromeInset = 8;
 
 // Whether drawOverlayChrome reads only the document's annotations, selection and framing and
 // the pointer's and view's settings, changing nothing: several threads may then draw it at once

@@ -37,6 +37,13 @@ QRectF lineRenderBounds(const Annotation &a) {
     return box->rect().adjusted(-pad, -pad, pad, pad);
 }
 
+QRectF textLinesBounds(const Annotation &a, const TextMetrics &m) {
+    QRectF box(a.start.x(), a.start.y(), m.blockW, m.blockH);
+    if (a.filled)
+        box.setSize(QSizeF(m.blockW + 2 * m.padX, m.blockH + 2 * m.padY));
+    return box;
+}
+
 QRectF annotationBounds(const Annotation &a) {
     switch (a.tool) {
     case Tool::arrow:
@@ -75,10 +82,7 @@ QRectF annotationBounds(const Annotation &a) {
                 return glyphs.adjusted(-g, -g, g, g);
             }
         }
-        QRectF box(a.start.x(), a.start.y(), m.blockW, m.blockH);
-        if (a.filled)
-            box.setSize(QSizeF(m.blockW + 2 * m.padX, m.blockH + 2 * m.padY));
-        return box;
+        return textLinesBounds(a, m);
     }
     case Tool::callout: {
         QRectF box = CalloutGeometry::calloutPlate(a);

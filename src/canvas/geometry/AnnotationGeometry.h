@@ -11,6 +11,7 @@
 namespace pictavo {
 
 struct Annotation;
+struct TextMetrics;
 
 // Where an annotation lies: its flat bounding rectangle in its own unrotated frame (document
 // points), the pivot it turns about, its perspective tilt, and the mapping of points between
@@ -25,6 +26,9 @@ namespace AnnotationGeometry {
 QRectF lineRenderBounds(const Annotation &a);
 
 QRectF annotationBounds(const Annotation &a);
+// The box of text set in plain lines (not along a path) from its layout `m`: what
+// annotationBounds gives for such text, for a caller that holds the layout already.
+QRectF textLinesBounds(const Annotation &a, const TextMetrics &m);
 QPointF rotationCenter(const Annotation &a);
 // The annotation's turn as drawn: rotation about its pivot, then its flips; the identity when it
 // neither turns nor flips.

@@ -282,6 +282,64 @@ TEST(TextKeystrokeRepaint, AKeyThatRewrapsShowsItsLineBeforeTheLinesBelow) {
     EXPECT_TRUE(rewrapped);
 }
 
+// A key that widens, lengthens or narrows the text's box repaints the lines it changed and the
+// box's chrome along its old and new edges, not the inside of the box: every pixel the key
+// changed is repainted, the paints in their order give the new frame, and the chrome's picture
+// is made again once the key's paint is shown.
+TEST(TextKeystrokeRepaint, AKeyThatResizesTheBoxRepaintsItsEdgesNotItsInside) {
+    const QString text = QStringLiteral("a\nbb\nthe longest line of them all\ncc\ndd\nee\nff");
+    const int longestEnd = int(text.indexOf(QStringLiteral("all")) + 3);
+    struct Case {
+        const char *name;
+        int caret;
+        Qt::Key key;
+        const char *typed;
+    };
+    const Case cases[] = {
+        {"widened", longestEnd, Qt::Key_W, "W"},
+        {"narrowed", longestEnd, Qt::Key_Backspace, ""},
+        {"lengthened", int(text.size()), Qt::Key_Return, ""},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        KeystrokeCanvas k(keystrokeText(text, 0));
+        ASSERT_NE(k.deco, nullptr);
+        k.deco->setSelection(c.caret, c.caret);
+        k.settle();
+        const auto box = [&k] { return *k.view.textEditor().session().editingChromeRect(); };
+        const QRectF boxWas = box();
+        // The middle of the box, on a line the key leaves alone.
+        const QPoint inside = k.lineBand(5).center().toPoint() +
+                              QPoint(int(k.view.canvasToWidget().mapRect(boxWas).width() / 2), 0);
+        const QImage before = k.full();
+        k.painted.area = QRegion();
+        k.painted.canvasPaints.clear();
+        QKeyEvent key(QEvent::KeyPress, c.key, Qt::NoModifier, QString::fromLatin1(c.typed));
+        QApplication::sendEvent(k.deco, &key);
+        k.settle();
+        ASSERT_NE(box(), boxWas) << "the key kept the box";
+        const QRegion repainted = k.painted.area;
+        const std::vector<QRegion> paints = k.painted.canvasPaints;
+        EXPECT_FALSE(repainted.contains(inside)) << "the inside of the box was repainted";
+        const QImage after = k.full();
+        for (int y = 0; y < after.height(); ++y)
+            for (int x = 0; x < after.width(); ++x)
+                if (before.pixel(x, y) != after.pixel(x, y))
+                    ASSERT_TRUE(repainted.contains(QPoint(x, y)))
+                        << "pixel " << x << "," << y << " changed but was not repainted";
+        QImage patched = before;
+        for (const QRegion &paint : paints)
+            for (const QRect &r : paint)
+                k.view.render(&patched, r.topLeft(), QRegion(r), QWidget::DrawChildren);
+        EXPECT_LE(test::largestChannelGap(patched, after), 1);
+        // The chrome shows its picture again: a repaint of all of it reuses it.
+        const std::uint64_t reuses = k.view.chrome()->pictureReuses();
+        k.view.chrome()->update();
+        k.settle();
+        EXPECT_GT(k.view.chrome()->pictureReuses(), reuses);
+    }
+}
+
 // The repaint of a key typed into one line fills the glyphs of that line and of the lines
 // whose ink its area reaches, never those further away.
 TEST(TextKeystrokeRepaint, AKeyOnOneLineLeavesTheOtherLinesUnfilled) {
@@ -330,8 +388,13 @@ TEST(TextKeystrokeRepaint, AKeyLaysTheTextOverTheKeptPicture) {
     const std::int64_t drawn = k.view.annotationsDrawn();
     const std::uint64_t composed = k.view.typedTextRepaints();
     const std::uint64_t chromeShown = k.view.chrome()->pictureReuses();
+    k.settle();
+    k.painted.canvasPaints.clear();
     ASSERT_FALSE(k.type(QStringLiteral("W")).isEmpty());
     ASSERT_FALSE(k.type(QStringLiteral("y")).isEmpty());
+    // The caret's marks come in the same pass as the glyphs, not in a second one that blends
+    // the canvas below them again.
+    EXPECT_EQ(k.painted.canvasPaints.size(), 2u) << "the two keys took more passes than two";
     const QImage typed = k.full();
     EXPECT_EQ(k.view.annotationsDrawn(), drawn) << "a key drew the annotations under the text";
     EXPECT_GE(k.view.typedTextRepaints() - composed, 3u);

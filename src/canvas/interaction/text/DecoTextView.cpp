@@ -29,6 +29,10 @@ DecoTextView::DecoTextView(QWidget *parent)
     : QWidget(parent), spec(Tool::text, QPointF(), QPointF(), Color::rgba(1, 1, 1, 1)) {
     setAttribute(Qt::WA_InputMethodEnabled);
     setAttribute(Qt::WA_NoSystemBackground);
+    // What it draws stays put while it grows or shrinks with the text (its top-left holds the
+    // text's origin) and its marks repaint themselves: a resize repaints only the strip it gains,
+    // not all of it and the canvas below.
+    setAttribute(Qt::WA_StaticContents);
     setAutoFillBackground(false);
     setFocusPolicy(Qt::StrongFocus);
     setCursor(Qt::IBeamCursor);
@@ -47,6 +51,7 @@ void DecoTextView::setText(const QString &text) {
     cursor_ = anchor_ = int(text_.size());
     preedit_.clear();
     update();
+    shownMarks_ = marksArea();
 }
 
 std::pair<int, int> DecoTextView::selection() const {
@@ -59,6 +64,7 @@ void DecoTextView::setSelection(int anchor, int cursor) {
     cursor_ = std::clamp(cursor, 0, n);
     typingRun_ = false;
     update();
+    shownMarks_ = marksArea(); // what the repaint leaves of the marks
     QGuiApplication::inputMethod()->update(Qt::ImCursorRectangle | Qt::ImCursorPosition);
 }
 
@@ -315,17 +321,27 @@ void DecoTextView::mouseReleaseEvent(QMouseEvent *e) {
     QWidget::mouseReleaseEvent(e);
 }
 
-void DecoTextView::updateMarks() {
-    QRect now = rect();
+QRect DecoTextView::marksArea() const {
     const auto [a, b] = selection();
-    if (layout && a == b && preedit_.isEmpty()) {
-        // The caret's line is drawn 1.5 pixels wide half a pixel right of its place; a few
-        // pixels more cover the antialiasing.
-        const QRectF caret = caretRectInWidget();
-        now = caret.adjusted(-3, -3, 4, 3).toAlignedRect().intersected(rect());
-    }
-    update(shownMarks_.isEmpty() ? now : shownMarks_.united(now));
+    if (!layout || a != b || !preedit_.isEmpty())
+        return rect();
+    // The caret's line is drawn 1.5 pixels wide half a pixel right of its place; a few pixels
+    // more cover the antialiasing.
+    const QRectF caret = caretRectInWidget();
+    return caret.adjusted(-3, -3, 4, 3).toAlignedRect().intersected(rect());
+}
+
+void DecoTextView::updateMarks() {
+    const QRect now = marksArea();
+    const QRect marks = shownMarks_.isEmpty() ? now : shownMarks_.united(now);
     shownMarks_ = now;
+    // The view has no background: its parent's repaint there repaints the view on top, in the
+    // same pass as the typed glyphs the parent draws, where a repaint of the view alone would
+    // take a pass of its own that blends the parent below it again.
+    if (QWidget *under = parentWidget())
+        under->update(marks.translated(pos()));
+    else
+        update(marks);
 }
 
 void DecoTextView::paintEvent(QPaintEvent *) {

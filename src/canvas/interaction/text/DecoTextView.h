@@ -75,6 +75,9 @@ private:
     void removeSelectionOr(int direction);
     void moveCursor(int to, bool extend);
     void changed();
+    // Where the marks are drawn: about the caret, or the whole view while a selection or
+    // composing text shows.
+    QRect marksArea() const;
     void pushUndo(bool typing);
     void restoreFrom(std::vector<State> &from, std::vector<State> &to);
 

@@ -15,6 +15,8 @@
 #include <QPainter>
 #include <QWidget>
 #include <cmath>
+#include <limits>
+#include <tuple>
 
 namespace pictavo {
 
@@ -61,13 +63,22 @@ void InCanvasTextEditor::redisplay() {
         const double zoom =
             std::max(contentScale() * (host_.magnification ? host_.magnification() : 1.0), 0.05);
         const double reach = 40 / zoom + 0.5 * session_.editingDraftAnnotation().fontSize;
+        // A key that widened or lengthened the text moves its box's chrome too: the chrome is
+        // asked for along the box's old and new edges, beside the lines the key changed.
+        const bool boxMoved = *area != *shownArea_;
         std::optional<ChangedLines> lines;
-        if (draft)
+        if (draft && (!boxMoved || host_.redisplayEditingChrome))
             lines = changedLines(*draft, m, *area, caretLine(*draft, m));
         if (lines) {
             // The typed glyphs reach the screen first; a re-wrap of the lines below follows.
             if (!lines->toCaret.isEmpty())
                 host_.redisplayTypedText(lines->toCaret, false);
+            // The chrome beside the lines below comes with them.
+            if (boxMoved)
+                host_.redisplayEditingChrome(*shownArea_, *area,
+                                             lines->belowCaret.isEmpty() || lines->toCaret.isEmpty()
+                                                 ? std::numeric_limits<double>::infinity()
+                                                 : lines->toCaret.bottom());
             if (!lines->belowCaret.isEmpty()) {
                 if (!lines->toCaret.isEmpty() && host_.redisplayTypedTextAfterPaint)
                     host_.redisplayTypedTextAfterPaint(lines->belowCaret);
@@ -97,7 +108,7 @@ int InCanvasTextEditor::caretLine(const Annotation &draft, const TextMetrics &m)
 std::optional<InCanvasTextEditor::ChangedLines>
 InCanvasTextEditor::changedLines(const Annotation &draft, const TextMetrics &m,
                                  const QRectF &chrome, int caretLine) const {
-    if (!shownDraft_ || !shownArea_ || chrome != *shownArea_)
+    if (!shownDraft_ || !shownArea_)
         return std::nullopt;
     // Lines stack at one pitch from the text's origin only in plain horizontal text on no box;
     // anything else (a box that follows the lines, runs, a path, a turn) repaints it all.
@@ -114,18 +125,23 @@ InCanvasTextEditor::changedLines(const Annotation &draft, const TextMetrics &m,
     // The band of each changed line, across the whole text and beyond it by the glyphs'
     // overhang (italic slant, accents, the underline).
     const std::size_t n = std::max(m.lines.size(), shownMetrics_.lines.size());
-    const auto lineOf = [](const TextMetrics &t, std::size_t i) -> std::pair<QString, double> {
+    // A line is where it was with the same text and width, and, centred or set to the right,
+    // in a block as wide as before.
+    const bool left = a.textAlign == 0;
+    const auto lineOf = [left](const TextMetrics &t,
+                               std::size_t i) -> std::tuple<QString, double, double> {
         if (i >= t.lines.size())
-            return {QString(), -1};
-        return {t.lines[i], i < t.lineWidths.size() ? t.lineWidths[i] : 0};
+            return {QString(), -1, 0};
+        return {t.lines[i], i < t.lineWidths.size() ? t.lineWidths[i] : 0, left ? 0 : t.blockW};
     };
     const double overhang = 0.5 * a.fontSize + 2;
+    const QRectF across = chrome.united(*shownArea_);
     ChangedLines out;
     for (std::size_t i = 0; i < n; ++i) {
         if (lineOf(m, i) == lineOf(shownMetrics_, i))
             continue;
         const double top = a.start.y() + double(i) * m.lineH;
-        const QRectF band(chrome.left(), top, chrome.width(), m.lineH);
+        const QRectF band(across.left(), top, across.width(), m.lineH);
         QRectF &into = int(i) <= caretLine ? out.toCaret : out.belowCaret;
         into = into.united(band.adjusted(-overhang, -overhang, overhang, overhang));
     }

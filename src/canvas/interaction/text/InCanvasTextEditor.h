@@ -40,6 +40,11 @@ public:
         // As redisplayTypedText without the chrome, once the paint asked for meanwhile is on
         // screen: lines a key re-wrapped below the caret come after the glyphs it typed.
         std::function<void(const QRectF &area)> redisplayTypedTextAfterPaint;
+        // The text's box grew or shrank with a key, from `was` to `is` (document areas): its
+        // chrome along the old and the new edges, not what lies inside; above document height
+        // `later` with the typed glyphs, below it once their paint is on screen.
+        std::function<void(const QRectF &was, const QRectF &is, double later)>
+            redisplayEditingChrome;
     };
 
     InCanvasTextEditor(CanvasDocument &document, CanvasViewState &view, PointerController &pointer,
@@ -80,8 +85,9 @@ private:
     // lines.
     void redisplay();
     // The document areas of the lines whose text or place differs between the shown draft and
-    // `draft`: those up to line `caretLine` of `m`, where the key typed, and those below it;
-    // none when anything else changed (style, box, chrome), which needs the whole area.
+    // `draft`, across the box as it was and as it is (`chrome`): those up to line `caretLine` of
+    // `m`, where the key typed, and those below it; none when anything else changed (style, a
+    // box that does not follow the lines), which needs the whole area.
     struct ChangedLines {
         QRectF toCaret;
         QRectF belowCaret;

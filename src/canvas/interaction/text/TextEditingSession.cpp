@@ -333,8 +333,9 @@ Annotation TextEditingSession::editingDraftAnnotation() const {
 std::optional<QRectF> TextEditingSession::editingChromeRect() const {
     if (!mainOpen())
         return std::nullopt;
+    // The draft is set in plain lines; its layout is the one the editor measured for the key.
     const Annotation draft = editingDraftAnnotation();
-    const QRectF bounds = AnnotationGeometry::annotationBounds(draft);
+    const QRectF bounds = AnnotationGeometry::textLinesBounds(draft, metrics_.metrics(draft));
     if (!text_.isEmpty())
         return bounds;
     const double s = editingFontSize / scale();
