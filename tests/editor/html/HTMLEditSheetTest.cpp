@@ -91,8 +91,9 @@ protected:
     // Opens the sheet on object `index` and waits for its page.
     HTMLEditSheet *open(std::int64_t index) {
         HTMLEditSheet *sheet = HTMLEditSheet::present(host(), index);
-        if (sheet)
+        if (sheet) {
             EXPECT_TRUE(eventuallyTrue([&] { return sheet->previewReady(); }, 20000));
+        }
         return sheet;
     }
 
