@@ -1,8 +1,9 @@
 // A capture request to its editor window on screen: `captureArea` of the whole 1920x1080 screen
 // sent over the started program's control server (the editor set to open after a capture), from
 // the request's write to the editor window's MapNotify on the root window (watched for while the
-// reply is awaited); the reply's arrival beside it. Each round closes the editor over the same connection before the next. Goal: the
-// window shown within 300 ms at p95. Needs an X display without a window manager:
+// reply is awaited); the reply's arrival beside it. Each round closes the editor over the same
+// connection before the next. Goal: the window shown within 300 ms at p95. Needs an X display
+// without a window manager:
 //   xvfb-run -a -s "-screen 0 1920x1080x24" ./capture_editor_bench [--rounds N] [--program PATH]
 // (--program: another build of pictavo, for a before and after)
 #include <QByteArray>
@@ -160,8 +161,9 @@ int main(int argc, char **argv) {
         // may come before the reply (the reply waits for the file to be written), and an event
         // read only after the reply would be timed at the reply.
         std::optional<double> mapped;
-        std::thread watcher(
-            [&] { mapped = watch.waitFor({QStringLiteral("Markup"), {}}, clock, 10000); });
+        std::thread watcher([&] {
+            mapped = watch.waitFor({QStringLiteral("Markup"), {}}, clock, 10000);
+        });
         const auto reply = client.call(capture);
         const double replyMs = double(clock.nsecsElapsed()) / 1e6;
         watcher.join();

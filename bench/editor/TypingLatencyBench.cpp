@@ -5,10 +5,11 @@
 // the same key through `cat`: a floor (a terminal draws one cell; the editor lays out and draws
 // the text), not the same work; and Qt's own floor, a bare widget of the editor window's size
 // that draws the typed letters as one glyph run and repaints only the new glyph and the caret:
-// what any Qt widget pays from the key's arrival to the flush of its backing store. Reported for each: p50 and p95 in ms, keys timed out, and the
-// box around everything the window drew within 150 ms of a key (median and largest, as a share of
-// the window, and the keys after which it drew half the window or more): a key that made the
-// editor draw the whole canvas, the inspector or the title shows there.
+// what any Qt widget pays from the key's arrival to the flush of its backing store. Reported for
+// each: p50 and p95 in ms, keys timed out, and the box around everything the window drew within 150
+// ms of a key (median and largest, as a share of the window, and the keys after which it drew half
+// the window or more): a key that made the editor draw the whole canvas, the inspector or the title
+// shows there.
 //
 //   xvfb-run -a -s "-screen 0 1920x1200x24" ./bench_editor_typing
 //

@@ -18,16 +18,16 @@
 
 #include <QApplication>
 #include <QDir>
-#include <QFile>
 #include <QElapsedTimer>
 #include <QEventLoop>
+#include <QFile>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <algorithm>
-#include <map>
 #include <benchmark/benchmark.h>
+#include <map>
 #include <random>
 
 using namespace pictavo;
@@ -82,7 +82,8 @@ std::map<QString, Scheduling> schedulingByThread() {
         QFile comm(tasks + '/' + tid + "/comm"), stat(tasks + '/' + tid + "/schedstat");
         if (!comm.open(QIODevice::ReadOnly) || !stat.open(QIODevice::ReadOnly))
             continue;
-        const QString name = tid == self ? QStringLiteral("gui") : QString(comm.readAll()).trimmed();
+        const QString name =
+            tid == self ? QStringLiteral("gui") : QString(comm.readAll()).trimmed();
         const QList<QByteArray> f = stat.readAll().split(' ');
         if (f.size() < 2)
             continue;

@@ -121,8 +121,7 @@ int main(int argc, char **argv) {
     timing.mark("handoff");
     // The pictures named are read and decoded from now on, and what every editor window is built
     // from is made, on other threads: the first window comes while the rest of start-up runs.
-    const QStringList addresses =
-        pictavo::InstanceHandoff::addressesOf(files, QDir::currentPath());
+    const QStringList addresses = pictavo::InstanceHandoff::addressesOf(files, QDir::currentPath());
     for (const QString &address : addresses)
         if (const QUrl url(address); url.isLocalFile())
             pictavo::CaptureCoordinator::shared().readAhead(

@@ -135,7 +135,8 @@ void CanvasView::repaintEditingChrome(const QRectF &was, const QRectF &is, doubl
     }
     QRegion now = ring;
     if (std::isfinite(later)) {
-        const QRectF above = documentToWidget(QRectF(is.left(), is.top(), is.width(), later - is.top()));
+        const QRectF above =
+            documentToWidget(QRectF(is.left(), is.top(), is.width(), later - is.top()));
         const int split = int(std::ceil(above.bottom()));
         now &= QRect(ring.boundingRect().left(), ring.boundingRect().top(),
                      ring.boundingRect().width(), split - ring.boundingRect().top());

@@ -273,8 +273,7 @@ QImage captureRect(const QRectF &screenRect) {
     if (!d || !(d->bounds.contains(r.center()) && r.center().x() < d->bounds.right() &&
                 r.center().y() < d->bounds.bottom()))
         throw CaptureError(CaptureError::Kind::noDisplay);
-    QImage image =
-        grabDisplay(*d, sourceRect(r, *d), scaledSize(r.size(), scale(*d)), &prepared);
+    QImage image = grabDisplay(*d, sourceRect(r, *d), scaledSize(r.size(), scale(*d)), &prepared);
     if (showCursor())
         image = compositeCursor(currentCursorOverlay(), image, r);
     return image;

@@ -18,13 +18,20 @@ namespace {
 // The sonames of each group, as the build found them (cmake/LazyLibraries.cmake).
 const char *sonames(LazyLibrary::Group group) {
     switch (group) {
-    case LazyLibrary::Group::video: return PICTAVO_LAZY_SONAMES_video;
-    case LazyLibrary::Group::ocr: return PICTAVO_LAZY_SONAMES_ocr;
-    case LazyLibrary::Group::vision: return PICTAVO_LAZY_SONAMES_vision;
-    case LazyLibrary::Group::model3d: return PICTAVO_LAZY_SONAMES_model3d;
-    case LazyLibrary::Group::speech: return PICTAVO_LAZY_SONAMES_speech;
-    case LazyLibrary::Group::cloud: return PICTAVO_LAZY_SONAMES_cloud;
-    case LazyLibrary::Group::archive: return PICTAVO_LAZY_SONAMES_archive;
+    case LazyLibrary::Group::video:
+        return PICTAVO_LAZY_SONAMES_video;
+    case LazyLibrary::Group::ocr:
+        return PICTAVO_LAZY_SONAMES_ocr;
+    case LazyLibrary::Group::vision:
+        return PICTAVO_LAZY_SONAMES_vision;
+    case LazyLibrary::Group::model3d:
+        return PICTAVO_LAZY_SONAMES_model3d;
+    case LazyLibrary::Group::speech:
+        return PICTAVO_LAZY_SONAMES_speech;
+    case LazyLibrary::Group::cloud:
+        return PICTAVO_LAZY_SONAMES_cloud;
+    case LazyLibrary::Group::archive:
+        return PICTAVO_LAZY_SONAMES_archive;
     }
     return "";
 }
@@ -96,19 +103,27 @@ bool LazyLibrary::ensure(Group group, QString *error) {
 bool LazyLibrary::ensure(Group group, std::string *error) {
     const std::string &failure = groupFailure(group);
     if (!failure.empty() && error)
-        *error = std::string("the ") + name(group) + " libraries cannot be opened (" + failure + ")";
+        *error =
+            std::string("the ") + name(group) + " libraries cannot be opened (" + failure + ")";
     return failure.empty();
 }
 
 const char *LazyLibrary::name(Group group) {
     switch (group) {
-    case Group::video: return "video";
-    case Group::ocr: return "ocr";
-    case Group::vision: return "vision";
-    case Group::model3d: return "model3d";
-    case Group::speech: return "speech";
-    case Group::cloud: return "cloud";
-    case Group::archive: return "archive";
+    case Group::video:
+        return "video";
+    case Group::ocr:
+        return "ocr";
+    case Group::vision:
+        return "vision";
+    case Group::model3d:
+        return "model3d";
+    case Group::speech:
+        return "speech";
+    case Group::cloud:
+        return "cloud";
+    case Group::archive:
+        return "archive";
     }
     return "?";
 }

@@ -137,8 +137,7 @@ bool TextLineRasters::draw(QPainter &p, const Annotation &a, double alpha) {
             continue;
         auto glyphs = std::make_shared<std::vector<Glyph>>();
         if (!m.lines[i].isEmpty()) {
-            const auto placed =
-                TextGlyphOutlines::placedGlyphs(a, a.start, onlyLines(m, {int(i)}));
+            const auto placed = TextGlyphOutlines::placedGlyphs(a, a.start, onlyLines(m, {int(i)}));
             if (!placed)
                 return false;
             glyphs->reserve(placed->size());

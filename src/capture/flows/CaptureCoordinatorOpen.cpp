@@ -41,7 +41,8 @@ public:
     static std::shared_ptr<FileReading> start(const std::filesystem::path &url) {
         auto reading = std::make_shared<FileReading>();
         Dispatch::background([reading, url] {
-            reading->finish(std::make_shared<const CapturedImage::Loaded>(CapturedImage::open(url)));
+            reading->finish(
+                std::make_shared<const CapturedImage::Loaded>(CapturedImage::open(url)));
         });
         return reading;
     }

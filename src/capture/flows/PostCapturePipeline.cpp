@@ -161,8 +161,7 @@ void run(const CapturedImage &input, const Environment &env,
         file = env.reserve();
     CapturedImage opened = input;
     opened.sourceURL = file;
-    const bool edited =
-        env.setting(SettingsKeys::openEditorAfterCapture) && env.openEditor(opened);
+    const bool edited = env.setting(SettingsKeys::openEditorAfterCapture) && env.openEditor(opened);
 
     struct Encoded {
         std::optional<QByteArray> png;

@@ -29,8 +29,7 @@ struct Environment {
     std::function<std::optional<std::filesystem::path>()> reserve;
     // Writes the PNG (none: the capture could not be encoded) under the reserved name; false
     // when nothing was written there. The name is given up either way. Off the main thread.
-    std::function<bool(const std::filesystem::path &, const std::optional<QByteArray> &png)>
-        write;
+    std::function<bool(const std::filesystem::path &, const std::optional<QByteArray> &png)> write;
     // Runs `work` away from the main thread, then `then` on the main thread.
     std::function<void(std::function<void()> work, std::function<void()> then)> inBackground;
     // Tells the library views that its content may have changed.

@@ -69,8 +69,8 @@ std::shared_ptr<const Lines> layOut(const Key &key, const QFont &font, double wr
     auto out = std::make_shared<Lines>();
     const TextAttrs attrs = TextLayout::textAttrs(font, kern);
     const bool edited = wrapWidth > 1 && lastWrapped && lastWrapped->clears == clears.load() &&
-                        lastWrapped->key.font == key.font &&
-                        lastWrapped->key.wrap == key.wrap && lastWrapped->key.kern == key.kern;
+                        lastWrapped->key.font == key.font && lastWrapped->key.wrap == key.wrap &&
+                        lastWrapped->key.kern == key.kern;
     std::optional<ParagraphRewrap::Rewrapped> rewrapped;
     if (edited)
         rewrapped = ParagraphRewrap::rewrap(lastWrapped->key.text, *lastWrapped->lines,

@@ -130,7 +130,8 @@ std::optional<Rewrapped> rewrap(const QString &was, const ParagraphLayoutCache::
             take(from);
             out.lines.insert(out.lines.end(), set.lines.begin(), set.lines.begin() + long(k));
             out.widths.insert(out.widths.end(), set.widths.begin(), set.widths.begin() + long(k));
-            out.lines.insert(out.lines.end(), before.lines.begin() + long(keep), before.lines.end());
+            out.lines.insert(out.lines.end(), before.lines.begin() + long(keep),
+                             before.lines.end());
             out.widths.insert(out.widths.end(), before.widths.begin() + long(keep),
                               before.widths.end());
             mark(starts[keep + 1] + delta);

@@ -9,7 +9,8 @@ namespace pictavo::EditorWarmUp {
 
 void start() {
     // The grid of a document that is not a blank canvas, as the presets stand now.
-    std::function<void()> presetPictures = FramingPresetThumbs::drawLater(PresetStore::all(), false);
+    std::function<void()> presetPictures =
+        FramingPresetThumbs::drawLater(PresetStore::all(), false);
     // One thread, in the order the window is built (its tool strip comes before the presets),
     // so that start-up's own threads keep the rest of the processors. The icon set is read
     // once per process; a caller that comes while it is read waits for it.

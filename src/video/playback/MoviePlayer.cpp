@@ -56,7 +56,8 @@ struct MoviePlayer::Impl {
     double duration = 0;
     bool planes = false; // pictures handed out as planes where the movie allows (set before load)
     int decodeThreads = 0; // the playing decoder's threads; 0: its own choice (set before load)
-    bool waitsForFrames = false; // the clock starts once its first frames are decoded (set before load)
+    bool waitsForFrames =
+        false; // the clock starts once its first frames are decoded (set before load)
 
     // Set by load(), used on the GUI thread afterwards.
     std::unique_ptr<ExactFrames> exact;

@@ -8,8 +8,8 @@
 namespace pictavo {
 
 // The player of a movie track: a decode thread that keeps a queue of upright BGRA frames a
-// little time ahead of the clock, exact seeks (from the keyframe before, frames before the target dropped),
-// the exact frames of a paused or reversed track, and the movie's sound. Its clock is the
+// little time ahead of the clock, exact seeks (from the keyframe before, frames before the target
+// dropped), the exact frames of a paused or reversed track, and the movie's sound. Its clock is the
 // sound's played position while sound plays, else a steady clock; it runs on through a seek
 // while the frame due decodes. The decoding runs at the GUI thread's priority: lowered, it lost
 // the processor to everything else on a busy machine and the frames due came late, and the

@@ -45,11 +45,11 @@ TEST(LazyStubs, FirstCallLoadsTheLibraryAndEveryArgumentReachesTheFunction) {
 
     char text[128];
     const char *format = "%d %ld %s %.2f %.2f %.2f %.2f %.2f %.2f %.2f %.2f %.2f %c";
-    const int n = stub_probe_format(text, sizeof text, format, 7, 123456789012L, "word", 1.25,
-                                    2.5, 3.75, 4.0, 5.25, 6.5, 7.75, 8.0, 9.25, 'z');
+    const int n = stub_probe_format(text, sizeof text, format, 7, 123456789012L, "word", 1.25, 2.5,
+                                    3.75, 4.0, 5.25, 6.5, 7.75, 8.0, 9.25, 'z');
     char expected[128];
-    std::snprintf(expected, sizeof expected, format, 7, 123456789012L, "word", 1.25, 2.5, 3.75,
-                  4.0, 5.25, 6.5, 7.75, 8.0, 9.25, 'z');
+    std::snprintf(expected, sizeof expected, format, 7, 123456789012L, "word", 1.25, 2.5, 3.75, 4.0,
+                  5.25, 6.5, 7.75, 8.0, 9.25, 'z');
     EXPECT_EQ(std::string(text), std::string(expected));
     EXPECT_EQ(n, int(std::string(expected).size()));
 }

@@ -8,15 +8,13 @@ extern "C" {
 
 // Eight integers: six in registers, two on the stack; each weighed differently.
 long stub_probe_integers(long a, long b, long c, long d, long e, long f, long g, long h) {
-    return a + 10 * b + 100 * c + 1000 * d + 10000 * e + 100000 * f + 1000000 * g +
-           10000000 * h;
+    return a + 10 * b + 100 * c + 1000 * d + 10000 * e + 100000 * f + 1000000 * g + 10000000 * h;
 }
 
 // Nine doubles: eight in vector registers, one on the stack; integers between them.
 double stub_probe_doubles(double a, long i, double b, double c, double d, double e, double f,
                           double g, double h, long j, double k) {
-    return a + 2 * b + 3 * c + 4 * d + 5 * e + 6 * f + 7 * g + 8 * h + 9 * k + 100 * i +
-           1000 * j;
+    return a + 2 * b + 3 * c + 4 * d + 5 * e + 6 * f + 7 * g + 8 * h + 9 * k + 100 * i + 1000 * j;
 }
 
 // Variadic, with doubles: the caller says in al how many vector registers carry arguments.

@@ -528,10 +528,14 @@ TEST(TextKeystrokeRepaint, AnyRunOfEditsShowsWhatAFreshLayoutShows) {
         std::vector<Key> keys;
     };
     const std::vector<Case> cases = {
-        {"wrapped, middle: a long word typed", prose, 260, 200, typed("mmmmmmmmmmmmmmmmmmmmmmmmmmmmm")},
+        {"wrapped, middle: a long word typed", prose, 260, 200,
+         typed("mmmmmmmmmmmmmmmmmmmmmmmmmmmmm")},
         {"wrapped, middle: words typed and rubbed out", prose, 260, 210,
          plus(typed("quick brown "), {backspace, backspace, backspace, del, del})},
-        {"wrapped, a line's space taken out and put back", prose, 260, 236,
+        {"wrapped, a line's space taken out and put back",
+         prose,
+         260,
+         236,
          {backspace, backspace, {QStringLiteral(" ")}, {QStringLiteral(" ")}}},
         {"wrapped, start", prose, 260, 0, plus(typed("Start "), {del, del})},
         {"wrapped, end", prose, 260, -1, plus(typed(" the end."), {backspace})},
@@ -539,8 +543,8 @@ TEST(TextKeystrokeRepaint, AnyRunOfEditsShowsWhatAFreshLayoutShows) {
         {"wrapped, pasted and undone", prose, 260, 150, {paste, paste, undo}},
         {"wrapped, typing undone and a key typed", prose, 260, 150,
          plus(typed("abc def "), {undo, {QStringLiteral("z")}})},
-        {"unwrapped lines, middle", QStringLiteral("first line\nsecond line of it\nthird"), 0,
-         20, plus(typed("AV To "), {backspace, newline})},
+        {"unwrapped lines, middle", QStringLiteral("first line\nsecond line of it\nthird"), 0, 20,
+         plus(typed("AV To "), {backspace, newline})},
         {"wrapped, right to left", QStringLiteral(u"\u05E9\u05DC\u05D5\u05DD ").repeated(30), 260,
          60, plus(typed(QStringLiteral(u"\u05D0\u05D1 ")), {backspace})},
         {"wrapped, combining marks", prose, 260, 200,

@@ -74,8 +74,8 @@ protected:
     }
     void TearDown() override {
         // A capture's closing steps (the card, the toast) belong to the test that took it.
-        EXPECT_TRUE(test::eventuallyTrue([] { return PostCapturePipeline::unfinished() == 0; },
-                                         5000));
+        EXPECT_TRUE(
+            test::eventuallyTrue([] { return PostCapturePipeline::unfinished() == 0; }, 5000));
         CaptureCoordinator::shared().resetForTesting();
         CaptureFlowHooks::shared() = CaptureFlowHooks{};
         Settings::shared().setInt(SettingsKeys::selfTimerSeconds.key, 5);

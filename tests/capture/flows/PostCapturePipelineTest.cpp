@@ -2,15 +2,15 @@
 
 #include "../../kit/SourceLanguage.h"
 
-#include <gtest/gtest.h>
 #include <QCoreApplication>
-#include <chrono>
-#include <thread>
 #include <atomic>
+#include <chrono>
 #include <functional>
+#include <gtest/gtest.h>
 #include <map>
 #include <optional>
 #include <string>
+#include <thread>
 
 using namespace pictavo;
 

@@ -71,13 +71,15 @@ TEST(ParagraphRewrap, AnEditGivesTheLinesOfAWholeWrap) {
         {"a kerned pair made", 14, 1, 0, "AV To "},
         {"near the end", -2, 0, 0, "end"},
         {"near the start", 1, 2, 0, "x"},
-        {"non-Latin text typed: wrapped whole", 12, 3, 0, QStringLiteral(u"\u05E9\u05DC\u05D5\u05DD ")},
+        {"non-Latin text typed: wrapped whole", 12, 3, 0,
+         QStringLiteral(u"\u05E9\u05DC\u05D5\u05DD ")},
         {"a combining mark typed: wrapped whole", 12, 3, 0, QStringLiteral(u"e\u0301")},
     };
     struct Style {
         const char *name;
         double size, width, spacing;
-    } styles[] = {{"22 pt at 640", 22, 640, 0}, {"16 pt at 300", 16, 300, 0},
+    } styles[] = {{"22 pt at 640", 22, 640, 0},
+                  {"16 pt at 300", 16, 300, 0},
                   {"spaced 24 pt at 420", 24, 420, 0.08}};
     for (const Style &s : styles) {
         const Wrapping w = wrapping(s.size, s.width, s.spacing);

@@ -1,11 +1,11 @@
 // What start-up makes ahead for the first editor window: the window finds it ready and looks as it
 // does when it makes everything itself.
+#include "editor/window/EditorWarmUp.h"
 #include "EditorWindowFixture.h"
 #include "document/presets/PresetStore.h"
 #include "editor/framing/FramingInspector.h"
 #include "editor/framing/FramingPresetSection.h"
 #include "editor/framing/FramingPresetThumbs.h"
-#include "editor/window/EditorWarmUp.h"
 #include "kit/presets/PresetCardView.h"
 #include "kit/presets/PresetThumb.h"
 

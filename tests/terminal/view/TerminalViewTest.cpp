@@ -20,8 +20,10 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QBackingStore>
 #include <QClipboard>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFocusEvent>
 #include <QGuiApplication>
@@ -31,19 +33,17 @@
 #include <QPaintEvent>
 #include <QProcess>
 #include <QRegion>
-#include <QBackingStore>
 #include <QScreen>
 #include <QScrollBar>
 #include <QStandardPaths>
 #include <QStyle>
-#include <QElapsedTimer>
 #include <QTest>
 #include <QVariantAnimation>
-#include <qpa/qplatformbackingstore.h>
 #include <cctype>
 #include <chrono>
 #include <cmath>
 #include <gtest/gtest.h>
+#include <qpa/qplatformbackingstore.h>
 #include <thread>
 
 using namespace pictavo::term;
@@ -688,8 +688,8 @@ namespace {
     do {
         QTest::qWait(100);
         QApplication::processEvents();
-        shown = view.screen()->grabWindow(view.winId()).toImage().convertToFormat(
-            QImage::Format_RGB32);
+        shown =
+            view.screen()->grabWindow(view.winId()).toImage().convertToFormat(QImage::Format_RGB32);
         fresh = view.grab().toImage().convertToFormat(QImage::Format_RGB32);
         if (shown == fresh)
             return ::testing::AssertionSuccess();
