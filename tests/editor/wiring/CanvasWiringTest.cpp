@@ -496,7 +496,16 @@ TEST_F(EditorWiring, SaveAndCloseKeysTakeTheTypedKeysRoute) {
     ASSERT_EQ(e.document().currentHistoryURL, std::optional(file));
     addRectangle(e);
     ASSERT_TRUE(e.hasUnsavedEdits());
-    e.canvas()->setFocus();
+    // Typed keys reach the active window's focused canvas. An earlier test's window leaving the
+    // screen late (on a busy machine) can take the activation away from this one, and a widget
+    // of an inactive window never holds the focus: activate it again before typing.
+    const auto typeIntoCanvas = [&e] {
+        e.window()->activateWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(e.window()));
+        e.canvas()->setFocus();
+        EXPECT_EQ(QApplication::focusWidget(), static_cast<QWidget *>(e.canvas()));
+    };
+    typeIntoCanvas();
     EXPECT_TRUE(e.debugKeyEquivalent(QStringLiteral("s"), Qt::ControlModifier));
     EXPECT_FALSE(e.hasUnsavedEdits());
     const auto saved = CapturedImage::load(file);
@@ -517,6 +526,7 @@ TEST_F(EditorWiring, SaveAndCloseKeysTakeTheTypedKeysRoute) {
     // Ctrl+W asks about the unsaved edits; Escape keeps the window.
     addRectangle(e);
     answerQuestions({});
+    typeIntoCanvas();
     EXPECT_TRUE(e.debugKeyEquivalent(QStringLiteral("w"), Qt::ControlModifier));
     settle();
     EXPECT_TRUE(EditorRegistry::shared().isOpen(&e));
