@@ -12,8 +12,10 @@
 
 #include <QBuffer>
 #include <QPainter>
+#include <atomic>
 #include <chrono>
 #include <gtest/gtest.h>
+#include <thread>
 
 using namespace pictavo;
 
@@ -363,6 +365,40 @@ TEST(AnnoImageCache, CostIsPixelBytes) {
     EXPECT_FALSE(cache.contains(a));
     EXPECT_TRUE(cache.contains(b) && cache.contains(c));
     EXPECT_TRUE(cache.image(QByteArray("not an image")).isNull());
+}
+
+// The bands of one repaint ask for a new picture at the same moment: it is decoded once, and
+// every band gets that picture.
+TEST(AnnoImageCache, BandsAskingAtOnceShareOneDecode) {
+    QImage image(2400, 1600, QImage::Format_ARGB32);
+    image.fill(0xff3060c0);
+    QByteArray bytes;
+    QBuffer b(&bytes);
+    b.open(QIODevice::WriteOnly);
+    image.save(&b, "PNG");
+    AnnoImageCache cache;
+    constexpr int bands = 8;
+    std::vector<QImage> got(bands);
+    std::atomic<int> ready{0};
+    std::vector<std::thread> threads;
+    for (int i = 0; i < bands; ++i)
+        threads.emplace_back([&, i] {
+            ++ready;
+            while (ready.load() < bands)
+                std::this_thread::yield();
+            got[i] = cache.image(bytes);
+        });
+    for (auto &t : threads)
+        t.join();
+    EXPECT_EQ(cache.decodes(), 1u);
+    for (const QImage &g : got) {
+        ASSERT_FALSE(g.isNull());
+        EXPECT_EQ(g.cacheKey(), got[0].cacheKey());
+    }
+    // Bytes that do not decode are tried again on the next ask, and give nothing either time.
+    EXPECT_TRUE(cache.image(QByteArray("not an image")).isNull());
+    EXPECT_TRUE(cache.image(QByteArray("not an image")).isNull());
+    EXPECT_EQ(cache.decodes(), 3u);
 }
 
 // On screen the view's colour is left out under an opaque solid background: at zooms and offsets

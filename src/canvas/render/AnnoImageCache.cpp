@@ -25,21 +25,46 @@ QImage decode(const QByteArray &bytes) {
 } // namespace
 
 QImage AnnoImageCache::image(const QByteArray &encoded) {
+    std::promise<QImage> promise;
+    std::shared_future<QImage> decodingElsewhere;
     {
         const std::lock_guard lock(mutex_);
         if (const auto it = index_.find(view(encoded)); it != index_.end()) {
             entries_.splice(entries_.begin(), entries_, it->second);
             return it->second->image;
         }
+        if (const auto it = pending_.find(view(encoded)); it != pending_.end()) {
+            decodingElsewhere = it->second;
+        } else {
+            pending_.emplace(view(encoded), promise.get_future().share());
+            ++decodes_;
+        }
     }
-    // Decoded unlocked: another band may decode the same bytes meanwhile, and the first kept
-    // stays.
-    QImage decoded = decode(encoded);
-    if (decoded.isNull())
-        return {};
-    const std::lock_guard lock(mutex_);
-    if (const auto it = index_.find(view(encoded)); it != index_.end())
-        return it->second->image;
+    if (decodingElsewhere.valid())
+        return decodingElsewhere.get();
+    // Decoded unlocked: the bands of a repaint that need other pictures go on meanwhile.
+    QImage decoded;
+    try {
+        decoded = decode(encoded);
+    } catch (...) {
+        {
+            const std::lock_guard lock(mutex_);
+            pending_.erase(view(encoded));
+        }
+        promise.set_value(QImage());
+        throw;
+    }
+    {
+        const std::lock_guard lock(mutex_);
+        pending_.erase(view(encoded));
+        if (!decoded.isNull())
+            insert(encoded, decoded);
+    }
+    promise.set_value(decoded);
+    return decoded;
+}
+
+void AnnoImageCache::insert(const QByteArray &encoded, const QImage &decoded) {
     const std::int64_t cost = decoded.sizeInBytes();
     entries_.push_front(Entry{encoded, decoded, cost});
     index_.emplace(view(entries_.front().key), entries_.begin());
@@ -50,7 +75,6 @@ QImage AnnoImageCache::image(const QByteArray &encoded) {
         index_.erase(view(last.key));
         entries_.pop_back();
     }
-    return decoded;
 }
 
 bool AnnoImageCache::contains(const QByteArray &encoded) const {
@@ -61,6 +85,11 @@ bool AnnoImageCache::contains(const QByteArray &encoded) const {
 std::int64_t AnnoImageCache::totalCost() const {
     const std::lock_guard lock(mutex_);
     return total_;
+}
+
+std::size_t AnnoImageCache::decodes() const {
+    const std::lock_guard lock(mutex_);
+    return decodes_;
 }
 
 std::size_t AnnoImageCache::count() const {

@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QImage>
 #include <cstdint>
+#include <future>
 #include <list>
 #include <mutex>
 #include <string_view>
@@ -29,6 +30,9 @@ public:
     void remove(const QByteArray &encoded);
     std::int64_t totalCost() const;
     std::size_t count() const;
+    // How many times bytes were decoded (a picture asked for by several bands at once is
+    // decoded once).
+    std::size_t decodes() const;
 
 private:
     struct Entry {
@@ -37,6 +41,8 @@ private:
         std::int64_t cost;
     };
     using List = std::list<Entry>;
+    // Keeps a decoded picture, dropping the least recently used past the limit. Locked by the caller.
+    void insert(const QByteArray &encoded, const QImage &decoded);
     static std::string_view view(const QByteArray &b) {
         return {b.constData(), std::size_t(b.size())};
     }
@@ -45,6 +51,10 @@ private:
     std::int64_t total_ = 0;
     List entries_; // most recent first
     std::unordered_map<std::string_view, List::iterator> index_;
+    // Pictures being decoded, keyed on the decoding caller's bytes (alive until it is done);
+    // a second caller waits for that result instead of decoding the same bytes again.
+    std::unordered_map<std::string_view, std::shared_future<QImage>> pending_;
+    std::size_t decodes_ = 0;
     mutable std::mutex mutex_;
 };
 
