@@ -41,7 +41,8 @@ private:
         std::int64_t cost;
     };
     using List = std::list<Entry>;
-    // Keeps a decoded picture, dropping the least recently used past the limit. Locked by the caller.
+    // Keeps a decoded picture, dropping the least recently used past the limit. Locked by the
+    // caller.
     void insert(const QByteArray &encoded, const QImage &decoded);
     static std::string_view view(const QByteArray &b) {
         return {b.constData(), std::size_t(b.size())};
