@@ -85,6 +85,24 @@ void report(benchmark::State &state, const std::vector<double> &samples,
         state.counters["shape_hit_rate"] = hitRate;
 }
 
+// Times one `draw(painter)` into `image` per iteration: the wall clock and the thread's
+// processor time in ms.
+template <typename Draw>
+void timeRepaints(benchmark::State &state, QImage &image, Draw &&draw, std::vector<double> &samples,
+                  std::vector<double> &cpu) {
+    for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
+        const double cpuStart = threadCpuMs();
+        QPainter p(&image);
+        draw(p);
+        p.end();
+        cpu.push_back(threadCpuMs() - cpuStart);
+        samples.push_back(
+            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
+                .count());
+    }
+}
+
 // range(0): scale; range(1): 0 = whole screen, 1 = one row; range(2): 1 = glyphs copied from
 // kept pictures, 0 = every glyph rasterised and blended by Qt (the drawing before the copies).
 void BM_TerminalContentsRepaint(benchmark::State &state) {
@@ -95,18 +113,13 @@ void BM_TerminalContentsRepaint(benchmark::State &state) {
     const QRectF dirty =
         oneRow ? QRectF(0, 30 * ch, screen.size.width(), ch) : QRectF(QPointF(), screen.size);
     std::vector<double> samples, cpu;
-    for (auto _ : state) {
-        const auto start = std::chrono::steady_clock::now();
-        const double cpuStart = threadCpuMs();
-        QPainter p(&screen.image);
-        screen.painter.drawTerminalContents(
-            p, dirty, screen.size, ContentsSource::live(*screen.terminal, screen.rowBuilder));
-        p.end();
-        cpu.push_back(threadCpuMs() - cpuStart);
-        samples.push_back(
-            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
-                .count());
-    }
+    timeRepaints(
+        state, screen.image,
+        [&](QPainter &p) {
+            screen.painter.drawTerminalContents(
+                p, dirty, screen.size, ContentsSource::live(*screen.terminal, screen.rowBuilder));
+        },
+        samples, cpu);
     report(state, samples, cpu, screen.painter.shaper().hitRate());
     // Bands of the area cleared before the rows were drawn (none where the rows' backgrounds
     // cover it).
@@ -120,6 +133,38 @@ void BM_TerminalContentsRepaint(benchmark::State &state) {
 BENCHMARK(BM_TerminalContentsRepaint)
     ->ArgsProduct({{1, 2}, {0, 1}, {0, 1}})
     ->ArgNames({"scale", "oneRow", "copies"})
+    ->Unit(benchmark::kMillisecond);
+
+// Whole repaints of a screen that changed since the last one, as `cat` makes them: the screen
+// above and the same screen scrolled up by a line, drawn in turn into one image, so that every
+// row shows what the row below it showed the frame before (in other colours; the uncoloured wide
+// characters and box drawing stay in place). Reported as for BM_TerminalContentsRepaint.
+void BM_TerminalContentsRepaintScrolled(benchmark::State &state) {
+    Screen screen(double(state.range(0)));
+    TerminalOptions o;
+    o.cols = cols;
+    o.rows = rows;
+    Terminal scrolled(nullptr, o);
+    scrolled.feed(bench::screenBytes() + "\r\n\x1b[35mone more line\x1b[0m");
+    RowBuilder scrolledRows{screen.colors, screen.styles};
+    std::vector<double> samples, cpu;
+    bool odd = false;
+    timeRepaints(
+        state, screen.image,
+        [&](QPainter &p) {
+            odd = !odd;
+            screen.painter.drawTerminalContents(
+                p, QRectF(QPointF(), screen.size), screen.size,
+                odd ? ContentsSource::live(scrolled, scrolledRows)
+                    : ContentsSource::live(*screen.terminal, screen.rowBuilder));
+        },
+        samples, cpu);
+    report(state, samples, cpu, screen.painter.shaper().hitRate());
+}
+BENCHMARK(BM_TerminalContentsRepaintScrolled)
+    ->Arg(1)
+    ->Arg(2)
+    ->ArgName("scale")
     ->Unit(benchmark::kMillisecond);
 
 // What a glyph first seen in a colour costs: its kept picture made (the glyph drawn by Qt into
