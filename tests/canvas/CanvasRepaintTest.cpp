@@ -334,9 +334,10 @@ TEST(RepaintDamage, AnAnnotationAddedOrTakenAwayDamagesItsOwnArea) {
             EXPECT_TRUE(repaintCovers(*areas, c.box)) << c.name;
             // The others' boxes stay out of it (they lie 200 points apart).
             for (std::size_t i = 0; i < 6; ++i)
-                if (i != *c.damaged)
+                if (i != *c.damaged) {
                     EXPECT_FALSE(repaintMeets(*areas, QRectF(base[i].start, base[i].end)))
                         << c.name << ": box " << i;
+                }
         }
     }
 }

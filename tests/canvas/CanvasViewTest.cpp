@@ -437,11 +437,14 @@ TEST(KeyframeAtPlayhead, AKeyNearAnotherReplacesItElseItIsAddedInOrder) {
         Annotation a = keyedSpan(0, 10);
         a.animKeys = keys;
         EXPECT_EQ(keyTimes(a), c.after) << c.t;
-        for (std::size_t i = 0; i < keys.size(); ++i)
-            if (keys[i].t == c.t)
+        for (std::size_t i = 0; i < keys.size(); ++i) {
+            if (keys[i].t == c.t) {
                 EXPECT_EQ(keys[i].ease, KeyframeEase::linear) << "the new key is in place";
-        if (c.replaced != std::size_t(-1))
+            }
+        }
+        if (c.replaced != std::size_t(-1)) {
             EXPECT_EQ(keys.size(), 3u) << c.t;
+        }
     }
 }
 

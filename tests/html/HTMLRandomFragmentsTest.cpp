@@ -60,8 +60,9 @@ TEST(HTMLRandomFragments, EveryFragmentGivesAResultOrAFailAndFreesTheGate) {
                 HTMLRenderer::shared().extractScene(html, 150, 1, std::move(done));
             });
             ASSERT_TRUE(r);
-            if (const auto *scene = std::get_if<nlohmann::json>(&*r))
+            if (const auto *scene = std::get_if<nlohmann::json>(&*r)) {
                 EXPECT_TRUE(scene->contains("parts"));
+            }
         } else {
             const auto r = test::awaitHTML<std::vector<HTMLRenderer::Part>>([&](auto done) {
                 HTMLRenderer::shared().renderParts(html, 150, 1.5, std::move(done));

@@ -263,8 +263,9 @@ TEST_F(MattingDownload, AFetchCutShortLeavesNothingBehindAndAWholeOneAppearsOnly
             EXPECT_EQ(listing, existedBefore ? std::set<std::string>{"cut.download"}
                                              : std::set<std::string>{})
                 << label;
-            if (existedBefore)
+            if (existedBefore) {
                 EXPECT_TRUE(fileBytes(destination) == "the file from before") << label;
+            }
         }
     }
     EXPECT_TRUE(MattingStore::httpFetch(
