@@ -1,5 +1,6 @@
 #include "media/MovieFrames.h"
 
+#include "platform/LazyLibrary.h"
 #include "platform/MovieFrameTime.h"
 
 extern "C" {
@@ -145,6 +146,8 @@ MovieFrames::~MovieFrames() = default;
 std::unique_ptr<MovieFrames> MovieFrames::open(const std::filesystem::path &path, bool *noVideo,
                                                std::string *error) {
     *noVideo = false;
+    if (!LazyLibrary::ensure(LazyLibrary::Group::video, error))
+        return nullptr;
     std::error_code ec;
     std::unique_ptr<MovieFrames> m(new MovieFrames);
     Impl &i = *m->d;

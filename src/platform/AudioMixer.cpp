@@ -2,6 +2,7 @@
 
 #include "platform/AudioReader.h"
 #include "platform/DebugLog.h"
+#include "platform/LazyLibrary.h"
 
 extern "C" {
 #include <libavcodec/avcodec.h>
@@ -60,6 +61,8 @@ std::optional<std::string> whyUnreadable(const std::filesystem::path &file) {
         return ec ? ec.message() : std::string("no such file");
     if (!std::filesystem::is_regular_file(status))
         return "not a regular file";
+    if (std::string why; !LazyLibrary::ensure(LazyLibrary::Group::video, &why))
+        return why;
     AVFormatContext *format = nullptr;
     int r = avformat_open_input(&format, file.c_str(), nullptr, nullptr);
     if (r < 0)
@@ -285,6 +288,8 @@ std::optional<AudioMixer::MuxError> AudioMixer::mux(const std::filesystem::path 
     };
     if (!unreadable_.empty())
         return unreadable(unreadable_.front());
+    if (std::string why; !LazyLibrary::ensure(LazyLibrary::Group::video, &why))
+        return setup(why);
     std::unique_ptr<Reader> mix;
     if (hasSegments()) {
         mix = read(parameters, 0, duration);

@@ -1,5 +1,7 @@
 #include "platform/AudioPeaks.h"
 
+#include "platform/LazyLibrary.h"
+
 extern "C" {
 #include <libavcodec/avcodec.h>
 #include <libavformat/avformat.h>
@@ -66,6 +68,8 @@ std::vector<float> compute(const std::filesystem::path &file, double bucketsPerS
         return {};
     struct stat st {};
     if (::stat(file.c_str(), &st) != 0 || !S_ISREG(st.st_mode))
+        return {};
+    if (!LazyLibrary::ensure(LazyLibrary::Group::video))
         return {};
     Decoder d;
     if (avformat_open_input(&d.format, file.c_str(), nullptr, nullptr) < 0 ||

@@ -1,6 +1,7 @@
 #include "platform/AudioTempo.h"
 
 #include "platform/AvFilterLibrary.h"
+#include "platform/LazyLibrary.h"
 
 extern "C" {
 #include <libavutil/channel_layout.h>
@@ -67,6 +68,9 @@ private:
 
 std::unique_ptr<AudioTempo> AudioTempo::make(double factor) {
     if (!std::isfinite(factor) || factor <= 0 || factor > 100)
+        return nullptr;
+    // The filter library comes on its own, but the frames it is fed are FFmpeg's utilities'.
+    if (!LazyLibrary::ensure(LazyLibrary::Group::video))
         return nullptr;
     const AvFilterLibrary *av = AvFilterLibrary::get();
     if (!av)

@@ -320,7 +320,7 @@ HttpClient &HttpClient::shared() {
     return client;
 }
 
-HttpClient::HttpClient() : worker_(std::make_unique<Worker>()) {}
+HttpClient::HttpClient() = default;
 
 HttpClient::~HttpClient() = default;
 
@@ -333,6 +333,7 @@ void HttpClient::start(HttpRequest request, Completion completion) {
     auto t = std::make_unique<HttpTransfer>();
     t->request = std::move(request);
     t->completion = std::move(completion);
+    std::call_once(workerMade_, [this] { worker_ = std::make_unique<Worker>(); });
     worker_->enqueue(std::move(t));
 }
 

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <utility>
 #include <vector>
@@ -82,6 +83,9 @@ public:
 
 private:
     struct Worker;
+    // Made by the first `start`, once libcurl is known to open: the client itself is made by
+    // whoever asks for it first, before any check of the library.
+    std::once_flag workerMade_;
     std::unique_ptr<Worker> worker_;
 };
 

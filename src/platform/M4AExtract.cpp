@@ -1,6 +1,7 @@
 #include "platform/M4AExtract.h"
 
 #include "platform/AudioReader.h"
+#include "platform/LazyLibrary.h"
 
 extern "C" {
 #include <libavcodec/avcodec.h>
@@ -189,6 +190,8 @@ Result extract(const std::filesystem::path &movie, const std::filesystem::path &
     std::error_code ec;
     if (!std::filesystem::is_regular_file(movie, ec))
         return fail(error, "not a regular file: " + movie.string());
+    if (std::string why; !LazyLibrary::ensure(LazyLibrary::Group::video, &why))
+        return fail(error, why);
     AVFormatContext *raw = nullptr;
     int r = avformat_open_input(&raw, movie.c_str(), nullptr, nullptr);
     if (r < 0)

@@ -1,5 +1,7 @@
 #include "platform/MovieRewrap.h"
 
+#include "platform/LazyLibrary.h"
+
 extern "C" {
 #include <libavcodec/avcodec.h>
 #include <libavformat/avformat.h>
@@ -43,6 +45,8 @@ bool fail(std::string *error, const std::string &text) {
 
 bool rewrap(const std::filesystem::path &movie, const std::filesystem::path &target, bool m4v,
             std::string *error) {
+    if (std::string why; !LazyLibrary::ensure(LazyLibrary::Group::video, &why))
+        return fail(error, why);
     AVFormatContext *rawIn = nullptr;
     int r = avformat_open_input(&rawIn, movie.c_str(), nullptr, nullptr);
     if (r < 0)

@@ -7,7 +7,9 @@ then a movie is opened and exported (FFmpeg's demuxers, decoders, scaler and enc
 phrase transcribed (PocketSphinx, through FFmpeg's audio decoding), the picture's subject and
 faces asked for (OpenCV's saliency and face modules) and a packaged matting model downloaded from
 a local server and unpacked (libcurl, libarchive): each answers as it should, and afterwards the
-library it needed is mapped, while those no step needed are not.
+library it needed is mapped, while those no step needed are not. Then, started with some of
+those libraries replaced by files that cannot be loaded, the features that need them each fail
+with their usual answer, and the program keeps running.
 
 Usage: first_use_libraries.py PICTAVO [stubs|linked]    (needs ffmpeg and espeak-ng)
 `linked`: a build that links these libraries (see startup-libraries.sh): the features are run,
@@ -183,21 +185,35 @@ def features_map_their_libraries():
         stop_program(app, work)
 
 
+def start_without(work, sonames):
+    """The program started with each of `sonames` replaced by an empty file that cannot be
+    loaded (found first through LD_LIBRARY_PATH), and a model server holding one package;
+    answers the program, a client connected to it, the server and the diagnostic log's path."""
+    home = os.path.join(work, "home")
+    broken = os.path.join(work, "broken")
+    os.makedirs(broken)
+    for soname in sonames:
+        open(os.path.join(broken, soname), "wb").close()
+    server, address, _ = serve_package(work)
+    fresh_home(home, {"playSounds": False, "onboardingCompleted": True})
+    app, c = start_program(PROGRAM, home, os.path.join(work, "out.log"),
+                           {"QT_QPA_PLATFORM": os.environ.get("QT_QPA_PLATFORM", "offscreen"),
+                            "PICTAVO_MATTING_SERVER": address, "LD_LIBRARY_PATH": broken})
+    log = os.path.join(home, ".local", "share", "com.zantrel.Pictavo", "tester.log")
+    return app, c, server, log
+
+
+def read_log(log):
+    return open(log, encoding="utf-8", errors="replace").read() if os.path.isfile(log) else ""
+
+
 def missing_library_fails_its_feature_only():
     """libarchive replaced by a file that cannot be loaded: the program starts all the same, and
     the download that needs it fails with its usual answer, naming the library in the log."""
     work = tempfile.mkdtemp(prefix="pictavo-first-use-missing-")
-    home = os.path.join(work, "home")
-    broken = os.path.join(work, "broken")
-    os.makedirs(broken)
-    open(os.path.join(broken, "libarchive.so.13"), "wb").close()
     app = None
     try:
-        server, address, _ = serve_package(work)
-        fresh_home(home, {"playSounds": False, "onboardingCompleted": True})
-        app, c = start_program(PROGRAM, home, os.path.join(work, "out.log"),
-                               {"QT_QPA_PLATFORM": os.environ.get("QT_QPA_PLATFORM", "offscreen"),
-                                "PICTAVO_MATTING_SERVER": address, "LD_LIBRARY_PATH": broken})
+        app, c, server, log = start_without(work, ["libarchive.so.13"])
         check(c.call({"cmd": "ping"}, 30) == {"ok": True},
               "without a loadable libarchive the program starts")
         r = c.call({"cmd": "downloadMatting", "model": "birefnet"}, 120)
@@ -205,19 +221,67 @@ def missing_library_fails_its_feature_only():
               f"the download that needs it fails with its error: {r}")
         check(app.poll() is None, "the program still runs")
         server.shutdown()
-        log = os.path.join(home, ".local", "share", "com.zantrel.Pictavo", "tester.log")
-        text = open(log, encoding="utf-8", errors="replace").read() if os.path.isfile(log) else ""
-        check("cannot open the archive libraries: libarchive.so.13" in text,
+        check("cannot open the archive libraries: libarchive.so.13" in read_log(log),
               "the diagnostic log names the library that could not be opened")
+    finally:
+        stop_program(app, work)
+
+
+def answer(c, request, timeout):
+    """The program's reply, or why there was none (it stopped mid-request, as a stub called
+    before its library was checked stops it)."""
+    try:
+        return c.call(request, timeout)
+    except (OSError, RuntimeError, ValueError) as e:
+        return {"noReply": str(e)}
+
+
+def missing_libraries_fail_their_features_only():
+    """FFmpeg's formats and libcurl replaced by files that cannot be loaded: every feature below
+    reaches its library through a different entry point, and each fails with its usual answer
+    rather than stopping the program, the diagnostic log naming what could not be opened. The
+    sonames come from the build (PICTAVO_SONAME_AVFORMAT, PICTAVO_SONAME_CURL)."""
+    work = tempfile.mkdtemp(prefix="pictavo-first-use-unloadable-")
+    avformat = os.environ["PICTAVO_SONAME_AVFORMAT"]
+    curl = os.environ["PICTAVO_SONAME_CURL"]
+    movie = os.path.join(work, "movie.mp4")
+    subprocess.run(["ffmpeg", "-v", "error", "-f", "lavfi", "-i", "testsrc=size=160x120:rate=15",
+                    "-t", "1", "-c:v", "libx264", "-pix_fmt", "yuv420p", movie], check=True)
+    app = None
+    try:
+        app, c, server, log = start_without(work, [avformat, curl])
+        check(c.call({"cmd": "ping"}, 30) == {"ok": True},
+              "without loadable FFmpeg and libcurl the program starts")
+        cases = [
+            ({"cmd": "openVideo", "path": movie}, "a movie opened in the video editor"),
+            ({"cmd": "sceneCuts", "path": movie}, "a movie's cuts (its frames read in order)"),
+            ({"cmd": "colorSample", "path": movie, "t": 0, "x": 0, "y": 0, "w": 8, "h": 8},
+             "a movie's colour (one frame read)"),
+            ({"cmd": "downloadMatting", "model": "birefnet"}, "a model downloaded"),
+        ]
+        for request, what in cases:
+            r = answer(c, request, 120)
+            check(r.get("ok") is False and isinstance(r.get("error"), str) and r["error"],
+                  f"{what} fails with its error: {r}")
+            check(app.poll() is None, f"the program still runs after {what}")
+            if app.poll() is not None:
+                break
+        server.shutdown()
+        text = read_log(log)
+        for group, soname in (("video", avformat), ("cloud", curl)):
+            check(f"cannot open the {group} libraries: {soname}" in text,
+                  f"the diagnostic log names {soname}")
+        check("cannot call" not in text, "no call reached a library that could not be opened")
     finally:
         stop_program(app, work)
 
 
 def main():
     features_map_their_libraries()
-    # A build that links libarchive would not start without it.
+    # A build that links these libraries would not start without them.
     if STUBS:
         missing_library_fails_its_feature_only()
+        missing_libraries_fail_their_features_only()
     return 1 if failures else 0
 
 

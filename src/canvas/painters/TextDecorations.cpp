@@ -7,6 +7,7 @@
 #include "document/text/GlyphFace.h"
 #include "document/text/TextLayout.h"
 #include "document/text/TextLineSetting.h"
+#include "document/text/TextMetrics.h"
 #include "imaging/OffscreenLayer.h"
 #include "platform/DebugLog.h"
 
@@ -39,12 +40,7 @@ void paintOver(QPainter &p, const PaintSource &paint, const QRectF &rect, double
 }
 
 double alignOffset(std::int64_t align, const TextMetrics &m, std::size_t i) {
-    const double w = i < m.lineWidths.size() ? m.lineWidths[i] : 0;
-    if (align == 2)
-        return m.blockW - w;
-    if (align == 1)
-        return (m.blockW - w) / 2;
-    return 0;
+    return textAlignOffset(align, m.blockW, i < m.lineWidths.size() ? m.lineWidths[i] : 0);
 }
 
 double ascentOf(const TextMetrics &m) {

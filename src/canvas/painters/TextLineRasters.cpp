@@ -6,6 +6,7 @@
 #include "document/text/TextGlyphOutlines.h"
 #include "document/text/TextLayout.h"
 #include "document/text/TextLineSetting.h"
+#include "document/text/TextMetrics.h"
 
 #include <QPaintDevice>
 #include <QPaintEngine>
@@ -50,10 +51,6 @@ bool servedPainter(const QPainter &p) {
 bool samePlacementOf(const QTransform &a, const QTransform &b) {
     return a.m11() == b.m11() && a.m22() == b.m22() && a.type() == b.type() &&
            std::abs(a.dx() - b.dx()) < samePlacement && std::abs(a.dy() - b.dy()) < samePlacement;
-}
-
-double alignOffset(std::int64_t align, double blockW, double width) {
-    return align == 1 ? (blockW - width) * 0.5 : align == 2 ? blockW - width : 0;
 }
 
 // The metrics with every line but the chosen ones emptied: the glyph outlines of those lines
@@ -127,7 +124,7 @@ bool TextLineRasters::draw(QPainter &p, const Annotation &a, double alpha) {
     for (std::size_t i = 0; i < n; ++i) {
         Line &line = lines_[i];
         const double x =
-            alignOffset(a.textAlign, m.blockW, i < m.lineWidths.size() ? m.lineWidths[i] : 0);
+            textAlignOffset(a.textAlign, m.blockW, i < m.lineWidths.size() ? m.lineWidths[i] : 0);
         const double y = ascent + m.lineH * double(i);
         if (line.glyphs && line.text == m.lines[i] && line.x == x && line.y == y)
             continue;

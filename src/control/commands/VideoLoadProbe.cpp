@@ -2,6 +2,7 @@
 
 #include "document/library/CaptureFiles.h"
 #include "platform/DebugLog.h"
+#include "platform/LazyLibrary.h"
 #include "video/model/VideoProjectStore.h"
 
 #include <QFile>
@@ -102,6 +103,8 @@ std::optional<std::string> probeOpenableVideo(const std::filesystem::path &path)
             return std::nullopt;
         return "could not read " + name + " as a blank video project";
     }
+    if (std::string why; !LazyLibrary::ensure(LazyLibrary::Group::video, &why))
+        return "cannot open " + name + ": " + why;
     if (hasVideoStream(path))
         return std::nullopt;
     return "no video track in " + name + " — not a file this app can open as video";

@@ -80,7 +80,7 @@ std::vector<QRectF> perLineBoxRects(QPointF origin, const TextMetrics &m, std::i
     std::vector<QRectF> rects;
     for (std::size_t i = 0; i < m.lineWidths.size(); ++i) {
         const double v = std::max(m.lineWidths[i], 0.2 * th);
-        const double offset = align == 2 ? m.blockW - v : align == 1 ? (m.blockW - v) / 2 : 0;
+        const double offset = textAlignOffset(align, m.blockW, v);
         double c = c0;
         const QString text = i < m.lines.size() ? m.lines[i] : QString();
         if (!text.isEmpty()) {

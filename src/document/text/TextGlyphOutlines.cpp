@@ -40,14 +40,6 @@ double plainShear(const Annotation &a, const SetGlyphRun &run) {
     return a.isItalic && !run.face->italic() ? syntheticItalicShear : 0;
 }
 
-double alignOffset(std::int64_t align, double blockW, double width) {
-    if (align == 1)
-        return (blockW - width) * 0.5;
-    if (align == 2)
-        return blockW - width;
-    return 0;
-}
-
 double widthAt(const TextMetrics &m, std::size_t i) {
     return i < m.lineWidths.size() ? m.lineWidths[i] : 0;
 }
@@ -75,7 +67,7 @@ void forEachPlainGlyph(const Annotation &a, QPointF origin, const TextMetrics &m
         if (m.lines[i].isEmpty())
             continue;
         const SetLine set = TextLineSetting::setLine(m.lines[i], attrs);
-        const double x0 = origin.x() + alignOffset(a.textAlign, m.blockW, widthAt(m, i));
+        const double x0 = origin.x() + textAlignOffset(a.textAlign, m.blockW, widthAt(m, i));
         const double y = origin.y() + baseAscent + m.lineH * double(i);
         for (const SetGlyphRun &run : set.runs) {
             const double shear = plainShear(a, run);
@@ -160,7 +152,7 @@ std::vector<ColorPath> textGlyphColorPaths(const Annotation &a, QPointF origin,
         if (styled[i].text.isEmpty())
             continue;
         const SetLine set = TextLineSetting::setLine(styled[i], TextLayout::textAttrs(m.font));
-        const double x0 = origin.x() + alignOffset(a.textAlign, m.blockW, widthAt(m, i));
+        const double x0 = origin.x() + textAlignOffset(a.textAlign, m.blockW, widthAt(m, i));
         const double y = origin.y() + baseline + m.lineH * double(i);
         for (const SetGlyphRun &run : set.runs) {
             auto group = std::find_if(groups.begin(), groups.end(),
@@ -299,7 +291,7 @@ QPainterPath textGlyphPathOnPath(const Annotation &a, const TextBaselinePath &ba
         return out;
     const double total = baseline.total;
     const double w1 = widthAt(m, *index);
-    const double s = a.textAlign == 1 ? (total - w1) * 0.5 : a.textAlign == 2 ? total - w1 : 0;
+    const double s = textAlignOffset(a.textAlign, total, w1);
     const SetLine set =
         TextLineSetting::setLine(m.lines[*index], TextLayout::textAttrs(m.font, m.kern));
     for (const SetGlyphRun &run : set.runs) {

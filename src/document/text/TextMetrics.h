@@ -4,6 +4,7 @@
 
 #include <QFont>
 #include <QString>
+#include <cstdint>
 #include <optional>
 #include <vector>
 
@@ -48,5 +49,15 @@ struct TextMetrics {
     double textH = 0;  // tallest ascender-minus-descender (rich text), else 0
     std::optional<std::vector<StyledLine>> attrLines; // rich text only
 };
+
+// Where a line `width` long starts inside a block `blockW` wide, for an annotation's text
+// alignment: 0 left (and any value it does not know), 1 centred, 2 right.
+inline double textAlignOffset(std::int64_t align, double blockW, double width) {
+    if (align == 1)
+        return (blockW - width) / 2;
+    if (align == 2)
+        return blockW - width;
+    return 0;
+}
 
 } // namespace pictavo

@@ -1,5 +1,7 @@
 #include "video/fcpxml/MediaFacts.h"
 
+#include "platform/LazyLibrary.h"
+
 #include <cmath>
 #include <system_error>
 
@@ -14,6 +16,9 @@ MediaFacts MediaFacts::probe(const std::filesystem::path &path) {
     MediaFacts facts;
     std::error_code ec;
     if (!std::filesystem::is_regular_file(path, ec))
+        return facts;
+    // Nothing known, as for a file that cannot be read; the diagnostic log says why.
+    if (!LazyLibrary::ensure(LazyLibrary::Group::video))
         return facts;
     AVFormatContext *format = nullptr;
     if (avformat_open_input(&format, path.c_str(), nullptr, nullptr) < 0)

@@ -73,8 +73,12 @@ bool isYUV(AVPixelFormat format) {
 } // namespace
 
 BGRAConverter::~BGRAConverter() {
-    sws_freeContext(scaler_);
-    av_buffer_pool_uninit(&pool_); // buffers held by images keep the pool until they go
+    // A converter that never converted (its decoder never opened) leaves FFmpeg alone: the
+    // library may be the very thing that could not be opened.
+    if (scaler_)
+        sws_freeContext(scaler_);
+    if (pool_)
+        av_buffer_pool_uninit(&pool_); // buffers held by images keep the pool until they go
 }
 
 AVFramePtr BGRAConverter::convert(const AVFrame *src) {

@@ -1,6 +1,7 @@
 #include "video/sources/MovieDecoder.h"
 
 #include "platform/DebugLog.h"
+#include "platform/LazyLibrary.h"
 #include "platform/MovieFrameTime.h"
 #include "platform/MovieStreamFacts.h"
 #include "video/sources/FrameImage.h"
@@ -18,6 +19,10 @@ std::unique_ptr<MovieDecoder> MovieDecoder::open(const std::filesystem::path &pa
     // Only a regular file: opening a FIFO or a device would wait on it or read without end.
     std::error_code ec;
     if (!std::filesystem::is_regular_file(path, ec))
+        return nullptr;
+    // Every frame reader and player opens its movie here: without FFmpeg there is no movie to
+    // decode, which each of them already reports as a movie that cannot be opened.
+    if (!LazyLibrary::ensure(LazyLibrary::Group::video))
         return nullptr;
     std::unique_ptr<MovieDecoder> d(new MovieDecoder);
     if (avformat_open_input(&d->format_, path.c_str(), nullptr, nullptr) < 0)

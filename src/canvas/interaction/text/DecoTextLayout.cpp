@@ -27,9 +27,7 @@ DecoTextLayout::DecoTextLayout(const Annotation &draft, const TextMetrics &m, do
         starts_.push_back(at);
         lengths_.push_back(len);
         const double w = i < m.lineWidths.size() ? m.lineWidths[i] : carets(int(i)).back();
-        x0_.push_back(draft.textAlign == 2   ? m.blockW - w
-                      : draft.textAlign == 1 ? (m.blockW - w) / 2
-                                             : 0);
+        x0_.push_back(textAlignOffset(draft.textAlign, m.blockW, w));
         at += len;
         if (at < length && text_.at(at) == QLatin1Char('\n'))
             ++at;
@@ -38,7 +36,7 @@ DecoTextLayout::DecoTextLayout(const Annotation &draft, const TextMetrics &m, do
         starts_.push_back(0);
         lengths_.push_back(0);
         carets_.push_back(std::vector<double>{0});
-        x0_.push_back(draft.textAlign == 2 ? m.blockW : draft.textAlign == 1 ? m.blockW / 2 : 0);
+        x0_.push_back(textAlignOffset(draft.textAlign, m.blockW, 0));
     }
 }
 
