@@ -31,10 +31,12 @@
 #include "editor/window/QuitQuestion.h"
 #include "foundation/ImproveReporter.h"
 #include "foundation/Localization.h"
+#include "foundation/LocalizationTables.h"
 #include "foundation/Settings.h"
 #include "foundation/TesterMode.h"
 #include "kit/hosting/EditorKeyWindow.h"
 #include "platform/DebugLog.h"
+#include "platform/Dispatch.h"
 #include "settings/SettingsHooks.h"
 #include "settings/SettingsWindow.h"
 
@@ -130,6 +132,11 @@ int main(int argc, char **argv) {
 
     pictavo::Settings &settings = pictavo::Settings::shared();
     pictavo::L10n &l10n = pictavo::L10n::shared();
+    // The interface language's string tables, which every label of the first window reads.
+    pictavo::Dispatch::background([language = l10n.language()] {
+        pictavo::LocalizationTables::table(language);
+        pictavo::EditorStrings::table(language);
+    });
     pictavo::DebugLog::log("app: start");
 
     std::printf("Pictavo: interface language %s\n",

@@ -87,12 +87,11 @@ QString LE(const QString &text) {
     const AppLanguage language = L10n::shared().language();
     if (language == AppLanguage::ja)
         return text;
-    const auto &tables = EditorStrings::tables();
-    auto t = tables.find(language);
-    if (t == tables.end() || t->second->isEmpty())
+    const L10nDictionary *table = EditorStrings::table(language);
+    if (!table || table->isEmpty())
         return text;
-    auto it = t->second->constFind(text);
-    return it == t->second->constEnd() ? text : *it;
+    auto it = table->constFind(text);
+    return it == table->constEnd() ? text : *it;
 }
 
 QString LE(const QString &text, std::span<const FormatArg> args) {

@@ -3,6 +3,8 @@
 #include "foundation/localization/EditorStringsData.h"
 #include "foundation/localization/L10nEntry.h"
 
+#include <array>
+#include <mutex>
 #include <span>
 
 namespace pictavo {
@@ -52,14 +54,44 @@ std::span<const L10nEntry> idEntries(AppLanguage l) {
     return {};
 }
 
-using TableMap = std::map<AppLanguage, L10nDictionary>;
 using TableView = std::map<AppLanguage, const L10nDictionary *>;
 
-TableView viewOf(const TableMap &storage) {
-    TableView m;
-    for (const auto &[l, d] : storage)
-        m.emplace(l, &d);
-    return m;
+// One dictionary per language, each built on its first use (thread-safe): a session reads one
+// or two of the fourteen, and building them all held up the first window by tens of
+// milliseconds.
+class LanguageTables {
+public:
+    using Entries = std::span<const L10nEntry> (*)(AppLanguage);
+    explicit LanguageTables(Entries entries) : entries_(entries) {}
+
+    const L10nDictionary &at(AppLanguage language) {
+        const auto i = static_cast<std::size_t>(language);
+        std::call_once(built_[i], [&] { tables_[i] = build(entries_(language)); });
+        return tables_[i];
+    }
+
+    TableView all(bool withJapanese) {
+        TableView m;
+        for (AppLanguage l : AppLanguages::allCases)
+            if (withJapanese || l != AppLanguage::ja)
+                m.emplace(l, &at(l));
+        return m;
+    }
+
+private:
+    Entries entries_;
+    std::array<std::once_flag, AppLanguages::allCases.size()> built_;
+    std::array<L10nDictionary, AppLanguages::allCases.size()> tables_;
+};
+
+LanguageTables &idTables() {
+    static LanguageTables tables(idEntries);
+    return tables;
+}
+
+LanguageTables &editorTables() {
+    static LanguageTables tables(EditorStringsData::entries);
+    return tables;
 }
 
 } // namespace
@@ -67,19 +99,12 @@ TableView viewOf(const TableMap &storage) {
 namespace LocalizationTables {
 
 const std::map<AppLanguage, const L10nDictionary *> &tables() {
-    // Function-local statics: built exactly once even when the first uses race.
-    static const TableMap storage = [] {
-        TableMap m;
-        for (AppLanguage l : AppLanguages::allCases)
-            m.emplace(l, build(idEntries(l)));
-        return m;
-    }();
-    static const TableView view = viewOf(storage);
+    static const TableView view = idTables().all(true);
     return view;
 }
 
 const L10nDictionary &table(AppLanguage language) {
-    return *tables().at(language);
+    return idTables().at(language);
 }
 
 } // namespace LocalizationTables
@@ -87,15 +112,12 @@ const L10nDictionary &table(AppLanguage language) {
 namespace EditorStrings {
 
 const std::map<AppLanguage, const L10nDictionary *> &tables() {
-    static const TableMap storage = [] {
-        TableMap m;
-        for (AppLanguage l : AppLanguages::allCases)
-            if (l != AppLanguage::ja)
-                m.emplace(l, build(EditorStringsData::entries(l)));
-        return m;
-    }();
-    static const TableView view = viewOf(storage);
+    static const TableView view = editorTables().all(false);
     return view;
+}
+
+const L10nDictionary *table(AppLanguage language) {
+    return language == AppLanguage::ja ? nullptr : &editorTables().at(language);
 }
 
 } // namespace EditorStrings

@@ -11,8 +11,8 @@ namespace pictavo {
 using L10nDictionary = QHash<QString, QString>;
 
 // The compiled-in tables of dotted ids (menus, settings, onboarding, hot keys, island bridge):
-// one dictionary per interface language, all with the same ids. Built once, on first use,
-// then only read.
+// one dictionary per interface language, all with the same ids. Each language's is built once,
+// on its first use, then only read; `tables()` builds them all.
 namespace LocalizationTables {
 const L10nDictionary &table(AppLanguage language);
 const std::map<AppLanguage, const L10nDictionary *> &tables();
@@ -22,6 +22,8 @@ const std::map<AppLanguage, const L10nDictionary *> &tables();
 // windows: one dictionary per language except Japanese, all with the same keys.
 namespace EditorStrings {
 const std::map<AppLanguage, const L10nDictionary *> &tables();
+// The one language's dictionary, built on its first use; none for Japanese (the source texts).
+const L10nDictionary *table(AppLanguage language);
 } // namespace EditorStrings
 
 } // namespace pictavo

@@ -1,7 +1,10 @@
 #include "foundation/LocalizationTables.h"
 
 #include <QRegularExpression>
+#include <array>
 #include <gtest/gtest.h>
+#include <thread>
+#include <vector>
 
 using namespace pictavo;
 
@@ -62,4 +65,38 @@ TEST(EditorStrings, ThirteenLanguagesWithTheSameKeysAndPlaceholders) {
     EXPECT_EQ(tables.at(AppLanguage::zhHans)->value("%d 文字をコピーしました"), "已拷贝 %d 个字符");
     EXPECT_EQ(placeholders("ダウンロード中… %d%%"), (QStringList{"%d", "%%"}));
     EXPECT_EQ(placeholders("◆ %02d:%04.1f · 補間"), (QStringList{"%02d", "%04.1f"}));
+}
+
+// Each language's dictionaries are built when first asked for, and the first asks may come from
+// several threads at once (start-up reads strings off the main thread too): every caller gets
+// the one dictionary, whole, and the full maps hand out the same ones.
+TEST(LocalizationTables, ALanguageAskedForFromManyThreadsAtOnceIsBuiltOnce) {
+    constexpr int threads = 8;
+    std::vector<std::array<const L10nDictionary *, AppLanguages::allCases.size()>> ids(threads),
+        editor(threads);
+    std::vector<std::thread> pool;
+    for (int t = 0; t < threads; ++t)
+        pool.emplace_back([t, &ids, &editor] {
+            // Each thread walks the languages from another starting point.
+            for (std::size_t k = 0; k < AppLanguages::allCases.size(); ++k) {
+                const std::size_t i = (k + std::size_t(t) * 5) % AppLanguages::allCases.size();
+                const AppLanguage language = AppLanguages::allCases[i];
+                ids[t][i] = &LocalizationTables::table(language);
+                editor[t][i] = EditorStrings::table(language);
+            }
+        });
+    for (std::thread &thread : pool)
+        thread.join();
+    for (std::size_t i = 0; i < AppLanguages::allCases.size(); ++i) {
+        const AppLanguage language = AppLanguages::allCases[i];
+        SCOPED_TRACE(std::string(AppLanguages::rawValue(language)));
+        for (int t = 0; t < threads; ++t) {
+            EXPECT_EQ(ids[t][i], LocalizationTables::tables().at(language));
+            if (language == AppLanguage::ja)
+                EXPECT_EQ(editor[t][i], nullptr);
+            else
+                EXPECT_EQ(editor[t][i], EditorStrings::tables().at(language));
+        }
+        EXPECT_EQ(ids[0][i]->size(), LocalizationTables::table(AppLanguage::en).size());
+    }
 }

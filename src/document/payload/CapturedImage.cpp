@@ -4,6 +4,7 @@
 #include "document/payload/PngEncode.h"
 #include "foundation/Localization.h"
 #include "platform/DebugLog.h"
+#include "platform/ImageSignature.h"
 #include "platform/PngChunks.h"
 #include "platform/PngText.h"
 #include "platform/UserFileRead.h"
@@ -87,6 +88,7 @@ std::optional<Decoded> decode(const QByteArray &bytes, std::string *why) {
     buffer.setData(bytes);
     buffer.open(QIODevice::ReadOnly);
     QImageReader reader(&buffer);
+    ImageSignature::pinFormat(reader, bytes);
     if (!reader.canRead()) {
         *why = "not an image";
         return std::nullopt;

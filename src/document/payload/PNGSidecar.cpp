@@ -6,6 +6,7 @@
 #include "foundation/Base64.h"
 #include "foundation/DecodeError.h"
 #include "platform/DebugLog.h"
+#include "platform/ImageSignature.h"
 #include "platform/PngChunks.h"
 #include "platform/PngText.h"
 
@@ -80,6 +81,7 @@ QImage decodeFirstImage(const QByteArray &bytes, Reason whyUnreadable, Reason wh
     buffer.setData(bytes);
     buffer.open(QIODevice::ReadOnly);
     QImageReader reader(&buffer);
+    ImageSignature::pinFormat(reader, bytes);
     reader.setAutoTransform(false);
     if (!reader.canRead())
         throw SidecarError(whyUnreadable, "no image reader recognises the bytes");

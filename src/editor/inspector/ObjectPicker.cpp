@@ -4,6 +4,7 @@
 #include "canvas/icons/Icons.h"
 #include "editor/inspector/ObjectPickerGrid.h"
 #include "foundation/Localization.h"
+#include "kit/controls/ClearButtonOnShow.h"
 #include "kit/feedback/Spinner.h"
 #include "kit/hosting/FillView.h"
 #include "kit/inspector/IV2Seg.h"
@@ -168,13 +169,14 @@ QWidget *ObjectPicker::makeObjectPickerSection() {
     searchField_->setStyleSheet(
         QStringLiteral("QLineEdit { color: %1; background: %2; border: 1px solid %3;"
                        " border-radius: 7px; padding: 0 6px; selection-background-color: %4; }")
-            .arg(EditorTheme::text().name(QColor::HexArgb), EditorTheme::field().name(QColor::HexArgb),
+            .arg(EditorTheme::text().name(QColor::HexArgb),
+                 EditorTheme::field().name(QColor::HexArgb),
                  EditorTheme::fieldBorder().name(QColor::HexArgb),
                  EditorTheme::accent().name(QColor::HexArgb)));
     QPalette fieldPal = searchField_->palette();
     fieldPal.setColor(QPalette::PlaceholderText, EditorTheme::textFaint());
     searchField_->setPalette(fieldPal);
-    searchField_->setClearButtonEnabled(true);
+    enableClearButtonOnShow(searchField_);
     searchField_->setAttribute(Qt::WA_MacShowFocusRect, false);
     searchField_->hide();
     // Every keystroke filters; Return rebuilds as well.
@@ -460,8 +462,8 @@ QImage ObjectPicker::cachedObjectSwatchImage(std::int64_t index, const QString &
         return {};
     }
     const double dpr = gridDoc_ ? std::max(gridDoc_->devicePixelRatioF(), 1.0) : 1.0;
-    QImage image =
-        pickerDrawSwatch(source_.image, source, request.name, request.kind, EditorTheme::text(), dpr);
+    QImage image = pickerDrawSwatch(source_.image, source, request.name, request.kind,
+                                    EditorTheme::text(), dpr);
     if (!image.isNull()) // not remembered when null: it may exist later
         imageCache_.insert(request.key, image);
     return image;
@@ -484,7 +486,8 @@ void ObjectPicker::drawQueuedImages() {
                               draw = source_.image, source, tint, dpr] {
             std::vector<std::pair<QString, QImage>> images;
             for (const ImageRequest &r : part)
-                images.emplace_back(r.key, pickerDrawSwatch(draw, source, r.name, r.kind, tint, dpr));
+                images.emplace_back(r.key,
+                                    pickerDrawSwatch(draw, source, r.name, r.kind, tint, dpr));
             Dispatch::onMain([self, images = std::move(images)] {
                 if (self)
                     self->imagesArrived(images);

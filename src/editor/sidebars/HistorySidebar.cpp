@@ -4,6 +4,7 @@
 #include "editor/sidebars/LibraryFileOps.h"
 #include "editor/sidebars/LibrarySidebar.h"
 #include "editor/sidebars/SidebarFrame.h"
+#include "kit/controls/ClearButtonOnShow.h"
 #include "kit/rows/RetireLayoutItems.h"
 
 #include "document/payload/DraftMark.h"
@@ -77,7 +78,7 @@ HistorySidebar::HistorySidebar(Window window) : window_(std::move(window)) {
     search_ = new QLineEdit(doc);
     search_->setPlaceholderText(LE("このフォルダを検索"));
     search_->setAccessibleName(LE("このフォルダを検索"));
-    search_->setClearButtonEnabled(true);
+    enableClearButtonOnShow(search_);
     search_->setTextMargins(6, 0, 6, 0);
     search_->setFixedSize(268, 28);
     // Every keystroke searches.
