@@ -9,7 +9,39 @@
 #include <QTimer>
 #include <future>
 
+#if defined(__SANITIZE_THREAD__)
+// ThreadSanitizer's annotations (libtsan).
+extern "C" void AnnotateIgnoreReadsBegin(const char *file, int line);
+extern "C" void AnnotateIgnoreReadsEnd(const char *file, int line);
+extern "C" void AnnotateIgnoreWritesBegin(const char *file, int line);
+extern "C" void AnnotateIgnoreWritesEnd(const char *file, int line);
+#endif
+
 namespace pictavo {
+
+namespace {
+
+#if defined(__SANITIZE_THREAD__)
+// What the posting thread does to hand work to the main thread's queue, unseen by
+// ThreadSanitizer. Qt is not instrumented: the lock of its event queue, which orders the post
+// before the call, is invisible to the sanitizer, and the queued call's storage, built and let go
+// here, and read and cleared on the main thread, would show up as a race in every post from
+// another thread. The work itself is built by the caller, where it stays seen.
+struct UnseenPost {
+    UnseenPost() {
+        AnnotateIgnoreReadsBegin(__FILE__, __LINE__);
+        AnnotateIgnoreWritesBegin(__FILE__, __LINE__);
+    }
+    ~UnseenPost() {
+        AnnotateIgnoreWritesEnd(__FILE__, __LINE__);
+        AnnotateIgnoreReadsEnd(__FILE__, __LINE__);
+    }
+};
+#else
+struct UnseenPost {};
+#endif
+
+} // namespace
 
 namespace Dispatch {
 
@@ -29,6 +61,7 @@ void onMain(std::function<void()> work) {
     // keeps a second reference to the work on the posting thread until the post returns; left
     // to that, a worker the main thread outran would destroy the captures there, and a capture
     // whose destructor touches widgets would do so off the main thread.
+    [[maybe_unused]] const UnseenPost unseen;
     QMetaObject::invokeMethod(
         app,
         [work = std::move(work)]() mutable {

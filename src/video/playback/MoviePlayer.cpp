@@ -54,10 +54,11 @@ struct MoviePlayer::Impl {
 
     std::filesystem::path url;
     double duration = 0;
-    bool planes = false; // pictures handed out as planes where the movie allows (set before load)
+    bool planes = false;   // pictures handed out as planes where the movie allows (set before load)
     int decodeThreads = 0; // the playing decoder's threads; 0: its own choice (set before load)
     bool waitsForFrames =
         false; // the clock starts once its first frames are decoded (set before load)
+    std::function<void()> beforeEachDecode; // set at making, run on the decode thread
 
     // Set by load(), used on the GUI thread afterwards.
     std::unique_ptr<ExactFrames> exact;
@@ -108,6 +109,13 @@ struct MoviePlayer::Impl {
         seenRate = rate;
     }
 
+    // The decoder's next frame for playing. Lock not held.
+    AVFramePtr next(MovieDecoder &decoder, double *pts) {
+        if (beforeEachDecode)
+            beforeEachDecode();
+        return decoder.next(pts);
+    }
+
     void decodeLoop(std::unique_ptr<MovieDecoder> decoder) {
         nameThisThread("movie-decode");
         waitYourTurnWhenWoken();
@@ -146,10 +154,15 @@ struct MoviePlayer::Impl {
                 lock.unlock();
                 held.reset();
                 decoder->seek(target);
-                // The frame showing at the target: the last one at or before it.
+                // The frame showing at the target: the last one at or before it. A seek far
+                // from its keyframe decodes for a while: a later seek or the player's end stops
+                // it, rather than holding the GUI thread that waits to join or seek again.
                 AVFramePtr showing;
                 double showingPts = 0, pts = 0;
-                while (AVFramePtr f = decoder->next(&pts)) {
+                bool overtaken = false;
+                while (AVFramePtr f = next(*decoder, &pts)) {
+                    if ((overtaken = superseded(working)))
+                        break;
                     if (pts > target + ExactFrames::tolerance) {
                         held = std::move(f);
                         heldPts = pts;
@@ -157,6 +170,10 @@ struct MoviePlayer::Impl {
                     }
                     showing = std::move(f);
                     showingPts = pts;
+                }
+                if (overtaken) {
+                    lock.lock();
+                    continue;
                 }
                 if (!showing && held) { // the movie starts after the target
                     showing = std::move(held);
@@ -187,14 +204,14 @@ struct MoviePlayer::Impl {
             const unsigned g = working;
             lock.unlock();
             double pts = heldPts;
-            AVFramePtr f = held ? std::move(held) : decoder->next(&pts);
+            AVFramePtr f = held ? std::move(held) : next(*decoder, &pts);
             // One frame ahead: a frame whose follower the clock has already passed is never
             // shown, and is not turned into a picture.
             double nextPts = 0;
-            AVFramePtr next = f ? decoder->next(&nextPts) : nullptr;
+            AVFramePtr after = f ? next(*decoder, &nextPts) : nullptr;
             lock.lock();
             const double now = hostSeconds();
-            const bool passed = next && seenRate > 0 && g == generation &&
+            const bool passed = after && seenRate > 0 && g == generation &&
                                 nextPts + passedMargin <= seenAt(now) &&
                                 now - lastPicture < pictureAtLeastEvery;
             if (passed)
@@ -203,8 +220,8 @@ struct MoviePlayer::Impl {
             std::optional<VideoPicture> picture;
             if (f && !passed)
                 picture = decoder->picture(std::move(f), planes);
-            const bool stepped = f && next && nextPts > pts;
-            held = std::move(next);
+            const bool stepped = f && after && nextPts > pts;
+            held = std::move(after);
             heldPts = nextPts;
             lock.lock();
             if (stepped)
@@ -214,6 +231,12 @@ struct MoviePlayer::Impl {
                 lastPicture = now;
             }
         }
+    }
+
+    // The player is ending, or a later seek has come since generation `g` began. Lock not held.
+    bool superseded(unsigned g) {
+        std::lock_guard lock(mutex);
+        return quit || g != generation;
     }
 
     // A seek made while the clock runs: the frames after the target that the clock has passed
@@ -228,7 +251,7 @@ struct MoviePlayer::Impl {
         for (;;) {
             if (!held) {
                 double pts = 0;
-                held = decoder.next(&pts);
+                held = next(decoder, &pts);
                 heldPts = pts;
                 if (!held)
                     break;
@@ -380,6 +403,13 @@ MoviePlayer::MoviePlayer(std::filesystem::path url) : d(std::make_unique<Impl>()
 
 std::unique_ptr<TrackPlayer> MoviePlayer::make(const std::filesystem::path &url) {
     return std::unique_ptr<TrackPlayer>(new MoviePlayer(url));
+}
+
+std::unique_ptr<TrackPlayer> MoviePlayer::make(const std::filesystem::path &url,
+                                               std::function<void()> beforeEachDecode) {
+    auto player = std::unique_ptr<MoviePlayer>(new MoviePlayer(url));
+    player->d->beforeEachDecode = std::move(beforeEachDecode);
+    return player;
 }
 
 MoviePlayer::~MoviePlayer() {

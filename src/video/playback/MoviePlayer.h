@@ -3,6 +3,7 @@
 #include "video/playback/TrackPlayer.h"
 
 #include <filesystem>
+#include <functional>
 #include <memory>
 
 namespace pictavo {
@@ -34,6 +35,10 @@ public:
     static int decoderThreads(int players, int processors);
 
     static std::unique_ptr<TrackPlayer> make(const std::filesystem::path &url);
+    // The same with `beforeEachDecode` run on the decode thread before every frame it decodes
+    // for playing (a seek's included): tests slow the decoding down or hold it with it.
+    static std::unique_ptr<TrackPlayer> make(const std::filesystem::path &url,
+                                             std::function<void()> beforeEachDecode);
     ~MoviePlayer() override;
 
     MovieInfo load() override;

@@ -143,7 +143,9 @@ private:
     void deliver(double sourceTime, std::optional<QImage> image, bool grade);
     std::optional<QImage> extensionFrame();
     double endTime() const; // trimOut plus the tail
-    bool hasPlayer() const { return player_ != nullptr; }
+    // A movie's player, once loaded: its loading sets it up on another thread, and nothing may
+    // reach it meanwhile.
+    bool hasPlayer() const { return player_ != nullptr && ready_; }
 
     Clock hostTime_;
     std::shared_ptr<TrackPlayer> player_; // shared with its loader while that runs

@@ -1,15 +1,16 @@
 // The track's life: loading, the transport, the 30 Hz tick and the frames it hands out.
 #include "platform/DebugLog.h"
+#include "platform/Dispatch.h"
 #include "video/playback/HostClock.h"
 #include "video/playback/MoviePlayer.h"
 #include "video/playback/VideoTrack.h"
 #include "video/sources/GIFPlayback.h"
 
 #include <QPointer>
-#include <QThread>
 #include <QTimer>
 #include <algorithm>
 #include <cmath>
+#include <mutex>
 #include <thread>
 
 namespace pictavo {
@@ -84,19 +85,27 @@ void VideoTrack::setupVideo(PlayerFactory makePlayer) {
         return;
     // The track's clock is its own: it may stand while the first frames decode.
     player_->waitForFramesToRun();
-    std::shared_ptr<TrackPlayer> player = player_;
     // Reading the container can take a while (a network folder, a long file): off the GUI
-    // thread, back on it only while the track lives.
+    // thread, back on it only while the track lives. What the loading found comes back under a
+    // lock, which also orders everything the loading set in the player before the GUI thread's
+    // use of it; the player itself is let go on the GUI thread, with the completion.
+    struct Loaded {
+        std::mutex mutex;
+        MovieInfo info;
+    };
+    auto loaded = std::make_shared<Loaded>();
     QPointer<VideoTrack> self(this);
-    auto loaded = std::make_shared<MovieInfo>();
-    QThread *loader = QThread::create([player, loaded] { *loaded = player->load(); });
-    connect(loader, &QThread::finished, loader, &QObject::deleteLater);
-    connect(loader, &QThread::finished, this, [self, loaded] {
+    std::function<void()> finish = [self, loaded, player = player_] {
+        MovieInfo info;
+        {
+            std::lock_guard lock(loaded->mutex);
+            info = loaded->info;
+        }
         if (!self || self->tornDown_)
             return;
-        self->timeline.duration = std::max(finiteElse(loaded->duration, 0), 0.01);
-        self->size = loaded->size.value_or(QSizeF(16, 9));
-        self->srcTransformIdentity = loaded->size && loaded->transformIdentity;
+        self->timeline.duration = std::max(finiteElse(info.duration, 0), 0.01);
+        self->size = info.size.value_or(QSizeF(16, 9));
+        self->srcTransformIdentity = info.size && info.transformIdentity;
         self->timeline.trimIn = 0;
         self->timeline.trimOut = self->timeline.duration;
         self->ready_ = true;
@@ -104,8 +113,15 @@ void VideoTrack::setupVideo(PlayerFactory makePlayer) {
             self->onReady();
         if (self)
             self->seek(0);
-    });
-    loader->start();
+    };
+    std::thread([player = player_.get(), loaded, finish = std::move(finish)]() mutable {
+        MovieInfo info = player->load(); // kept alive by `finish` until it has run
+        {
+            std::lock_guard lock(loaded->mutex);
+            loaded->info = std::move(info);
+        }
+        Dispatch::onMain(std::move(finish));
+    }).detach();
 }
 
 double VideoTrack::endTime() const {

@@ -4,8 +4,9 @@
 // requests ends on the last one.
 #include "video/playback/FrameFetcher.h"
 
+#include "../sources/MediaFixtures.h"
+
 #include <QImage>
-#include <QProcess>
 #include <QTemporaryDir>
 #include <atomic>
 #include <cmath>
@@ -18,9 +19,7 @@ using namespace pictavo;
 namespace {
 
 bool ffmpeg(const QStringList &args) {
-    QProcess p;
-    p.start("ffmpeg", QStringList{"-loglevel", "error", "-y"} + args);
-    return p.waitForFinished(60000) && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
+    return test::runToolToItsEnd("ffmpeg", QStringList{"-loglevel", "error", "-y"} + args).ok;
 }
 
 int grey(const QImage &image) {
@@ -147,8 +146,7 @@ TEST(FetchedFrameFormat, OpaqueOnlyWhereTheMovieHasNoAlpha) {
          QImage::Format_RGB32,
          255},
         {"alpha.mov",
-         {"-f", "lavfi", "-i", "color=c=0x33669900:s=64x32:r=10:d=1,format=rgba", "-c:v",
-          "qtrle"},
+         {"-f", "lavfi", "-i", "color=c=0x33669900:s=64x32:r=10:d=1,format=rgba", "-c:v", "qtrle"},
          QImage::Format_ARGB32_Premultiplied,
          0},
     };

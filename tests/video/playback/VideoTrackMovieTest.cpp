@@ -2,6 +2,7 @@
 // skipped, reverse play, order), exact frames against ffmpeg's own, rotation, audio-only files
 // and GIF time, and the priority the decoding runs at.
 #include "video/playback/ExactFrames.h"
+#include "video/playback/HostClock.h"
 #include "video/playback/MoviePlayer.h"
 #include "video/playback/VideoTrack.h"
 #include "video/sources/MovieDecoder.h"
@@ -15,6 +16,7 @@
 #include <QElapsedTimer>
 #include <QImage>
 #include <QTemporaryDir>
+#include <atomic>
 #include <cmath>
 #include <fstream>
 #include <gtest/gtest.h>
@@ -443,4 +445,143 @@ TEST_F(TrackMovie, AWaitingPlayerStandsUntilItsFramesAreDecodedThenRunsWithThem)
         EXPECT_GT(last, c.to + 0.5) << "the clock never ran";
         EXPECT_GT(readings, 5);
     }
+}
+
+// Tracks whose decoding is slowed down or let go while it works.
+class TrackSlowDecoding : public TrackMovie {};
+
+namespace {
+
+// A track over `file` whose playing decoder runs `pace` before every frame it decodes (tests
+// slow it down with it), ready and showing its first frame.
+std::unique_ptr<VideoTrack> pacedTrack(const std::filesystem::path &file,
+                                       std::function<void()> pace) {
+    auto track = std::make_unique<VideoTrack>(
+        file, [pace](const std::filesystem::path &movie) { return MoviePlayer::make(movie, pace); },
+        hostSeconds);
+    bool framed = false;
+    track->onFrame = [&framed](double, double, std::optional<QImage>) { framed = true; };
+    pictavo::test::eventuallyTrue([&] { return track->isReady() && framed; }, 10000);
+    track->onFrame = nullptr;
+    return track;
+}
+
+// Sleeps for `ms` while `slow` holds: a decoder that cannot keep up.
+std::function<void()> slowWhile(std::shared_ptr<std::atomic<bool>> slow, int ms) {
+    return [slow, ms] {
+        if (slow->load())
+            std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+    };
+}
+
+} // namespace
+
+// A track let go while its decoding works (deep in a seek far from its keyframe, standing
+// before a full queue, or playing through a burst of seeks) ends its decode thread at once,
+// rather than holding the GUI thread until the seek's decoding is done, and nothing of it
+// arrives afterwards: not after teardown, not once destroyed.
+TEST_F(TrackSlowDecoding, ATrackLetGoWhileItDecodesEndsAtOnceAndDeliversNothingAfter) {
+    struct Case {
+        const char *what;
+        int paceMs;   // each frame's decoding; 0: full speed
+        bool playing; // played before the seeks
+        int seeks;    // seeks made before the end, 10 ms apart
+        int settleMs; // the wait between the last seek and the end
+        bool teardownFirst;
+    };
+    // long-gop.mp4's second keyframe is at 8.33 s: a seek to 8 s decodes 240 frames.
+    const Case cases[] = {
+        {"paused, mid-seek", 30, false, 1, 100, true},
+        {"playing, mid-seek", 30, true, 1, 100, false},
+        {"paused before a full queue", 0, false, 1, 400, true},
+        {"playing through a burst of seeks", 0, true, 6, 0, false},
+        {"playing through a burst of slow seeks", 30, true, 6, 0, true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        for (int round = 0; round < 2; ++round) {
+            auto track =
+                pacedTrack(movies().file("long-gop.mp4"),
+                           slowWhile(std::make_shared<std::atomic<bool>>(c.paceMs > 0), c.paceMs));
+            ASSERT_TRUE(track->isReady());
+            auto delivered = std::make_shared<int>(0);
+            track->onFrame = [delivered](double, double, std::optional<QImage>) { ++*delivered; };
+            if (c.playing)
+                track->play();
+            for (int i = 0; i < c.seeks; ++i) {
+                track->seek(8.0 - i * 1.3);
+                QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+            }
+            pictavo::test::eventuallyTrue([] { return false; }, c.settleMs);
+            QElapsedTimer ending;
+            ending.start();
+            if (c.teardownFirst) {
+                track->teardown();
+                EXPECT_LT(ending.elapsed(), 1000) << "the decoding held up the teardown";
+                const int atTeardown = *delivered;
+                pictavo::test::eventuallyTrue([] { return false; }, 150);
+                EXPECT_EQ(*delivered, atTeardown) << "a frame after teardown";
+                ending.restart();
+            }
+            track.reset();
+            EXPECT_LT(ending.elapsed(), 1000) << "the decoding held up the track's end";
+            // Seek completions already queued find the track gone.
+            pictavo::test::eventuallyTrue([] { return false; }, 50);
+        }
+    }
+}
+
+// A waiting clock whose frames do not come (a decoder far slower than the movie) stands for the
+// longest wait and then runs without them; once the decoding catches up, the frames follow in
+// order, none from before the time it was sought to.
+TEST_F(TrackSlowDecoding, AClockWhoseFramesDoNotComeRunsAfterTheLongestWaitAndTheFramesFollow) {
+    auto slow = std::make_shared<std::atomic<bool>>(false);
+    auto track = pacedTrack(movies().file("colours.mp4"), slowWhile(slow, 300));
+    ASSERT_TRUE(track->isReady());
+    struct Seen {
+        qint64 ms; // after play()
+        double time;
+        int colour; // -1: no picture yet
+    };
+    std::vector<Seen> seen;
+    QElapsedTimer sincePlay;
+    track->onFrame = [&](double out, double, std::optional<QImage> image) {
+        seen.push_back({sincePlay.elapsed(), out, image ? colourIndex(*image) : -1});
+    };
+    // The seek decodes from the keyframe of the colour's change at 2 s: 16 frames and the lead
+    // after them, over 6 s at this pace.
+    constexpr double from = 2.5;
+    slow->store(true);
+    track->seek(from);
+    sincePlay.start();
+    track->play();
+    ASSERT_EVENTUALLY(!seen.empty() && seen.back().time > from, 10000);
+    const qint64 ranAt = seen.back().ms;
+    slow->store(false);
+    ASSERT_EVENTUALLY(!track->isPlaying() || track->currentTime > from + 1.5, 10000)
+        << "the frames never caught up";
+    track->pause();
+
+    const qint64 longest = qint64(MoviePlayer::longestWait * 1000);
+    EXPECT_GE(ranAt, longest - 50) << "the clock ran before the wait was over";
+    EXPECT_LT(ranAt, longest + 1000) << "the clock stood past the longest wait";
+    int pictures = 0;
+    for (std::size_t i = 0; i < seen.size(); ++i) {
+        SCOPED_TRACE("frame " + std::to_string(i) + " at " + std::to_string(seen[i].time));
+        if (seen[i].ms < longest - 50) {
+            EXPECT_EQ(seen[i].time, from);
+        }
+        if (i > 0) {
+            EXPECT_GE(seen[i].time, seen[i - 1].time);
+        }
+        if (seen[i].colour < 0)
+            continue;
+        ++pictures;
+        EXPECT_GE(seen[i].colour, int(from));
+        EXPECT_LE(seen[i].colour, int(std::floor(seen[i].time)));
+        if (i > 0 && seen[i - 1].colour >= 0) {
+            EXPECT_GE(seen[i].colour, seen[i - 1].colour);
+        }
+    }
+    EXPECT_GT(pictures, 15) << "the frames did not follow the clock";
 }

@@ -8,9 +8,12 @@
 #include <QCoreApplication>
 #include <QPointer>
 #include <QTimer>
+#include <atomic>
+#include <chrono>
 #include <cmath>
 #include <gtest/gtest.h>
 #include <string>
+#include <thread>
 #include <vector>
 
 using namespace pictavo;
@@ -398,6 +401,50 @@ TEST_F(TrackTick, NothingRunsAfterTeardownOrOnceTheTrackIsGone) {
     blank.teardown(); // before its ready call ran
     settle();
     EXPECT_FALSE(called);
+}
+
+namespace {
+
+// A scripted player whose loading lasts until the test lets it end.
+struct SlowLoadingPlayer : ScriptedPlayer {
+    std::atomic<bool> mayEnd{false};
+    MovieInfo load() override {
+        while (!mayEnd.load())
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        return ScriptedPlayer::load();
+    }
+};
+
+} // namespace
+
+// The loading sets up the player on another thread (its decoder, its sound, its length): until
+// the track is ready, nothing the transport, the tick or an exact frame does reaches the player.
+TEST_F(TrackTick, NothingReachesThePlayerWhileItLoads) {
+    auto player = std::make_unique<SlowLoadingPlayer>();
+    SlowLoadingPlayer *loading = player.get();
+    auto slot = std::make_shared<std::unique_ptr<TrackPlayer>>(std::move(player));
+    track = std::make_unique<VideoTrack>(
+        "movie.mp4", [slot](const std::filesystem::path &) { return std::move(*slot); },
+        [this] { return host; });
+    track->onFrame = [this](double out, double src, std::optional<QImage> image) {
+        frames.push_back({out, src, std::move(image)});
+    };
+    track->play();
+    step();
+    track->seek(3);
+    track->setPlaybackRate(2);
+    track->play();
+    step();
+    EXPECT_FALSE(track->frameAccurate(1));
+    track->pause();
+    EXPECT_TRUE(loading->calls.empty()) << loading->calls.front();
+    EXPECT_EQ(loading->exactDecodes, 0);
+    EXPECT_EQ(loading->volume, -1);
+    EXPECT_TRUE(frames.empty());
+
+    loading->mayEnd = true;
+    ASSERT_EVENTUALLY(track->isReady() && !frames.empty(), 5000);
+    EXPECT_FALSE(loading->calls.empty()) << "the ready track does not drive its player";
 }
 
 TEST(TrackBlank, IsItsColourEverywhereWithinBounds) {
