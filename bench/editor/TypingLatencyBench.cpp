@@ -14,7 +14,11 @@
 //   xvfb-run -a -s "-screen 0 1920x1200x24" ./bench_editor_typing
 //
 // The editor and the bare widget run in child processes (this program with --editor or
-// --qt-floor), in a fresh HOME.
+// --qt-floor), in a fresh HOME. With PICTAVO_TYPING_STAGES=1 the editor's process also times
+// each key's stages on its own clock and prints their p50 and p95 on stderr every 50 keys: the
+// key's handling (shortcut check and key press), the canvas's paint, and the window's update
+// (every paint of the key's first pass and the flush to the X server), each from the moment the
+// key reached the application.
 #include "MixedDocument.h"
 #include "canvas/CanvasView.h"
 #include "canvas/interaction/text/DecoTextView.h"
@@ -71,14 +75,90 @@ QString longText() {
     return text.left(2000);
 }
 
+// The editor's application, timing each key's stages when asked to.
+class StagedApplication : public QApplication {
+public:
+    using QApplication::QApplication;
+    QWidget *canvas = nullptr;
+
+protected:
+    bool notify(QObject *receiver, QEvent *event) override {
+        if (!timing)
+            return QApplication::notify(receiver, event);
+        const QEvent::Type type = event->type();
+        const auto start = Clock::now();
+        const bool outer = depth_ == 0;
+        // The key reaches the window as a shortcut check first, then as the press.
+        if (outer && type == QEvent::ShortcutOverride)
+            beginKey(start);
+        const bool canvasPaint = type == QEvent::Paint && receiver == canvas;
+        ++depth_;
+        const bool result = QApplication::notify(receiver, event);
+        --depth_;
+        const double took = ms(Clock::now() - start);
+        if (!open_)
+            return result;
+        if (outer && (type == QEvent::ShortcutOverride || type == QEvent::KeyPress))
+            key_.handled += took;
+        else if (canvasPaint && key_.canvasPaint < 0)
+            key_.canvasPaint = took;
+        else if (outer && type == QEvent::UpdateRequest && key_.update < 0) {
+            key_.update = took;
+            key_.toFlushed = ms(Clock::now() - keyAt_);
+        }
+        return result;
+    }
+
+private:
+    using Clock = std::chrono::steady_clock;
+    struct KeyStages {
+        double handled = 0, canvasPaint = -1, update = -1, toFlushed = -1;
+    };
+    static double ms(Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
+
+    void beginKey(Clock::time_point at) {
+        if (open_ && key_.update >= 0)
+            done_.push_back(key_);
+        open_ = true;
+        key_ = {};
+        keyAt_ = at;
+        if (done_.size() < 50)
+            return;
+        const auto row = [this](const char *name, double KeyStages::*stage) {
+            std::vector<double> v;
+            for (const KeyStages &k : done_)
+                if (k.*stage >= 0)
+                    v.push_back(k.*stage);
+            if (!v.empty())
+                std::fprintf(stderr, " %s p50 %.3f p95 %.3f", name, bench::percentile(v, 0.5),
+                             bench::percentile(v, 0.95));
+        };
+        std::fprintf(stderr, "stages of %zu keys, ms:", done_.size());
+        row("key", &KeyStages::handled);
+        row("canvas paint", &KeyStages::canvasPaint);
+        row("update", &KeyStages::update);
+        row("key to flushed", &KeyStages::toFlushed);
+        std::fprintf(stderr, "\n");
+        done_.clear();
+    }
+
+    const bool timing = qEnvironmentVariableIntValue("PICTAVO_TYPING_STAGES") == 1;
+    int depth_ = 0;
+    bool open_ = false;
+    KeyStages key_;
+    Clock::time_point keyAt_;
+    std::vector<KeyStages> done_;
+};
+
 // Child: the editor window on the mixed document with the long text, that text open for typing
 // with the caret in its middle. Prints "<window id> <window width> <window height> <canvas
 // width> <canvas height>" once on screen, then runs until killed.
 int runEditor(int argc, char **argv) {
-    QApplication app(argc, argv);
+    StagedApplication app(argc, argv);
     const CanvasDocument mixed = bench::mixedDocument();
     AnnotationEditor *editor = AnnotationEditor::makeEditorRestoring(mixed.image(), std::nullopt);
     CanvasView *canvas = editor->canvas();
+    app.canvas = canvas;
     canvas->document().framing = mixed.framing;
     std::vector<Annotation> list = mixed.annotations();
     Annotation text(Tool::text, {80, 60}, {80, 60}, Color::rgba(0.1, 0.1, 0.1));

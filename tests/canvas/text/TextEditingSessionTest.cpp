@@ -338,6 +338,9 @@ TEST(TextMetricsCache, EveryLayoutInputTellsEntriesApart) {
         change(a);
         EXPECT_NE(TextMetricsCache::key(a, a.fontSize, a.text),
                   TextMetricsCache::key(base, base.fontSize, base.text));
+        // Straight after the base text, which the cache then serves again without its key:
+        // the one changed input is enough to tell the two apart.
+        cache.metrics(base);
         const TextMetrics m = cache.metrics(a);
         const TextMetrics fresh = TextLayout::computeTextMetrics(a);
         EXPECT_EQ(m.lines, fresh.lines);
