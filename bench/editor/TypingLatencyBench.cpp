@@ -114,7 +114,9 @@ private:
     struct KeyStages {
         double handled = 0, canvasPaint = -1, update = -1, toFlushed = -1;
     };
-    static double ms(Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
+    static double ms(Clock::duration d) {
+        return std::chrono::duration<double, std::milli>(d).count();
+    }
 
     void beginKey(Clock::time_point at) {
         if (open_ && key_.update >= 0)

@@ -47,9 +47,9 @@ QString TextMetricsCache::key(const Annotation &a, double fontSize, const QStrin
 
 TextMetricsCache::Inputs TextMetricsCache::inputs(const Annotation &a, double fontSize,
                                                   const QString &text) {
-    return {fontSize,        a.fontFamily,    a.fontWeight,    a.isItalic,
+    return {fontSize,        a.fontFamily,     a.fontWeight,    a.isItalic,
             a.letterSpacing, a.lineSpacingMul, a.textWrapWidth, a.vertical,
-            a.textBoxPadX,   a.textBoxPadY,   a.textRuns,      text};
+            a.textBoxPadX,   a.textBoxPadY,    a.textRuns,      text};
 }
 
 TextMetrics TextMetricsCache::metrics(const Annotation &a, std::optional<double> fontSize,
