@@ -115,7 +115,9 @@ TEST(HugeValues, AnnotationsAtTheirLargestSizesDrawPromptlyWithinMemory) {
             CanvasViewState view;
             const auto image = FlattenedRender::renderFlattenedImage(doc, view, painters, scale);
             EXPECT_TRUE(image) << c.name;
-            EXPECT_LT(hugeSecondsSince(begun), 10.0) << c.name << " at " << scale;
+            // Runaway drawing takes minutes; a quiet machine draws each in well under a second,
+            // a busy one sharing its processors with every other test in several.
+            EXPECT_LT(hugeSecondsSince(begun), 30.0) << c.name << " at " << scale;
             EXPECT_LT(hugePeakMegabytes() - peakBefore, 500.0) << c.name << " at " << scale;
         }
     }

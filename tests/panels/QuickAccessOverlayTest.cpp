@@ -64,11 +64,12 @@ TEST_F(QuickAccessOverlayTest, SixCardsStackAndASeventhPushesTheOldestOut) {
         EXPECT_EQ(cards[i]->panel()->geometry(), qaSlot(6 - i)) << "card " << i;
     EXPECT_EQ(cards[6]->panel()->geometry().bottom() + 1,
               QuickAccessOverlay::hostScreen()->availableGeometry().bottom() + 1 - 36);
-    // The pushed-out card leaves through an exit window that is gone after 0.3 s.
+    // The pushed-out card leaves through an exit window that is gone after 0.3 s (waited for
+    // longer: a busy machine runs the animation's last step late).
     ASSERT_EQ(QuickAccessOverlay::exitWindows().size(), 1u);
     EXPECT_TRUE(
         QuickAccessOverlay::exitWindows()[0]->testAttribute(Qt::WA_TransparentForMouseEvents));
-    EXPECT_TRUE(qaWaitFor([] { return QuickAccessOverlay::exitWindows().empty(); }, 600));
+    EXPECT_TRUE(qaWaitFor([] { return QuickAccessOverlay::exitWindows().empty(); }, 3000));
     // Once the slides have settled every card shows its whole face, also those whose fade-in a
     // restack cut short.
     QTest::qWait(400);

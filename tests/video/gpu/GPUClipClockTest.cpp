@@ -74,7 +74,8 @@ TEST(GPUClipClock, ClockAndSnapshotStayWithinAFrameOfTheShownFrame) {
         QTest::qWait(16);
     }
     int ticks = 0;
-    while (clock.elapsed() < 2500) {
+    // Half a second of ticks, longer on a machine too busy to give a dozen in that time.
+    while (clock.elapsed() < 2500 || (ticks <= 10 && clock.elapsed() < 8000)) {
         // The sync picks the frame shown; the clock read after it has run on by the time between
         // the two, which a frame's boundary can fall into.
         QElapsedTimer sinceSync;

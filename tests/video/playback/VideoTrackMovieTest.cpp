@@ -427,7 +427,9 @@ TEST_F(TrackMovie, AWaitingPlayerStandsUntilItsFramesAreDecodedThenRunsWithThem)
         waited.start();
         double last = c.to;
         int readings = 0;
-        while (waited.elapsed() < 1500) {
+        // The clock stands until 0.2 s of frames are decoded (at most 2 s): on a busy machine
+        // that takes longer, so the watch goes on until it has run half a second.
+        while (waited.elapsed() < 1500 || (last <= c.to + 0.5 && waited.elapsed() < 8000)) {
             const double t = player->currentTime();
             ASSERT_GE(t, last);
             last = t;
