@@ -5,8 +5,10 @@
 #include "platform/AtomicFile.h"
 #include "platform/Folders.h"
 #include "platform/HttpClient.h"
+#include "platform/ImageSignature.h"
 
 #include <QUuid>
+#include <algorithm>
 #include <chrono>
 #include <nlohmann/json.hpp>
 
@@ -112,15 +114,14 @@ std::optional<std::filesystem::path> outDir() {
 }
 
 std::optional<std::string> pictureExtension(const std::string &bytes) {
-    const auto startsWith = [&](std::string_view head) {
-        return bytes.size() >= head.size() &&
-               std::string_view(bytes).substr(0, head.size()) == head;
-    };
-    if (startsWith(std::string_view("\x89PNG\r\n\x1a\n", 8)))
+    // The service answers in PNG, JPEG or WebP; anything else is not kept as a picture.
+    const QByteArray format = ImageSignature::formatOf(
+        QByteArrayView(bytes.data(), qsizetype(std::min<std::size_t>(bytes.size(), 16))));
+    if (format == "png")
         return ".png";
-    if (startsWith("\xFF\xD8\xFF"))
+    if (format == "jpeg")
         return ".jpg";
-    if (bytes.size() >= 12 && startsWith("RIFF") && bytes.compare(8, 4, "WEBP") == 0)
+    if (format == "webp")
         return ".webp";
     return std::nullopt;
 }
