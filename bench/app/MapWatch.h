@@ -91,7 +91,7 @@ private:
         auto cookie = xcb_intern_atom(c_, 0, uint16_t(std::strlen(name)), name);
         std::unique_ptr<xcb_intern_atom_reply_t, decltype(&std::free)> reply(
             xcb_intern_atom_reply(c_, cookie, nullptr), &std::free);
-        return reply ? reply->atom : XCB_ATOM_NONE;
+        return reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
     }
 
     bool matches(xcb_window_t w, const Window &who) {

@@ -27,7 +27,7 @@ public:
         double t0 = 0;
         double t1 = 0;
         std::string piece;
-        std::optional<double> conf;
+        std::optional<double> conf = std::nullopt;
     };
 
     struct Output {

@@ -96,7 +96,8 @@ public:
     struct MuxError {
         bool setup = false;
         std::string text;
-        std::filesystem::path unreadable; // the input whose sound could not be read, if that was it
+        // The input whose sound could not be read, if that was it.
+        std::filesystem::path unreadable = {};
     };
     // Writes `into` (a QuickTime file, replaced atomically) from the picture of `video`, copied
     // packet for packet, and, when any track has a segment, the mix of 0 … duration encoded to

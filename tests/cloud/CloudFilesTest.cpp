@@ -143,8 +143,9 @@ TEST_F(CloudFilesTest, UploadStatusesBecomeTheirErrors) {
         fake.configure({{"anyToken", true}, {"routes", {{"/api/cloud/upload", c.route}}}});
         const auto error = errorOf(test::sendAndWait(uploadOf("data")));
         EXPECT_EQ(error.kind(), c.kind) << c.name;
-        if (*c.text)
+        if (*c.text) {
             EXPECT_EQ(error.localizedDescription().toStdString(), c.text) << c.name;
+        }
     }
 }
 

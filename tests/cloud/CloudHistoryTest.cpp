@@ -107,8 +107,9 @@ TEST_F(CloudHistoryTest, TheWindowListsThePersonalSpaceWithItsUsageAndIsKeptWhen
                                            : " · 24 KB"));
     }
     // For a look: PICTAVO_GRAB_DIR names the folder (nothing is written without it).
-    if (const QString dir = qEnvironmentVariable("PICTAVO_GRAB_DIR"); !dir.isEmpty())
+    if (const QString dir = qEnvironmentVariable("PICTAVO_GRAB_DIR"); !dir.isEmpty()) {
         EXPECT_TRUE(view->grab().save(dir + QStringLiteral("/cloud-history.png")));
+    }
 
     // Closing hides; the next show brings the same window back.
     view->close();

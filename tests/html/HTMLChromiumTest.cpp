@@ -184,7 +184,7 @@ TEST(HTMLChromium, RendersAgreeWithChromiumInHeightAndPicture) {
     struct Rendered {
         QString name, html;
         double height = 0;
-        QImage image;
+        QImage image = {};
     };
     std::vector<Rendered> pages;
     for (const QString &name :

@@ -73,7 +73,7 @@ TEST(ImageSignature, NamesWhatTheGuessingReaderFindsAndDecodesTheSamePixels) {
 // Bytes with no known signature, or too short to hold one, name nothing and leave the reader
 // guessing: an SVG (which starts with text) still opens, and garbage is still refused.
 TEST(ImageSignature, UnknownOrShortBytesKeepTheReaderGuessing) {
-    for (const QByteArray head :
+    for (const QByteArray &head :
          {QByteArray(), QByteArray("\x89PNG\r\n", 6), QByteArray("\xff\xd8", 2),
           QByteArray("GIF88a"), QByteArray("RIFF\x10\0\0\0WAVEfmt ", 16), QByteArray("RIFF"),
           QByteArray("<svg xmlns=\"http://www.w3.org/2000/svg\"/>"), QByteArray("MM\0+", 4)}) {
@@ -86,8 +86,9 @@ TEST(ImageSignature, UnknownOrShortBytesKeepTheReaderGuessing) {
     }
     const QByteArray svg("<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"8\" height=\"6\">"
                          "<rect width=\"8\" height=\"6\" fill=\"red\"/></svg>");
-    if (QImageReader::supportedImageFormats().contains("svg"))
+    if (QImageReader::supportedImageFormats().contains("svg")) {
         EXPECT_EQ(readBack(svg, true).image.size(), QSize(8, 6));
+    }
     EXPECT_TRUE(readBack(QByteArray("not a picture at all"), true).image.isNull());
 }
 

@@ -26,9 +26,9 @@ namespace CanvasBake {
 
 struct Source {
     // The video track's size in points; none when the editor is not in video mode.
-    std::optional<QSizeF> trackSize;
-    std::vector<Annotation> annotations;
-    FramingState framing;
+    std::optional<QSizeF> trackSize = {};
+    std::vector<Annotation> annotations = {};
+    FramingState framing = {};
 };
 
 struct Options {
@@ -36,10 +36,10 @@ struct Options {
     double fps = 30;
     double scale = 1; // pixels per point
     // Where the movie is written; empty: the clip folder (HTMLRenderer::animClipDirectory).
-    std::filesystem::path folder;
+    std::filesystem::path folder = {};
     // Runs after frame `k` went to the writer, before the next turn of the event loop (tests
     // slow the bake or change the document here).
-    std::function<void(int k)> afterFrame;
+    std::function<void(int k)> afterFrame = {};
 };
 
 // The movie's file, or the text of why there is none (shown to the user as it is).

@@ -13,16 +13,16 @@ namespace pictavo {
 
 // What a bake of the edited video is asked for beside its track and canvas.
 struct VideoBakeRequest {
-    std::vector<VideoClip> clips;         // cut from the base, in output order; may be empty
-    std::vector<VideoObjectInfo> objects; // the canvas's video and GIF objects
+    std::vector<VideoClip> clips = {};         // cut from the base, in output order; may be empty
+    std::vector<VideoObjectInfo> objects = {}; // the canvas's video and GIF objects
     double fps = 30;                      // output frames a second
     // The movie only: the audio clips as they take part in the mix, and the cuts' transitions.
-    std::vector<AudioClip> audioClips;
-    std::vector<VideoTransition> transitions;
+    std::vector<AudioClip> audioClips = {};
+    std::vector<VideoTransition> transitions = {};
     // The GIF only: the widest it gets (never enlarged), and a part of the output timeline
     // (seconds, either order).
     int maxWidth = 480;
-    std::optional<std::pair<double, double>> range;
+    std::optional<std::pair<double, double>> range = std::nullopt;
 };
 
 } // namespace pictavo

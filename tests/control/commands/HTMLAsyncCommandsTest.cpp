@@ -74,8 +74,9 @@ TEST_F(HTMLAsyncCommandsTest, AddHTMLArguments) {
         EXPECT_EQ(rectOf(0), c.rect) << c.extra;
         for (const auto &[key, value] : c.echoed.items())
             EXPECT_EQ(reply[key], value) << key;
-        if (!c.extra.contains("foo"))
+        if (!c.extra.contains("foo")) {
             EXPECT_FALSE(reply.contains("ignoredKeys")) << c.extra;
+        }
     }
     // The display window was applied, a negative fade as none.
     EXPECT_EQ(at(0).animTIn, 2);
@@ -111,7 +112,7 @@ TEST_F(HTMLAsyncCommandsTest, HTMLSourceInlineOrFromAFile) {
     struct Case {
         json args;
         json reply; // the failure, or null for a placement
-        QString html;
+        QString html = {};
     };
     const Case cases[] = {
         {{{"htmlPath", "~/x.html"}}, nullptr, "<i>from the file</i>"},

@@ -42,22 +42,23 @@ public:
             calls.push_back({"render", html, width, height, scale});
             const double h = height.value_or(measuredHeight);
             if (renderFail)
-                return later([=] { done(Fail(*renderFail)); });
+                return later([=, this] { done(Fail(*renderFail)); });
             const QString path = write(QStringLiteral(".png"), picture(width, h, scale));
-            later([=] { done(HTMLRenderer::Rendered{QUrl::fromLocalFile(path), width, h}); });
+            later([=, this] { done(HTMLRenderer::Rendered{QUrl::fromLocalFile(path), width, h}); });
         };
         r.renderParts =
             [this](const QString &html, double width, double scale,
                    HTMLAsyncCommands::Renderer::Done<std::vector<HTMLRenderer::Part>> done) {
                 calls.push_back({"renderParts", html, width, std::nullopt, scale});
                 if (parts.size() < 2)
-                    return later([=] { done(Fail(QStringLiteral("分解結果が2要素未満でした"))); });
+                    return later(
+                        [=, this] { done(Fail(QStringLiteral("分解結果が2要素未満でした"))); });
                 std::vector<HTMLRenderer::Part> out = parts;
                 for (HTMLRenderer::Part &p : out)
                     if (p.url)
                         p.url = QUrl::fromLocalFile(
                             write(QStringLiteral(".png"), picture(p.w, p.h, scale)));
-                later([=] { done(out); });
+                later([=, this] { done(out); });
             };
         r.renderAnimation =
             [this](const QString &html, double width, std::optional<double> height, double duration,
@@ -65,10 +66,10 @@ public:
                    HTMLAsyncCommands::Renderer::Done<HTMLRenderer::Animation> done) {
                 calls.push_back({"renderAnimation", html, width, height, scale, duration, fps});
                 if (renderFail)
-                    return later([=] { done(Fail(*renderFail)); });
+                    return later([=, this] { done(Fail(*renderFail)); });
                 const QString path = write(QStringLiteral(".mov"), "movie");
                 const double h = height.value_or(measuredHeight);
-                later([=] {
+                later([=, this] {
                     done(HTMLRenderer::Animation{QUrl::fromLocalFile(path), width + 2 * padX,
                                                  h + 2 * padY, padX, padY, endless});
                 });
@@ -77,8 +78,8 @@ public:
                                 HTMLAsyncCommands::Renderer::Done<json> done) {
             calls.push_back({"extractScene", html, width, std::nullopt, scale});
             if (sceneFail)
-                return later([=] { done(Fail(*sceneFail)); });
-            later([=] { done(scene); });
+                return later([=, this] { done(Fail(*sceneFail)); });
+            later([=, this] { done(scene); });
         };
     }
     ~HTMLFakeRenderer() { HTMLAsyncCommands::renderer() = saved_; }

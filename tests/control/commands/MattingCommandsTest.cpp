@@ -202,8 +202,9 @@ TEST_F(MattingCommandsTest, ChangesDuringTheJobDiscardItsResult) {
         pump([this] { return workers.running() == 0; }, 5000);
         ASSERT_EQ(replies->size(), 1u);
         EXPECT_EQ((*replies)[0], targetChanged);
-        if (doc().annotations().size() > 3)
+        if (doc().annotations().size() > 3) {
             EXPECT_NE(at(3).imagePNG, QByteArray("cut(isnet)<A>"));
+        }
         // Put the picture back for the next case.
         std::vector<Annotation> list = doc().annotations();
         list.resize(3, list.front());

@@ -16,8 +16,8 @@ Annotation withSource(const QString &source, double padX = 0, double padY = 0) {
 }
 
 TEST(HTMLEditPage, AWholeDocumentLoadsAsItIsInAnyLetterCase) {
-    for (const QString source : {QStringLiteral("<!doctype html><HTML><body>x</body></HTML>"),
-                                 QStringLiteral("<html lang=\"en\"><p>y</p></html>")})
+    for (const QString &source : {QStringLiteral("<!doctype html><HTML><body>x</body></HTML>"),
+                                  QStringLiteral("<html lang=\"en\"><p>y</p></html>")})
         EXPECT_EQ(HTMLEditPage::document(withSource(source, 12, 7), 300), source);
 }
 

@@ -464,13 +464,14 @@ TEST_F(CloudSidebarTest, RebuildsReuseTheRowsOfTheSameFiles) {
 
     // The rows stand one under the other, in the listing's order, every one in view.
     int y = -1;
-    for (const std::string &id : {"f1", "f2", "f3"}) {
+    for (const char *id : {"f1", "f2", "f3"}) {
         CloudFileRowView *row = first[id];
         ASSERT_TRUE(row->isVisible()) << id;
         EXPECT_EQ(row->size(), QSize(SidebarFrame::rowWidth, CloudFileRowView::rowHeight));
         const int top = row->mapTo(sidebar().scroll()->widget(), QPoint(0, 0)).y();
-        if (y >= 0)
+        if (y >= 0) {
             EXPECT_EQ(top, y + CloudFileRowView::rowHeight) << id;
+        }
         y = top;
     }
 

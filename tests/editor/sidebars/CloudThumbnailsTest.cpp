@@ -106,8 +106,9 @@ TEST_F(CloudThumbnailsTest, FourLoadsAtATimeRowsInViewFirstEachFileOnce) {
     EXPECT_EQ(thumbs.started(), 30);
     const std::string firstID = fetches[0].first;
     EXPECT_FALSE(rows[std::size_t(std::stoi(firstID))]->thumbnail().isNull());
-    if (firstID == "29")
+    if (firstID == "29") {
         EXPECT_FALSE(rows[0]->thumbnail().isNull());
+    }
     EXPECT_TRUE(rows[1]->thumbnail().isNull());
     // Cached now: a new row gets it at once, with no load.
     auto *again = new CloudFileRowView(QStringLiteral("x"), {}, QStringLiteral("n"), {},

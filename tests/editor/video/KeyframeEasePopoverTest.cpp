@@ -47,8 +47,9 @@ TEST(KeyframeEasePopover, TypedControlPointsAreHeldToTheirRanges) {
     for (const auto &c : cases) {
         const auto cp = KeyframeEasePopover::typedCurve(linear, c.tag, QString::fromUtf8(c.text));
         ASSERT_EQ(cp.has_value(), c.stored.has_value()) << c.text;
-        if (cp)
+        if (cp) {
             EXPECT_DOUBLE_EQ((*cp)[std::size_t(c.tag)], *c.stored) << c.text;
+        }
     }
 }
 

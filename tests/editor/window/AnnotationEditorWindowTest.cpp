@@ -192,7 +192,7 @@ TEST_F(CloseTable, HtmlConversionEditorAsksToApplyThenReallyCloses) {
         addRectangle(*e);
         int applied = 0;
         e->setHtmlNested(AnnotationEditor::HtmlNestedHooks{
-            [&] { return c.loading; }, [&] { return c.changed; }, [&] { ++applied; }});
+            [&] { return c.loading; }, [&] { return c.changed; }, [&] { ++applied; }, {}});
         QStringList asked;
         AnnotationEditor::shellHooks().questionShown = [&](QMessageBox &box) {
             asked << box.text();

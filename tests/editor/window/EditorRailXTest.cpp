@@ -143,11 +143,13 @@ TEST_F(EditorRailX, GermanWindowShowsWholeGermanTexts) {
             << title.toStdString();
     }
     for (QLabel *l : e->window()->findChildren<QLabel *>())
-        if (l->isVisible())
+        if (l->isVisible()) {
             EXPECT_FALSE(l->text().contains(japanese)) << l->text().toStdString();
+        }
     for (QAbstractButton *b : e->window()->findChildren<QAbstractButton *>())
-        if (b->isVisible())
+        if (b->isVisible()) {
             EXPECT_FALSE(b->text().contains(japanese)) << b->text().toStdString();
+        }
     click(e->shell()->buttons().at(EditorPanel::annotation));
     EXPECT_TRUE(e->window()->grab().save(galleryDir() + "/editor-german.png"));
     // The inspector's subtitle for the next annotation, whole on its one line in every language.

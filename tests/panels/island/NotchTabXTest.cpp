@@ -77,7 +77,7 @@ TEST(NotchTabX, ShownAtTheHostsFrameAndClosedByEscapeOrAClickElsewhere) {
     other.setWindowTitle(QStringLiteral("notch other"));
     other.setGeometry(900, 500, 200, 150);
     other.show();
-    QTest::qWaitForWindowExposed(&other);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&other));
     controller.show(QRectF(200, 0, 640, 420));
     ASSERT_EVENTUALLY(controller.panel()->isActiveWindow(), 3000);
     other.activateWindow();

@@ -80,8 +80,9 @@ TEST(CellGlyphImages, InkReachingANeighbourOfTheSameBackgroundIsCopied) {
             const std::uint64_t before = t.painter.copiedGlyphs();
             const QImage copied = renderAs(t, QImage::Format_ARGB32_Premultiplied, true);
             EXPECT_EQ(differingPixels(drawn, copied), 0);
-            if (c.copied >= 0)
+            if (c.copied >= 0) {
                 EXPECT_EQ(t.painter.copiedGlyphs() - before, std::uint64_t(c.copied));
+            }
         }
 }
 

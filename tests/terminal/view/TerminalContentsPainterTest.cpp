@@ -396,8 +396,9 @@ TEST(TerminalContentsPainter, WhatWasUnderTheAreaNeverShowsThroughItsRedraw) {
                     const QImage over = renderOver(t, QColor(255, 0, 0, 200), size, dirty);
                     EXPECT_EQ(differingPixels(over, clean, dirty, scale), 0)
                         << "area " << dirty.x();
-                    if (c.coversAll && cellWidth == 0)
+                    if (c.coversAll && cellWidth == 0) {
                         EXPECT_EQ(t.painter.lastClearedBands(), 0) << "area " << dirty.x();
+                    }
                 }
             }
 }

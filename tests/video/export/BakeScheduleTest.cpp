@@ -28,13 +28,6 @@ VideoClip clip(double in, double out, bool reversed = false) {
     return c;
 }
 
-std::vector<double> times(const BakeSchedule &s) {
-    std::vector<double> t;
-    for (const auto &f : s.frames)
-        t.push_back(f.t);
-    return t;
-}
-
 } // namespace
 
 // A 1.05 s clip at 30 fps plans 31 frames and walks 32 (the last step lands just short of the
@@ -117,8 +110,9 @@ TEST(BakeSchedule, StillsAndTheTail) {
             EXPECT_NEAR(s->frames[i].t,
                         c.timeline.trimOut + double(i - std::size_t(s->regularCount)) / 12, 1e-9);
         }
-        if (c.timeline.baseHidden)
+        if (c.timeline.baseHidden) {
             EXPECT_EQ(s->regularCount, 0) << c.name;
+        }
     }
 }
 

@@ -30,13 +30,22 @@ int dragFromAnotherProgram(const QStringList &payload, QPoint to,
         return -1;
     const QPoint from(ready[1].toInt() + ready[3].toInt() / 2,
                       ready[2].toInt() + ready[4].toInt() / 2);
+    // A source still waiting for the target's answer to one position holds back the next, so a
+    // drop right after the last step can carry a position from the way there. The hand settles
+    // on the target with one more small move before letting go, as a person's does.
+    QStringList steps = xdotoolDragArgs(from, to, 12, "0.4");
+    steps.insert(steps.size() - 2, QStringLiteral("mousemove"));
+    steps.insert(steps.size() - 2, QString::number(to.x() + 1));
+    steps.insert(steps.size() - 2, QString::number(to.y()));
+    steps.insert(steps.size() - 2, QStringLiteral("sleep"));
+    steps.insert(steps.size() - 2, QStringLiteral("0.3"));
     QProcess hand;
-    hand.start(QStringLiteral("xdotool"), xdotoolDragArgs(from, to, 12, "0.4"));
+    hand.start(QStringLiteral("xdotool"), steps);
     // The drop reaches this process through its own event loop, which runs while we wait.
     if (!hand.waitForStarted() || !QTest::qWaitFor([&] { return source.canReadLine(); }, 15000))
         return -1;
     const QByteArray done = source.readLine().trimmed();
-    QTest::qWaitFor(landed, 3000);
+    (void)QTest::qWaitFor(landed, 3000);
     hand.waitForFinished(3000);
     source.kill();
     source.waitForFinished(3000);
