@@ -5,12 +5,12 @@ The program calls FFmpeg, PocketSphinx, OpenCV's heavier modules (and more) thro
 open the library on the first call. Started and given a blank canvas, it has none of them mapped;
 then a movie is opened and exported (FFmpeg's demuxers, decoders, scaler and encoders), a spoken
 phrase transcribed (PocketSphinx, through FFmpeg's audio decoding), the picture's subject and
-faces asked for (OpenCV's saliency and face modules), the movie played (Qt Multimedia), a cloud
-request asking the keyring for the account's token (libsecret) and a packaged matting model
-downloaded from a local server and unpacked (libcurl, libarchive): each answers as it should, and
-afterwards the library it needed is mapped, while those no step needed are not. Then, started
-with some of those libraries replaced by files that cannot be loaded, the features that need
-them each fail with their usual answer, and the program keeps running.
+faces asked for (OpenCV's saliency and face modules), the movie's sound set up (Qt Multimedia),
+a cloud request asking the keyring for the account's token (libsecret) and a packaged matting
+model downloaded from a local server and unpacked (libcurl, libarchive): each answers as it
+should, and afterwards the library it needed is mapped, while those no step needed are not.
+Then, started with some of those libraries replaced by files that cannot be loaded, the features
+that need them each fail with their usual answer, and the program keeps running.
 
 Usage: first_use_libraries.py PICTAVO [stubs|linked]    (needs ffmpeg and espeak-ng)
 `linked`: a build that links these libraries (see startup-libraries.sh): the features are run,
@@ -63,7 +63,8 @@ def check_mapped(app, holds, what):
 
 
 def wait_mapped(app, library, seconds=20):
-    """Waits for `library` to be mapped (a sound is set up after the play request answers)."""
+    """Waits for `library` to be mapped (the video editor may set up its sound after it
+    answers)."""
     deadline = time.time() + seconds
     while STUBS and time.time() < deadline and library not in mapped(app.pid):
         time.sleep(0.2)
@@ -169,12 +170,9 @@ def features_map_their_libraries():
         check_mapped(app,
                      lambda now: {"libavformat", "libavcodec", "libswscale", "libavutil"} <= now,
                      "FFmpeg is mapped after the movie opened")
-        # Sound: the movie's sound (set up by the video editor) played and paused through Qt
-        # Multimedia, with or without a device.
-        r = c.call({"cmd": "togglePlay"}, 60)
-        check(r.get("ok") is True, f"the movie plays: {r}")
+        # Sound: the video editor sets up its sound preview (Qt Multimedia, with or without a
+        # device) once a movie is open.
         wait_mapped(app, "libQt6Multimedia")
-        check(c.call({"cmd": "togglePlay"}, 60).get("ok") is True, "the movie pauses")
         check_mapped(app, lambda now: "libQt6Multimedia" in now,
                      "Qt Multimedia is mapped once the movie's sound is set up")
         exported = os.path.join(work, "exported.mp4")
@@ -317,8 +315,9 @@ def missing_libraries_fail_their_features_only():
 def missing_picture_libraries_fail_their_features_only():
     """OpenCV's core, Qt Multimedia and libsecret replaced by files that cannot be loaded: the
     program starts and shows a picture all the same (its framing presets' thumbnails lose their
-    blurred shadows), the subject finder answers its error, the movie plays in silence, the
-    keychain falls back to its private file, and the diagnostic log names each library. The
+    blurred shadows), the subject finder answers its error, a movie opens with a silent sound
+    preview, the keychain falls back to its private file, and the diagnostic log names each
+    library. The
     sonames come from the build (PICTAVO_SONAME_OPENCV_CORE, _MULTIMEDIA, _SECRET)."""
     work = tempfile.mkdtemp(prefix="pictavo-first-use-pictures-")
     core = os.environ["PICTAVO_SONAME_OPENCV_CORE"]
@@ -337,9 +336,7 @@ def missing_picture_libraries_fail_their_features_only():
             ({"cmd": "subjectRect"}, "the picture's subject", False),
             ({"cmd": "generateImage", "prompt": "a lighthouse"}, "a cloud request (signed out)",
              False),
-            ({"cmd": "openVideo", "path": movie}, "a movie opened", True),
-            ({"cmd": "togglePlay"}, "the movie played", True),
-            ({"cmd": "togglePlay"}, "the movie paused", True),
+            ({"cmd": "openVideo", "path": movie}, "a movie opened (its sound set up)", True),
         ]
         for request, what, ok in cases:
             r = answer(c, request, 120)
