@@ -8,8 +8,9 @@
 # program takes from those libraries, the linker (--as-needed, the toolchain's default) leaves
 # them out of the program's needed list. Tests and benchmarks link them as before.
 #
-# Each group is what one kind of feature needs (a library may be in more than one); LazyLibrary::ensure(group) opens a group up front
-# so that a missing library becomes a message to the user rather than a failed call.
+# Each group is what one kind of feature needs (a library may be in more than one);
+# LazyLibrary::ensure(group) opens a group up front so that a missing library becomes a message
+# to the user rather than a failed call.
 #   PICTAVO_LAZY_GROUPS                 the groups' names
 #   PICTAVO_LAZY_<group>                the link names in the group (as find_library knows them)
 #   PICTAVO_LAZY_LIBRARY_<name>         the library file the program would link
