@@ -8,8 +8,9 @@
 # program takes from those libraries, the linker (--as-needed, the toolchain's default) leaves
 # them out of the program's needed list. Tests and benchmarks link them as before.
 #
-# Each group is what one kind of feature needs; LazyLibrary::ensure(group) opens a group up front
-# so that a missing library becomes a message to the user rather than a failed call.
+# Each group is what one kind of feature needs (a library may be in more than one);
+# LazyLibrary::ensure(group) opens a group up front so that a missing library becomes a message
+# to the user rather than a failed call.
 #   PICTAVO_LAZY_GROUPS                 the groups' names
 #   PICTAVO_LAZY_<group>                the link names in the group (as find_library knows them)
 #   PICTAVO_LAZY_LIBRARY_<name>         the library file the program would link
@@ -20,13 +21,15 @@
 include_guard(DIRECTORY)
 option(PICTAVO_LAZY_LIBRARIES "Open the heavy libraries on first use (x86-64)" ON)
 
-set(PICTAVO_LAZY_GROUPS video ocr vision model3d speech cloud archive)
+set(PICTAVO_LAZY_GROUPS video ocr vision model3d speech cloud archive imaging keychain sound
+    soundcapture)
 # Movies: reading, writing, recording and sound (FFmpeg).
 set(PICTAVO_LAZY_video avformat avcodec swresample swscale avutil)
 # Text recognition (Tesseract, which brings Leptonica and its image codecs).
 set(PICTAVO_LAZY_ocr tesseract)
-# Image models, saliency and faces (OpenCV's heavier modules; core and imgproc stay linked).
-set(PICTAVO_LAZY_vision opencv_dnn opencv_saliency opencv_objdetect)
+# Image models, saliency and faces (OpenCV's heavier modules, over its core and imgproc, which
+# these features call as well).
+set(PICTAVO_LAZY_vision opencv_core opencv_imgproc opencv_dnn opencv_saliency opencv_objdetect)
 # 3D models for the device mock-ups (Assimp).
 set(PICTAVO_LAZY_model3d assimp)
 # Speech recognition (PocketSphinx).
@@ -35,6 +38,17 @@ set(PICTAVO_LAZY_speech pocketsphinx sphinxbase)
 set(PICTAVO_LAZY_cloud curl)
 # Zip packages (libarchive).
 set(PICTAVO_LAZY_archive archive)
+# The filters that blur, take medians or screen one picture over another (OpenCV's core and
+# imgproc, which bring LAPACK, BLAS, gfortran and TBB).
+set(PICTAVO_LAZY_imaging opencv_core opencv_imgproc)
+# The cloud account's secrets in the desktop's keyring (libsecret).
+set(PICTAVO_LAZY_keychain secret-1)
+# Sounds played: the capture sound and a movie's sound (Qt Multimedia, with its sound server
+# and codec libraries: about seventy in all).
+set(PICTAVO_LAZY_sound Qt6Multimedia)
+# The system sound and the microphone recorded with the screen (libpulse, with libsndfile and
+# its codecs).
+set(PICTAVO_LAZY_soundcapture pulse-simple pulse)
 
 if(PICTAVO_LAZY_LIBRARIES AND CMAKE_SYSTEM_PROCESSOR MATCHES "^(x86_64|AMD64|amd64)$"
    AND CMAKE_SIZEOF_VOID_P EQUAL 8)

@@ -14,6 +14,8 @@ QImage BoxBlur::apply(const QImage &image, double radius, EdgeMode edge) {
         int(std::lround(std::clamp(imaging::finiteOr(radius, 0.0), 0.0, double(maxRadius))));
     if (r == 0)
         return in;
+    if (!imaging::openCvReady())
+        return {};
     QImage out = imaging::blankLike(in);
     if (out.isNull())
         return {};

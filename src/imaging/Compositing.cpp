@@ -62,7 +62,7 @@ QImage Compositing::sourceOut(const QImage &source, const QImage &destination) {
 
 QImage Compositing::screen(const QImage &source, const QImage &destination) {
     Operands o = operands(source, destination);
-    if (!o.ok())
+    if (!o.ok() || !imaging::openCvReady())
         return {};
     cv::Mat d = imaging::matOf(o.result);
     const cv::Mat s = imaging::matOf(o.source);
@@ -76,7 +76,7 @@ QImage Compositing::screen(const QImage &source, const QImage &destination) {
 
 QImage Compositing::maximum(const QImage &source, const QImage &destination) {
     Operands o = operands(source, destination);
-    if (!o.ok())
+    if (!o.ok() || !imaging::openCvReady())
         return {};
     cv::Mat d = imaging::matOf(o.result);
     cv::max(imaging::matOf(o.source), d, d);

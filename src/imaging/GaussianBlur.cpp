@@ -113,6 +113,8 @@ QImage GaussianBlur::apply(const QImage &image, double sigma, EdgeMode edge) {
     if (sigma <= 0.1)
         return in;
     sigma = std::min(sigma, maxSigma);
+    if (!imaging::openCvReady())
+        return {};
 
     QImage out = imaging::blankLike(in);
     if (out.isNull())

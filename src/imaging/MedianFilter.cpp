@@ -8,7 +8,7 @@ namespace pictavo {
 
 QImage MedianFilter::apply(const QImage &image) {
     const QImage in = imaging::workingImage(image);
-    if (in.isNull())
+    if (in.isNull() || !imaging::openCvReady())
         return {};
     QImage out = imaging::blankLike(in);
     if (out.isNull())

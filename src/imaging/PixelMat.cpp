@@ -1,6 +1,7 @@
 #include "imaging/PixelMat.h"
 
 #include "imaging/ZeroedImage.h"
+#include "platform/LazyLibrary.h"
 
 #include <QPainter>
 
@@ -34,6 +35,10 @@ ChannelOrder channelOrder(QImage::Format format) {
         return {2, 1, 0, 3};
     else
         return {1, 2, 3, 0};
+}
+
+bool openCvReady() {
+    return LazyLibrary::ensure(LazyLibrary::Group::imaging);
 }
 
 cv::Mat matOf(QImage &image) {

@@ -28,6 +28,11 @@ QImage colourImage(const QImage &image);
 // Channel offsets of a four-channel working format.
 ChannelOrder channelOrder(QImage::Format format);
 
+// Whether OpenCV's core and imgproc, which the kit opens on its first filter that needs them, are
+// there (the diagnostic log names one that cannot be opened). Asked before any OpenCV call; the
+// filters answer a null image when not, as when their memory cannot be had.
+bool openCvReady();
+
 // A matrix over the image's pixels (no copy): CV_8UC4 or CV_8UC1, rows at bytesPerLine.
 cv::Mat matOf(QImage &image);
 cv::Mat matOf(const QImage &image); // read-only by convention

@@ -42,7 +42,7 @@ Mask subjectMask(const QImage &image) {
                 out.values[std::size_t(y) * std::size_t(out.width) + std::size_t(x)] =
                     row[x] > 127 ? 1.0f : 0.0f;
         }
-    } catch (const cv::Exception &) {
+    } catch (const std::exception &) { // cv::Exception by its base: OpenCV opens on first use
         return Mask{};
     }
     return out;

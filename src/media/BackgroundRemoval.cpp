@@ -5,6 +5,7 @@
 #include "media/MattingStore.h"
 #include "media/PngRoundTrip.h"
 #include "platform/DebugLog.h"
+#include "platform/LazyLibrary.h"
 
 #include <algorithm>
 #include <chrono>
@@ -116,6 +117,9 @@ std::string sizeBucket(int width, int height) {
 std::optional<QImage> subjectMask(const QImage &image) {
     if (image.isNull() || image.width() < 8 || image.height() < 8)
         return std::nullopt;
+    // The saliency map's libraries, with the core whose random start comes first.
+    if (!LazyLibrary::ensure(LazyLibrary::Group::vision))
+        return std::nullopt;
     const FixedRandomStart fixedStart;
     const SaliencyMap::Mask salient = SaliencyMap::subjectMask(image);
     if (salient.width < 1 || salient.height < 1)
@@ -171,7 +175,7 @@ std::optional<QImage> subjectMask(const QImage &image) {
         for (int y = 0; y < full.rows; ++y)
             std::copy_n(full.ptr<uchar>(y), full.cols, mask.scanLine(y));
         return mask;
-    } catch (const cv::Exception &e) {
+    } catch (const std::exception &e) { // cv::Exception by its base: OpenCV opens on first use
         removalLog(std::string("matte: subject mask failed: ") + e.what());
         return std::nullopt;
     }

@@ -1,6 +1,8 @@
 #include "media/CaptureSound.h"
 
+#include "foundation/SignalRelay.h"
 #include "platform/DebugLog.h"
+#include "platform/LazyLibrary.h"
 
 #include <QSoundEffect>
 #include <QUrl>
@@ -17,10 +19,18 @@ CaptureSound::CaptureSound() = default;
 CaptureSound::~CaptureSound() = default;
 
 void CaptureSound::load() {
-    if (effect_)
+    if (effect_ || unavailable_)
         return;
+    // Qt Multimedia is opened by the first capture sound, not at the program's start; without
+    // it the captures are silent, as without a sound server (the log names the library).
+    if (!LazyLibrary::ensure(LazyLibrary::Group::sound)) {
+        unavailable_ = true;
+        DebugLog::log("capture sound: no sound library; captures are silent");
+        return;
+    }
     effect_ = std::make_unique<QSoundEffect>();
-    QObject::connect(effect_.get(), &QSoundEffect::statusChanged, effect_.get(), [this] {
+    // By the signal's name: a pointer to it would take QSoundEffect's meta-object at start.
+    SignalRelay::connect(effect_.get(), "statusChanged()", [this] {
         switch (effect_->status()) {
         case QSoundEffect::Ready:
             if (playWhenReady_) {
@@ -44,6 +54,8 @@ void CaptureSound::load() {
 
 void CaptureSound::play() {
     load();
+    if (!effect_)
+        return;
     if (effect_->status() == QSoundEffect::Ready)
         effect_->play();
     else if (effect_->status() != QSoundEffect::Error)

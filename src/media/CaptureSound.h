@@ -8,8 +8,8 @@ namespace pictavo {
 
 // The short "pop" played when a capture is taken. The sound is bundled (":/sounds/capture.wav")
 // and decoded once; a play request that arrives while it is still loading plays as soon as it is
-// ready. Without a sound server it stays silent and says so once in the diagnostic log. Main
-// thread only.
+// ready. Without a sound server, or without Qt Multimedia (opened on the first play), it stays
+// silent and says so once in the diagnostic log. Main thread only.
 class CaptureSound {
 public:
     static CaptureSound &shared();
@@ -30,6 +30,7 @@ private:
     std::unique_ptr<QSoundEffect> effect_;
     bool playWhenReady_ = false;
     bool reportedError_ = false;
+    bool unavailable_ = false; // Qt Multimedia cannot be opened
 };
 
 } // namespace pictavo

@@ -3,6 +3,7 @@
 #include "platform/AudioReader.h"
 #include "platform/AudioTempo.h"
 #include "platform/DebugLog.h"
+#include "platform/LazyLibrary.h"
 
 #include <QAudioDevice>
 #include <QAudioFormat>
@@ -136,10 +137,17 @@ struct AudioOutput::Impl {
 
 AudioOutput::AudioOutput(std::unique_ptr<AudioReader> reader) : d(std::make_unique<Impl>()) {
     d->reader = std::move(reader);
+    if (!d->reader)
+        return;
+    // Qt Multimedia is opened by the first sound played (the diagnostic log names it when it
+    // cannot be; the sound then plays into nothing, as without a device).
+    if (!LazyLibrary::ensure(LazyLibrary::Group::sound)) {
+        logNoDeviceOnce();
+        return;
+    }
     const QAudioDevice out = QMediaDevices::defaultAudioOutput();
-    if (out.isNull() || !d->reader) {
-        if (d->reader)
-            logNoDeviceOnce();
+    if (out.isNull()) {
+        logNoDeviceOnce();
         return;
     }
     QAudioFormat format;

@@ -53,7 +53,7 @@ std::vector<QRect> detect(const QImage &image) {
         for (const cv::Rect &r : found)
             out.emplace_back(r.x, r.y, r.width, r.height);
         return out;
-    } catch (const cv::Exception &e) {
+    } catch (const std::exception &e) { // cv::Exception by its base: OpenCV opens on first use
         DebugLog::log(std::string("faces: detection failed: ") + e.what());
         return {};
     }

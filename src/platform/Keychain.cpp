@@ -10,6 +10,8 @@
 #define SECRET_WITH_UNSTABLE 1
 #define SECRET_API_SUBJECT_TO_CHANGE 1
 #include <libsecret/secret.h>
+// After GLib's headers: it brings Qt's, whose keyword macros GLib's member names meet.
+#include "platform/LazyLibrary.h"
 
 #include <cerrno>
 #include <chrono>
@@ -73,6 +75,11 @@ bool sessionBusExists() {
 SecretService *probeSecretService() {
     if (!sessionBusExists()) {
         DebugLog::log("keychain: no session bus; the items live in the private file");
+        return nullptr;
+    }
+    // libsecret is opened here, on the keychain's first use (the log names it when it cannot be).
+    if (!LazyLibrary::ensure(LazyLibrary::Group::keychain)) {
+        DebugLog::log("keychain: no libsecret; the items live in the private file");
         return nullptr;
     }
     struct Probe {

@@ -33,11 +33,19 @@ const char *sonames(LazyLibrary::Group group) {
         return PICTAVO_LAZY_SONAMES_cloud;
     case LazyLibrary::Group::archive:
         return PICTAVO_LAZY_SONAMES_archive;
+    case LazyLibrary::Group::imaging:
+        return PICTAVO_LAZY_SONAMES_imaging;
+    case LazyLibrary::Group::keychain:
+        return PICTAVO_LAZY_SONAMES_keychain;
+    case LazyLibrary::Group::sound:
+        return PICTAVO_LAZY_SONAMES_sound;
+    case LazyLibrary::Group::soundcapture:
+        return PICTAVO_LAZY_SONAMES_soundcapture;
     }
     return "";
 }
 
-constexpr int groupCount = int(LazyLibrary::Group::archive) + 1;
+constexpr int groupCount = int(LazyLibrary::Group::soundcapture) + 1;
 
 // Global: the libraries were in the global scope when the program linked them, and a library
 // opened later (a plug-in of one of them) may still expect to find their symbols there. Now: a
@@ -142,6 +150,14 @@ const char *LazyLibrary::name(Group group) {
         return "cloud";
     case Group::archive:
         return "archive";
+    case Group::imaging:
+        return "imaging";
+    case Group::keychain:
+        return "keychain";
+    case Group::sound:
+        return "sound";
+    case Group::soundcapture:
+        return "soundcapture";
     }
     return "?";
 }

@@ -16,7 +16,19 @@ namespace pictavo {
 // and fails the way it fails on any other error.
 class LazyLibrary {
 public:
-    enum class Group { video, ocr, vision, model3d, speech, cloud, archive };
+    enum class Group {
+        video,
+        ocr,
+        vision,
+        model3d,
+        speech,
+        cloud,
+        archive,
+        imaging,
+        keychain,
+        sound,
+        soundcapture
+    };
 
     // Opens every library of `group` (once; later calls answer from the first). False when one
     // cannot be opened, which the diagnostic log says with the library and the reason. `error`

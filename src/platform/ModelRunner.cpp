@@ -149,9 +149,7 @@ std::unique_ptr<ModelRunner> ModelRunner::load(const std::filesystem::path &file
         if (runner->run(blank, {}, &runError).values.empty())
             return fail(runError.empty() ? std::string("the first run gave no mask") : runError);
         return runner;
-    } catch (const cv::Exception &e) {
-        return fail(e.what());
-    } catch (const std::exception &e) {
+    } catch (const std::exception &e) { // cv::Exception by its base: OpenCV opens on first use
         return fail(e.what());
     }
 }
@@ -176,7 +174,7 @@ ModelRunner::Mask ModelRunner::run(const QImage &image, const std::string &outpu
         if (mask.values.empty() && error)
             *error = "the output is not a float mask";
         return mask;
-    } catch (const cv::Exception &e) {
+    } catch (const std::exception &e) { // cv::Exception by its base: OpenCV opens on first use
         if (error)
             *error = e.what();
         return {};

@@ -1,5 +1,7 @@
 #include "platform/SoundCapture.h"
 
+#include "platform/LazyLibrary.h"
+
 #include <pulse/error.h>
 #include <pulse/simple.h>
 
@@ -52,6 +54,8 @@ SoundCapture::~SoundCapture() {
 
 std::unique_ptr<SoundCapture> SoundCapture::open(bool systemSound, bool microphone,
                                                  std::string *error) {
+    if (!LazyLibrary::ensure(LazyLibrary::Group::soundcapture, error))
+        return nullptr;
     std::unique_ptr<SoundCapture> capture(new SoundCapture);
     if (systemSound) {
         pa_simple *s = soundCaptureConnect("@DEFAULT_MONITOR@", error);

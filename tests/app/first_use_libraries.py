@@ -5,11 +5,12 @@ The program calls FFmpeg, PocketSphinx, OpenCV's heavier modules (and more) thro
 open the library on the first call. Started and given a blank canvas, it has none of them mapped;
 then a movie is opened and exported (FFmpeg's demuxers, decoders, scaler and encoders), a spoken
 phrase transcribed (PocketSphinx, through FFmpeg's audio decoding), the picture's subject and
-faces asked for (OpenCV's saliency and face modules) and a packaged matting model downloaded from
-a local server and unpacked (libcurl, libarchive): each answers as it should, and afterwards the
-library it needed is mapped, while those no step needed are not. Then, started with some of
-those libraries replaced by files that cannot be loaded, the features that need them each fail
-with their usual answer, and the program keeps running.
+faces asked for (OpenCV's saliency and face modules), the movie's sound set up (Qt Multimedia),
+a cloud request asking the keyring for the account's token (libsecret) and a packaged matting
+model downloaded from a local server and unpacked (libcurl, libarchive): each answers as it
+should, and afterwards the library it needed is mapped, while those no step needed are not.
+Then, started with some of those libraries replaced by files that cannot be loaded, the features
+that need them each fail with their usual answer, and the program keeps running.
 
 Usage: first_use_libraries.py PICTAVO [stubs|linked]    (needs ffmpeg and espeak-ng)
 `linked`: a build that links these libraries (see startup-libraries.sh): the features are run,
@@ -35,7 +36,14 @@ PROGRAM = os.path.abspath(sys.argv[1])
 STUBS = (sys.argv[2] if len(sys.argv) > 2 else "stubs") == "stubs"
 LAZY = ["libavformat", "libavcodec", "libswscale", "libswresample", "libavutil",
         "libpocketsphinx", "libsphinxbase", "libopencv_dnn", "libopencv_saliency",
-        "libopencv_objdetect", "libtesseract", "libassimp", "libcurl", "libarchive"]
+        "libopencv_objdetect", "libtesseract", "libassimp", "libcurl", "libarchive",
+        "libopencv_core", "libopencv_imgproc", "libsecret-1", "libQt6Multimedia",
+        "libpulse-simple"]
+# Opened by then: OpenCV's core and imgproc by an editor's framing presets, whose thumbnails
+# (blurred card shadows) are drawn on a worker as soon as it opens; libsecret by the cloud
+# account's start-up steps, which ask the keychain once the first window is shown (where a
+# session bus is).
+AFTER_FIRST_WINDOW = {"libopencv_core", "libopencv_imgproc", "libsecret-1"}
 
 
 def mapped(pid):
@@ -52,6 +60,20 @@ def check_mapped(app, holds, what):
     if STUBS:
         now = mapped(app.pid)
         check(holds(now), f"{what}: {sorted(now)}")
+
+
+def wait_mapped(app, library, seconds=20):
+    """Waits for `library` to be mapped (the video editor may set up its sound after it
+    answers)."""
+    deadline = time.time() + seconds
+    while STUBS and time.time() < deadline and library not in mapped(app.pid):
+        time.sleep(0.2)
+
+
+def no_session_bus(work):
+    """A session bus address where none listens: the keychain then asks for the Secret Service
+    (opening libsecret) and, finding none, keeps the items in its private file."""
+    return f"unix:path={os.path.join(work, 'no-bus')}"
 
 
 def make_fixtures(work):
@@ -115,11 +137,13 @@ def features_map_their_libraries():
         server, address, package_model = serve_package(work)
         app, c = start_program(PROGRAM, home, os.path.join(work, "out.log"),
                                {"QT_QPA_PLATFORM": os.environ.get("QT_QPA_PLATFORM", "offscreen"),
-                                "PICTAVO_MATTING_SERVER": address})
+                                "PICTAVO_MATTING_SERVER": address,
+                                "DBUS_SESSION_BUS_ADDRESS": no_session_bus(work)})
         check(c.call({"cmd": "ping"}, 30) == {"ok": True}, "the program answers")
         r = c.call({"cmd": "newBlankCanvas", "w": 640, "h": 400}, 60)
         check(r.get("ok") is True, f"a blank canvas opens: {r}")
-        check_mapped(app, lambda now: now == set(), "started with a canvas, none of them is mapped")
+        check_mapped(app, lambda now: now - AFTER_FIRST_WINDOW == set(),
+                     "started with a canvas, none of them is mapped")
 
         # Vision: the picture's subject (saliency) and faces (the face cascade).
         r = c.call({"cmd": "openImage", "path": picture}, 60)
@@ -134,7 +158,7 @@ def features_map_their_libraries():
         check_mapped(app, lambda now: {"libopencv_saliency", "libopencv_objdetect"} <= now,
                      "the saliency and face modules are mapped after their use")
         check_mapped(app, lambda now: not now & {"libavformat", "libpocketsphinx", "libtesseract",
-                                                 "libassimp"},
+                                                 "libassimp", "libQt6Multimedia"},
                      "nothing else came with them")
 
         # Video: a movie opened, then exported through FFmpeg's encoders.
@@ -146,6 +170,11 @@ def features_map_their_libraries():
         check_mapped(app,
                      lambda now: {"libavformat", "libavcodec", "libswscale", "libavutil"} <= now,
                      "FFmpeg is mapped after the movie opened")
+        # Sound: the video editor sets up its sound preview (Qt Multimedia, with or without a
+        # device) once a movie is open.
+        wait_mapped(app, "libQt6Multimedia")
+        check_mapped(app, lambda now: "libQt6Multimedia" in now,
+                     "Qt Multimedia is mapped once the movie's sound is set up")
         exported = os.path.join(work, "exported.mp4")
         r = c.call({"cmd": "videoExport", "path": exported}, 60)
         check(r.get("ok") is True, f"the export starts: {r}")
@@ -169,6 +198,12 @@ def features_map_their_libraries():
         check_mapped(app, lambda now: {"libpocketsphinx", "libsphinxbase"} <= now,
                      "PocketSphinx is mapped after the transcription")
 
+        # Keychain: a cloud request asks the keyring for the account's token (none: signed out).
+        r = c.call({"cmd": "generateImage", "prompt": "a lighthouse"}, 60)
+        check(r.get("ok") is False and r.get("error"), f"signed out, the request is refused: {r}")
+        check_mapped(app, lambda now: "libsecret-1" in now,
+                     "libsecret is mapped once the keychain has been asked")
+
         # Cloud and archive: a packaged model fetched over HTTP and unpacked.
         r = c.call({"cmd": "downloadMatting", "model": "birefnet"}, 120)
         unpacked = os.path.join(r.get("path", ""), "model.onnx")
@@ -178,14 +213,14 @@ def features_map_their_libraries():
         check_mapped(app, lambda now: {"libcurl", "libarchive"} <= now,
                      "libcurl and libarchive are mapped after the download")
         server.shutdown()
-        check_mapped(app, lambda now: not now & {"libtesseract", "libassimp"},
+        check_mapped(app, lambda now: not now & {"libtesseract", "libassimp", "libpulse-simple"},
                      "what no step needed is still not mapped")
         check(app.poll() is None, "the program still runs")
     finally:
         stop_program(app, work)
 
 
-def start_without(work, sonames):
+def start_without(work, sonames, extra_env=None):
     """The program started with each of `sonames` replaced by an empty file that cannot be
     loaded (found first through LD_LIBRARY_PATH), and a model server holding one package;
     answers the program, a client connected to it, the server and the diagnostic log's path."""
@@ -198,7 +233,8 @@ def start_without(work, sonames):
     fresh_home(home, {"playSounds": False, "onboardingCompleted": True})
     app, c = start_program(PROGRAM, home, os.path.join(work, "out.log"),
                            {"QT_QPA_PLATFORM": os.environ.get("QT_QPA_PLATFORM", "offscreen"),
-                            "PICTAVO_MATTING_SERVER": address, "LD_LIBRARY_PATH": broken})
+                            "PICTAVO_MATTING_SERVER": address, "LD_LIBRARY_PATH": broken,
+                            **(extra_env or {})})
     log = os.path.join(home, ".local", "share", "com.zantrel.Pictavo", "tester.log")
     return app, c, server, log
 
@@ -276,12 +312,62 @@ def missing_libraries_fail_their_features_only():
         stop_program(app, work)
 
 
+def missing_picture_libraries_fail_their_features_only():
+    """OpenCV's core, Qt Multimedia and libsecret replaced by files that cannot be loaded: the
+    program starts and shows a picture all the same (its framing presets' thumbnails lose their
+    blurred shadows), the subject finder answers its error, a movie opens with a silent sound
+    preview, the keychain falls back to its private file, and the diagnostic log names each
+    library. The
+    sonames come from the build (PICTAVO_SONAME_OPENCV_CORE, _MULTIMEDIA, _SECRET)."""
+    work = tempfile.mkdtemp(prefix="pictavo-first-use-pictures-")
+    core = os.environ["PICTAVO_SONAME_OPENCV_CORE"]
+    multimedia = os.environ["PICTAVO_SONAME_MULTIMEDIA"]
+    secret = os.environ["PICTAVO_SONAME_SECRET"]
+    movie, _, picture = make_fixtures(work)
+    app = None
+    try:
+        app, c, server, log = start_without(work, [core, multimedia, secret],
+                                            {"DBUS_SESSION_BUS_ADDRESS": no_session_bus(work)})
+        check(c.call({"cmd": "ping"}, 30) == {"ok": True},
+              "without loadable OpenCV, Qt Multimedia and libsecret the program starts")
+        r = answer(c, {"cmd": "openImage", "path": picture}, 60)
+        check(r.get("ok") is True, f"a picture opens in an editor: {r}")
+        cases = [
+            ({"cmd": "subjectRect"}, "the picture's subject", False),
+            ({"cmd": "generateImage", "prompt": "a lighthouse"}, "a cloud request (signed out)",
+             False),
+            ({"cmd": "openVideo", "path": movie}, "a movie opened (its sound set up)", True),
+        ]
+        for request, what, ok in cases:
+            r = answer(c, request, 120)
+            if ok:
+                check(r.get("ok") is True, f"{what} answers ok: {r}")
+            else:
+                check(r.get("ok") is False and isinstance(r.get("error"), str) and r["error"],
+                      f"{what} fails with its error: {r}")
+            check(app.poll() is None, f"the program still runs after {what}")
+            if app.poll() is not None:
+                break
+        r = answer(c, {"cmd": "ping"}, 30)
+        check(r == {"ok": True}, f"the program answers after them: {r}")
+        server.shutdown()
+        text = read_log(log)
+        for group, soname in (("imaging", core), ("vision", core), ("sound", multimedia),
+                              ("keychain", secret)):
+            check(f"cannot open the {group} libraries: {soname}" in text,
+                  f"the diagnostic log names {soname} for the {group} features")
+        check("cannot call" not in text, "no call reached a library that could not be opened")
+    finally:
+        stop_program(app, work)
+
+
 def main():
     features_map_their_libraries()
     # A build that links these libraries would not start without them.
     if STUBS:
         missing_library_fails_its_feature_only()
         missing_libraries_fail_their_features_only()
+        missing_picture_libraries_fail_their_features_only()
     return 1 if failures else 0
 
 

@@ -19,7 +19,8 @@ cases=(
 # is cmake/LazyLibraries.cmake): one of them here means the program links it again.
 [ "$link" = linked ] || for library in libavformat libavcodec libswresample libswscale libavutil libopencv_dnn \
                libopencv_saliency libopencv_objdetect libtesseract libassimp libpocketsphinx \
-               libsphinxbase libcurl libarchive; do
+               libsphinxbase libcurl libarchive libopencv_core libopencv_imgproc libsecret-1 \
+               libQt6Multimedia libpulse-simple; do
   cases+=("$library|its features' first use (LazyLibrary)")
 done
 for c in "${cases[@]}"; do

@@ -3,6 +3,7 @@
 #include "platform/AudioReader.h"
 #include "platform/AudioTempo.h"
 #include "platform/DebugLog.h"
+#include "platform/LazyLibrary.h"
 #include "video/playback/HostClock.h"
 
 #include <QAudioDevice>
@@ -296,8 +297,11 @@ private:
 
 AudioPreviewEngine::AudioPreviewEngine(Clock now) : d(std::make_shared<Impl>()) {
     d->now = std::move(now);
-    const QAudioDevice out = QMediaDevices::defaultAudioOutput();
-    if (!out.isNull()) {
+    // Qt Multimedia is opened by the first preview (the diagnostic log names it when it cannot
+    // be; the preview then plays into nothing, as without a device).
+    if (!LazyLibrary::ensure(LazyLibrary::Group::sound)) {
+        DebugLog::log("audio preview: no sound library; the preview plays into nothing");
+    } else if (const QAudioDevice out = QMediaDevices::defaultAudioOutput(); !out.isNull()) {
         QAudioFormat format;
         format.setSampleRate(rate48k);
         format.setChannelCount(channels);
