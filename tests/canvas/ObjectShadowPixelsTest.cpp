@@ -1,7 +1,7 @@
 // The shadow builder's quick paths (one-pass tint, whole-pixel moves as row copies, the long
-// shadow's steps limited to where the silhouette lands, black, white and primary shadows built on
-// their coverage alone and tinted last) against the plain painter pipeline they replace: the same
-// pixels, byte for byte.
+// shadow's steps limited to where the silhouette lands and, untapered, raised from faded
+// whole-pixel copies, black, white and primary shadows built on their coverage alone and tinted
+// last) against the plain painter pipeline they replace: the same pixels, byte for byte.
 #include "canvas/painters/ObjectShadows.h"
 #include "canvas/painters/ShadowCache.h"
 #include "document/Annotation.h"
@@ -10,10 +10,12 @@
 #include "imaging/Morphology.h"
 
 #include <QPainter>
+#include <QPainterPath>
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <vector>
 
 using namespace pictavo;
@@ -65,15 +67,16 @@ QImage paintedDrop(const QImage &m, const ShadowSpec &s) {
     return s.type == Kind::drop ? GaussianBlur::apply(out, s.blur) : out;
 }
 
-// The long shadow as the painter pipeline makes it: every step over the whole extent.
-QImage paintedLong(const QImage &m, const ShadowSpec &s, double padPx) {
+// The long shadow as the painter pipeline makes it: every step over the whole extent, at `rs`
+// pixels per point.
+QImage paintedLong(const QImage &m, const ShadowSpec &s, double padPx, double rs = 1) {
     const QSize E = m.size();
     const QImage C = colourIn(m, s);
-    const double O = s.offsetX, Pd = s.offsetY, dist = std::hypot(O, Pd);
+    const double O = rs * s.offsetX, Pd = rs * s.offsetY, dist = std::hypot(O, Pd);
     const double t = std::clamp(s.taper, 0.0, 1.0);
     const double diag = std::hypot(E.width(), E.height());
     const int n = std::clamp(int(std::max((dist + t * diag / 2) / 1.5, dist / 2)), 6, 220);
-    const QPointF u(O / dist, Pd / dist);
+    const QPointF u = dist > 0.01 ? QPointF(O / dist, Pd / dist) : QPointF(0, 1);
     const double L =
         dist / std::max(t, 0.0001) + std::max(std::abs(u.x()) * (E.width() / 2.0 - padPx) +
                                                   std::abs(u.y()) * (E.height() / 2.0 - padPx),
@@ -214,5 +217,65 @@ TEST(ObjectShadowPixels, LongShadowFromTheBodysReachGivesTheWholeSilhouettesPixe
         ASSERT_EQ(cache.renders(), 1);
         EXPECT_EQ(differingPixels(drawn(), whole), 0);
         EXPECT_EQ(cache.renders(), 1);
+    }
+}
+
+// Untapered, the long shadow is raised from whole-pixel copies of the silhouette instead of being
+// painted step by step. Against the painter's steps it gives the same bytes for every shape,
+// direction, length and scale: no length, moves along an axis landing on half pixels (which the
+// painter rounds away from zero), steps under a pixel, the longest sweep with its capped step
+// count, shadows leaving the extent on every side, holes and specks, on the coverage plane
+// (black) and in colour.
+TEST(ObjectShadowPixels, UntaperedLongShadowGivesThePaintersSteps) {
+    const auto shape = [](const std::function<void(QPainter &)> &paint) {
+        QImage m = clear(QSize(180, 140));
+        QPainter p(&m);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setPen(Qt::NoPen);
+        p.setBrush(QColor(255, 255, 255));
+        paint(p);
+        return m;
+    };
+    const QImage holed = silhouette();
+    const QImage ring = shape([](QPainter &p) {
+        QPainterPath path;
+        path.addEllipse(QRectF(60.5, 45.2, 50, 44));
+        path.addEllipse(QRectF(75, 58, 20, 18)); // a fully clear hole
+        p.drawPath(path);
+    });
+    const QImage atTheEdge = shape([](QPainter &p) { p.drawRect(QRectF(0, 92.6, 37.3, 47.4)); });
+    const QImage speck = shape([](QPainter &p) {
+        p.setBrush(QColor(255, 255, 255, 140));
+        p.drawRect(QRect(90, 70, 1, 1));
+    });
+    struct Case {
+        const char *name;
+        const QImage &m;
+        double rs, dx, dy;
+        Kind kind;
+    };
+    const Case cases[] = {
+        {"no length", holed, 1, 0, 0, Kind::long_},
+        {"down an axis", holed, 1, 0, 60, Kind::long_},
+        {"left on half pixels", ring, 1, -30, 0, Kind::long_},
+        {"up on half pixels, solid", ring, 1, 0, -45, Kind::longSolid},
+        {"steps under a pixel", holed, 1, 0.8, -0.6, Kind::long_},
+        {"diagonal at 2x", holed, 2, 23.3, 17.9, Kind::long_},
+        {"odd angle at 1.37x", ring, 1.37, -17.2, 33.9, Kind::longSolid},
+        {"half scale", holed, 0.5, 40, -26, Kind::long_},
+        {"longest, leaving the right", holed, 1, 400, 30, Kind::long_},
+        {"leaving the top left", ring, 1, -150, -120, Kind::longSolid},
+        {"from the edge, leaving the bottom", atTheEdge, 1, 25, 70, Kind::long_},
+        {"from the edge, off at once", atTheEdge, 1, -60, 10, Kind::longSolid},
+        {"a faint speck", speck, 1, 33, 21, Kind::long_},
+    };
+    for (const Case &c : cases) {
+        for (const std::vector<double> &colour :
+             {std::vector<double>{0, 0, 0}, std::vector<double>{0.2, 0.35, 0.8}}) {
+            SCOPED_TRACE(std::string(c.name) + (colour[0] == 0 ? ", black" : ", blue"));
+            const ShadowSpec spec = shadow(c.kind, c.dx, c.dy, 0, 0, colour);
+            const QImage built = ObjectShadows::build(c.m, c.rs, spec, 47.2, 40);
+            EXPECT_EQ(differingPixels(built, paintedLong(c.m, spec, 40, c.rs)), 0);
+        }
     }
 }

@@ -7,6 +7,7 @@
 #include "imaging/BoxBlur.h"
 #include "imaging/Compositing.h"
 #include "imaging/CoverageBounds.h"
+#include "imaging/FadedCopies.h"
 #include "imaging/GaussianBlur.h"
 #include "imaging/Morphology.h"
 #include "imaging/ZeroedImage.h"
@@ -271,6 +272,13 @@ struct SweptShadow {
     QRect area;   // where that part lies in the extent
 };
 
+// The constant alpha Qt's raster engine fades a drawn image by at painter opacity `opacity`: the
+// truncated ⌊256 · opacity⌋ scaled to 0 … 255, or 256 (no fading) at full opacity.
+int painterAlpha(double opacity) {
+    const int intOpacity = int(std::clamp(opacity, 0.0, 1.0) * 256);
+    return intOpacity >= 256 ? 256 : intOpacity * 255 >> 8;
+}
+
 SweptShadow longShadow(const QImage &source, const QRect &drawn, bool toPlane,
                        const std::optional<QColor> &tint, QSize E, const ShadowSpec &spec,
                        double O, double Pd, double padPx, int margin) {
@@ -294,6 +302,9 @@ SweptShadow longShadow(const QImage &source, const QRect &drawn, bool toPlane,
         }
         return QTransform::fromTranslate(O * f, Pd * f);
     };
+    const auto fade = [&](int i) {
+        return spec.type == Kind::long_ ? 1 - 0.75 * double(i) / n : 1;
+    };
     // Tinting keeps the coverage, so the silhouette's bounds are the tinted one's.
     const QRect content = coverageBounds(source, drawn);
     const QRect extent(QPoint(0, 0), E);
@@ -313,38 +324,52 @@ SweptShadow longShadow(const QImage &source, const QRect &drawn, bool toPlane,
     if (tint)
         part = tinted(part, *tint);
     const QRect bounds(QPoint(0, 0), area.size());
-    // The painter draws the steps: a plane goes through it as a white image, and the plane itself
-    // becomes the maximum; an image the steps read as well is copied for it.
+    const QRect moved = content.translated(-area.topLeft());
+    if (t <= 0.001) {
+        // Untapered, every step is a move alone, which the painter draws at the nearest whole
+        // pixel (qRound of the move) and fades by the constant alpha of painterAlpha with its
+        // rounded byte multiply. So the steps are whole-pixel copies of the silhouette, each faded
+        // by that alpha, raised into the maximum directly: the painter's very bytes, without a
+        // draw and a scratch image per step.
+        std::vector<FadedCopy> copies;
+        copies.reserve(std::size_t(n));
+        for (int i = 1; i <= n; ++i) {
+            const QTransform tr = step(i);
+            copies.push_back({QPoint(qRound(tr.dx()), qRound(tr.dy())), painterAlpha(fade(i))});
+        }
+        const QImage piece = part.copy(moved);
+        raiseToFadedCopies(part, piece, moved.topLeft(), copies);
+        return {part, area};
+    }
+    // Tapered, the steps scale and are sampled between pixels: the painter draws them. A plane
+    // goes through it as a white image, and the plane itself becomes the maximum; an image the
+    // steps read as well is copied for it.
     const bool plane = part.format() == QImage::Format_Grayscale8;
     const QImage stepImage = plane ? widened(part) : part;
     QImage acc = plane ? std::move(part) : part.copy();
     QImage scratch = blank(area.size());
-    const QRectF moved = QRectF(content.translated(-area.topLeft()));
     // One painter for every step: each sets its own clip, opacity and transform.
     QPainter p(&scratch);
     p.setRenderHint(QPainter::SmoothPixmapTransform);
     for (int i = 1; i <= n; ++i) {
         const QTransform tr = step(i);
-        const double fade = spec.type == Kind::long_ ? 1 - 0.75 * double(i) / n : 1;
-        QRect target = tr.mapRect(moved).toAlignedRect().adjusted(-2, -2, 2, 2).intersected(bounds);
-        if (t > 0.001)
-            target = QRect(0, target.y(), bounds.width(), target.height());
+        QRect target =
+            tr.mapRect(QRectF(moved)).toAlignedRect().adjusted(-2, -2, 2, 2).intersected(bounds);
+        target = QRect(0, target.y(), bounds.width(), target.height());
         if (target.isEmpty())
             continue;
-        // Drawn through the same transform onto a clipped canvas, so each step samples exactly as
-        // an unclipped draw would.
+        // Drawn through the same transform onto a canvas clipped to whole rows, so each step
+        // samples exactly as an unclipped draw would.
         p.resetTransform();
         p.setClipRect(target);
-        p.setOpacity(fade);
+        p.setOpacity(fade(i));
         p.setTransform(tr);
         p.drawImage(0, 0, stepImage);
         maximumInto(acc, scratch, target);
     }
     p.end();
-    if (t > 0.001) {
-        const double r = std::clamp((dist + t * diag / 2) / n * 0.5 + 0.5, 0.75, 4.0);
-        acc = Morphology::minimum(Morphology::maximum(acc, r), r);
-    }
+    const double r = std::clamp((dist + t * diag / 2) / n * 0.5 + 0.5, 0.75, 4.0);
+    acc = Morphology::minimum(Morphology::maximum(acc, r), r);
     return {acc, area};
 }
 
