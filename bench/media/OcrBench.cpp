@@ -6,8 +6,12 @@
 // runs a recognition on a pool thread (never the thread that first recognised). `busy:1` runs
 // four spinning processes beside both contenders for the whole round, the machine a recognition
 // meets while other work holds the cores: there the recogniser's own OpenMP workers (the peer
-// keeps them) fight for the cores, where ours recognises on its caller's thread alone. Counter
-// `lines`: the lines ours read back. PICTAVO_BENCH_ROUNDS sets the rounds (default 5).
+// keeps them) fight for the cores, where ours recognises on its caller's thread alone. There
+// the peer can crawl for tens of minutes, so each of its turns is stopped at a limit: a minute,
+// or ten times our slowest turn when that is longer. A stopped turn gives no peer figure, only
+// the bound (counters `tesseract_unfinished`, `tesseract_ms_at_least`, `tesseract_ratio_at_most`
+// and the label: "ratio < ours/limit"). Counter `lines`: the lines ours read back.
+// PICTAVO_BENCH_ROUNDS sets the rounds (default 5).
 // Run: build/bench/media/ocr_bench (offscreen; needs tesseract-ocr and tesseract-ocr-eng).
 #include "media/OCRService.h"
 #include "shared/BusyCores.h"
@@ -32,6 +36,9 @@ int roundCount() {
     return n > 0 ? n : 5;
 }
 const char *const kPagePath = "/tmp/pictavo-ocr-bench-page.png";
+// The peer's limit: at least a minute, and ten times our slowest turn.
+constexpr double kPeerLimitFloorSeconds = 60;
+constexpr double kPeerLimitTimesOurs = 10;
 
 QImage textPage() {
     QImage page(1600, 1000, QImage::Format_RGB32);
@@ -77,11 +84,14 @@ void BM_OcrBesideTesseract(benchmark::State &state) {
         }).join();
         return ok;
     });
-    rounds.add("tesseract", [](std::string &error) {
-        return InterleavedRounds::runProgram(
-            {"tesseract", kPagePath, "/tmp/pictavo-ocr-bench-out", "-l", "eng", "--psm", "3"},
-            error);
-    });
+    rounds.addBounded(
+        "tesseract",
+        [](std::string &error, double limit, bool &finished) {
+            return InterleavedRounds::runProgramWithin(
+                {"tesseract", kPagePath, "/tmp/pictavo-ocr-bench-out", "-l", "eng", "--psm", "3"},
+                limit, finished, error);
+        },
+        kPeerLimitFloorSeconds, kPeerLimitTimesOurs);
     rounds.run(state);
     state.counters["lines"] = double(read.split(u'\n', Qt::SkipEmptyParts).size());
 }
