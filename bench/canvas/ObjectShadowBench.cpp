@@ -17,6 +17,7 @@
 #include <algorithm>
 #include <benchmark/benchmark.h>
 #include <chrono>
+#include <sys/resource.h>
 #include <vector>
 
 using namespace pictavo;
@@ -144,11 +145,22 @@ void BM_ShadowsUnderLensFirstDraw(benchmark::State &state) {
 }
 BENCHMARK(BM_ShadowsUnderLensFirstDraw)->Unit(benchmark::kMillisecond);
 
-// The goal is every export under a second, so the slowest run is reported beside the mean.
+// Processor time of the whole process (every thread) so far, in milliseconds.
+double processCpuMs() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    const auto ms = [](const timeval &t) { return t.tv_sec * 1e3 + t.tv_usec / 1e3; };
+    return ms(usage.ru_utime) + ms(usage.ru_stime);
+}
+
+// The goal is every export under a second, so the slowest run is reported beside the mean. The
+// sweep works on several threads: `cpu_ms_all_threads` is the processor time of every thread a
+// draw, where the CPU column counts the benchmark's own thread alone.
 void BM_LongShadowExport(benchmark::State &state) {
     const CanvasDocument doc = longShadowDocument();
     const PainterSet painters = PainterSet::builtIn();
     std::vector<double> ms;
+    const double cpuBefore = processCpuMs();
     for (auto _ : state) {
         const auto t0 = std::chrono::steady_clock::now();
         RenderCaches caches;
@@ -157,6 +169,8 @@ void BM_LongShadowExport(benchmark::State &state) {
             std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0)
                 .count());
     }
+    state.counters["cpu_ms_all_threads"] =
+        ms.empty() ? 0 : (processCpuMs() - cpuBefore) / double(ms.size());
     bench::reportMeanAndP95(state, ms);
     state.counters["max_ms"] = ms.empty() ? 0 : *std::max_element(ms.begin(), ms.end());
     state.SetLabel("one long shadow reaching 1,200 points, cold");
