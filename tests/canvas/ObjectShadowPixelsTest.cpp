@@ -172,11 +172,20 @@ TEST(ObjectShadowPixels, LongShadowFromTheBodysReachGivesTheWholeSilhouettesPixe
         const char *name;
         double scale, x, y;
         ShadowSpec spec;
+        double w = 48.3, h = 31.6;
+        bool drawnAsPart = false; // the extent lands on whole pixels
     };
     ShadowSpec faint = shadow(Kind::long_, 70, 45, 2);
     faint.opacity = 0.6;
+    ShadowSpec faintOnWholePixels = shadow(Kind::long_, 48, -36, 2);
+    faintOnWholePixels.opacity = 0.6;
     const Case cases[] = {
         {"long at 1x", 1, 40, 30, shadow(Kind::long_, 80, 60, 0)},
+        // The extent lands on whole pixels: the part the shadow reaches is drawn on its own.
+        {"long at 2x on whole pixels", 2, 40, 30, shadow(Kind::long_, 80, 60, 0), 48, 32, true},
+        {"long solid at 1x on whole pixels", 1, 52, 41, shadow(Kind::longSolid, -60, 80, 0), 40,
+         28, true},
+        {"faint long at 2x on whole pixels", 2, 36, 44, faintOnWholePixels, 48, 32, true},
         {"long solid at 2x, half points", 2, 40.5, 30.25, shadow(Kind::longSolid, -50, 70, 0)},
         {"blurred black long at 1.5x", 1.5, 33.3, 21.7,
          shadow(Kind::long_, 60, -40, 3, 0, {0, 0, 0})},
@@ -184,7 +193,7 @@ TEST(ObjectShadowPixels, LongShadowFromTheBodysReachGivesTheWholeSilhouettesPixe
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
-        Annotation a(Tool::rect, {c.x, c.y}, {c.x + 48.3, c.y + 31.6}, Color::rgba(1, 1, 1));
+        Annotation a(Tool::rect, {c.x, c.y}, {c.x + c.w, c.y + c.h}, Color::rgba(1, 1, 1));
         a.lineWidth = 0;
         const std::vector<ShadowSpec> specs = {c.spec};
         const auto canvas = [&](const std::function<void(QPainter &)> &paint) {
@@ -201,7 +210,7 @@ TEST(ObjectShadowPixels, LongShadowFromTheBodysReachGivesTheWholeSilhouettesPixe
             ASSERT_TRUE(sil);
             EXPECT_LT(sil->drawn.width(), sil->image.width()); // the canvas reads only this
             const QImage built = ObjectShadows::build(sil->image, sil->scale, c.spec,
-                                                      sil->scale * 31.6, pad * sil->scale);
+                                                      sil->scale * c.h, pad * sil->scale);
             ASSERT_EQ(built.size(), sil->image.size());
             p.setOpacity(c.spec.opacity);
             p.setRenderHint(QPainter::SmoothPixmapTransform);
@@ -217,7 +226,65 @@ TEST(ObjectShadowPixels, LongShadowFromTheBodysReachGivesTheWholeSilhouettesPixe
         ASSERT_EQ(cache.renders(), 1);
         EXPECT_EQ(differingPixels(drawn(), whole), 0);
         EXPECT_EQ(cache.renders(), 1);
+        // Drawn as a part, the cache keeps the part the shadow reaches, not the mostly empty
+        // extent; else the shadow placed in its extent, so that no redraw places it again.
+        const auto sil = ObjectSilhouette::render(a, ObjectShadows::pad(a, specs), c.scale, 1,
+                                                  40'000'000, body);
+        ASSERT_TRUE(sil);
+        if (c.drawnAsPart)
+            EXPECT_LT(cache.totalCost(), sil->image.sizeInBytes() / 2);
+        else
+            EXPECT_EQ(cache.totalCost(), sil->image.sizeInBytes());
     }
+}
+
+// A shadow kept as the part it reaches, found again by a painter that samples between pixels (the
+// same scale, moved by a fraction of a pixel): it is placed in its extent and gives the whole
+// shadow's pixels, and stays placed for the redraws that follow.
+TEST(ObjectShadowPixels, APartFoundByAPainterBetweenPixelsGivesTheWholeShadowsPixels) {
+    const BodyDrawer body = [](QPainter &p, const Annotation &a) {
+        p.setPen(Qt::NoPen);
+        p.setBrush(Qt::white);
+        p.drawRect(QRectF(a.start, a.end).normalized());
+    };
+    Annotation a(Tool::rect, {40, 30}, {88, 62}, Color::rgba(1, 1, 1));
+    a.lineWidth = 0;
+    const std::vector<ShadowSpec> specs = {shadow(Kind::long_, 80, 60, 0)};
+    const auto canvas = [&](double dx, const std::function<void(QPainter &)> &paint) {
+        QImage out = clear(QSize(600, 480));
+        QPainter p(&out);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.translate(dx, 0);
+        p.scale(2, 2);
+        paint(p);
+        return out;
+    };
+    const double pad = ObjectShadows::pad(a, specs);
+    const auto sil = ObjectSilhouette::render(a, pad, 2, 1, 40'000'000, body);
+    ASSERT_TRUE(sil);
+    const QImage built =
+        ObjectShadows::build(sil->image, sil->scale, specs[0], 64, pad * sil->scale);
+    const auto whole = [&](double dx) {
+        return canvas(dx, [&](QPainter &p) {
+            p.setOpacity(specs[0].opacity);
+            p.setRenderHint(QPainter::SmoothPixmapTransform);
+            p.drawImage(sil->rect, built);
+        });
+    };
+    ShadowCache cache;
+    const auto drawn = [&](double dx) {
+        return canvas(dx, [&](QPainter &p) {
+            ObjectShadows::draw(p, a, 0, specs, ShadowPhase::outer, cache, 1, body);
+        });
+    };
+    EXPECT_EQ(differingPixels(drawn(0), whole(0)), 0);
+    EXPECT_LT(cache.totalCost(), sil->image.sizeInBytes() / 2);
+    for (int redraw = 0; redraw < 2; ++redraw) {
+        SCOPED_TRACE(redraw);
+        EXPECT_EQ(differingPixels(drawn(0.25), whole(0.25)), 0);
+        EXPECT_EQ(cache.totalCost(), sil->image.sizeInBytes());
+    }
+    EXPECT_EQ(cache.renders(), 1);
 }
 
 // Untapered, the long shadow is raised from whole-pixel copies of the silhouette instead of being

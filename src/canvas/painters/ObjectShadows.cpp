@@ -592,12 +592,60 @@ QImage build(const QImage &M, double rs, const ShadowSpec &spec, double objHeigh
 
 namespace {
 
+// Where the extent's corner lands on the device when an extent of E pixels laid over R
+// (document coordinates) is drawn one device pixel per pixel at a whole-pixel position: the draw
+// is then a copy of pixels, a part's the same as the whole's. Nothing when the painter samples
+// between pixels: it works its positions out from the mapping of what it is given, so a part
+// must be drawn as the whole extent for its pixels to be the whole's.
+std::optional<QPoint> wholePixelCorner(const QPainter &p, const QRectF &R, QSize E) {
+    const QTransform m = p.deviceTransform();
+    if (m != p.worldTransform() || m.type() > QTransform::TxScale)
+        return std::nullopt;
+    const QPointF corner = m.map(R.topLeft());
+    if (m.m11() * R.width() != E.width() || m.m22() * R.height() != E.height() ||
+        corner.x() != std::round(corner.x()) || corner.y() != std::round(corner.y()))
+        return std::nullopt;
+    return corner.toPoint();
+}
+
+// Whether a shadow of `spec` can be drawn by `p` as the part of its extent it reaches, or must be
+// placed in the extent first: when the painter samples between pixels, and for the grain, whose
+// tiles start at the extent's corner.
+bool drawnAsPart(const QPainter &p, const ShadowSpec &spec, const QRectF &R, QSize E) {
+    return spec.grain <= 0.001 && wholePixelCorner(p, R, E);
+}
+
+// The shadows of `entry` that `p` cannot draw as parts placed in their extents: true when any was.
+bool placeParts(ShadowCache::Entry &entry, const QPainter &p, const std::vector<ShadowSpec> &specs,
+                const QRectF &R) {
+    bool any = false;
+    for (std::size_t i = 0; i < specs.size() && i < entry.offsets.size(); ++i) {
+        QImage &image = entry.images[i];
+        if (image.isNull() || image.size() == entry.extent ||
+            drawnAsPart(p, specs[i], R, entry.extent))
+            continue;
+        image = placed(image, QRect(entry.offsets[i], image.size()), entry.extent);
+        entry.offsets[i] = QPoint(0, 0);
+        any = true;
+    }
+    return any;
+}
+
+// Draws `image`, the part at `at` of an extent of E pixels laid over R (document coordinates),
+// as drawnAsPart allows it (else placed in its extent).
 void composite(QPainter &p, const Annotation &a, const ShadowSpec &spec, const QImage &image,
-               const QRectF &R) {
+               QPoint at, QSize E, const QRectF &R) {
     const double alpha = std::clamp(a.opacity * spec.opacity, 0.0, 1.0);
     if (alpha <= 0.001 || image.isNull())
         return;
     QImage shown = image;
+    const std::optional<QPoint> corner =
+        image.size() == E || spec.grain > 0.001 ? std::nullopt : wholePixelCorner(p, R, E);
+    if (image.size() != E && !corner) {
+        shown = placed(image, QRect(at, image.size()), E);
+        if (shown.isNull())
+            return;
+    }
     const QImage &tile = Grain::grainTile();
     if (spec.grain > 0.001 && !tile.isNull()) {
         // The grain erases speckles from the shadow; 96-point tiles from the rectangle's corner.
@@ -615,7 +663,12 @@ void composite(QPainter &p, const Annotation &a, const ShadowSpec &spec, const Q
                              ? QPainter::CompositionMode_Multiply
                              : QPainter::CompositionMode_SourceOver);
     p.setRenderHint(QPainter::SmoothPixmapTransform);
-    p.drawImage(R, shown);
+    if (shown.size() == E) {
+        p.drawImage(R, shown);
+    } else {
+        p.setTransform(QTransform::fromTranslate(corner->x(), corner->y()));
+        p.drawImage(at, shown);
+    }
     p.restore();
 }
 
@@ -638,11 +691,15 @@ void draw(QPainter &p, const Annotation &a, std::optional<std::int64_t> /*index*
                            ObjectSilhouette::scaleFor(ctx, R, 1, budget));
         if (key) {
             const std::optional<ShadowCache::Entry> hit = cache.find(*key);
-            if (hit && hit->images.size() == specs.size() &&
+            if (hit && hit->images.size() == specs.size() && hit->offsets.size() == specs.size() &&
                 std::abs(hit->size.width() - R.width()) < 0.5 &&
                 std::abs(hit->size.height() - R.height()) < 0.5) {
+                ShadowCache::Entry shown = *hit;
+                // Kept placed from now on, so that redraws at this mapping do not place them again.
+                if (placeParts(shown, p, specs, R))
+                    cache.insert(*key, shown);
                 for (std::size_t i = specs.size(); i-- > 0;)
-                    composite(p, a, specs[i], hit->images[i], R);
+                    composite(p, a, specs[i], shown.images[i], shown.offsets[i], shown.extent, R);
                 return;
             }
         }
@@ -650,20 +707,27 @@ void draw(QPainter &p, const Annotation &a, std::optional<std::int64_t> /*index*
     const auto sil = ObjectSilhouette::render(a, padPts, ctx, 1, budget, drawBody);
     if (!sil)
         return;
-    std::vector<QImage> images(specs.size());
+    // Each shadow is kept as the part of the extent it reaches where the painter can draw it so:
+    // a long shadow's whole extent is mostly its wide, empty pad.
+    ShadowCache::Entry built{std::vector<QImage>(specs.size()), sil->rect.size(),
+                             std::vector<QPoint>(specs.size()), sil->image.size()};
     bool complete = true;
     for (std::size_t i = specs.size(); i-- > 0;) {
-        images[i] = build(sil->image, sil->scale, specs[i], sil->scale * B.height(),
-                          padPts * sil->scale, sil->drawn);
-        if (images[i].isNull()) {
+        ShadowPart part = shadowPart(sil->image, sil->scale, specs[i], sil->scale * B.height(),
+                                     padPts * sil->scale, sil->drawn);
+        if (part.image.isNull()) {
             complete = false;
             continue;
         }
+        built.images[i] = std::move(part.image);
+        built.offsets[i] = part.at;
         cache.noteRender();
-        composite(p, a, specs[i], images[i], sil->rect);
     }
+    placeParts(built, p, specs, sil->rect);
+    for (std::size_t i = specs.size(); i-- > 0;)
+        composite(p, a, specs[i], built.images[i], built.offsets[i], built.extent, sil->rect);
     if (key && complete)
-        cache.insert(*key, ShadowCache::Entry{std::move(images), sil->rect.size()});
+        cache.insert(*key, std::move(built));
 }
 
 } // namespace pictavo::ObjectShadows
