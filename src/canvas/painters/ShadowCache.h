@@ -30,8 +30,8 @@ public:
         QSizeF size;                // the silhouette rectangle's size in points
         // Images that are each a part of a larger extent (a long shadow reaches only a corner of
         // its pad): where each lies in it, and its size in pixels. Empty: every image is whole.
-        std::vector<QPoint> offsets;
-        QSize extent;
+        std::vector<QPoint> offsets = {};
+        QSize extent = {};
     };
 
     explicit ShadowCache(std::int64_t costLimit = defaultCostLimit,
