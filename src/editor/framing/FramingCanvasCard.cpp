@@ -79,8 +79,12 @@ void FramingInspector::buildCanvasCard() {
                   new TabPanelContainer({padding, sizePanel}, InspectorRows::rowWidth, footer, 14));
     container->show(0);
     rows_.add("sizeStack", InspectorRows::fullColumn({sizeTabs, container}, 12));
+    // The well shows now; the chooser it opens is made at its first need.
+    fillWell("bgWell", "bgFillTabs");
+}
 
-    // Background fills.
+void FramingInspector::buildBackgroundFills() {
+    QPointer<FramingInspector> self(this);
     SwatchColorControl::Options solid;
     solid.width = InspectorRows::rowWidth;
     solid.transparentFirst = true;
@@ -104,7 +108,6 @@ void FramingInspector::buildCanvasCard() {
                                                              imagePanel, InspectorRows::rowWidth,
                                                              slider("brightnessLS"), nullptr));
     tabs->select(1);
-    fillWell("bgWell", tabs);
 }
 
 SwatchColorControl *FramingInspector::gradientControl(bool forInset) {
@@ -133,15 +136,16 @@ SwatchColorControl *FramingInspector::gradientControl(bool forInset) {
     return rows_.add(forInset ? "insetGradControl" : "bgGradControl", new SwatchColorControl(grad));
 }
 
-ColorWellRow *FramingInspector::fillWell(std::string_view name, QWidget *content) {
+ColorWellRow *FramingInspector::fillWell(std::string_view name, std::string content) {
     auto *well =
         rows_.add(name, new ColorWellRow(QStringLiteral("カラー"), InspectorRows::rowWidth));
     QPointer<FramingInspector> self(this);
     QPointer<ColorWellRow> weakWell(well);
-    QPointer<QWidget> weakContent(content);
-    well->onOpen = [self, weakWell, weakContent] {
-        if (self && weakWell && weakContent && self->hooks_.openColorPopover)
-            self->hooks_.openColorPopover(weakContent, weakWell);
+    well->onOpen = [self, weakWell, content = std::move(content)] {
+        if (!self || !weakWell || !self->hooks_.openColorPopover)
+            return;
+        if (QWidget *chooser = self->rows().get(content))
+            self->hooks_.openColorPopover(chooser, weakWell);
     };
     return well;
 }

@@ -46,7 +46,7 @@ QWidget *framingRow(const std::vector<QWidget *> &views, int spacing, Qt::Alignm
 
 } // namespace
 
-void FramingInspector::buildCropAndPlace() {
+void FramingInspector::buildCrop() {
     QPointer<FramingInspector> self(this);
     auto *balance = rows_.add("autoBalanceSwitch", toggle([self](bool on) {
                                   if (self)
@@ -78,8 +78,11 @@ void FramingInspector::buildCropAndPlace() {
     QWidget *lr = framingRow({slider("cropLeftLS"), link("cropLinkLRButton", "左右をリンク", false),
                               slider("cropRightLS")},
                              8, Qt::AlignVCenter);
-    rows_.add("fgCropSection", InspectorRows::fullColumn({balanceRow, tb, lr}, 12));
+    columnRows("fgCropSection", {balanceRow, tb, lr});
+}
 
+void FramingInspector::buildPlace() {
+    QPointer<FramingInspector> self(this);
     // Placement: the nine alignment buttons beside the edge margin.
     std::vector<QWidget *> buttons;
     for (int t = 0; t < 9; ++t) {
@@ -110,7 +113,7 @@ void FramingInspector::buildCropAndPlace() {
     QWidget *heading = InspectorRows::labeledDivider(QStringLiteral("配置"));
     // The card titles the section: its own heading stays hidden.
     heading->hide();
-    rows_.add("fgPlaceSection", InspectorRows::fullColumn({heading, row}, 12));
+    columnRows("fgPlaceSection", {heading, row});
 }
 
 void FramingInspector::cropChanged(int edge, double value) {

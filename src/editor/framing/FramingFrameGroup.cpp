@@ -61,10 +61,8 @@ void FramingInspector::buildFrameGroup() {
         gloss->setValue(c->glossiness * 100);
         pan->setValue((c->document().framing.bgPanX - 0.5) * 200);
     }
-    rows_.add("fgFrameGroup",
-              InspectorRows::fullColumn({divider, grid, rows_.get("ipadOrientRow"),
-                                         rows_.get("frameColorRow"), depth, light, gloss, pan},
-                                        12));
+    columnRows("fgFrameGroup", {divider, grid, rows_.get("ipadOrientRow"),
+                                rows_.get("frameColorRow"), depth, light, gloss, pan});
     refreshFrameRows();
 }
 

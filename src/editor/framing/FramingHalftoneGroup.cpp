@@ -95,7 +95,7 @@ void FramingInspector::buildHalftoneGroup() {
     // switch row: a small bottom inset keeps that row whole.
     auto *accordion =
         rows_.add("fgHtBody", new AccordionBody(body, InspectorRows::rowWidth, 12, 0, 6));
-    rows_.add("fgHtSection", InspectorRows::fullColumn({header, accordion}, 0));
+    columnRows("fgHtSection", {header, accordion});
 }
 
 void FramingInspector::fgHtToggled(bool on) {

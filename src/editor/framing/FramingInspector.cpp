@@ -222,31 +222,42 @@ QWidget *FramingInspector::build() {
     };
     section_ = view;
     section_->setObjectName(QStringLiteral("globalSection"));
+    // The canvas card shows at once; each chip group shows one at a time, so their contents wait
+    // for the panel to show them (or for the first need of any row).
     buildCanvasCard();
-    buildOutlineGroup();
-    buildCropAndPlace();
-    buildSmallGroups();
-    buildShadowGroup();
-    buildHalftoneGroup();
-    buildFrameGroup();
-    // The presets section ends the global section; the bar follows every framing edit.
+    later([this] { buildBackgroundFills(); });
+    laterColumn("fgOutlineSection", 12, &FramingInspector::buildOutlineGroup);
+    laterColumn("fgCropSection", 12, &FramingInspector::buildCrop);
+    laterColumn("fgPlaceSection", 12, &FramingInspector::buildPlace);
+    laterColumn("fgCornerContent", 12, &FramingInspector::buildCornerGroup);
+    laterColumn("fgRotationContent", 12, &FramingInspector::buildRotationGroup);
+    rows_.add("fgOpacityRow", slider("bgOpacityLS"));
+    laterColumn("fgShadowContent", 0, &FramingInspector::buildShadowGroup);
+    laterColumn("fgHtSection", 0, &FramingInspector::buildHalftoneGroup);
+    laterColumn("fgFrameGroup", 12, &FramingInspector::buildFrameGroup);
+    // The presets section ends the global section; the bar follows every framing edit. Its grid
+    // of cards waits until the section opens.
     QPointer<FramingPresetSection> presets =
-        rows_.add("fgPresetSection", new FramingPresetSection(*this));
+        rows_.add("fgPresetSection", new FramingPresetSection(*this, false));
+    pending_.push_back({presets.data(), [presets] {
+                            if (!presets)
+                                return;
+                            presets->rebuildPresetGrid();
+                            presets->updatePresetBar();
+                        }});
     hooks_.updatePresetBar = [presets, outer = hooks_.updatePresetBar] {
         if (presets)
             presets->updatePresetBar();
         if (outer)
             outer();
     };
-    // The popovers' contents wait hidden in the section until a well opens them; the groups
-    // are placed by the panel builder.
-    for (const char *name : {"bgFillTabs", "insetFillTabs", "fgShadowDetailVC"})
-        if (QWidget *w = rows_.get(name); w && !w->parentWidget()) {
-            w->setParent(section_);
-            w->hide();
-        }
+    parkPopoverContents();
     panel_ = std::make_unique<IV2PanelBuilder>(section_, 268, defaults_);
     QPointer<FramingInspector> self(this);
+    panel_->beforeRowsShown = [self](const std::vector<QWidget *> &rows) {
+        if (self)
+            self->fillRows(rows);
+    };
     panel_->onChipSelected = [self] {
         if (self && self->hooks_.scrollToBottom)
             self->hooks_.scrollToBottom();
@@ -267,7 +278,74 @@ QWidget *FramingInspector::build() {
                                                                       self->rebuildBgMeshes();
                                                                       self->rebuildArtGrids();
                                                                   }));
+    // Without a hold nothing waits.
+    buildOnNeed();
     return section_;
+}
+
+QWidget *FramingInspector::laterColumn(std::string_view name, int spacing,
+                                      void (FramingInspector::*build)()) {
+    QWidget *column = rows_.add(name, InspectorRows::fullColumn({}, spacing));
+    pending_.push_back({column, [this, build] { (this->*build)(); }});
+    return column;
+}
+
+void FramingInspector::columnRows(std::string_view name, const std::vector<QWidget *> &views) {
+    QWidget *column = rows_.get(name);
+    if (!column || !column->layout())
+        return;
+    for (QWidget *v : views)
+        if (v)
+            column->layout()->addWidget(v);
+}
+
+void FramingInspector::later(std::function<void()> fill) {
+    pending_.push_back({nullptr, std::move(fill)});
+}
+
+void FramingInspector::fillRows(const std::vector<QWidget *> &rows) {
+    bool filled = false;
+    for (QWidget *row : rows)
+        for (auto it = pending_.begin(); row && it != pending_.end(); ++it)
+            if (it->row == row) {
+                // Out of the list first: a builder that asks for rows() does not come back here.
+                const std::function<void()> fill = std::move(it->fill);
+                pending_.erase(it);
+                fill();
+                filled = true;
+                break;
+            }
+    if (!filled)
+        return;
+    parkPopoverContents();
+    // The controls just made show the card as it is.
+    syncControls();
+}
+
+void FramingInspector::completeBuild() {
+    if (!section_ || pending_.empty())
+        return;
+    while (!pending_.empty()) {
+        const std::function<void()> fill = std::move(pending_.front().fill);
+        pending_.erase(pending_.begin());
+        fill();
+    }
+    parkPopoverContents();
+    if (frameGridsWanted_) {
+        frameGridsWanted_ = false;
+        rebuildFrameGrids();
+    }
+    syncControls();
+}
+
+void FramingInspector::parkPopoverContents() {
+    // The popovers' contents wait hidden in the section until a well opens them; the groups
+    // are placed by the panel builder.
+    for (const char *name : {"bgFillTabs", "insetFillTabs", "fgShadowDetailVC"})
+        if (QWidget *w = rows_.get(name); w && !w->parentWidget()) {
+            w->setParent(section_);
+            w->hide();
+        }
 }
 
 void FramingInspector::refreshPanel() {

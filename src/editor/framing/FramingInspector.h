@@ -90,8 +90,17 @@ public:
                      QObject *parent = nullptr);
     ~FramingInspector() override;
 
-    // Builds every control once and returns the section's container (the panel builder fills it).
+    // Builds the section once and returns its container (the panel builder fills it). While a
+    // hold is on, the groups' contents, the presets' grid and the fill choosers wait for their
+    // first need: a group when the panel is about to show it, everything when rows() is asked
+    // with no hold on, or completeBuild(). Until then their containers stand empty in the
+    // registry.
     QWidget *build();
+    // While held, rows() answers what exists so far; releasing the hold builds nothing.
+    void holdBuild(bool held) { held_ = held; }
+    bool isComplete() const { return pending_.empty(); }
+    // Fills every container still waiting, in build order.
+    void completeBuild();
     QWidget *section() const { return section_; }
     IV2PanelBuilder *panel() const { return panel_.get(); }
     // The global context's cards and chips; the dots read the canvas when the panel asks.
@@ -101,8 +110,14 @@ public:
     void refreshPanel();
     void applyBlankCanvasVisibility();
 
-    InspectorRowRegistry &rows() { return rows_; }
-    const InspectorRowRegistry &rows() const { return rows_; }
+    InspectorRowRegistry &rows() {
+        buildOnNeed();
+        return rows_;
+    }
+    const InspectorRowRegistry &rows() const {
+        const_cast<FramingInspector *>(this)->buildOnNeed();
+        return rows_;
+    }
     Hooks &hooks() { return hooks_; }
     EditorState &state() { return state_; }
     CanvasView *canvas() const;
@@ -169,7 +184,10 @@ public:
     void rebuildArtGrids();
     // The tags of the background-picture swatches as last built, in grid order (0 the desktop
     // picture, -1 the capture itself, then the added pictures).
-    const std::vector<long long> &backgroundPictureTags() const { return backgroundPictureTags_; }
+    const std::vector<long long> &backgroundPictureTags() const {
+        const_cast<FramingInspector *>(this)->buildOnNeed();
+        return backgroundPictureTags_;
+    }
     // The window became key: the desktop picture is fetched when no swatch shows it yet, and
     // from now on fetched again every 20 s while its swatch shows it.
     void windowBecameKey();
@@ -218,12 +236,29 @@ public:
 
 private:
     friend struct FramingBuild;
+    void buildOnNeed() {
+        if (!held_ && !pending_.empty())
+            completeBuild();
+    }
+    // A column of `spacing` registered under `name` now, whose rows `build` makes at first need
+    // and hands to columnRows.
+    QWidget *laterColumn(std::string_view name, int spacing, void (FramingInspector::*build)());
+    void columnRows(std::string_view name, const std::vector<QWidget *> &views);
+    // Work that makes rows of no container (a popover's contents), at first need.
+    void later(std::function<void()> fill);
+    // Fills the containers among `rows` that still wait.
+    void fillRows(const std::vector<QWidget *> &rows);
+    // The popovers' contents wait hidden in the section until a well opens them.
+    void parkPopoverContents();
     LabeledSlider *slider(std::string_view field);
     void wireSlider(LabeledSlider *s, std::string_view field);
     void buildCanvasCard();
+    void buildBackgroundFills();
     void buildOutlineGroup();
-    void buildCropAndPlace();
-    void buildSmallGroups();
+    void buildCrop();
+    void buildPlace();
+    void buildCornerGroup();
+    void buildRotationGroup();
     void buildShadowGroup();
     void buildHalftoneGroup();
     void buildFrameGroup();
@@ -233,8 +268,8 @@ private:
     QWidget *swatchHolder(std::string_view name);
     // The gradients-only swatch control of the background or of the edited outline.
     class SwatchColorControl *gradientControl(bool forInset);
-    // A colour row that opens `content` in the colour popover.
-    ColorWellRow *fillWell(std::string_view name, QWidget *content);
+    // A colour row that opens the row registered as `content` in the colour popover.
+    ColorWellRow *fillWell(std::string_view name, std::string content);
     // The edited outline's fill kind; a width under half a point becomes 12 first.
     void setEditedInsetKind(CanvasView &c, InsetKind kind);
     void popUp(QWidget *pill, QMenu *menu);
@@ -269,6 +304,14 @@ private:
     void requestDesktopPicture(std::function<void()> completion);
     bool desktopPictureRequesting() const;
 
+    struct Pending {
+        QPointer<QWidget> row; // the container it fills; none for other work
+        std::function<void()> fill;
+    };
+    std::vector<Pending> pending_;
+    bool held_ = false;
+    // The picture grids were asked for again before the background's chooser existed.
+    bool frameGridsWanted_ = false;
     Hooks hooks_;
     EditorState &state_;
     Defaults &defaults_;

@@ -83,8 +83,8 @@ void FramingInspector::buildOutlineGroup() {
         rows_.add("insetFillTabs", new FramingFillTabs(art, solidControl, gradPanel, imagePanel,
                                                        InspectorRows::rowWidth, footer, nullptr));
     fill->select(1);
-    ColorWellRow *well = fillWell("insetWell", fill);
-    rows_.add("fgOutlineSection", InspectorRows::fullColumn({divider, tabs, width, well}, 12));
+    ColorWellRow *well = fillWell("insetWell", "insetFillTabs");
+    columnRows("fgOutlineSection", {divider, tabs, width, well});
 }
 
 void FramingInspector::outlineTabSelected(int index) {

@@ -158,8 +158,11 @@ bool FramingInspector::desktopPictureRequesting() const {
 }
 
 void FramingInspector::rebuildFrameGrids() {
-    if (!rows().get("wallpaperHolder"))
+    if (!rows_.get("wallpaperHolder")) {
+        // Made with the background's chooser, which then fills them.
+        frameGridsWanted_ = section_ != nullptr;
         return;
+    }
     // A changed desktop picture or picture file is read again on the next draw.
     if (CanvasView *c = canvas()) {
         c->cardImages().dropBackgroundPictures();

@@ -52,7 +52,8 @@ QLabel *presetLabel(const QString &text, const QFont &font, const QColor &colour
 
 } // namespace
 
-FramingPresetSection::FramingPresetSection(FramingInspector &inspector, QWidget *parent)
+FramingPresetSection::FramingPresetSection(FramingInspector &inspector, bool withGrid,
+                                           QWidget *parent)
     : QWidget(parent), inspector_(&inspector) {
     setObjectName(QStringLiteral("fgPresetSection"));
     QPointer<FramingPresetSection> self(this);
@@ -100,7 +101,8 @@ FramingPresetSection::FramingPresetSection(FramingInspector &inspector, QWidget 
     column->addWidget(buildSaveTile());
     setFixedWidth(InspectorRows::panelWidth);
 
-    rebuildPresetGrid();
+    if (withGrid)
+        rebuildPresetGrid();
     updatePresetBar();
 }
 

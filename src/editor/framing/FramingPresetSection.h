@@ -30,7 +30,9 @@ class PresetCardView;
 // inspector is gone.
 class FramingPresetSection : public QWidget {
 public:
-    explicit FramingPresetSection(FramingInspector &inspector, QWidget *parent = nullptr);
+    // `withGrid` false leaves the grid of cards to the first rebuildPresetGrid().
+    explicit FramingPresetSection(FramingInspector &inspector, bool withGrid = true,
+                                  QWidget *parent = nullptr);
     ~FramingPresetSection() override;
 
     FramingPresetCommands &commands() { return *commands_; }

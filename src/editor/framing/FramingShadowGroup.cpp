@@ -113,12 +113,10 @@ void FramingInspector::buildShadowGroup() {
         12);
     auto *accordion =
         rows_.add("fgShadowBody", new AccordionBody(body, InspectorRows::rowWidth, 12, 0, 0));
-    rows_.add("fgShadowContent",
-              InspectorRows::fullColumn({InspectorRows::smallToggleRow(
-                                             QStringLiteral("有効"), on,
-                                             QStringLiteral("影の一括 ON/OFF (パラメータは保持)")),
-                                         accordion},
-                                        0));
+    columnRows("fgShadowContent",
+               {InspectorRows::smallToggleRow(QStringLiteral("有効"), on,
+                                              QStringLiteral("影の一括 ON/OFF (パラメータは保持)")),
+                accordion});
 }
 
 void FramingInspector::fgShadowMutate(const std::function<void(ShadowSpec &)> &mutate) {

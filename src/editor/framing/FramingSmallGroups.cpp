@@ -1,4 +1,4 @@
-// The corner, rotation and card opacity groups.
+// The corner and rotation groups.
 #include "editor/framing/FramingInspector.h"
 
 #include "editor/inspector/AnnotationInspector.h"
@@ -12,7 +12,7 @@
 
 namespace pictavo {
 
-void FramingInspector::buildSmallGroups() {
+void FramingInspector::buildCornerGroup() {
     QPointer<FramingInspector> self(this);
     // Corners: the style (outward, inward, chamfer) over the radius.
     std::vector<QPixmap> icons;
@@ -31,12 +31,11 @@ void FramingInspector::buildSmallGroups() {
     };
     QWidget *stylePair = InspectorRows::fullColumn(
         {InspectorRows::sectionHeader(QStringLiteral("種類")), styles}, 8);
-    rows_.add("fgCornerContent", InspectorRows::fullColumn({stylePair, slider("cornerLS")}, 12));
+    columnRows("fgCornerContent", {stylePair, slider("cornerLS")});
+}
 
-    rows_.add(
-        "fgRotationContent",
-        InspectorRows::fullColumn({slider("rotationLS"), slider("yawLS"), slider("pitchLS")}, 12));
-    rows_.add("fgOpacityRow", slider("bgOpacityLS"));
+void FramingInspector::buildRotationGroup() {
+    columnRows("fgRotationContent", {slider("rotationLS"), slider("yawLS"), slider("pitchLS")});
 }
 
 void FramingInspector::cornerStylePicked(int index) {

@@ -562,6 +562,9 @@ void AnnotationEditor::setInspectorSymbol(const QString &symbol) {
 }
 
 void AnnotationEditor::placeAnnotationRows(const InspectorStack &at) {
+    // The annotations' paint grids take the framing side's choosers: those come first.
+    if (framing_)
+        framing_->completeBuild();
     QWidget *rows = inspector_->column();
     rows->setAutoFillBackground(false);
     // The object rows the framing inspector carries: the shadow section.
@@ -591,6 +594,8 @@ void AnnotationEditor::placeAnnotationRows(const InspectorStack &at) {
 
 void AnnotationEditor::buildAnnotationRowsAfterFirstFrame() {
     inspector_->holdBuild(false);
+    if (framing_)
+        framing_->holdBuild(false);
     QWindow *handle = window_->windowHandle();
     if (inspector_->isBuilt() || !handle)
         return;
@@ -603,7 +608,11 @@ void AnnotationEditor::buildAnnotationRowsAfterFirstFrame() {
 
 void AnnotationEditor::buildAnnotationRowsNextTurn() {
     QTimer::singleShot(0, this, [self = QPointer(this)] {
-        if (self && self->inspector_)
+        if (!self)
+            return;
+        if (self->framing_)
+            self->framing_->completeBuild();
+        if (self->inspector_)
             self->inspector_->build();
     });
 }
@@ -829,6 +838,8 @@ QWidget *AnnotationEditor::buildFramingInspector() {
             self->canvas_->setFocus(Qt::OtherFocusReason);
     };
     framing_ = new FramingInspector(std::move(hooks), state_, Defaults::standard(), this);
+    // The groups the panel does not show wait until the window is on screen.
+    framing_->holdBuild(true);
     QWidget *section = framing_->build();
     framing_->refreshPanel();
     return section;

@@ -178,6 +178,23 @@ void IV2PanelBuilder::rebuild(const IV2Layout &layout, const QString &context) {
         place(row);
     };
 
+    {
+        // What this rebuild shows, announced before anything is placed or measured.
+        std::vector<QWidget *> shown = layout_.variantRows;
+        if (store_.expanded(context_.toStdString()) || !layout_.collapsiblePresets)
+            shown.insert(shown.end(), layout_.presetRows.begin(), layout_.presetRows.end());
+        for (const IV2Group &g : layout_.mainGroups)
+            shown.insert(shown.end(), g.rows.begin(), g.rows.end());
+        for (const std::string &id : pins())
+            if (const IV2Group *g = layout_.chipGroup(QString::fromStdString(id)))
+                shown.insert(shown.end(), g->rows.begin(), g->rows.end());
+        if (const std::optional<QString> open = selectedChipID())
+            if (const IV2Group *g = layout_.chipGroup(*open))
+                shown.insert(shown.end(), g->rows.begin(), g->rows.end());
+        shown.insert(shown.end(), layout_.footerRows.begin(), layout_.footerRows.end());
+        announceShown(shown);
+    }
+
     for (QWidget *row : layout_.variantRows)
         placeRow(row);
 
@@ -574,10 +591,17 @@ void IV2PanelBuilder::updatePresetDisclosure() {
     header->setSummary(expanded ? QString() : summary);
 }
 
+void IV2PanelBuilder::announceShown(const std::vector<QWidget *> &rows) {
+    if (beforeRowsShown && !rows.empty())
+        beforeRowsShown(rows);
+}
+
 void IV2PanelBuilder::togglePresets() {
     if (!layout_.collapsiblePresets)
         return;
     store_.toggleExpanded(context_.toStdString());
+    if (store_.expanded(context_.toStdString()))
+        announceShown(layout_.presetRows);
     updatePresetDisclosure();
     if (onAfterRebuild)
         onAfterRebuild();

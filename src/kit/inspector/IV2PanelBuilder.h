@@ -61,6 +61,10 @@ public:
 
     std::function<void()> onAfterRebuild;
     std::function<void()> onChipSelected;
+    // The rows the panel is about to show (the open presets, the main cards, the pinned and the
+    // open chip group), before it places them: an owner that fills a row's contents late fills
+    // them here. The rows stay the same widgets.
+    std::function<void(const std::vector<QWidget *> &rows)> beforeRowsShown;
     std::function<std::set<QString>()> keyedParamsProvider;
     // Symbol images by name (chip icons, the pin section's pin), drawn from the kit's icon set
     // unless replaced; a symbol that does not exist leaves its place empty.
@@ -76,6 +80,7 @@ private:
     std::optional<QString> selectedChipID() const;
     bool keyframeBadge(const IV2Group &group) const;
     void updatePresetDisclosure();
+    void announceShown(const std::vector<QWidget *> &rows);
     // The panel's own views around the rows (the preset section's header and body, the pin
     // section's header) are kept by what they show across rebuilds; a rebuild that does not use
     // one deletes it.
