@@ -32,6 +32,11 @@ constexpr int repaintChromeMargin = 12;
 // areas and clipping to them cost more than the pixels left out save.
 constexpr double repaintWholeShare = 0.5;
 
+// Lines a key re-wrapped below the caret are painted this many device rows at a time, each
+// share in a paint of its own once the one before is on screen: a key typed meanwhile then
+// waits for one share, not for every line below it.
+constexpr int typedTextRowsPerPaint = 96;
+
 // Widget points drawn and kept around an edited annotation's area beyond what its edit asked
 // for, the first time its picture below is taken (see EditBackdrop::slackFor).
 constexpr int editBackdropSlack = 16;
@@ -117,8 +122,17 @@ void CanvasView::queueTypedTextAfterPaint() {
     // painted area before the event loop runs on).
     QTimer::singleShot(0, this, [this] {
         typedTextAfterPaintQueued_ = false;
-        const bool chrome = std::exchange(typedChromeAfterPaint_, false);
-        for (const QRect &r : std::exchange(typedTextAfterPaint_, QRegion()))
+        // The top rows first; the paint they ask for queues the rest. What lies outside the
+        // widget is never painted, and would hold the rest back.
+        const QRegion held = typedTextAfterPaint_ & rect();
+        const QRect all = held.boundingRect();
+        const int rows = std::max(1, int(std::ceil(typedTextRowsPerPaint / devicePixelRatioF())));
+        const QRegion share = held & QRect(all.left(), all.top(), all.width(), rows);
+        typedTextAfterPaint_ = held - share;
+        const bool chrome = typedChromeAfterPaint_;
+        if (typedTextAfterPaint_.isEmpty())
+            typedChromeAfterPaint_ = false;
+        for (const QRect &r : share)
             repaintTypedText(r, chrome);
     });
 }

@@ -2,7 +2,6 @@
 
 #include "canvas/painters/GlyphPathFill.h"
 #include "canvas/painters/PaintStep.h"
-#include "document/text/GlyphFace.h"
 #include "document/text/TextGlyphOutlines.h"
 #include "document/text/TextLayout.h"
 #include "document/text/TextLineSetting.h"
@@ -53,19 +52,6 @@ bool samePlacementOf(const QTransform &a, const QTransform &b) {
            std::abs(a.dx() - b.dx()) < samePlacement && std::abs(a.dy() - b.dy()) < samePlacement;
 }
 
-// The metrics with every line but the chosen ones emptied: the glyph outlines of those lines
-// alone, each where the whole text puts it.
-TextMetrics onlyLines(const TextMetrics &m, const std::vector<int> &keep) {
-    TextMetrics out = m;
-    std::vector<bool> kept(out.lines.size(), false);
-    for (int i : keep)
-        kept[std::size_t(i)] = true;
-    for (std::size_t i = 0; i < out.lines.size(); ++i)
-        if (!kept[i])
-            out.lines[i].clear();
-    return out;
-}
-
 // The device pixels a box of device coordinates may touch, one pixel wider all round, as the
 // fill's pieces reckon them.
 QRect pixelBox(const QRectF &device) {
@@ -108,7 +94,6 @@ bool TextLineRasters::draw(QPainter &p, const Annotation &a, double alpha) {
     const std::size_t n = m.lines.size();
     lines_.resize(n);
     const double ascent = TextLineSetting::ascender(m.font);
-    const TextAttrs attrs = TextLayout::textAttrs(m.font, m.kern);
     const std::optional<QRectF> reach = GlyphPathFill::paintableDeviceArea(p);
     // Far beyond any glyph's reach above or below its line's pitch band.
     const double inkSlack = 2 * a.fontSize + ascent;
@@ -134,18 +119,18 @@ bool TextLineRasters::draw(QPainter &p, const Annotation &a, double alpha) {
             continue;
         auto glyphs = std::make_shared<std::vector<Glyph>>();
         if (!m.lines[i].isEmpty()) {
-            const auto placed = TextGlyphOutlines::placedGlyphs(a, a.start, onlyLines(m, {int(i)}));
+            auto placed = TextGlyphOutlines::lineGlyphPlacements(a, a.start, m, i);
             if (!placed)
                 return false;
-            glyphs->reserve(placed->size());
-            for (const TextGlyphOutlines::PlacedGlyph &g : *placed) {
-                if (g.path.isEmpty())
+            glyphs->reserve(placed->glyphs.size());
+            for (TextGlyphOutlines::GlyphPlacement &g : placed->glyphs) {
+                if (g.sized.isEmpty())
                     continue; // a space: no pixel
-                glyphs->push_back({g, pixelBox(scale_.mapRect(g.controlRect))});
-                line.pixels |= glyphs->back().pixels;
+                const QRect pixels = pixelBox(scale_.mapRect(g.controlRect()));
+                glyphs->push_back({std::move(g), pixels});
+                line.pixels |= pixels;
             }
-            for (const SetGlyphRun &run : TextLineSetting::setLine(m.lines[i], attrs).runs)
-                line.colour = line.colour || (run.face && run.face->colour());
+            line.colour = placed->colour;
         }
         line.glyphs = std::move(glyphs);
     }
@@ -305,7 +290,7 @@ void TextLineRasters::fill(Band &band, const std::vector<std::pair<int, Glyphs>>
     for (const auto &line : now)
         for (const Glyph &g : *line.second)
             if (g.pixels.adjusted(-1, -1, 1, 1).intersects(area))
-                glyphs.push_back(g.placed);
+                glyphs.push_back(g.placement.placed());
     if (!glyphs.empty()) {
         // The same pieces, paint and opacity as the text painter's own fill.
         QPainter bp(&columns);

@@ -40,14 +40,14 @@ public:
     void clear();
 
 private:
-    // A glyph outline in place (document points) and the device pixels it may touch, one
-    // pixel wider all round, from the device pixel that holds the text's origin.
+    // A glyph outline and its place (document points) and the device pixels it may touch, one
+    // pixel wider all round, from the device pixel that holds the text's origin. The outline is
+    // moved into place only when a fill needs it.
     struct Glyph {
-        TextGlyphOutlines::PlacedGlyph placed;
+        TextGlyphOutlines::GlyphPlacement placement;
         QRect pixels;
         bool operator==(const Glyph &o) const {
-            return pixels == o.pixels && placed.controlRect == o.placed.controlRect &&
-                   placed.path == o.placed.path;
+            return pixels == o.pixels && placement == o.placement;
         }
     };
     using Glyphs = std::shared_ptr<const std::vector<Glyph>>;

@@ -56,29 +56,37 @@ bool inSet(const QString &ch, const char16_t *set) {
     return ch.size() == 1 && QStringView(set).contains(ch.at(0));
 }
 
-// Calls `glyph(sized, dx, dy)` for every glyph with an outline of the plain lines of a text
-// (no runs, straight, horizontal), in the order textGlyphPath adds them: the glyph's sized
-// outline and where it goes.
+// Calls `glyph(sized, dx, dy)` for every glyph with an outline of line `i` of a plain text (no
+// runs, straight, horizontal), in the order textGlyphPath adds them: the glyph's sized outline
+// and where it goes; `run(face)` opens each run of the set line.
+template <typename OnGlyph, typename OnRun>
+void forEachPlainGlyphOfLine(const Annotation &a, QPointF origin, const TextMetrics &m,
+                             std::size_t i, const TextAttrs &attrs, double baseAscent,
+                             OnGlyph glyph, OnRun onRun) {
+    if (m.lines[i].isEmpty())
+        return;
+    const SetLine set = TextLineSetting::setLine(m.lines[i], attrs);
+    const double x0 = origin.x() + textAlignOffset(a.textAlign, m.blockW, widthAt(m, i));
+    const double y = origin.y() + baseAscent + m.lineH * double(i);
+    for (const SetGlyphRun &run : set.runs) {
+        onRun(*run.face);
+        const double shear = plainShear(a, run);
+        for (std::size_t j = 0; j < run.glyphs.size(); ++j) {
+            const GlyphFace::SizedOutline sized =
+                run.face->sizedOutline(run.glyphs[j], run.size, shear);
+            if (!sized.path.isEmpty())
+                glyph(sized, x0 + run.positions[j].x(), y);
+        }
+    }
+}
+
+// The same for every line, in order.
 template <typename OnGlyph>
 void forEachPlainGlyph(const Annotation &a, QPointF origin, const TextMetrics &m, OnGlyph glyph) {
     const double baseAscent = ascender(m.font);
     const TextAttrs attrs = TextLayout::textAttrs(m.font, m.kern);
-    for (std::size_t i = 0; i < m.lines.size(); ++i) {
-        if (m.lines[i].isEmpty())
-            continue;
-        const SetLine set = TextLineSetting::setLine(m.lines[i], attrs);
-        const double x0 = origin.x() + textAlignOffset(a.textAlign, m.blockW, widthAt(m, i));
-        const double y = origin.y() + baseAscent + m.lineH * double(i);
-        for (const SetGlyphRun &run : set.runs) {
-            const double shear = plainShear(a, run);
-            for (std::size_t j = 0; j < run.glyphs.size(); ++j) {
-                const GlyphFace::SizedOutline sized =
-                    run.face->sizedOutline(run.glyphs[j], run.size, shear);
-                if (!sized.path.isEmpty())
-                    glyph(sized, x0 + run.positions[j].x(), y);
-            }
-        }
-    }
+    for (std::size_t i = 0; i < m.lines.size(); ++i)
+        forEachPlainGlyphOfLine(a, origin, m, i, attrs, baseAscent, glyph, [](const GlyphFace &) {});
 }
 
 bool plainHorizontal(const Annotation &a, const TextMetrics &m) {
@@ -136,6 +144,20 @@ std::optional<std::vector<PlacedGlyph>> placedGlyphs(const Annotation &a, QPoint
         a, origin, m, [&](const GlyphFace::SizedOutline &sized, double dx, double dy) {
             out.push_back({sized.path.translated(dx, dy), sized.controlRect.translated(dx, dy)});
         });
+    return out;
+}
+
+std::optional<LinePlacements> lineGlyphPlacements(const Annotation &a, QPointF origin,
+                                                  const TextMetrics &m, std::size_t line) {
+    if (line >= m.lines.size() || !plainHorizontal(a, m))
+        return std::nullopt;
+    LinePlacements out;
+    forEachPlainGlyphOfLine(
+        a, origin, m, line, TextLayout::textAttrs(m.font, m.kern), ascender(m.font),
+        [&](const GlyphFace::SizedOutline &sized, double dx, double dy) {
+            out.glyphs.push_back({sized.path, sized.controlRect, QPointF(dx, dy)});
+        },
+        [&](const GlyphFace &face) { out.colour = out.colour || face.colour(); });
     return out;
 }
 

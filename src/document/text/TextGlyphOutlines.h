@@ -44,6 +44,31 @@ struct PlacedGlyph {
 // horizontal lines (no runs, no path, not vertical); absent for any other text.
 std::optional<std::vector<PlacedGlyph>> placedGlyphs(const Annotation &a, QPointF textOrigin,
                                                      const TextMetrics &m);
+
+// A glyph's outline at its size, shared with every other place the glyph stands, and the offset
+// that puts it in place: placed() is what placedGlyphs gives for it. Moving a glyph copies no
+// outline, and two placements of one glyph at one offset hold the same outline.
+struct GlyphPlacement {
+    QPainterPath sized;
+    QRectF sizedControlRect;
+    QPointF at;
+    PlacedGlyph placed() const {
+        return {sized.translated(at.x(), at.y()), sizedControlRect.translated(at)};
+    }
+    QRectF controlRect() const { return sizedControlRect.translated(at); }
+    bool operator==(const GlyphPlacement &o) const {
+        return at == o.at && sizedControlRect == o.sizedControlRect && sized == o.sized;
+    }
+};
+// The glyphs of line `line` of plain horizontal text, as placedGlyphs places them, the line set
+// once; `colour` tells whether the line sets a colour glyph (which has no outline). Absent for
+// any other text or a line out of range.
+struct LinePlacements {
+    std::vector<GlyphPlacement> glyphs;
+    bool colour = false;
+};
+std::optional<LinePlacements> lineGlyphPlacements(const Annotation &a, QPointF textOrigin,
+                                                  const TextMetrics &m, std::size_t line);
 QPainterPath textGlyphPathVertical(const Annotation &a, QPointF textOrigin, const TextMetrics &m);
 // The baseline of text on an arc or a curve; absent for straight text or a curve of fewer than
 // two points.

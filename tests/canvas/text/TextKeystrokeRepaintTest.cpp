@@ -82,12 +82,14 @@ public:
         if (e->type() == QEvent::Paint && w && (w == root || root->isAncestorOf(w))) {
             const QRegion r = static_cast<QPaintEvent *>(e)->region();
             area += r.translated(w->mapTo(root, QPoint()));
+            ++paints;
             if (w == root)
                 canvasPaints.push_back(r);
         }
         return false;
     }
     std::vector<QRegion> canvasPaints; // the canvas's own paints, in order
+    int paints = 0;                    // of the canvas and the widgets over it
 };
 
 struct KeystrokeCanvas {
@@ -116,9 +118,13 @@ struct KeystrokeCanvas {
         settle();
     }
     ~KeystrokeCanvas() { qApp->removeEventFilter(&painted); }
+    // Until nothing paints any more: lines a key re-wrapped come in paints of their own.
     void settle() {
-        for (int i = 0; i < 5; ++i)
+        for (int quiet = 0, turn = 0; quiet < 5 && turn < 500; ++turn) {
+            const int paints = painted.paints;
             QApplication::processEvents();
+            quiet = painted.paints == paints ? quiet + 1 : 0;
+        }
     }
     QImage full() {
         QImage img(view.size(), QImage::Format_ARGB32_Premultiplied);
@@ -151,6 +157,36 @@ Annotation keystrokeText(const QString &s, int align) {
     a.fontSize = 18;
     a.textAlign = align;
     return a;
+}
+
+// `count` words of several lengths wrapped at 260 points: a key typed into one of them moves
+// words onto the lines below.
+Annotation wrappedWords(int count) {
+    const QStringList kinds = {QStringLiteral("a"), QStringLiteral("quick"),
+                               QStringLiteral("jumping"), QStringLiteral("of"),
+                               QStringLiteral("somewhat"), QStringLiteral("over"),
+                               QStringLiteral("the"), QStringLiteral("long")};
+    QStringList words;
+    for (int i = 0; i < count; ++i)
+        words << kinds[(i * 5) % kinds.size()];
+    Annotation text = keystrokeText(words.join(' '), 0);
+    text.textWrapWidth = 260;
+    return text;
+}
+
+// What a canvas shows that opens `text` with the text typed into `typed` afresh, every layout,
+// face and outline forgotten, the caret where it stands in `typed`.
+QImage openedAfresh(const Annotation &text, KeystrokeCanvas &typed) {
+    const int at = typed.deco->cursorPosition();
+    TextLineSetting::clearCaches();
+    Annotation again = text;
+    again.text = typed.deco->committedText();
+    KeystrokeCanvas fresh(again);
+    if (!fresh.deco)
+        return QImage();
+    fresh.deco->setSelection(at, at);
+    fresh.settle();
+    return fresh.full();
 }
 
 // A key typed into one line of a long text repaints that line and the caret: every pixel the
@@ -211,16 +247,7 @@ TEST(TextKeystrokeRepaint, PartialRepaintCoversEveryChangedPixel) {
 // paint after it leaves out the lines further down, which a later paint brings, and every pixel
 // the key changed is painted.
 TEST(TextKeystrokeRepaint, AKeyThatRewrapsShowsItsLineBeforeTheLinesBelow) {
-    const QStringList kinds = {QStringLiteral("a"), QStringLiteral("quick"),
-                               QStringLiteral("jumping"), QStringLiteral("of"),
-                               QStringLiteral("somewhat"), QStringLiteral("over"),
-                               QStringLiteral("the"), QStringLiteral("long")};
-    QStringList words;
-    for (int i = 0; i < 60; ++i)
-        words << kinds[(i * 5) % kinds.size()];
-    Annotation text = keystrokeText(words.join(' '), 0);
-    text.textWrapWidth = 260;
-    KeystrokeCanvas k(text);
+    KeystrokeCanvas k(wrappedWords(60));
     ASSERT_NE(k.deco, nullptr);
     ASSERT_GE(k.deco->layout().lineCount(), 8);
     // The caret in the third line, so that the lines around keep the box's width.
@@ -280,6 +307,82 @@ TEST(TextKeystrokeRepaint, AKeyThatRewrapsShowsItsLineBeforeTheLinesBelow) {
         EXPECT_LE(test::largestChannelGap(patched, after), 1);
     }
     EXPECT_TRUE(rewrapped);
+}
+
+// Keys typed faster than the lines they re-wrap below the caret are painted: a key typed while
+// those lines are still to come is on screen before the last of them, and once the keys stop the
+// canvas shows, to the pixel, what a canvas that lays out and draws the same text from nothing
+// shows, and the paints laid over the old frame in their order give it.
+TEST(TextKeystrokeRepaint, KeysTypedWhileTheLinesBelowArePendingComeFirst) {
+    const Annotation text = wrappedWords(70);
+    KeystrokeCanvas k(text);
+    ASSERT_NE(k.deco, nullptr);
+    ASSERT_GE(k.deco->layout().lineCount(), 10);
+    const int caretAt = k.deco->layout().lineStart(1) + 1;
+    k.deco->setSelection(caretAt, caretAt);
+    k.settle();
+    const auto press = [&k](const QString &ch) {
+        QKeyEvent key(QEvent::KeyPress, Qt::Key_A, Qt::NoModifier, ch);
+        QApplication::sendEvent(k.deco, &key);
+    };
+    // A line well below the caret's, beyond the first rows painted after a key.
+    const auto farLine = [&k] {
+        const int line = k.deco->layout().lineOf(k.deco->cursorPosition()) + 7;
+        return k.lineBand(line).adjusted(0, 2, 0, -2).toAlignedRect();
+    };
+    // A key whose re-wrap reaches that line, let to paint its own line only, and a second
+    // key typed at once.
+    bool pending = false;
+    QImage before;
+    std::vector<QRegion> paints;
+    for (int key = 0; key < 60 && !pending; ++key) {
+        k.settle();
+        before = k.full();
+        k.painted.canvasPaints.clear();
+        press(QStringLiteral("W"));
+        for (int turn = 0; turn < 20 && k.painted.canvasPaints.empty(); ++turn)
+            QApplication::processEvents();
+        ASSERT_FALSE(k.painted.canvasPaints.empty());
+        const std::size_t firstPaints = k.painted.canvasPaints.size();
+        bool farPainted = false;
+        for (const QRegion &paint : k.painted.canvasPaints)
+            farPainted = farPainted || paint.intersects(farLine());
+        press(QStringLiteral("y"));
+        const QRect typedLine = k.lineBand(k.deco->layout().lineOf(k.deco->cursorPosition()))
+                                    .adjusted(0, 2, 0, -2)
+                                    .toAlignedRect();
+        k.settle();
+        paints = k.painted.canvasPaints; // rendering adds paints
+        const QImage after = k.full();
+        const QRect last = farLine();
+        bool farChanged = false;
+        for (int y = last.top(); y <= last.bottom() && !farChanged; ++y)
+            for (int x = 0; x < after.width() && !farChanged; ++x)
+                farChanged = before.pixel(x, y) != after.pixel(x, y);
+        if (farPainted || !farChanged)
+            continue;
+        pending = true;
+        SCOPED_TRACE(key);
+        std::size_t secondKey = paints.size(), farRows = 0;
+        for (std::size_t i = firstPaints; i < paints.size(); ++i) {
+            if (paints[i].intersects(typedLine))
+                secondKey = std::min(secondKey, i);
+            if (paints[i].intersects(last))
+                farRows = i;
+        }
+        ASSERT_LT(secondKey, paints.size()) << "the second key was not painted";
+        EXPECT_LT(secondKey, farRows) << "the second key waited for every line below it";
+    }
+    ASSERT_TRUE(pending) << "no key re-wrapped the text far enough down";
+    const QImage typed = k.full();
+    QImage patched = before;
+    for (const QRegion &paint : paints)
+        for (const QRect &r : paint)
+            k.view.render(&patched, r.topLeft(), QRegion(r), QWidget::DrawChildren);
+    EXPECT_LE(test::largestChannelGap(patched, typed), 1);
+    const QImage fresh = openedAfresh(text, k);
+    ASSERT_EQ(fresh.size(), typed.size()) << "the text did not open afresh";
+    EXPECT_EQ(test::largestChannelGap(typed, fresh), 0);
 }
 
 // A key that widens, lengthens or narrows the text's box repaints the lines it changed and the
@@ -568,16 +671,9 @@ TEST(TextKeystrokeRepaint, AnyRunOfEditsShowsWhatAFreshLayoutShows) {
         }
         EXPECT_NE(k.deco->committedText(), c.text) << "the keys changed nothing";
         const QImage typedImage = k.full();
-        const int at = k.deco->cursorPosition();
-        // The same text opened afresh, with every layout, face and outline forgotten.
-        TextLineSetting::clearCaches();
-        Annotation again = text;
-        again.text = k.deco->committedText();
-        KeystrokeCanvas fresh(again);
-        ASSERT_NE(fresh.deco, nullptr);
-        fresh.deco->setSelection(at, at);
-        fresh.settle();
-        EXPECT_EQ(test::largestChannelGap(typedImage, fresh.full()), 0);
+        const QImage fresh = openedAfresh(text, k);
+        ASSERT_EQ(fresh.size(), typedImage.size()) << "the text did not open afresh";
+        EXPECT_EQ(test::largestChannelGap(typedImage, fresh), 0);
     }
 }
 

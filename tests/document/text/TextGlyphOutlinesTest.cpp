@@ -313,6 +313,23 @@ TEST(TextGlyphOutlines, PlacedGlyphsAreTheDesignOutlinesUnderTheirWholeTransform
             joined.addPath(g.path);
         }
         EXPECT_TRUE(joined == path);
+
+        // Line by line, the placements put the same outlines in the same places.
+        std::size_t next = 0;
+        for (std::size_t i = 0; i < m.lines.size(); ++i) {
+            const auto line = TextGlyphOutlines::lineGlyphPlacements(c.a, c.origin, m, i);
+            ASSERT_TRUE(line);
+            EXPECT_FALSE(line->colour);
+            for (const TextGlyphOutlines::GlyphPlacement &g : line->glyphs) {
+                ASSERT_LT(next, placed->size());
+                const TextGlyphOutlines::PlacedGlyph at = g.placed();
+                EXPECT_TRUE(at.path == (*placed)[next].path) << "glyph " << next;
+                EXPECT_EQ(at.controlRect, (*placed)[next].controlRect) << "glyph " << next;
+                EXPECT_EQ(g.controlRect(), at.controlRect);
+                ++next;
+            }
+        }
+        EXPECT_EQ(next, placed->size());
     }
 }
 
@@ -341,5 +358,14 @@ TEST(TextGlyphOutlines, PlacedGlyphsOnlyForPlainLines) {
         SCOPED_TRACE(c.name);
         const TextMetrics m = TextLayout::computeTextMetrics(c.a);
         EXPECT_EQ(TextGlyphOutlines::placedGlyphs(c.a, {0, 0}, m).has_value(), c.placed);
+        EXPECT_EQ(TextGlyphOutlines::lineGlyphPlacements(c.a, {0, 0}, m, 0).has_value(),
+                  c.placed && !m.lines.empty());
     }
+    // A line that sets a colour glyph says so; it has no outline to place.
+    const Annotation emoji = textAnnotation(QString::fromUtf8("plain\nwith 😀 in it"));
+    const TextMetrics m = TextLayout::computeTextMetrics(emoji);
+    ASSERT_EQ(m.lines.size(), 2u);
+    EXPECT_FALSE(TextGlyphOutlines::lineGlyphPlacements(emoji, {0, 0}, m, 0)->colour);
+    EXPECT_TRUE(TextGlyphOutlines::lineGlyphPlacements(emoji, {0, 0}, m, 1)->colour);
+    EXPECT_FALSE(TextGlyphOutlines::lineGlyphPlacements(emoji, {0, 0}, m, 2));
 }
