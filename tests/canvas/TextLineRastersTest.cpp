@@ -128,7 +128,7 @@ TEST(TextLineRasters, KeysFillOnlyTheColumnsTheyChanged) {
     struct Edit {
         const char *name;
         std::function<void(QString &)> apply;
-        std::optional<QRegion> clip;
+        std::optional<QRegion> clip = std::nullopt;
     };
     const Edit edits[] = {
         {"a key at the end of a line", [&](QString &t) { t.insert(lineEnd(6), QChar(u'W')); }},

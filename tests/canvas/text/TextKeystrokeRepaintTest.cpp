@@ -427,9 +427,10 @@ TEST(TextKeystrokeRepaint, AKeyThatResizesTheBoxRepaintsItsEdgesNotItsInside) {
         const QImage after = k.full();
         for (int y = 0; y < after.height(); ++y)
             for (int x = 0; x < after.width(); ++x)
-                if (before.pixel(x, y) != after.pixel(x, y))
+                if (before.pixel(x, y) != after.pixel(x, y)) {
                     ASSERT_TRUE(repainted.contains(QPoint(x, y)))
                         << "pixel " << x << "," << y << " changed but was not repainted";
+                }
         QImage patched = before;
         for (const QRegion &paint : paints)
             for (const QRect &r : paint)
