@@ -1,5 +1,6 @@
 #include "imaging/FadedCopies.h"
 
+#include "imaging/ByteRuns.h"
 #include "imaging/ParallelBands.h"
 
 #include <QRect>
@@ -12,20 +13,6 @@
 namespace pictavo {
 
 namespace {
-
-// d[i] = max(d[i], s[i]) for n bytes.
-void raiseRow(uchar *d, const uchar *s, int n) {
-    int i = 0;
-#if defined(__SSE2__)
-    for (; i + 16 <= n; i += 16) {
-        const __m128i vd = _mm_loadu_si128(reinterpret_cast<const __m128i *>(d + i));
-        const __m128i vs = _mm_loadu_si128(reinterpret_cast<const __m128i *>(s + i));
-        _mm_storeu_si128(reinterpret_cast<__m128i *>(d + i), _mm_max_epu8(vd, vs));
-    }
-#endif
-    for (; i < n; ++i)
-        d[i] = std::max(d[i], s[i]);
-}
 
 // d[i] = max(d[i], s[i] faded by alpha) for n bytes, alpha 0 … 255. Every product and sum fits
 // in 16 bits (255 · 255 + 254 + 128 < 65536), so eight bytes are faded in one register.
@@ -88,7 +75,7 @@ void raiseToFadedCopies(QImage &into, const QImage &piece, QPoint at,
                 uchar *d = rows + stride * (target.y() + y) + bpp * target.x();
                 const uchar *s = piece.constScanLine(from.y() + y) + bpp * from.x();
                 if (c.alpha >= 256)
-                    raiseRow(d, s, bytes);
+                    imaging::combineBytes<true>(d, d, s, std::size_t(bytes));
                 else
                     raiseRowFaded(d, s, bytes, unsigned(std::max(c.alpha, 0)));
             }

@@ -1,5 +1,6 @@
 #include "imaging/Morphology.h"
 
+#include "imaging/ByteRuns.h"
 #include "imaging/ParallelBands.h"
 #include "imaging/PixelMat.h"
 
@@ -7,28 +8,9 @@
 #include <limits>
 #include <vector>
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
-
 namespace pictavo {
 
 namespace {
-
-// d[i] = max(a[i], b[i]) (or min) for n bytes; d may be a or b.
-template <bool Max> void combine(uchar *d, const uchar *a, const uchar *b, std::size_t n) {
-    std::size_t i = 0;
-#if defined(__SSE2__)
-    for (; i + 16 <= n; i += 16) {
-        const __m128i va = _mm_loadu_si128(reinterpret_cast<const __m128i *>(a + i));
-        const __m128i vb = _mm_loadu_si128(reinterpret_cast<const __m128i *>(b + i));
-        _mm_storeu_si128(reinterpret_cast<__m128i *>(d + i),
-                         Max ? _mm_max_epu8(va, vb) : _mm_min_epu8(va, vb));
-    }
-#endif
-    for (; i < n; ++i)
-        d[i] = Max ? std::max(a[i], b[i]) : std::min(a[i], b[i]);
-}
 
 // One row of the image widened by R pixels on both sides (clear or repeated beyond the edge),
 // filtered horizontally over a run of half-width `width`. Widening the run by one is a filter
@@ -77,10 +59,10 @@ void widen(const DiscGeometry &g, RunRow &run, int width, std::vector<uchar> &sc
     while (run.width < width) {
         const std::size_t lo = std::size_t(run.width) + 1, hi = padded - lo; // new valid range
         uchar *d = scratch.data() + lo * ch;
-        combine<Max>(d, run.bytes.data() + (lo - 1) * ch, run.bytes.data() + (lo + 1) * ch,
-                     (hi - lo) * ch);
+        imaging::combineBytes<Max>(d, run.bytes.data() + (lo - 1) * ch,
+                                   run.bytes.data() + (lo + 1) * ch, (hi - lo) * ch);
         if (run.width == 0) // the two neighbours' runs meet only from half-width 1 on
-            combine<Max>(d, d, run.bytes.data() + lo * ch, (hi - lo) * ch);
+            imaging::combineBytes<Max>(d, d, run.bytes.data() + lo * ch, (hi - lo) * ch);
         run.bytes.swap(scratch);
         ++run.width;
     }
@@ -111,7 +93,7 @@ void halfDisc(const QImage &in, QImage &out, const DiscGeometry &g, int first, i
             widen<Max>(g, run, g.halfWidth[std::size_t(dy)], scratch);
             const uchar *s = run.bytes.data() + centre;
             if (started) {
-                combine<Max>(d, d, s, bytes);
+                imaging::combineBytes<Max>(d, d, s, bytes);
             } else {
                 std::memcpy(d, s, bytes);
                 started = true;
