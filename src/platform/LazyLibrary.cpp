@@ -3,7 +3,6 @@
 #include "platform/DebugLog.h"
 
 #include <array>
-#include <atomic>
 #include <cstdio>
 #include <cstdlib>
 #include <dlfcn.h>
@@ -91,33 +90,19 @@ std::string openGroup(LazyLibrary::Group group) {
     return {};
 }
 
-// Set once a group's libraries are open. Features check before every use (a movie opened, each
-// sound read), so after the first success a check is this one load; relaxed is enough, as the
-// stubs take the library's handle under openedMutex, not from here.
-std::array<std::atomic<bool>, groupCount> groupOpen{};
-
 // The first failure of the group's libraries, empty when they opened.
 const std::string &groupFailure(LazyLibrary::Group group) {
     static std::array<std::once_flag, groupCount> once;
     static std::array<std::string, groupCount> failure;
     const int at = int(group);
-    std::call_once(once[at], [&] {
-        failure[at] = openGroup(group);
-        if (failure[at].empty())
-            groupOpen[at].store(true, std::memory_order_relaxed);
-    });
+    // After the first call, call_once is a single load: features may check before every use.
+    std::call_once(once[at], [&] { failure[at] = openGroup(group); });
     return failure[at];
-}
-
-bool groupIsOpen(LazyLibrary::Group group) {
-    return groupOpen[int(group)].load(std::memory_order_relaxed);
 }
 
 } // namespace
 
 bool LazyLibrary::ensure(Group group, QString *error) {
-    if (groupIsOpen(group))
-        return true;
     const bool available = groupFailure(group).empty();
     if (!available && error)
         *error = QString::fromUtf8(lazyLibraryMissing);
@@ -125,8 +110,6 @@ bool LazyLibrary::ensure(Group group, QString *error) {
 }
 
 bool LazyLibrary::ensure(Group group, std::string *error) {
-    if (groupIsOpen(group))
-        return true;
     const std::string &failure = groupFailure(group);
     if (!failure.empty() && error)
         *error =
