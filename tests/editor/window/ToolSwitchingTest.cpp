@@ -1,4 +1,5 @@
 #include "EditorWindowFixture.h"
+#include "EventuallyTrue.h"
 
 #include "editor/inspector/ToolSwitching.h"
 #include "editor/window/EditorToolPills.h"
@@ -11,9 +12,11 @@
 #include "kit/theme/EditorTheme.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QProcess>
+#include <functional>
 
 namespace pictavo::test {
 namespace {
@@ -99,28 +102,51 @@ TEST_F(ToolSwitchingEditor, StarThenTheShapePillOnTheRealServer) {
     ASSERT_TRUE(QTest::qWaitForWindowExposed(e.window()));
     e.window()->activateWindow();
     QTest::qWait(400);
-    const auto click = [](QWidget *w, QPoint at) {
-        const QPoint p = w->mapToGlobal(at);
+    // A tool's rows are laid out a turn after the switch, and a loaded machine lags further: each
+    // click goes where its target is once the layout has held still for 100 ms, waits for the
+    // pointer to arrive before pressing, and each step waits for its outcome.
+    const auto click = [](QWidget *w, const std::function<QPoint()> &local) {
+        QPoint p = w->mapToGlobal(local());
+        QElapsedTimer still;
+        still.start();
+        ASSERT_TRUE(eventuallyTrue(
+            [&] {
+                const QPoint now = w->mapToGlobal(local());
+                if (now != p) {
+                    p = now;
+                    still.restart();
+                }
+                return still.elapsed() >= 100;
+            },
+            3000));
         QProcess xdotool;
-        xdotool.start("xdotool", {"mousemove", QString::number(p.x()), QString::number(p.y()),
-                                  "sleep", "0.2", "click", "1"});
+        xdotool.start("xdotool", {"mousemove", "--sync", QString::number(p.x()),
+                                  QString::number(p.y()), "sleep", "0.2", "click", "1"});
         ASSERT_TRUE(xdotool.waitForFinished(5000));
-        QTest::qWait(300);
+    };
+    const auto centre = [](QWidget *w) { return [w] { return w->rect().center(); }; };
+    const auto kinds = [&e] {
+        return std::string("tool ") + ToolInfo::caseName(e.canvas()->pointer().tool) +
+               ", remembered shape " + ToolInfo::caseName(e.state().tools.shapeKind);
     };
     const auto &buttons = e.toolPills().buttons();
     QWidget *rectPill = buttons.at(Tool::rect);
-    click(rectPill, rectPill->rect().center());
-    ASSERT_EQ(e.canvas()->pointer().tool, Tool::rect);
+    click(rectPill, centre(rectPill));
+    ASSERT_EVENTUALLY_EQ(e.canvas()->pointer().tool, Tool::rect, 3000);
     auto *shapes = e.inspector()->rows().as<BubbleTabPanel>("shapeSeg");
     ASSERT_NE(shapes, nullptr);
-    ASSERT_TRUE(shapes->isVisible());
-    click(shapes, shapes->cellFrame(3).center().toPoint()); // rect, ellipse, triangle, star
-    ASSERT_EQ(e.canvas()->pointer().tool, Tool::star);
+    ASSERT_EVENTUALLY(shapes->isVisible(), 3000);
+    // rect, ellipse, triangle, star
+    click(shapes, [shapes] { return shapes->cellFrame(3).center().toPoint(); });
+    ASSERT_EVENTUALLY_EQ(e.canvas()->pointer().tool, Tool::star, 3000);
     QWidget *textPill = buttons.at(Tool::text);
-    click(textPill, textPill->rect().center());
-    ASSERT_EQ(e.canvas()->pointer().tool, Tool::text);
-    click(rectPill, rectPill->rect().center());
-    EXPECT_EQ(e.canvas()->pointer().tool, Tool::star);
+    click(textPill, centre(textPill));
+    ASSERT_EVENTUALLY_EQ(e.canvas()->pointer().tool, Tool::text, 3000);
+    ASSERT_EQ(e.state().tools.shapeKind, Tool::star) << kinds();
+    click(rectPill, centre(rectPill));
+    ASSERT_TRUE(eventuallyTrue([&] { return e.canvas()->pointer().tool != Tool::text; }, 3000))
+        << kinds();
+    EXPECT_EQ(e.canvas()->pointer().tool, Tool::star) << kinds();
     EXPECT_TRUE(pillLit(e, Tool::rect));
     EXPECT_FALSE(pillLit(e, Tool::text));
     // The header shows the shape pill's drawing, not the text tool's symbol it showed before.
