@@ -159,17 +159,11 @@ TEST(VideoTimelineDrawingCache, CopiedRowsMatchRowsDrawnAfreshAfterEveryChange) 
              audio[0].volume = 1.6;
              t.view->setAudioRows(std::move(audio));
          }},
-        {"a standalone clip moved",
-         [&] {
-             std::vector<View::AudioRow> audio = t.view->audioRows();
-             audio[2].start += 2.5;
-             t.view->setAudioRows(std::move(audio));
-         }},
         {"a row taller", [&] { t.changeRow(1, [](View::Row &r) { r.rowH = 50; }); }},
         {"the strip replaced", [&] { t.view->thumbnails[3] = tile(300); }},
         {"a clip's strip replaced", [&] { t.view->clipThumbs[3][1] = tile(40); }},
-        {"the waveform changed", [&] { t.view->basePeaks[100 * 60] = 0.9f; }},
-        {"the track trimmed", [&] { t.track.trimIn = 4; }},
+        {"the waveform changed", [&] { t.view->basePeaks.at(15 * 60) = 0.9f; }},
+        {"the track trimmed", [&] { t.track.trimIn = 12; }},
         {"a badge renamed", [&] { t.view->boundaryTransitions[0] = QStringLiteral("Wipe"); }},
         {"a key selected",
          [&] {
@@ -181,12 +175,22 @@ TEST(VideoTimelineDrawingCache, CopiedRowsMatchRowsDrawnAfreshAfterEveryChange) 
          [&] {
              t.area.horizontalScrollBar()->setValue(t.area.horizontalScrollBar()->value() + 57);
          }},
-        {"scrolled down", [&] { t.area.verticalScrollBar()->setValue(80); }},
+        {"scrolled down", [&] { t.area.verticalScrollBar()->setValue(200); }},
+        {"a standalone clip moved",
+         [&] {
+             std::vector<View::AudioRow> audio = t.view->audioRows();
+             audio[1].start += 2.5;
+             t.view->setAudioRows(std::move(audio));
+         }},
         {"zoomed", [&] { t.view->resize(2400, t.view->height()); }},
     };
+    QImage before;
     for (const auto &[what, change] : changes) {
         change();
         const QImage cached = t.visible(true);
+        // A change outside the visible part would prove nothing about the cache.
+        EXPECT_NE(cached, before) << what << ": the change does not show";
+        before = cached;
         const QImage drawn = t.visible(false);
         const auto [most, where] = largestDifference(cached, drawn);
         EXPECT_LE(most, 2) << what << ": " << where.toStdString();
