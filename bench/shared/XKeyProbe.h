@@ -2,7 +2,8 @@
 
 // Key to pixels on an X server: a key pressed through XTEST, timed until the server reports the
 // first damage to one watched window; the damage that follows within a short time is gathered
-// too, so a benchmark can say how much of the window one key made the program draw again.
+// too, so a benchmark can say how much of the window one key made the program draw again, and
+// when it drew the last of it.
 // Needs xcb, xcb-damage and xcb-xtest.
 #include <algorithm>
 #include <chrono>
@@ -26,11 +27,18 @@ public:
     // damage the window reported within `gather` of the press, in window pixels.
     struct Key {
         std::optional<double> ms;
-        // When the press was sent and the first damage seen (the latter only with `ms`).
-        Clock::time_point pressedAt, damagedAt;
+        // When the press was sent, and the first and the last damage seen within the gathering
+        // (the latter two only with `ms`).
+        Clock::time_point pressedAt, damagedAt, lastDamagedAt;
         int damagedLeft = 0, damagedTop = 0, damagedRight = 0, damagedBottom = 0;
         long long damagedArea() const {
             return ms ? (long long)(damagedRight - damagedLeft) * (damagedBottom - damagedTop) : 0;
+        }
+        // Milliseconds from the press to the last damage gathered.
+        std::optional<double> lastMs() const {
+            if (!ms)
+                return std::nullopt;
+            return std::chrono::duration<double, std::milli>(lastDamagedAt - pressedAt).count();
         }
     };
 
@@ -84,15 +92,19 @@ public:
 
     // Waits `settle` for the window to finish drawing, forgets what it drew, then presses and
     // releases the key and watches for `gather` (at least until the first damage, at most
-    // `timeout`).
+    // `timeout`). With `quietFor`, the watching goes on past `gather` until the window has
+    // drawn nothing for that long (but not past `timeout`): a frame that reaches the window in
+    // several drawings is then gathered whole.
     Key press(std::chrono::milliseconds settle, std::chrono::milliseconds gather,
-              std::chrono::milliseconds timeout = std::chrono::milliseconds(2000)) {
-        return press(key_, settle, gather, timeout);
+              std::chrono::milliseconds timeout = std::chrono::milliseconds(2000),
+              std::chrono::milliseconds quietFor = std::chrono::milliseconds(0)) {
+        return press(key_, settle, gather, timeout, quietFor);
     }
     // The same for another key (see `keycodeFor`).
     Key press(xcb_keycode_t keycode, std::chrono::milliseconds settle,
               std::chrono::milliseconds gather,
-              std::chrono::milliseconds timeout = std::chrono::milliseconds(2000)) {
+              std::chrono::milliseconds timeout = std::chrono::milliseconds(2000),
+              std::chrono::milliseconds quietFor = std::chrono::milliseconds(0)) {
         quiet(settle);
         Key key;
         const auto start = Clock::now();
@@ -104,8 +116,9 @@ public:
         while (Clock::now() < deadline) {
             while (xcb_generic_event_t *event = xcb_poll_for_event(conn_)) {
                 if (const auto *notify = damageOf(event)) {
+                    key.lastDamagedAt = Clock::now();
                     if (!key.ms) {
-                        key.damagedAt = Clock::now();
+                        key.damagedAt = key.lastDamagedAt;
                         key.ms = std::chrono::duration<double, std::milli>(key.damagedAt - start)
                                      .count();
                         key.damagedLeft = notify->area.x;
@@ -121,6 +134,9 @@ public:
                         key.damagedBottom =
                             std::max<int>(key.damagedBottom, notify->area.y + notify->area.height);
                     }
+                    if (quietFor.count() > 0)
+                        deadline = std::max(
+                            deadline, std::min(key.lastDamagedAt + quietFor, start + timeout));
                 }
                 free(event);
             }
