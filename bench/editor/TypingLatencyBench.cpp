@@ -26,6 +26,7 @@
 #include "canvas/interaction/text/TextEditingSession.h"
 #include "editor/window/AnnotationEditor.h"
 #include "kit/hosting/EditorKeyWindow.h"
+#include "shared/ChildProgram.h"
 #include "shared/Percentile.h"
 #include "shared/XKeyProbe.h"
 
@@ -56,6 +57,10 @@ extern char **environ;
 using namespace pictavo;
 
 namespace {
+
+using pictavo::bench::spawnChild;
+using pictavo::bench::stopChild;
+using pictavo::bench::waitForLine;
 
 constexpr int timedKeys = 200;
 constexpr int warmUpKeys = 10;
@@ -265,45 +270,6 @@ int runQtFloor(int argc, char **argv) {
     return app.exec();
 }
 
-pid_t spawn(std::vector<std::string> args, int stdoutFd = -1) {
-    std::vector<char *> argv;
-    for (auto &a : args)
-        argv.push_back(a.data());
-    argv.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    if (stdoutFd >= 0)
-        posix_spawn_file_actions_adddup2(&actions, stdoutFd, STDOUT_FILENO);
-    else
-        posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
-    pid_t pid = 0;
-    const int failed = posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    return failed ? -1 : pid;
-}
-
-void stop(pid_t pid) {
-    if (pid <= 0)
-        return;
-    kill(pid, SIGTERM);
-    int status = 0;
-    waitpid(pid, &status, 0);
-}
-
-// The first line of `path`, waited for at most `seconds`.
-std::string waitForLine(const std::string &path, double seconds) {
-    const auto deadline =
-        std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
-    while (std::chrono::steady_clock::now() < deadline) {
-        std::ifstream in(path);
-        std::string line;
-        if (std::getline(in, line) && !line.empty())
-            return line;
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    }
-    return {};
-}
-
 // Types the warm-up and timed keys into `window` and reports them.
 void measure(benchmark::State &state, xcb_window_t window) {
     bench::XKeyProbe probe;
@@ -350,24 +316,24 @@ std::string idFile(const char *who) {
 }
 
 // This program started again with `mode`; its first line of output once it is on screen (empty
-// when it never came). The child is stopped by `stop`.
-std::pair<pid_t, std::string> spawnChild(const char *mode, const std::string &ids) {
+// when it never came). The child is stopped by `stopChild`.
+std::pair<pid_t, std::string> startSelf(const char *mode, const std::string &ids) {
     std::filesystem::remove(ids);
     const int fd = open(ids.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    const pid_t child = spawn({self, mode}, fd);
+    const pid_t child = spawnChild({self, mode}, fd);
     close(fd);
     return {child, child < 0 ? std::string() : waitForLine(ids, 60)};
 }
 
 void BM_EditorKeyToPixels(benchmark::State &state) {
     const std::string ids = idFile("editor");
-    const auto [editor, first] = spawnChild("--editor", ids);
+    const auto [editor, first] = startSelf("--editor", ids);
     std::istringstream line(first);
     unsigned long id = 0;
     int w = 0, h = 0, canvasW = 0, canvasH = 0;
     line >> id >> w >> h >> canvasW >> canvasH;
     if (editor < 0 || id == 0) {
-        stop(editor);
+        stopChild(editor);
         state.SkipWithError("the editor did not open its text for typing");
         return;
     }
@@ -376,23 +342,23 @@ void BM_EditorKeyToPixels(benchmark::State &state) {
     measure(state, xcb_window_t(id));
     state.counters["canvas_share"] = double(canvasW) * canvasH / std::max(1.0, double(w) * h);
     state.SetLabel("editor, 2,000-character text among 200 annotations");
-    stop(editor);
+    stopChild(editor);
     std::filesystem::remove(ids);
 }
 
 void BM_QtGlyphRunKeyToPixels(benchmark::State &state) {
     const std::string ids = idFile("qt");
-    const auto [widget, first] = spawnChild("--qt-floor", ids);
+    const auto [widget, first] = startSelf("--qt-floor", ids);
     const unsigned long id = first.empty() ? 0 : std::stoul(first);
     if (widget < 0 || id == 0) {
-        stop(widget);
+        stopChild(widget);
         state.SkipWithError("the bare Qt widget did not show");
         return;
     }
     std::this_thread::sleep_for(std::chrono::seconds(2));
     measure(state, xcb_window_t(id));
     state.SetLabel("a bare Qt widget drawing one glyph run (Qt's floor)");
-    stop(widget);
+    stopChild(widget);
     std::filesystem::remove(ids);
 }
 
@@ -404,18 +370,18 @@ void BM_XtermCatKeyToPixels(benchmark::State &state) {
     const std::string ids = idFile("xterm");
     std::filesystem::remove(ids);
     // xterm hands its window's id to the child in WINDOWID.
-    const pid_t xterm = spawn({"xterm", "-geometry", "120x40+0+0", "-e", "/bin/sh", "-c",
-                               "echo \"$WINDOWID\" > '" + ids + "'; exec cat"});
+    const pid_t xterm = spawnChild({"xterm", "-geometry", "120x40+0+0", "-e", "/bin/sh", "-c",
+                                    "echo \"$WINDOWID\" > '" + ids + "'; exec cat"});
     const std::string id = waitForLine(ids, 20);
     if (xterm < 0 || id.empty()) {
-        stop(xterm);
+        stopChild(xterm);
         state.SkipWithError("xterm did not start");
         return;
     }
     std::this_thread::sleep_for(std::chrono::seconds(1));
     measure(state, xcb_window_t(std::stoul(id)));
     state.SetLabel("xterm echoing through cat (the floor)");
-    stop(xterm);
+    stopChild(xterm);
     std::filesystem::remove(ids);
 }
 
@@ -436,8 +402,8 @@ int main(int argc, char **argv) {
                       ("editor-typing-bench-home-" + std::to_string(getpid()));
     std::filesystem::remove_all(home);
     std::filesystem::create_directories(home);
-    for (const char *var : {"HOME", "XDG_DATA_HOME", "XDG_CONFIG_HOME", "XDG_STATE_HOME",
-                            "XDG_CACHE_HOME"})
+    for (const char *var :
+         {"HOME", "XDG_DATA_HOME", "XDG_CONFIG_HOME", "XDG_STATE_HOME", "XDG_CACHE_HOME"})
         setenv(var, home.c_str(), 1);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();

@@ -28,6 +28,7 @@
 #include "terminal/view/widget/TerminalView.h"
 
 #include "BenchScreen.h"
+#include "shared/ChildProgram.h"
 #include "shared/InterleavedRounds.h"
 #include "shared/Percentile.h"
 #include "shared/XKeyProbe.h"
@@ -60,6 +61,10 @@ extern char **environ;
 using namespace pictavo::term;
 
 namespace {
+
+using pictavo::bench::spawnChild;
+using pictavo::bench::stopChild;
+using pictavo::bench::waitForLine;
 
 int rounds = 5;
 int timedFrames = 60;
@@ -137,49 +142,8 @@ int runView(int argc, char **argv) {
     return app.exec();
 }
 
-pid_t spawn(std::vector<std::string> args, int stdoutFd) {
-    std::vector<char *> argv;
-    for (auto &a : args)
-        argv.push_back(a.data());
-    argv.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    if (stdoutFd >= 0)
-        posix_spawn_file_actions_adddup2(&actions, stdoutFd, STDOUT_FILENO);
-    else
-        posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
-    pid_t pid = 0;
-    const int failed = posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    return failed ? -1 : pid;
-}
-
-void stop(pid_t pid) {
-    if (pid <= 0)
-        return;
-    kill(pid, SIGTERM);
-    int status = 0;
-    waitpid(pid, &status, 0);
-}
-
 bool installed(const std::string &program) {
     return std::system(("command -v " + program + " > /dev/null 2>&1").c_str()) == 0;
-}
-
-// Waits until `path` holds a line, for at most `seconds` (less when `pid` exits first).
-std::string waitForLine(const std::string &path, double seconds, pid_t pid) {
-    const auto deadline = Clock::now() + std::chrono::duration<double>(seconds);
-    while (Clock::now() < deadline) {
-        std::ifstream in(path);
-        std::string line;
-        if (std::getline(in, line) && !line.empty())
-            return line;
-        int status = 0;
-        if (waitpid(pid, &status, WNOHANG) == pid)
-            return {};
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
-    return {};
 }
 
 // Moves and raises windows on a connection of its own (the probe's only watches and types).
@@ -246,7 +210,7 @@ struct Contender {
     int incomplete = 0, timeouts = 0;
 
     ~Contender() {
-        stop(pid);
+        stopChild(pid);
         if (!idFile.empty())
             std::filesystem::remove(idFile);
     }
@@ -266,7 +230,7 @@ bool startView(Contender &c, double scale) {
     const int fd = open(c.idFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
     if (scale != 1)
         setenv("QT_SCALE_FACTOR", std::to_string(scale).c_str(), 1);
-    c.pid = spawn({self, "--view"}, fd);
+    c.pid = spawnChild({self, "--view"}, fd);
     unsetenv("QT_SCALE_FACTOR");
     close(fd);
     const std::string id = c.pid > 0 ? waitForLine(c.idFile, 20, c.pid) : std::string();
@@ -287,7 +251,7 @@ bool startPeer(Contender &c, std::vector<std::string> command, const char *varia
         {"/bin/sh", "-c", "echo \"$WINDOWID\" > '" + c.idFile + "'; exec '" + self + "' --pager"});
     if (variable)
         setenv(variable, value, 1);
-    c.pid = spawn(command, -1);
+    c.pid = spawnChild(command, -1);
     if (variable)
         unsetenv(variable);
     const std::string id = c.pid > 0 ? waitForLine(c.idFile, 30, c.pid) : std::string();

@@ -18,6 +18,7 @@
 #include "terminal/view/widget/TerminalView.h"
 
 #include "BenchAnsiFile.h"
+#include "shared/ChildProgram.h"
 #include "shared/XKeyProbe.h"
 
 #include "terminal/view/ProcessBinding.h"
@@ -53,6 +54,10 @@ extern char **environ;
 using namespace pictavo::term;
 
 namespace {
+
+using pictavo::bench::spawnChild;
+using pictavo::bench::stopChild;
+using pictavo::bench::waitForLine;
 
 constexpr int gridCols = 200, gridRows = 50;
 constexpr int timedKeys = 200;
@@ -186,31 +191,6 @@ int runViews(int argc, char **argv, bool flood) {
     std::printf("%lu\n", static_cast<unsigned long>(echo.winId()));
     std::fflush(stdout);
     return app.exec();
-}
-
-pid_t spawn(std::vector<std::string> args, int stdoutFd = -1) {
-    std::vector<char *> argv;
-    for (auto &a : args)
-        argv.push_back(a.data());
-    argv.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    if (stdoutFd >= 0)
-        posix_spawn_file_actions_adddup2(&actions, stdoutFd, STDOUT_FILENO);
-    else
-        posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
-    pid_t pid = 0;
-    const int failed = posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    return failed ? -1 : pid;
-}
-
-void stop(pid_t pid) {
-    if (pid <= 0)
-        return;
-    kill(pid, SIGTERM);
-    int status = 0;
-    waitpid(pid, &status, 0);
 }
 
 struct KeyTimes {
@@ -389,19 +369,6 @@ void reportStages(const std::string &path, const std::vector<KeyTimes> &keys, bo
     }
 }
 
-// Waits until `path` holds a line, for at most `seconds`.
-std::string waitForLine(const std::string &path, double seconds) {
-    const auto deadline = Clock::now() + std::chrono::duration<double>(seconds);
-    while (Clock::now() < deadline) {
-        std::ifstream in(path);
-        std::string line;
-        if (std::getline(in, line) && !line.empty())
-            return line;
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
-    return {};
-}
-
 std::string self;
 
 void BM_ViewKeyToPixels(benchmark::State &state) {
@@ -413,19 +380,19 @@ void BM_ViewKeyToPixels(benchmark::State &state) {
     const std::string traceFile = idFile + "-trace";
     if (tracing)
         setenv(traceFileVariable, traceFile.c_str(), 1);
-    const pid_t views = spawn({self, flood ? "--views" : "--views-idle"}, fd);
+    const pid_t views = spawnChild({self, flood ? "--views" : "--views-idle"}, fd);
     unsetenv(traceFileVariable);
     close(fd);
     const std::string id = waitForLine(idFile, 20);
     if (views < 0 || id.empty()) {
-        stop(views);
+        stopChild(views);
         state.SkipWithError("the views did not start");
         return;
     }
     std::this_thread::sleep_for(std::chrono::seconds(1)); // mapped, drawn, flooding
     std::vector<KeyTimes> times;
     measure(state, xcb_window_t(std::stoul(id)), tracing ? &times : nullptr);
-    stop(views);
+    stopChild(views);
     std::filesystem::remove(idFile);
     if (tracing) {
         reportStages(traceFile, times, flood);
@@ -443,21 +410,21 @@ void BM_XtermKeyToPixels(benchmark::State &state) {
     std::filesystem::remove(idFile);
     const std::string size = std::to_string(gridCols) + "x" + std::to_string(gridRows);
     // xterm hands its drawing window's id to the child in WINDOWID.
-    const pid_t echo = spawn({"xterm", "-geometry", size + "+0+0", "-e", "/bin/sh", "-c",
-                              "echo \"$WINDOWID\" > '" + idFile + "'; exec cat"});
-    const pid_t flood = spawn({"xterm", "-geometry", size + "+1700+0", "-e", "/bin/sh", "-c",
-                               floodOrIdle(state.range(0) == 1)});
+    const pid_t echo = spawnChild({"xterm", "-geometry", size + "+0+0", "-e", "/bin/sh", "-c",
+                                   "echo \"$WINDOWID\" > '" + idFile + "'; exec cat"});
+    const pid_t flood = spawnChild({"xterm", "-geometry", size + "+1700+0", "-e", "/bin/sh", "-c",
+                                    floodOrIdle(state.range(0) == 1)});
     const std::string id = waitForLine(idFile, 20);
     if (echo < 0 || flood < 0 || id.empty()) {
-        stop(echo);
-        stop(flood);
+        stopChild(echo);
+        stopChild(flood);
         state.SkipWithError("xterm did not start");
         return;
     }
     std::this_thread::sleep_for(std::chrono::seconds(1));
     measure(state, xcb_window_t(std::stoul(id)));
-    stop(echo);
-    stop(flood);
+    stopChild(echo);
+    stopChild(flood);
     std::filesystem::remove(idFile);
 }
 
