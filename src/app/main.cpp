@@ -76,14 +76,6 @@ void reportSaveFolder(const std::filesystem::path &folder) {
                 folder.c_str(), ec.message().c_str());
 }
 
-// Starts reading and decoding the local pictures among `files` on other threads.
-void readAhead(const QStringList &files) {
-    for (const QString &address : pictavo::InstanceHandoff::addressesOf(files, QDir::currentPath()))
-        if (const QUrl url(address); url.isLocalFile())
-            pictavo::CaptureCoordinator::readAhead(
-                std::filesystem::path(url.toLocalFile().toStdString()));
-}
-
 } // namespace
 
 int main(int argc, char **argv) {
@@ -105,11 +97,6 @@ int main(int argc, char **argv) {
     }
     // `--timing`: each step below until the first window is on screen, in milliseconds.
     pictavo::LaunchTiming timing(early.timing, pictavo::LaunchTiming::processStartMs());
-    // The pictures named are read and decoded from the first moment, on other threads: a large
-    // picture's decode outlasts the toolkit's start, and the editor window waits for it. Qt's own
-    // options (some take a value) are known only once QApplication has taken them out, so a
-    // command line holding any option but ours is read ahead after that instead.
-    readAhead(early.files);
     QApplication app(argc, argv);
     timing.mark("qapp");
     QApplication::setApplicationName(QStringLiteral("Pictavo"));
@@ -134,10 +121,13 @@ int main(int argc, char **argv) {
         return 0;
     }
     timing.mark("handoff");
-    // What every editor window is built from is made on other threads, and the pictures not read
-    // ahead yet are read (a path read ahead already is skipped): the first window comes while the
-    // rest of start-up runs.
-    readAhead(files);
+    // The pictures named are read and decoded from now on, and what every editor window is built
+    // from is made, on other threads: the first window comes while the rest of start-up runs.
+    const QStringList addresses = pictavo::InstanceHandoff::addressesOf(files, QDir::currentPath());
+    for (const QString &address : addresses)
+        if (const QUrl url(address); url.isLocalFile())
+            pictavo::CaptureCoordinator::shared().readAhead(
+                std::filesystem::path(url.toLocalFile().toStdString()));
     pictavo::EditorWarmUp::start();
 
     pictavo::Settings &settings = pictavo::Settings::shared();
@@ -262,7 +252,7 @@ int main(int argc, char **argv) {
         });
     QTimer::singleShot(std::chrono::seconds(3), &app,
                        [finishLaunch] { finishLaunch("noEditorWindow"); });
-    application.open(pictavo::InstanceHandoff::addressesOf(files, QDir::currentPath()));
+    application.open(addresses);
     timing.mark("open");
     return QApplication::exec();
 }

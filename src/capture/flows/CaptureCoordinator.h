@@ -84,10 +84,8 @@ public:
     void openFile(const std::filesystem::path &url);
     // Starts reading and decoding a still image that is about to be opened (a file named on the
     // command line, while the rest of start-up runs): the next openFile of the same path takes
-    // the result, or waits for it, instead of reading the file again. Movies are not read ahead,
-    // nor a path already read ahead. It needs no application object: a start calls it before
-    // the toolkit is up.
-    static void readAhead(const std::filesystem::path &url);
+    // the result, or waits for it, instead of reading the file again. Movies are not read ahead.
+    void readAhead(const std::filesystem::path &url);
     void openFromClipboard();
     void openHistoryItem(const std::filesystem::path &url);
 
