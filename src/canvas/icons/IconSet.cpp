@@ -1,12 +1,12 @@
 #include "canvas/icons/IconSet.h"
 
-#include <QJsonDocument>
-#include <QJsonObject>
 #include <QPainter>
 #include <QRegularExpression>
 #include <QSvgRenderer>
 #include <charconv>
 #include <cmath>
+#include <simdjson.h>
+#include <string_view>
 
 namespace pictavo {
 
@@ -69,30 +69,31 @@ QString shortestDecimal(double value) {
 }
 
 std::shared_ptr<IconSet> IconSet::parse(const QByteArray &data) {
-    QJsonParseError error{};
-    const QJsonDocument doc = QJsonDocument::fromJson(data, &error);
-    if (error.error != QJsonParseError::NoError || !doc.isObject())
+    // The bundled set is some 800 KB of JSON that the first editor window waits for at start:
+    // simdjson reads it in a few milliseconds, where Qt's reader took some thirty. Downloaded
+    // sets come through here too; simdjson checks the text (UTF-8 and nesting included).
+    simdjson::dom::parser parser;
+    simdjson::dom::element root;
+    simdjson::dom::object rootObject, iconsObject;
+    if (parser.parse(data.constData(), std::size_t(data.size())).get(root) ||
+        root.get_object().get(rootObject) || rootObject["icons"].get_object().get(iconsObject))
         return nullptr;
-    const QJsonObject root = doc.object();
-    const QJsonValue icons = root.value("icons");
-    if (!icons.isObject())
-        return nullptr;
-    auto set = std::make_shared<IconSet>();
-    const QJsonObject iconsObject = icons.toObject();
-    for (auto it = iconsObject.begin(); it != iconsObject.end(); ++it)
-        if (!it.value().isObject())
+    for (const auto member : iconsObject)
+        if (!member.value.is_object())
             return nullptr;
     const auto grid = [&](const char *key) {
-        const QJsonValue v = root.value(key);
-        return v.isDouble() && std::isfinite(v.toDouble()) && v.toDouble() > 0 ? v.toDouble()
-                                                                               : 24.0;
+        double v = 0;
+        return !rootObject[key].get_double().get(v) && std::isfinite(v) && v > 0 ? v : 24.0;
     };
+    auto set = std::make_shared<IconSet>();
     set->gridW_ = grid("width");
     set->gridH_ = grid("height");
-    for (auto it = iconsObject.begin(); it != iconsObject.end(); ++it) {
-        const QJsonValue body = it.value().toObject().value("body");
-        if (body.isString())
-            set->bodies_.emplace(it.key(), body.toString());
+    for (const auto member : iconsObject) {
+        std::string_view body;
+        if (!member.value["body"].get_string().get(body))
+            set->bodies_.insert_or_assign(
+                QString::fromUtf8(member.key.data(), qsizetype(member.key.size())),
+                QString::fromUtf8(body.data(), qsizetype(body.size())));
     }
     for (const auto &[name, body] : set->bodies_)
         set->names_.push_back(name);
