@@ -8,6 +8,7 @@
 #include "../playback/TrackFixtures.h"
 #include "../sources/MediaFixtures.h"
 #include "ReadOnlyFolder.h"
+#include "TestEnvironment.h"
 #include "canvas/CanvasView.h"
 #include "document/library/ImageSaver.h"
 #include "foundation/Settings.h"
@@ -140,7 +141,10 @@ QString probe(const fs::path &file, const QStringList &args) {
 
 // Frame n of a movie, decoded by ffmpeg.
 QImage movieFrame(const fs::path &movie, int n) {
-    static QTemporaryDir dir;
+    // In the test home, not the temporary folder: each test points that at a folder of its own,
+    // gone when the test ends.
+    static QTemporaryDir dir(
+        QString::fromStdString((pictavo::test::tempHome() / "frames-XXXXXX").string()));
     const QString out = dir.filePath("frame.png");
     const QString r =
         runTool("ffmpeg",
@@ -154,13 +158,25 @@ protected:
     QTemporaryDir dir;
     fs::path saveFolder;
     std::vector<fs::path> workingBefore;
+    // The working movies go into a temporary folder of this test's own: the bakes of other test
+    // processes running beside it make and remove theirs elsewhere, not among the files counted.
+    QTemporaryDir workDir;
+    QByteArray keptTmp;
 
     void SetUp() override {
         ASSERT_TRUE(media().made.isEmpty()) << media().made.toStdString();
+        keptTmp = qgetenv("TMPDIR");
+        qputenv("TMPDIR", workDir.path().toUtf8());
         saveFolder = fs::path(dir.path().toStdString()) / "Shots";
         fs::create_directories(saveFolder);
         Settings::shared().setString(SettingsKeys::exportDirectory, saveFolder.string());
         workingBefore = working();
+    }
+    void TearDown() override {
+        if (keptTmp.isNull())
+            qunsetenv("TMPDIR");
+        else
+            qputenv("TMPDIR", keptTmp);
     }
     std::vector<fs::path> saved() const {
         std::vector<fs::path> files;
