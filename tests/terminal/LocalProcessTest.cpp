@@ -304,15 +304,17 @@ TEST(LocalProcessTest, OutputLeftWhenTheChildExitsDuringAPauseIsDeliveredBeforeI
     ASSERT_TRUE(eventuallyTrue([&] { return reaped(process->shellPid()); }, 10000));
     eventuallyTrue([] { return false; }, 300);
     EXPECT_EQ(recorder->terminations, 0) << "the end was reported before the output it follows";
-    EXPECT_TRUE(eventuallyTrue([&] {
-        for (std::size_t i = 0; i < recorder->held.size(); ++i)
-            if (recorder->held[i].second) {
-                auto consume = std::move(recorder->held[i].second);
-                recorder->held[i].second = nullptr;
-                consume();
-            }
-        return recorder->terminations > 0;
-    }, 10000));
+    EXPECT_TRUE(eventuallyTrue(
+        [&] {
+            for (std::size_t i = 0; i < recorder->held.size(); ++i)
+                if (recorder->held[i].second) {
+                    auto consume = std::move(recorder->held[i].second);
+                    recorder->held[i].second = nullptr;
+                    consume();
+                }
+            return recorder->terminations > 0;
+        },
+        10000));
     EXPECT_EQ(recorder->receivedAtEnd, total);
     EXPECT_EQ(recorder->received, total);
     EXPECT_EQ(recorder->exitCode, 0);
@@ -441,34 +443,43 @@ TEST(LocalProcessTest, AReadSinkThatDoesNotConsumePausesReadingUntilItCatchesUp)
 
 namespace {
 
-// A read gate the test opens and closes; it counts the reads that passed it.
+// A read gate the test opens and closes; it counts the reads that passed it. The gate the process
+// holds shares its state: the process's reading thread may still pass it after the test's end.
 struct TestReadGate {
-    std::mutex lock;
-    std::condition_variable changed;
-    bool closed = true;
-    int waiting = 0;
-    int passed = 0;
+    struct State {
+        std::mutex lock;
+        std::condition_variable changed;
+        bool closed = true;
+        int waiting = 0;
+        int passed = 0;
+    };
+    std::shared_ptr<State> state = std::make_shared<State>();
 
     LocalProcess::ReadGate gate() {
-        return [this] {
-            std::unique_lock guard(lock);
-            ++waiting;
-            changed.notify_all();
-            changed.wait(guard, [&] { return !closed; });
-            --waiting;
-            ++passed;
+        return [s = state] {
+            std::unique_lock guard(s->lock);
+            ++s->waiting;
+            s->changed.notify_all();
+            s->changed.wait(guard, [&] { return !s->closed; });
+            --s->waiting;
+            ++s->passed;
         };
     }
     void set(bool close) {
         {
-            std::lock_guard guard(lock);
-            closed = close;
+            std::lock_guard guard(state->lock);
+            state->closed = close;
         }
-        changed.notify_all();
+        state->changed.notify_all();
     }
     bool readerWaits() {
-        std::unique_lock guard(lock);
-        return changed.wait_for(guard, std::chrono::seconds(10), [&] { return waiting > 0; });
+        std::unique_lock guard(state->lock);
+        return state->changed.wait_for(guard, std::chrono::seconds(10),
+                                       [&] { return state->waiting > 0; });
+    }
+    int passed() {
+        std::lock_guard guard(state->lock);
+        return state->passed;
     }
 };
 
@@ -482,6 +493,12 @@ struct GatedSeqChild {
     GatedSeqChild() {
         process->setReadGate(gate.gate());
         process->startProcess("/bin/sh", seqChild);
+    }
+    // The sink is this object's: once terminated, the process feeds it nothing more, also from
+    // a read in flight. The held reader is let go.
+    ~GatedSeqChild() {
+        process->terminate();
+        gate.set(false);
     }
 };
 
@@ -506,7 +523,7 @@ TEST(LocalProcessTest, AClosedReadGateLeavesTheOutputInTheTerminalAndLosesNone) 
         << sink.size() << " of " << expected.size() << " bytes";
     std::lock_guard guard(sink.lock);
     EXPECT_TRUE(sink.output == expected) << "bytes lost, doubled or reordered";
-    EXPECT_GT(gate.passed, 1);
+    EXPECT_GT(gate.passed(), 1);
 }
 
 TEST(LocalProcessTest, TerminateDoesNotWaitForAHeldReaderAndNothingFollowsIt) {
@@ -520,7 +537,7 @@ TEST(LocalProcessTest, TerminateDoesNotWaitForAHeldReaderAndNothingFollowsIt) {
     gate.set(false);
     std::this_thread::sleep_for(std::chrono::milliseconds(200));
     EXPECT_EQ(sink.size(), 0u) << "read after terminate";
-    EXPECT_EQ(gate.passed, 1);
+    EXPECT_EQ(gate.passed(), 1);
 }
 
 TEST(LocalProcessTest, AClosedReadSinkHearsNothingOfAJobLeftWritingAfterTheChildEnded) {
@@ -550,8 +567,8 @@ TEST(LocalProcessTest, AJobLeftHoldingTheTerminalDoesNotHoldBackTheChildsEnd) {
     ASSERT_TRUE(eventuallyTrue([&] { return recorder->terminations > 0; }, 2500));
     EXPECT_EQ(recorder->exitCode, 4);
     EXPECT_EQ(recorder->receivedAtEnd, std::string("first\r\n").size());
-    EXPECT_TRUE(eventuallyTrue(
-        [&] { return recorder->output.find("later") != std::string::npos; }, 5000))
+    EXPECT_TRUE(
+        eventuallyTrue([&] { return recorder->output.find("later") != std::string::npos; }, 5000))
         << recorder->output;
     EXPECT_EQ(recorder->terminations, 1);
 }
@@ -597,9 +614,10 @@ TEST(LocalProcessTest, InputOfEverySizeReachesTheChildWholeAndInOrder) {
     auto recorder = std::make_shared<ProcessRecorder>();
     auto process = LocalProcess::create(recorder);
     process->startProcess("/bin/sh", {"-c", "stty raw -echo; printf 'ready\\n'; "
-                                            "head -c " + std::to_string(total) + " | md5sum"});
-    ASSERT_TRUE(eventuallyTrue([&] { return recorder->output.find("ready") != std::string::npos; },
-                               10000));
+                                            "head -c " +
+                                                std::to_string(total) + " | md5sum"});
+    ASSERT_TRUE(
+        eventuallyTrue([&] { return recorder->output.find("ready") != std::string::npos; }, 10000));
     std::string sent;
     const std::size_t sizes[] = {1, 3000, 1, 1, 60000, 17};
     for (std::size_t i = 0; sent.size() < total; ++i) {
