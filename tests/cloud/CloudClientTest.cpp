@@ -100,12 +100,15 @@ TEST_F(CloudClientTest, ARedirectIsNotFollowedAndNoBearerLeavesTheOrigin) {
 }
 
 TEST_F(CloudClientTest, TheIdleLimitEndsAStallButNotASlowTransfer) {
-    client.setIdleSeconds(1);
+    // The transfer takes longer than the idle limit, its pieces 0.1 s apart; the limit is 2 s
+    // rather than 1 so that a busy machine holding the fake server up for a second is not read
+    // as a stall.
+    client.setIdleSeconds(2);
     fake.configure({{"anyToken", true},
                     {"routes",
-                     {{"/api/stall", {{"stall", 3}}},
+                     {{"/api/stall", {{"stall", 5}}},
                       {"/api/trickle",
-                       {{"status", 200}, {"trickle", {{"bytes", 5 << 20}, {"seconds", 3}}}}}}}});
+                       {{"status", 200}, {"trickle", {{"bytes", 5 << 20}, {"seconds", 4}}}}}}}});
     const CloudReply stalled = roundTrip(client, "GET", "stall", std::string("t"));
     EXPECT_EQ(stalled.outcome, CloudReply::Outcome::transport);
     const CloudReply slow = roundTrip(client, "GET", "trickle", std::string("t"));
