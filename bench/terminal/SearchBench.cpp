@@ -9,6 +9,8 @@
 #include "terminal/core/TerminalDelegate.h"
 #include "terminal/selection/SearchService.h"
 
+#include "shared/ChildProgram.h"
+
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -21,12 +23,8 @@
 #include <string>
 #include <vector>
 
-#include <fcntl.h>
-#include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
-
-extern char **environ;
 
 using namespace pictavo::term;
 
@@ -171,19 +169,10 @@ BENCHMARK(BM_GrepCount_CommonWord)->Unit(benchmark::kMillisecond)->UseRealTime()
 // One `grep -c -i -F -e term file` process, started and waited for: its wall time in ms, or a
 // negative number when it did not run.
 double grepMs(const std::string &term) {
-    std::vector<std::string> args = {"grep", "-c", "-i", "-F", "-e", term, corpus().file.string()};
-    std::vector<char *> argv;
-    for (auto &a : args)
-        argv.push_back(a.data());
-    argv.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
     const auto start = std::chrono::steady_clock::now();
-    pid_t pid = 0;
-    const int spawned = posix_spawnp(&pid, "grep", &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    if (spawned != 0)
+    const pid_t pid =
+        pictavo::bench::spawnChild({"grep", "-c", "-i", "-F", "-e", term, corpus().file.string()});
+    if (pid < 0)
         return -1;
     int status = 0;
     while (waitpid(pid, &status, 0) < 0) {
