@@ -4,6 +4,7 @@
 // pixels, and is measured against a full libpng decode of the plain PNG ("xPlainDecode"). Each peer
 // runs in the same iterations as what it is compared with.
 
+#include "document/payload/CapturedImage.h"
 #include "document/payload/EditablePayload.h"
 #include "document/payload/PNGSidecar.h"
 #include "document/payload/PngEncode.h"
@@ -195,6 +196,44 @@ void BM_Extract(benchmark::State &state) {
     });
 }
 
+// The same capture as Qt writes an opaque image: 8-bit RGB, as most screenshots are stored.
+const QByteArray &rgbPng() {
+    static const QByteArray png = [] {
+        const QImage rgb =
+            QImage(capturePixels().data(), kWidth, kHeight, kWidth * 4, QImage::Format_RGBA8888)
+                .convertToFormat(QImage::Format_RGB32);
+        QByteArray bytes;
+        QBuffer buffer(&bytes);
+        buffer.open(QIODevice::WriteOnly);
+        if (!rgb.save(&buffer, "PNG"))
+            throw std::runtime_error("RGB encode failed");
+        return bytes;
+    }();
+    return png;
+}
+
+const QByteArray &pngOf(const benchmark::State &state) {
+    return state.range(0) == 3 ? rgbPng() : plainPng();
+}
+
+// Opening a picture file as the editor does (the capture's pixels and point size), and the same
+// through Qt's image reader alone (how it was opened before), each beside a full libpng decode
+// of the same file; `channels:3` is the RGB file, `channels:4` the RGBA one.
+void BM_OpenCapture(benchmark::State &state) {
+    const QByteArray &file = pngOf(state);
+    paired(state, "xLibpng", [&] { benchmark::DoNotOptimize(plainDecode(file)); }, [&] {
+        auto capture = CapturedImage::fromPNGData(file);
+        if (!capture)
+            throw std::runtime_error("open failed");
+        benchmark::DoNotOptimize(capture);
+    });
+}
+void BM_QtReaderDecode(benchmark::State &state) {
+    const QByteArray &file = pngOf(state);
+    paired(state, "xLibpng", [&] { benchmark::DoNotOptimize(plainDecode(file)); },
+           [&] { benchmark::DoNotOptimize(QImage::fromData(file, "PNG")); });
+}
+
 } // namespace
 
 // An export of the same pixels as the canvas hands them over (premultiplied), kept and
@@ -251,5 +290,7 @@ BENCHMARK(BM_SaveEncodeThenEmbed)->Unit(benchmark::kMillisecond)->UseManualTime(
 BENCHMARK(BM_EmbedIntoPng)->Unit(benchmark::kMillisecond)->UseManualTime();
 BENCHMARK(BM_PlainLibpngDecode)->Unit(benchmark::kMillisecond)->UseManualTime();
 BENCHMARK(BM_Extract)->Unit(benchmark::kMillisecond)->UseManualTime();
+BENCHMARK(BM_OpenCapture)->ArgName("channels")->Arg(3)->Arg(4)->Unit(benchmark::kMillisecond)->UseManualTime();
+BENCHMARK(BM_QtReaderDecode)->ArgName("channels")->Arg(3)->Arg(4)->Unit(benchmark::kMillisecond)->UseManualTime();
 
 BENCHMARK_MAIN();

@@ -6,6 +6,7 @@
 #include "platform/DebugLog.h"
 #include "platform/ImageSignature.h"
 #include "platform/PngChunks.h"
+#include "platform/PngPlainDecode.h"
 #include "platform/PngText.h"
 #include "platform/UserFileRead.h"
 
@@ -81,9 +82,8 @@ struct Decoded {
     QSizeF pointSize;
 };
 
-// The first image of the bytes, refused before any pixel is decoded when it claims more pixels
-// than a document may hold (the same limits as an editable document's base image).
-std::optional<Decoded> decode(const QByteArray &bytes, std::string *why) {
+// Through Qt's reader: every format it reads, and the PNG files the fast decoder leaves to it.
+std::optional<QImage> readerDecode(const QByteArray &bytes, std::string *why) {
     QBuffer buffer;
     buffer.setData(bytes);
     buffer.open(QIODevice::ReadOnly);
@@ -107,6 +107,20 @@ std::optional<Decoded> decode(const QByteArray &bytes, std::string *why) {
         *why = "decode failed";
         return std::nullopt;
     }
+    return image;
+}
+
+// The first image of the bytes, refused before any pixel is decoded when it claims more pixels
+// than a document may hold (the same limits as an editable document's base image).
+std::optional<Decoded> decode(const QByteArray &bytes, std::string *why) {
+    std::optional<QImage> decoded = PngPlainDecode::decode(
+        std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())),
+        PngText::maxDimension, PngText::maxPixels);
+    if (!decoded)
+        decoded = readerDecode(bytes, why);
+    if (!decoded)
+        return std::nullopt;
+    QImage &image = *decoded;
     QSizeF points(image.width(), image.height());
     if (auto ratio = pixelsPerPoint(bytes))
         points = QSizeF(image.width() / ratio->first, image.height() / ratio->second);

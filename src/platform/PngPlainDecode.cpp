@@ -1,0 +1,260 @@
+#include "platform/PngPlainDecode.h"
+
+#include <cstdlib>
+#include <emmintrin.h>
+#include <cstring>
+#include <libdeflate.h>
+#include <string>
+#include <vector>
+
+namespace pictavo::PngPlainDecode {
+
+namespace {
+
+constexpr unsigned char kSignature[8] = {137, 80, 78, 71, 13, 10, 26, 10};
+
+std::uint32_t be32(const char *p) {
+    const auto *u = reinterpret_cast<const unsigned char *>(p);
+    return std::uint32_t(u[0]) << 24 | std::uint32_t(u[1]) << 16 | std::uint32_t(u[2]) << 8 |
+           std::uint32_t(u[3]);
+}
+
+bool crcMatches(const char *typeAndData, std::uint32_t length, std::uint32_t stored) {
+    return std::uint32_t(libdeflate_crc32(0, typeAndData, std::size_t(length) + 4)) == stored;
+}
+
+// Chunks that change nothing in the pixels Qt's reader gives (it keeps the texts as the image's
+// text entries, which nothing here reads back; the document in them is read from the file).
+bool isInert(std::string_view type) {
+    return type == "tEXt" || type == "zTXt" || type == "iTXt" || type == "tIME";
+}
+
+struct Layout {
+    std::uint32_t width = 0, height = 0;
+    unsigned channels = 0; // 3 (RGB) or 4 (RGBA)
+    bool sawResolution = false;
+    std::optional<std::pair<int, int>> dotsPerMeter; // when the resolution is in metres
+    std::vector<std::string_view> data; // the IDAT chunks' data, in order
+};
+
+// The file's structure when it is a plain PNG, as the header above says; none otherwise.
+std::optional<Layout> read(std::string_view png) {
+    if (png.size() < 8 + 25 || std::memcmp(png.data(), kSignature, 8) != 0)
+        return std::nullopt;
+    Layout out;
+    std::size_t at = 8;
+    bool sawHeader = false, inData = false, dataEnded = false, sawEnd = false;
+    while (!sawEnd) {
+        if (png.size() - at < 12)
+            return std::nullopt;
+        const std::uint32_t length = be32(png.data() + at);
+        if (length > 0x7fffffffu || png.size() - at - 12 < length)
+            return std::nullopt;
+        const std::string_view type = png.substr(at + 4, 4);
+        const char *data = png.data() + at + 8;
+        const std::uint32_t stored = be32(data + length);
+        const bool first = !sawHeader;
+        at += 12 + std::size_t(length);
+        if (first != (type == "IHDR"))
+            return std::nullopt;
+        if (type == "IHDR") {
+            if (length != 13 || !crcMatches(data - 4, length, stored))
+                return std::nullopt;
+            const auto *u = reinterpret_cast<const unsigned char *>(data);
+            out.width = be32(data);
+            out.height = be32(data + 4);
+            const unsigned depth = u[8], colour = u[9];
+            if (out.width == 0 || out.height == 0 || out.width > 0x7fffffffu ||
+                out.height > 0x7fffffffu || depth != 8 || (colour != 2 && colour != 6) ||
+                u[10] != 0 || u[11] != 0 || u[12] != 0)
+                return std::nullopt;
+            out.channels = colour == 2 ? 3 : 4;
+            sawHeader = true;
+        } else if (type == "IDAT") {
+            if (dataEnded || !crcMatches(data - 4, length, stored))
+                return std::nullopt;
+            inData = true;
+            out.data.emplace_back(data, length);
+        } else if (type == "IEND") {
+            sawEnd = true;
+        } else {
+            if (inData) {
+                inData = false;
+                dataEnded = true;
+            }
+            if (type == "pHYs") {
+                // Qt takes a resolution given before the image, in pixels per metre.
+                if (length != 9 || dataEnded || out.sawResolution ||
+                    !crcMatches(data - 4, length, stored))
+                    return std::nullopt;
+                out.sawResolution = true;
+                if (static_cast<unsigned char>(data[8]) == 1)
+                    out.dotsPerMeter = {int(be32(data)), int(be32(data + 4))};
+            } else if (!isInert(type)) {
+                return std::nullopt;
+            }
+        }
+    }
+    if (out.data.empty())
+        return std::nullopt;
+    return out;
+}
+
+// A stored pixel as the image holds it: 0xAARRGGBB (the alpha byte 0 for RGB, set later).
+template <unsigned Bpp> inline std::uint32_t storedPixel(const std::uint8_t *p) {
+    const std::uint32_t rgb = std::uint32_t(p[0]) << 16 | std::uint32_t(p[1]) << 8 | p[2];
+    return Bpp == 4 ? rgb | std::uint32_t(p[3]) << 24 : rgb;
+}
+
+// Byte-wise sum and floor average of four bytes at once.
+inline std::uint32_t addBytes(std::uint32_t x, std::uint32_t y) {
+    return ((x & 0x7f7f7f7fu) + (y & 0x7f7f7f7fu)) ^ ((x ^ y) & 0x80808080u);
+}
+inline std::uint32_t averageBytes(std::uint32_t x, std::uint32_t y) {
+    return (x & y) + (((x ^ y) & 0xfefefefeu) >> 1);
+}
+
+// Paeth rows, one pixel a step with the four bytes in 16-bit lanes (left a, up b, up-left c).
+// Each pixel waits for the one to its left, so the left pixel stays in lanes from step to step
+// and only the store packs it.
+template <unsigned Bpp>
+void paethRow(const std::uint8_t *in, const std::uint32_t *prior, std::uint32_t *out,
+              std::uint32_t width, std::uint32_t opaque) {
+    const __m128i zero = _mm_setzero_si128(), bytes = _mm_set1_epi16(0xff);
+    const auto lanes = [zero](std::uint32_t v) {
+        return _mm_unpacklo_epi8(_mm_cvtsi32_si128(int(v)), zero);
+    };
+    const auto abs16 = [zero](__m128i v) { return _mm_max_epi16(v, _mm_sub_epi16(zero, v)); };
+    __m128i a = zero, c = zero;
+    for (std::uint32_t x = 0; x < width; ++x, in += Bpp) {
+        const __m128i b = lanes(prior[x]);
+        const __m128i p = _mm_sub_epi16(b, c), pa = abs16(p);
+        const __m128i q = _mm_sub_epi16(a, c);
+        const __m128i pb = abs16(q), pc = abs16(_mm_add_epi16(p, q));
+        const __m128i notA = _mm_or_si128(_mm_cmpgt_epi16(pa, pb), _mm_cmpgt_epi16(pa, pc));
+        const __m128i cOverB = _mm_cmpgt_epi16(pb, pc);
+        const __m128i bc = _mm_or_si128(_mm_and_si128(cOverB, c), _mm_andnot_si128(cOverB, b));
+        const __m128i pick = _mm_or_si128(_mm_and_si128(notA, bc), _mm_andnot_si128(notA, a));
+        a = _mm_and_si128(_mm_add_epi16(pick, lanes(storedPixel<Bpp>(in))), bytes);
+        c = b;
+        out[x] = std::uint32_t(_mm_cvtsi128_si32(_mm_packus_epi16(a, zero))) | opaque;
+    }
+}
+
+// One image row from its stored bytes (led by the filter byte) and the image row above, undone
+// and widened pixel by pixel: each filter works byte by byte on a pixel and the pixel to its left
+// or above, so it works the same on the image's byte order. False for a filter PNG does not have.
+// Each pixel is written after its stored bytes are read: in the RGB layout the stored row lies in
+// the image's memory at or behind the image row.
+template <unsigned Bpp>
+bool row(const std::uint8_t *stored, const std::uint32_t *prior, std::uint32_t *out,
+         std::uint32_t width) {
+    constexpr std::uint32_t opaque = Bpp == 4 ? 0 : 0xff000000u;
+    const std::uint8_t *in = stored + 1;
+    std::uint32_t left = 0;
+    switch (stored[0]) {
+    case 0:
+        for (std::uint32_t x = 0; x < width; ++x, in += Bpp)
+            out[x] = storedPixel<Bpp>(in) | opaque;
+        return true;
+    case 1:
+        for (std::uint32_t x = 0; x < width; ++x, in += Bpp) {
+            left = addBytes(storedPixel<Bpp>(in), left);
+            out[x] = left | opaque;
+        }
+        return true;
+    case 2:
+        for (std::uint32_t x = 0; x < width; ++x, in += Bpp)
+            out[x] = addBytes(storedPixel<Bpp>(in), prior[x]) | opaque;
+        return true;
+    case 3:
+        for (std::uint32_t x = 0; x < width; ++x, in += Bpp) {
+            left = addBytes(storedPixel<Bpp>(in), averageBytes(left, prior[x]));
+            out[x] = left | opaque;
+        }
+        return true;
+    case 4:
+        paethRow<Bpp>(in, prior, out, width, opaque);
+        return true;
+    default:
+        return false;
+    }
+}
+
+// For RGB the alpha byte of the row above is 0xff, not the 0 a stored pixel carries; that lane's
+// results are thrown away by the `opaque` bits above and no lane reaches another.
+template <unsigned Bpp> bool rows(const std::uint8_t *raw, const Layout &layout, QImage &image) {
+    const std::size_t storedBytes = std::size_t(layout.width) * Bpp + 1;
+    const std::vector<std::uint32_t> none(layout.width, 0);
+    std::uint8_t *const pixels = image.bits();
+    const std::size_t stride = std::size_t(image.bytesPerLine());
+    const std::uint32_t *prior = none.data();
+    for (std::uint32_t y = 0; y < layout.height; ++y) {
+        auto *out = reinterpret_cast<std::uint32_t *>(pixels + std::size_t(y) * stride);
+        if (!row<Bpp>(raw + std::size_t(y) * storedBytes, prior, out, layout.width))
+            return false;
+        prior = out;
+    }
+    return true;
+}
+
+} // namespace
+
+std::optional<QImage> decode(std::string_view png, std::uint64_t maxSide, std::uint64_t maxPixels) {
+    const std::optional<Layout> layout = read(png);
+    if (!layout || layout->width > maxSide || layout->height > maxSide ||
+        std::uint64_t(layout->width) * layout->height > maxPixels)
+        return std::nullopt;
+
+    std::string joined;
+    std::string_view stream = layout->data.front();
+    if (layout->data.size() > 1) {
+        std::size_t total = 0;
+        for (std::string_view part : layout->data)
+            total += part.size();
+        joined.reserve(total);
+        for (std::string_view part : layout->data)
+            joined.append(part);
+        stream = joined;
+    }
+
+    // The stored rows (a filter byte and 3 or 4 bytes a pixel) are inflated into the image's
+    // own memory, ending where it ends, and image row y never reaches stored row y + 1: no second
+    // buffer of fresh pages. RGB's rows fit inside the image's 4 bytes a pixel; RGBA's need a
+    // byte a row more, so that image is made over memory of its own with that room behind it.
+    const std::size_t width = layout->width, height = layout->height;
+    const std::size_t rawBytes = (width * layout->channels + 1) * height;
+    QImage image;
+    if (layout->channels == 3) {
+        image = QImage(int(width), int(height), QImage::Format_RGB32);
+    } else if (void *memory = std::malloc(4 * width * height + height)) {
+        image = QImage(static_cast<uchar *>(memory), int(width), int(height),
+                       qsizetype(4 * width), QImage::Format_ARGB32,
+                       [](void *block) { std::free(block); }, memory);
+        if (image.isNull())
+            std::free(memory);
+    }
+    if (image.isNull() || std::size_t(image.bytesPerLine()) != 4 * width)
+        return std::nullopt;
+    const std::size_t imageBytes = layout->channels == 3 ? 4 * width * height : rawBytes;
+    std::uint8_t *const raw = image.bits() + (imageBytes - rawBytes);
+
+    libdeflate_decompressor *inflater = libdeflate_alloc_decompressor();
+    if (!inflater)
+        return std::nullopt;
+    const libdeflate_result inflated =
+        libdeflate_zlib_decompress(inflater, stream.data(), stream.size(), raw, rawBytes, nullptr);
+    libdeflate_free_decompressor(inflater);
+    if (inflated != LIBDEFLATE_SUCCESS)
+        return std::nullopt;
+
+    if (!(layout->channels == 3 ? rows<3>(raw, *layout, image) : rows<4>(raw, *layout, image)))
+        return std::nullopt;
+    if (layout->dotsPerMeter) {
+        image.setDotsPerMeterX(layout->dotsPerMeter->first);
+        image.setDotsPerMeterY(layout->dotsPerMeter->second);
+    }
+    return image;
+}
+
+} // namespace pictavo::PngPlainDecode
