@@ -114,30 +114,63 @@ inline std::uint32_t averageBytes(std::uint32_t x, std::uint32_t y) {
     return (x & y) + (((x ^ y) & 0xfefefefeu) >> 1);
 }
 
-// Paeth rows, one pixel a step with the four bytes in 16-bit lanes (left a, up b, up-left c).
-// Each pixel waits for the one to its left, so the left pixel stays in lanes from step to step
-// and only the store packs it.
+// The Paeth filter in 16-bit lanes, each lane on its own: left a, up b, up-left c, the stored
+// bytes s; the lanes of the pixel it gives, each masked to a byte.
+inline __m128i paethStep(__m128i a, __m128i b, __m128i c, __m128i s) {
+    const __m128i zero = _mm_setzero_si128();
+    const auto abs16 = [zero](__m128i v) { return _mm_max_epi16(v, _mm_sub_epi16(zero, v)); };
+    const __m128i p = _mm_sub_epi16(b, c), pa = abs16(p);
+    const __m128i q = _mm_sub_epi16(a, c);
+    const __m128i pb = abs16(q), pc = abs16(_mm_add_epi16(p, q));
+    const __m128i notA = _mm_or_si128(_mm_cmpgt_epi16(pa, pb), _mm_cmpgt_epi16(pa, pc));
+    const __m128i cOverB = _mm_cmpgt_epi16(pb, pc);
+    const __m128i bc = _mm_or_si128(_mm_and_si128(cOverB, c), _mm_andnot_si128(cOverB, b));
+    const __m128i pick = _mm_or_si128(_mm_and_si128(notA, bc), _mm_andnot_si128(notA, a));
+    return _mm_and_si128(_mm_add_epi16(pick, s), _mm_set1_epi16(0xff));
+}
+
+inline __m128i lanesOf(std::uint32_t pixel) {
+    return _mm_unpacklo_epi8(_mm_cvtsi32_si128(int(pixel)), _mm_setzero_si128());
+}
+
+// A Paeth row, one pixel a step. Each pixel waits for the one to its left, so the left pixel
+// stays in lanes from step to step and only the store packs it.
 template <unsigned Bpp>
 void paethRow(const std::uint8_t *in, const std::uint32_t *prior, std::uint32_t *out,
               std::uint32_t width, std::uint32_t opaque) {
-    const __m128i zero = _mm_setzero_si128(), bytes = _mm_set1_epi16(0xff);
-    const auto lanes = [zero](std::uint32_t v) {
-        return _mm_unpacklo_epi8(_mm_cvtsi32_si128(int(v)), zero);
-    };
-    const auto abs16 = [zero](__m128i v) { return _mm_max_epi16(v, _mm_sub_epi16(zero, v)); };
-    __m128i a = zero, c = zero;
+    __m128i a = _mm_setzero_si128(), c = a;
     for (std::uint32_t x = 0; x < width; ++x, in += Bpp) {
-        const __m128i b = lanes(prior[x]);
-        const __m128i p = _mm_sub_epi16(b, c), pa = abs16(p);
-        const __m128i q = _mm_sub_epi16(a, c);
-        const __m128i pb = abs16(q), pc = abs16(_mm_add_epi16(p, q));
-        const __m128i notA = _mm_or_si128(_mm_cmpgt_epi16(pa, pb), _mm_cmpgt_epi16(pa, pc));
-        const __m128i cOverB = _mm_cmpgt_epi16(pb, pc);
-        const __m128i bc = _mm_or_si128(_mm_and_si128(cOverB, c), _mm_andnot_si128(cOverB, b));
-        const __m128i pick = _mm_or_si128(_mm_and_si128(notA, bc), _mm_andnot_si128(notA, a));
-        a = _mm_and_si128(_mm_add_epi16(pick, lanes(storedPixel<Bpp>(in))), bytes);
+        const __m128i b = lanesOf(prior[x]);
+        a = paethStep(a, b, c, lanesOf(storedPixel<Bpp>(in)));
         c = b;
-        out[x] = std::uint32_t(_mm_cvtsi128_si32(_mm_packus_epi16(a, zero))) | opaque;
+        out[x] = std::uint32_t(_mm_cvtsi128_si32(_mm_packus_epi16(a, a))) | opaque;
+    }
+}
+
+// Two Paeth rows at once, the lower a pixel behind: its pixel x - 1 needs the upper row's
+// pixels x - 1 and x - 2, done by then. The two share each step's register (the upper row in the
+// low lanes), so a step makes two pixels in the time the chain from pixel to pixel takes for one.
+// The lower row's lanes start from zeros, which a step keeps zero until its first pixel.
+template <unsigned Bpp>
+void paethRowPair(const std::uint8_t *in0, const std::uint8_t *in1, const std::uint32_t *prior,
+                  std::uint32_t *out0, std::uint32_t *out1, std::uint32_t width,
+                  std::uint32_t opaque) {
+    __m128i a = _mm_setzero_si128(), c = a;
+    for (std::uint32_t x = 0; x <= width; ++x) {
+        const bool upper = x < width, lower = x > 0;
+        // Up of the lower row's pixel is the upper row's last pixel, still in the low lanes.
+        const __m128i b = _mm_unpacklo_epi64(upper ? lanesOf(prior[x]) : _mm_setzero_si128(), a);
+        const __m128i stored =
+            _mm_unpacklo_epi64(upper ? lanesOf(storedPixel<Bpp>(in0 + x * Bpp)) : _mm_setzero_si128(),
+                               lower ? lanesOf(storedPixel<Bpp>(in1 + (x - 1) * Bpp))
+                                     : _mm_setzero_si128());
+        a = paethStep(a, b, c, stored);
+        c = b;
+        const __m128i packed = _mm_packus_epi16(a, a);
+        if (upper)
+            out0[x] = std::uint32_t(_mm_cvtsi128_si32(packed)) | opaque;
+        if (lower)
+            out1[x - 1] = std::uint32_t(_mm_cvtsi128_si32(_mm_srli_si128(packed, 4))) | opaque;
     }
 }
 
@@ -188,12 +221,28 @@ template <unsigned Bpp> bool rows(const std::uint8_t *raw, const Layout &layout,
     const std::vector<std::uint32_t> none(layout.width, 0);
     std::uint8_t *const pixels = image.bits();
     const std::size_t stride = std::size_t(image.bytesPerLine());
+    const auto outRow = [&](std::uint32_t y) {
+        return reinterpret_cast<std::uint32_t *>(pixels + std::size_t(y) * stride);
+    };
+    constexpr std::uint32_t opaque = Bpp == 4 ? 0 : 0xff000000u;
+    // The lower image row of a pair can reach the upper row's stored bytes (the stored rows are
+    // longer than the image's, or as long): those are read from a copy.
+    std::vector<std::uint8_t> upper(storedBytes - 1);
     const std::uint32_t *prior = none.data();
-    for (std::uint32_t y = 0; y < layout.height; ++y) {
-        auto *out = reinterpret_cast<std::uint32_t *>(pixels + std::size_t(y) * stride);
-        if (!row<Bpp>(raw + std::size_t(y) * storedBytes, prior, out, layout.width))
+    for (std::uint32_t y = 0; y < layout.height;) {
+        const std::uint8_t *in = raw + std::size_t(y) * storedBytes;
+        if (y + 1 < layout.height && in[0] == 4 && in[storedBytes] == 4) {
+            std::memcpy(upper.data(), in + 1, upper.size());
+            paethRowPair<Bpp>(upper.data(), in + storedBytes + 1, prior, outRow(y), outRow(y + 1),
+                              layout.width, opaque);
+            prior = outRow(y + 1);
+            y += 2;
+            continue;
+        }
+        if (!row<Bpp>(in, prior, outRow(y), layout.width))
             return false;
-        prior = out;
+        prior = outRow(y);
+        ++y;
     }
     return true;
 }
