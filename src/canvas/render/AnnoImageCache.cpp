@@ -1,5 +1,7 @@
 #include "canvas/render/AnnoImageCache.h"
 
+#include "platform/PngPlainDecode.h"
+
 #include <QBuffer>
 #include <QImageReader>
 
@@ -8,6 +10,10 @@ namespace pictavo {
 namespace {
 
 QImage decode(const QByteArray &bytes) {
+    constexpr auto limit = std::uint64_t(AnnoImageCache::maxPixels);
+    if (std::optional<QImage> plain = PngPlainDecode::decode(
+            std::string_view(bytes.constData(), std::size_t(bytes.size())), limit, limit))
+        return plain->convertToFormat(QImage::Format_ARGB32_Premultiplied);
     QBuffer buffer;
     buffer.setData(bytes);
     buffer.open(QIODevice::ReadOnly);

@@ -8,6 +8,7 @@
 #include "platform/DebugLog.h"
 #include "platform/ImageSignature.h"
 #include "platform/PngChunks.h"
+#include "platform/PngPlainDecode.h"
 #include "platform/PngText.h"
 
 #include <QBuffer>
@@ -77,6 +78,9 @@ QByteArray splice(const std::vector<pngchunks::Chunk> &chunks,
 // The first image of `bytes` in any format the image readers know, refused before decoding
 // when it claims too many pixels; `whyUnreadable` and `whyTooLarge` say why it was refused.
 QImage decodeFirstImage(const QByteArray &bytes, Reason whyUnreadable, Reason whyTooLarge) {
+    if (std::optional<QImage> plain =
+            PngPlainDecode::decode(view(bytes), PngText::maxDimension, PngText::maxPixels))
+        return std::move(*plain);
     QBuffer buffer;
     buffer.setData(bytes);
     buffer.open(QIODevice::ReadOnly);
