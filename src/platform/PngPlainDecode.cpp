@@ -273,6 +273,10 @@ std::optional<QImage> decode(std::string_view png, std::uint64_t maxSide, std::u
     // byte a row more, so that image is made over memory of its own with that room behind it.
     const std::size_t width = layout->width, height = layout->height;
     const std::size_t rawBytes = (width * layout->channels + 1) * height;
+    // Deflate makes at most 1,032 bytes of each byte it stores (a longest match in a code of a
+    // few bits): a header claiming more than its data can hold is not decoded, nor allocated for.
+    if (rawBytes / 1032 > stream.size())
+        return std::nullopt;
     QImage image;
     if (layout->channels == 3) {
         image = QImage(int(width), int(height), QImage::Format_RGB32);
