@@ -3,6 +3,7 @@
 #include <QPainter>
 #include <algorithm>
 #include <cstring>
+#include <cwchar>
 
 namespace pictavo::term {
 
@@ -76,8 +77,10 @@ bool ComposedRow::place(const QImage &picture, QPoint at, QRgb background) {
 }
 
 void ComposedRow::write(uchar *band, qsizetype bytesPerLine, int height) {
-    // The covered spans of the row, found once.
-    spans_.clear();
+    // What each scanline gets, found once: the covered columns in stretches of one background
+    // pixel, filled (a fill of a long stretch is a string store, which writes memory without
+    // reading it first), and the rest copied from the prepared line in one piece.
+    writes_.clear();
     const int width = int(covered_.size());
     for (int x = left_; x < width;) {
         if (!covered_[std::size_t(x)]) {
@@ -85,15 +88,25 @@ void ComposedRow::write(uchar *band, qsizetype bytesPerLine, int height) {
             continue;
         }
         const int from = x;
-        while (x < width && covered_[std::size_t(x)])
+        const QRgb pixel = background_[std::size_t(x)];
+        while (x < width && covered_[std::size_t(x)] && background_[std::size_t(x)] == pixel)
             ++x;
-        spans_.push_back({from, x});
+        const bool fill = x - from >= kMinFill;
+        if (!fill && !writes_.empty() && !writes_.back().fill && writes_.back().to == from)
+            writes_.back().to = x;
+        else
+            writes_.push_back({from, x, fill, pixel});
     }
     auto line = [&](int y) { return reinterpret_cast<QRgb *>(band + bytesPerLine * y); };
+    static_assert(sizeof(wchar_t) == sizeof(QRgb));
     for (int y = 0; y < height; ++y)
-        for (const Span &span : spans_)
-            std::memcpy(line(y) + span.from, background_.data() + span.from,
-                        std::size_t(span.to - span.from) * sizeof(QRgb));
+        for (const Write &w : writes_)
+            if (w.fill)
+                std::wmemset(reinterpret_cast<wchar_t *>(line(y) + w.from),
+                             static_cast<wchar_t>(w.pixel), std::size_t(w.to - w.from));
+            else
+                std::memcpy(line(y) + w.from, background_.data() + w.from,
+                            std::size_t(w.to - w.from) * sizeof(QRgb));
     // The band (some hundred kilobytes) is still in the cache when the pictures go over it.
     for (const Placed &p : pictures_) {
         const int from = std::max(p.y, 0), to = std::min(p.y + p.height, height);

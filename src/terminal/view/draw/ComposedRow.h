@@ -52,10 +52,16 @@ private:
     std::vector<char> covered_;
     std::vector<char> taken_;
     std::vector<Placed> pictures_;
-    struct Span {
+    // A stretch of every scanline: filled with `pixel`, or copied from the prepared line.
+    struct Write {
         int from, to;
+        bool fill;
+        QRgb pixel;
     };
-    std::vector<Span> spans_;
+    // Shorter stretches of one pixel are copied with their neighbours: a call per stretch would
+    // cost more than it saves.
+    static constexpr int kMinFill = 32;
+    std::vector<Write> writes_;
 };
 
 // The pixel Qt's solid fill writes for a colour into an image of a format, found once by
