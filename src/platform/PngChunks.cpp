@@ -2,7 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
-#include <zlib.h>
+#include <libdeflate.h>
 
 namespace pictavo::pngchunks {
 
@@ -30,10 +30,10 @@ bool isLetter(char c) {
 } // namespace
 
 std::uint32_t crc(std::string_view type, std::string_view data) {
-    // zlib's CRC-32 is the PNG one, and runs at memory speed over a large text entry.
-    const uLong head = crc32_z(0, reinterpret_cast<const Bytef *>(type.data()), type.size());
-    return static_cast<std::uint32_t>(
-        crc32_z(head, reinterpret_cast<const Bytef *>(data.data()), data.size()));
+    // libdeflate's CRC-32 is the PNG one (zlib's), with carry-less multiplies: several times
+    // zlib's speed over the image data and a large text entry.
+    return libdeflate_crc32(libdeflate_crc32(0, type.data(), type.size()), data.data(),
+                            data.size());
 }
 
 std::optional<std::vector<Chunk>> parse(std::string_view png) {

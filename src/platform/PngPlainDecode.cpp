@@ -1,8 +1,10 @@
 #include "platform/PngPlainDecode.h"
 
+#include "platform/PngChunks.h"
+
 #include <cstdlib>
-#include <emmintrin.h>
 #include <cstring>
+#include <emmintrin.h>
 #include <libdeflate.h>
 #include <string>
 #include <vector>
@@ -11,16 +13,10 @@ namespace pictavo::PngPlainDecode {
 
 namespace {
 
-constexpr unsigned char kSignature[8] = {137, 80, 78, 71, 13, 10, 26, 10};
-
-std::uint32_t be32(const char *p) {
-    const auto *u = reinterpret_cast<const unsigned char *>(p);
+std::uint32_t be32(std::string_view p) {
+    const auto *u = reinterpret_cast<const unsigned char *>(p.data());
     return std::uint32_t(u[0]) << 24 | std::uint32_t(u[1]) << 16 | std::uint32_t(u[2]) << 8 |
            std::uint32_t(u[3]);
-}
-
-bool crcMatches(const char *typeAndData, std::uint32_t length, std::uint32_t stored) {
-    return std::uint32_t(libdeflate_crc32(0, typeAndData, std::size_t(length) + 4)) == stored;
 }
 
 // Chunks that change nothing in the pixels Qt's reader gives (it keeps the texts as the image's
@@ -32,67 +28,49 @@ bool isInert(std::string_view type) {
 struct Layout {
     std::uint32_t width = 0, height = 0;
     unsigned channels = 0; // 3 (RGB) or 4 (RGBA)
-    bool sawResolution = false;
     std::optional<std::pair<int, int>> dotsPerMeter; // when the resolution is in metres
-    std::vector<std::string_view> data; // the IDAT chunks' data, in order
+    std::vector<std::string_view> data;              // the IDAT chunks' data, in order
 };
 
 // The file's structure when it is a plain PNG, as the header above says; none otherwise.
 std::optional<Layout> read(std::string_view png) {
-    if (png.size() < 8 + 25 || std::memcmp(png.data(), kSignature, 8) != 0)
+    // The walk checks the signature, the header's length and CRC, and that each chunk fits.
+    const std::optional<std::vector<pngchunks::Chunk>> chunks = pngchunks::walk(png);
+    if (!chunks || chunks->size() < 3 || chunks->back().type != "IEND")
         return std::nullopt;
     Layout out;
-    std::size_t at = 8;
-    bool sawHeader = false, inData = false, dataEnded = false, sawEnd = false;
-    while (!sawEnd) {
-        if (png.size() - at < 12)
-            return std::nullopt;
-        const std::uint32_t length = be32(png.data() + at);
-        if (length > 0x7fffffffu || png.size() - at - 12 < length)
-            return std::nullopt;
-        const std::string_view type = png.substr(at + 4, 4);
-        const char *data = png.data() + at + 8;
-        const std::uint32_t stored = be32(data + length);
-        const bool first = !sawHeader;
-        at += 12 + std::size_t(length);
-        if (first != (type == "IHDR"))
-            return std::nullopt;
-        if (type == "IHDR") {
-            if (length != 13 || !crcMatches(data - 4, length, stored))
-                return std::nullopt;
-            const auto *u = reinterpret_cast<const unsigned char *>(data);
-            out.width = be32(data);
-            out.height = be32(data + 4);
-            const unsigned depth = u[8], colour = u[9];
-            if (out.width == 0 || out.height == 0 || out.width > 0x7fffffffu ||
-                out.height > 0x7fffffffu || depth != 8 || (colour != 2 && colour != 6) ||
-                u[10] != 0 || u[11] != 0 || u[12] != 0)
-                return std::nullopt;
-            out.channels = colour == 2 ? 3 : 4;
-            sawHeader = true;
-        } else if (type == "IDAT") {
-            if (dataEnded || !crcMatches(data - 4, length, stored))
+    const std::string_view header = chunks->front().data;
+    const auto *u = reinterpret_cast<const unsigned char *>(header.data());
+    out.width = be32(header);
+    out.height = be32(header.substr(4));
+    const unsigned depth = u[8], colour = u[9];
+    if (out.width == 0 || out.height == 0 || out.width > 0x7fffffffu ||
+        out.height > 0x7fffffffu || depth != 8 || (colour != 2 && colour != 6) || u[10] != 0 ||
+        u[11] != 0 || u[12] != 0)
+        return std::nullopt;
+    out.channels = colour == 2 ? 3 : 4;
+
+    bool inData = false, dataEnded = false, sawResolution = false;
+    for (std::size_t i = 1; i + 1 < chunks->size(); ++i) {
+        const pngchunks::Chunk &c = (*chunks)[i];
+        if (c.type == "IDAT") {
+            if (dataEnded || !pngchunks::crcMatches(c))
                 return std::nullopt;
             inData = true;
-            out.data.emplace_back(data, length);
-        } else if (type == "IEND") {
-            sawEnd = true;
-        } else {
-            if (inData) {
-                inData = false;
-                dataEnded = true;
-            }
-            if (type == "pHYs") {
-                // Qt takes a resolution given before the image, in pixels per metre.
-                if (length != 9 || dataEnded || out.sawResolution ||
-                    !crcMatches(data - 4, length, stored))
-                    return std::nullopt;
-                out.sawResolution = true;
-                if (static_cast<unsigned char>(data[8]) == 1)
-                    out.dotsPerMeter = {int(be32(data)), int(be32(data + 4))};
-            } else if (!isInert(type)) {
+            out.data.push_back(c.data);
+            continue;
+        }
+        dataEnded = dataEnded || inData;
+        inData = false;
+        if (c.type == "pHYs") {
+            // Qt takes a resolution given before the image, in pixels per metre.
+            if (c.data.size() != 9 || dataEnded || sawResolution || !pngchunks::crcMatches(c))
                 return std::nullopt;
-            }
+            sawResolution = true;
+            if (static_cast<unsigned char>(c.data[8]) == 1)
+                out.dotsPerMeter = {int(be32(c.data)), int(be32(c.data.substr(4)))};
+        } else if (!isInert(c.type)) {
+            return std::nullopt;
         }
     }
     if (out.data.empty())
