@@ -13,9 +13,10 @@ namespace pictavo::term {
 
 // One row band of a 32-bit raster image written straight into its memory: the background each
 // device pixel column takes, and opaque pictures (glyphs over their own background) placed over
-// it. The band's scanlines are copied from one prepared line and the pictures' lines go over
-// them while the band (a few hundred kilobytes) is in the cache, instead of a fill of the whole
-// band through QPainter followed by a blend or a drawImage per glyph.
+// it. The band's scanlines are written from one prepared line (its long stretches of one pixel
+// filled, the rest copied) and the pictures' lines go over them while the band (a few hundred
+// kilobytes) is in the cache, instead of a fill of the whole band through QPainter followed by a
+// blend or a drawImage per glyph.
 //
 // It only puts pixels where the caller has made sure drawing would have put the same ones: a
 // picture goes only over columns of the background it was made over, and never over a column
