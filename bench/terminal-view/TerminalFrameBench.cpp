@@ -218,6 +218,16 @@ std::string idFileFor(const std::string &name) {
     return path;
 }
 
+// The window id the started contender writes to its file within `seconds`. False when none
+// came (or the child ended first).
+bool takeWindow(Contender &c, int seconds) {
+    const std::string id = c.pid > 0 ? waitForLine(c.idFile, seconds, c.pid) : std::string();
+    if (id.empty() || id.find_first_not_of("0123456789") != std::string::npos)
+        return false;
+    c.window = xcb_window_t(std::stoul(id));
+    return true;
+}
+
 // Starts ours: the view process, at `scale` (QT_SCALE_FACTOR in its environment). False when it
 // did not show a window.
 bool startView(Contender &c, double scale) {
@@ -228,11 +238,7 @@ bool startView(Contender &c, double scale) {
     c.pid = spawnChild({self, "--view"}, fd);
     unsetenv("QT_SCALE_FACTOR");
     close(fd);
-    const std::string id = c.pid > 0 ? waitForLine(c.idFile, 20, c.pid) : std::string();
-    if (id.empty())
-        return false;
-    c.window = xcb_window_t(std::stoul(id));
-    return true;
+    return takeWindow(c, 20);
 }
 
 // Starts a peer running the pager: `command` before the pager's own command line; the peer hands
@@ -249,11 +255,7 @@ bool startPeer(Contender &c, std::vector<std::string> command, const char *varia
     c.pid = spawnChild(command, -1);
     if (variable)
         unsetenv(variable);
-    const std::string id = c.pid > 0 ? waitForLine(c.idFile, 30, c.pid) : std::string();
-    if (id.empty())
-        return false;
-    c.window = xcb_window_t(std::stoul(id));
-    return true;
+    return takeWindow(c, 30);
 }
 
 const std::string fontFamily = "DejaVu Sans Mono";
