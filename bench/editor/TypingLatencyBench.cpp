@@ -5,17 +5,22 @@
 // the same key through `cat`: a floor (a terminal draws one cell; the editor lays out and draws
 // the text), not the same work; and Qt's own floor, a bare widget of the editor window's size
 // that draws the typed letters as one glyph run and repaints only the new glyph and the caret:
-// what any Qt widget pays from the key's arrival to the flush of its backing store. Reported for
-// each: p50 and p95 in ms, keys timed out, and the box around everything the window drew within 150
-// ms of a key (median and largest, as a share of the window, and the keys after which it drew half
-// the window or more): a key that made the editor draw the whole canvas, the inspector or the title
-// shows there.
+// what any Qt widget pays from the key's arrival to the flush of its backing store. And Qt's event
+// floor: the same glyph run, each key's new glyph put straight onto the window from Qt's native
+// event filter, before Qt turns the press into a key event and with no paint or backing store:
+// what is left of a Qt program's key-to-pixels once every step a program may skip is gone (the
+// event still crosses from Qt's X reader thread to the main thread); and the same with a solid
+// block put in the glyph's place, nothing drawn. Reported for each: p50 and p95 in ms, keys timed
+// out, and the box around everything the window drew within 150 ms of a key (median and largest,
+// as a share of the window, and the keys after which it drew half the window or more): a key that
+// made the editor draw the whole canvas, the inspector or the title shows there.
 //
 //   xvfb-run -a -s "-screen 0 1920x1200x24" ./bench_editor_typing
 //
-// The editor and the bare widget run in child processes (this program with --editor or
-// --qt-floor), in a fresh HOME. With PICTAVO_TYPING_STAGES=1 the editor's process also times
-// each key's stages on its own clock and prints their p50 and p95 on stderr every 50 keys: the
+// The editor and the bare widgets run in child processes (this program with --editor,
+// --qt-floor, --qt-event-floor or --qt-event-floor-block), in a fresh HOME. With
+// PICTAVO_TYPING_STAGES=1 the editor's process also times each key's stages on its own clock and
+// prints their p50 and p95 on stderr every 50 keys: the
 // key's handling (shortcut check and key press), the canvas's paint, and the window's update
 // (every paint of the key's first pass and the flush to the X server), each from the moment the
 // key reached the application.
@@ -30,8 +35,10 @@
 #include "shared/Percentile.h"
 #include "shared/XKeyProbe.h"
 
+#include <QAbstractNativeEventFilter>
 #include <QApplication>
 #include <QFontMetricsF>
+#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QPainter>
 #include <QTimer>
@@ -47,6 +54,7 @@
 #include <thread>
 #include <unistd.h>
 #include <vector>
+#include <xcb/xcb.h>
 
 using namespace pictavo;
 
@@ -208,26 +216,24 @@ public:
         setFocusPolicy(Qt::StrongFocus);
     }
 
-protected:
-    void keyPressEvent(QKeyEvent *event) override {
-        if (event->text().isEmpty())
-            return;
+    // Adds `typed` to the run; the window pixels that now differ: the new glyph and the caret,
+    // or the whole line when the run wrapped back to the line's start before it ran out of the
+    // window.
+    QRect type(const QString &typed) {
         const QFontMetricsF metrics(font_);
         const double before = metrics.horizontalAdvance(text_);
-        text_ += event->text();
-        // Wrapped back to the line's start before it runs out of the window.
+        text_ += typed;
         if (metrics.horizontalAdvance(text_) > width() - 2 * margin) {
-            text_ = event->text();
-            update(QRectF(0, margin, width(), metrics.height()).toAlignedRect());
-            return;
+            text_ = typed;
+            return QRectF(0, margin, width(), metrics.height()).toAlignedRect();
         }
         const double after = metrics.horizontalAdvance(text_);
-        update(QRectF(margin + before - 2, margin, after - before + 6, metrics.height())
-                   .toAlignedRect());
+        return QRectF(margin + before - 2, margin, after - before + 6, metrics.height())
+            .toAlignedRect();
     }
-    void paintEvent(QPaintEvent *event) override {
-        QPainter p(this);
-        p.fillRect(event->rect(), Qt::white);
+    // Draws the window's pixels in `rect` through `p`.
+    void draw(QPainter &p, const QRect &rect) const {
+        p.fillRect(rect, Qt::white);
         p.setFont(font_);
         p.setPen(QColor(26, 26, 26));
         const QFontMetricsF metrics(font_);
@@ -236,17 +242,81 @@ protected:
         p.fillRect(QRectF(caret, margin, 1.5, metrics.height()), Qt::black);
     }
 
+protected:
+    void keyPressEvent(QKeyEvent *event) override {
+        if (!event->text().isEmpty())
+            update(type(event->text()));
+    }
+    void paintEvent(QPaintEvent *event) override {
+        QPainter p(this);
+        draw(p, event->rect());
+    }
+
 private:
     static constexpr double margin = 80;
     QFont font_;
     QString text_;
 };
 
-// Child: the bare widget, the editor window's size, focused. Prints "<window id>" once on
-// screen, then runs until killed.
-int runQtFloor(int argc, char **argv) {
+// Qt's event floor: each key press for the widget's window, as Qt's native event filter sees it,
+// answered by the pixels of the glyph it adds, drawn into an image and put straight onto the
+// window over the program's own X connection; without `drawGlyph`, a solid block of the glyph's
+// size is put in its place, so that only Qt's way from the X server to the program is left. The
+// widget takes no key event and paints only when exposed. The probe types "a", so that is the
+// glyph added.
+class DirectGlyphPut : public QAbstractNativeEventFilter {
+public:
+    DirectGlyphPut(GlyphRunWidget &widget, bool drawGlyph)
+        : widget_(widget), drawGlyph_(drawGlyph) {}
+
+    bool nativeEventFilter(const QByteArray &, void *message, qintptr *) override {
+        const auto *event = static_cast<const xcb_generic_event_t *>(message);
+        if ((event->response_type & 0x7f) != XCB_KEY_PRESS)
+            return false;
+        const auto *press = reinterpret_cast<const xcb_key_press_event_t *>(event);
+        const auto window = xcb_window_t(widget_.winId());
+        if (press->event != window)
+            return false;
+        const QRect rect = widget_.type(QStringLiteral("a"));
+        if (pixels_.size() != rect.size())
+            pixels_ = QImage(rect.size(), QImage::Format_RGB32);
+        if (drawGlyph_) {
+            QPainter p(&pixels_);
+            p.translate(-rect.topLeft());
+            widget_.draw(p, rect);
+        } else {
+            pixels_.fill(QColor(26, 26, 26));
+        }
+        xcb_connection_t *conn =
+            qGuiApp->nativeInterface<QNativeInterface::QX11Application>()->connection();
+        if (!gc_) {
+            gc_ = xcb_generate_id(conn);
+            xcb_create_gc(conn, gc_, window, 0, nullptr);
+        }
+        // A 24-bit window takes 32-bit pixels in the server's byte order, as RGB32 holds them.
+        xcb_put_image(conn, XCB_IMAGE_FORMAT_Z_PIXMAP, window, gc_, rect.width(), rect.height(),
+                      rect.x(), rect.y(), 0, 24, std::uint32_t(pixels_.sizeInBytes()),
+                      pixels_.constBits());
+        xcb_flush(conn);
+        return true;
+    }
+
+private:
+    GlyphRunWidget &widget_;
+    const bool drawGlyph_;
+    QImage pixels_;
+    xcb_gcontext_t gc_ = 0;
+};
+
+// Child: the bare widget, the editor window's size, focused; with `directPut`, its glyphs (or
+// blocks in their place) put straight onto the window from the native event filter. Prints
+// "<window id>" once on screen, then runs until killed.
+int runQtFloor(int argc, char **argv, bool directPut, bool drawGlyph) {
     QApplication app(argc, argv);
     GlyphRunWidget widget;
+    DirectGlyphPut put(widget, drawGlyph);
+    if (directPut)
+        app.installNativeEventFilter(&put);
     widget.setGeometry(0, 0, 1600, 1000);
     widget.show();
     widget.activateWindow();
@@ -340,9 +410,10 @@ void BM_EditorKeyToPixels(benchmark::State &state) {
     std::filesystem::remove(ids);
 }
 
-void BM_QtGlyphRunKeyToPixels(benchmark::State &state) {
-    const std::string ids = idFile("qt");
-    const auto [widget, first] = startSelf("--qt-floor", ids);
+// The bare widget with `mode` ("--qt-floor" or "--qt-event-floor").
+void measureBareWidget(benchmark::State &state, const char *mode, const char *label) {
+    const std::string ids = idFile(mode + 2);
+    const auto [widget, first] = startSelf(mode, ids);
     const unsigned long id = first.empty() ? 0 : std::stoul(first);
     if (widget < 0 || id == 0) {
         stopChild(widget);
@@ -351,9 +422,24 @@ void BM_QtGlyphRunKeyToPixels(benchmark::State &state) {
     }
     std::this_thread::sleep_for(std::chrono::seconds(2));
     measure(state, xcb_window_t(id));
-    state.SetLabel("a bare Qt widget drawing one glyph run (Qt's floor)");
+    state.SetLabel(label);
     stopChild(widget);
     std::filesystem::remove(ids);
+}
+
+void BM_QtGlyphRunKeyToPixels(benchmark::State &state) {
+    measureBareWidget(state, "--qt-floor", "a bare Qt widget drawing one glyph run (Qt's floor)");
+}
+
+void BM_QtEventFloorKeyToPixels(benchmark::State &state) {
+    if (state.range(0))
+        measureBareWidget(state, "--qt-event-floor",
+                          "the glyph put onto the window from Qt's native event filter (Qt's "
+                          "event floor)");
+    else
+        measureBareWidget(state, "--qt-event-floor-block",
+                          "a block put onto the window from Qt's native event filter, nothing "
+                          "drawn (Qt's event floor)");
 }
 
 void BM_XtermCatKeyToPixels(benchmark::State &state) {
@@ -383,13 +469,24 @@ void BM_XtermCatKeyToPixels(benchmark::State &state) {
 
 BENCHMARK(BM_EditorKeyToPixels)->Iterations(1)->UseRealTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_QtGlyphRunKeyToPixels)->Iterations(1)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_QtEventFloorKeyToPixels)
+    ->ArgName("drawn")
+    ->Arg(1)
+    ->Arg(0)
+    ->Iterations(1)
+    ->UseRealTime()
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_XtermCatKeyToPixels)->Iterations(1)->UseRealTime()->Unit(benchmark::kMillisecond);
 
 int main(int argc, char **argv) {
     if (argc >= 2 && std::strcmp(argv[1], "--editor") == 0)
         return runEditor(argc, argv);
     if (argc >= 2 && std::strcmp(argv[1], "--qt-floor") == 0)
-        return runQtFloor(argc, argv);
+        return runQtFloor(argc, argv, false, true);
+    if (argc >= 2 && std::strcmp(argv[1], "--qt-event-floor") == 0)
+        return runQtFloor(argc, argv, true, true);
+    if (argc >= 2 && std::strcmp(argv[1], "--qt-event-floor-block") == 0)
+        return runQtFloor(argc, argv, true, false);
     self = std::filesystem::canonical("/proc/self/exe").string();
     // The editor's settings, library and drafts in a folder of this run's own.
     const auto home = std::filesystem::temp_directory_path() /
