@@ -410,9 +410,9 @@ void BM_EditorKeyToPixels(benchmark::State &state) {
     std::filesystem::remove(ids);
 }
 
-// The bare widget with `mode` ("--qt-floor" or "--qt-event-floor").
+// The bare widget started with `mode` (one of the --qt-... options of main).
 void measureBareWidget(benchmark::State &state, const char *mode, const char *label) {
-    const std::string ids = idFile(mode + 2);
+    const std::string ids = idFile(mode + 2); // the mode without its leading "--"
     const auto [widget, first] = startSelf(mode, ids);
     const unsigned long id = first.empty() ? 0 : std::stoul(first);
     if (widget < 0 || id == 0) {
