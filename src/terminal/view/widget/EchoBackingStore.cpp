@@ -13,7 +13,9 @@ void readyBackingStoreForEcho(QWidget &widget, const QRect &area) {
     if (!top || top->testAttribute(Qt::WA_TranslucentBackground))
         return;
     QBackingStore *store = top->backingStore();
-    if (!store)
+    // A window shown but not painted yet has a store with no pixels: there is nothing to wait
+    // for, and ending a paint of it would reach for an image that does not exist.
+    if (!store || store->size().isEmpty() || !store->paintDevice())
         return;
     // Beginning a paint of the area makes the store wait for the server when the area was sent
     // to it since the last wait; nothing is drawn, and the unchanged pixels go out again with

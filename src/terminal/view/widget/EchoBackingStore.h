@@ -11,7 +11,7 @@ namespace pictavo::term {
 // taken when the key is sent, while the echo is on its way from the program, instead of when
 // the echo is drawn: `area` (in `widget`'s coordinates) is where the echo will be painted. Does
 // nothing for a hidden widget or a translucent window, whose backing store clears what it
-// begins to paint.
+// begins to paint, nor for a window whose store holds no pixels yet (shown, not painted).
 void readyBackingStoreForEcho(QWidget &widget, const QRect &area);
 
 } // namespace pictavo::term
