@@ -12,12 +12,6 @@ constexpr unsigned char kSignature[8] = {137, 80, 78, 71, 13, 10, 26, 10};
 // The format caps a chunk length at 2^31 - 1.
 constexpr std::uint32_t kMaxChunkLength = 0x7fffffffu;
 
-std::uint32_t be32(const char *at) {
-    const auto *p = reinterpret_cast<const unsigned char *>(at);
-    return std::uint32_t(p[0]) << 24 | std::uint32_t(p[1]) << 16 | std::uint32_t(p[2]) << 8 |
-           std::uint32_t(p[3]);
-}
-
 void putBe32(std::string &out, std::uint32_t v) {
     const char b[4] = {char(v >> 24), char(v >> 16), char(v >> 8), char(v)};
     out.append(b, 4);
@@ -28,6 +22,12 @@ bool isLetter(char c) {
 }
 
 } // namespace
+
+std::uint32_t be32(const char *at) {
+    const auto *p = reinterpret_cast<const unsigned char *>(at);
+    return std::uint32_t(p[0]) << 24 | std::uint32_t(p[1]) << 16 | std::uint32_t(p[2]) << 8 |
+           std::uint32_t(p[3]);
+}
 
 std::uint32_t crc(std::string_view type, std::string_view data) {
     // libdeflate's CRC-32 is the PNG one (zlib's), with carry-less multiplies: several times

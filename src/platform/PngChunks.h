@@ -32,6 +32,9 @@ std::optional<std::vector<Chunk>> parse(std::string_view png);
 // IHDR is wrong. For reading what a damaged file still holds.
 std::optional<std::vector<Chunk>> walk(std::string_view png);
 
+// The big-endian 32-bit number at `at`, as PNG stores lengths, sizes and CRCs.
+std::uint32_t be32(const char *at);
+
 // True when the CRC stored with `chunk` matches its type and data.
 bool crcMatches(const Chunk &chunk);
 

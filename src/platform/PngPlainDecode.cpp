@@ -13,11 +13,7 @@ namespace pictavo::PngPlainDecode {
 
 namespace {
 
-std::uint32_t be32(std::string_view p) {
-    const auto *u = reinterpret_cast<const unsigned char *>(p.data());
-    return std::uint32_t(u[0]) << 24 | std::uint32_t(u[1]) << 16 | std::uint32_t(u[2]) << 8 |
-           std::uint32_t(u[3]);
-}
+using pngchunks::be32;
 
 // Chunks that change nothing in the pixels Qt's reader gives (it keeps the texts as the image's
 // text entries, which nothing here reads back; the document in them is read from the file).
@@ -41,8 +37,8 @@ std::optional<Layout> read(std::string_view png) {
     Layout out;
     const std::string_view header = chunks->front().data;
     const auto *u = reinterpret_cast<const unsigned char *>(header.data());
-    out.width = be32(header);
-    out.height = be32(header.substr(4));
+    out.width = be32(header.data());
+    out.height = be32(header.data() + 4);
     const unsigned depth = u[8], colour = u[9];
     if (out.width == 0 || out.height == 0 || out.width > 0x7fffffffu ||
         out.height > 0x7fffffffu || depth != 8 || (colour != 2 && colour != 6) || u[10] != 0 ||
@@ -68,7 +64,7 @@ std::optional<Layout> read(std::string_view png) {
                 return std::nullopt;
             sawResolution = true;
             if (static_cast<unsigned char>(c.data[8]) == 1)
-                out.dotsPerMeter = {int(be32(c.data)), int(be32(c.data.substr(4)))};
+                out.dotsPerMeter = {int(be32(c.data.data())), int(be32(c.data.data() + 4))};
         } else if (!isInert(c.type)) {
             return std::nullopt;
         }

@@ -247,12 +247,7 @@ std::optional<std::pair<std::uint32_t, std::uint32_t>> dimensions(std::string_vi
     // Signature, then the IHDR chunk: length, "IHDR", width, height (big-endian).
     if (!hasPngSignature(png) || png.size() < 24 || png.substr(12, 4) != "IHDR")
         return std::nullopt;
-    auto be32 = [&](std::size_t at) {
-        const auto *p = reinterpret_cast<const unsigned char *>(png.data() + at);
-        return (std::uint32_t(p[0]) << 24) | (std::uint32_t(p[1]) << 16) |
-               (std::uint32_t(p[2]) << 8) | std::uint32_t(p[3]);
-    };
-    return std::pair{be32(16), be32(20)};
+    return std::pair{pngchunks::be32(png.data() + 16), pngchunks::be32(png.data() + 20)};
 }
 
 bool imageDecodes(std::string_view png, std::string *error) {
