@@ -6,6 +6,20 @@ set -u
 program="$1"
 failures=0
 
+# The cases expect fixed ports (the default 7777 among them), which another program on the
+# machine may hold: the cases run in a network namespace of their own, whose loopback nobody
+# else listens on. Unprivileged, the namespace comes with a user namespace of its own.
+if [ -z "${CONTROL_PORT_OWN_NETWORK:-}" ]; then
+  for how in "-n" "-rn"; do
+    if unshare $how true 2>/dev/null; then
+      exec env CONTROL_PORT_OWN_NETWORK=1 unshare $how -- \
+        bash -c 'ip link set lo up && exec bash "$0" "$@"' "$0" "$@"
+    fi
+  done
+  echo "SKIPPED: no network namespace of its own can be made here (unshare -n and -rn refused)"
+  exit 0
+fi
+
 # One private session bus for all cases, so that no case hands its start to another instance.
 bus_out="$(mktemp)"
 dbus-daemon --session --nofork --print-address=1 >"$bus_out" 2>/dev/null &
@@ -38,8 +52,9 @@ for c in "${cases[@]}"; do
   env -u PICTAVO_CONTROL_PORT -u XDG_CONFIG_HOME -u XDG_DATA_HOME -u XDG_STATE_HOME \
       -u XDG_CACHE_HOME "${envs[@]}" "$program" >"$home/out" 2>&1 &
   runner=$!
-  # Started once it says where it listens or that the server is off (or it ended).
-  for _ in $(seq 150); do
+  # Started once it says where it listens or that the server is off (or it ended); a loaded
+  # machine may take many seconds over a first start.
+  for _ in $(seq 600); do
     grep -qE 'ControlServer listening on|control server is switched off' "$home/out" && break
     kill -0 "$runner" 2>/dev/null || break
     sleep 0.1

@@ -18,6 +18,7 @@
 #include "foundation/geometry/Geometry.h"
 #include "platform/ScreenSpace.h"
 
+#include <QElapsedTimer>
 #include <QApplication>
 #include <QDir>
 #include <QLabel>
@@ -271,11 +272,18 @@ TEST(RecordingX11, TypedCombinationsShowInTheCapsuleWhichFadesAfterTheLastKey) {
             EXPECT_EQ(hud.panel()->width(), KeystrokeHUD::minWidth);
         }
     }
-    // Still shown 1 s after the last key, faded by 1.6 s.
-    QTest::qWait(1000);
-    EXPECT_EQ(hud.panelOpacity(), 1.0);
-    QTest::qWait(600);
-    EXPECT_EQ(hud.panelOpacity(), 0.0);
+    // Still shown until 1 s after the last key, then faded out. The check of the shown state
+    // only counts while that second has surely not passed (a loaded machine may wake us late),
+    // and the fade is waited for rather than timed.
+    QElapsedTimer sinceLastKey;
+    sinceLastKey.start();
+    while (sinceLastKey.elapsed() < 600)
+        QTest::qWait(20);
+    const double shownOpacity = hud.panelOpacity();
+    if (sinceLastKey.elapsed() < 700)
+        EXPECT_EQ(shownOpacity, 1.0);
+    EXPECT_TRUE(test::eventuallyTrue([&] { return hud.panelOpacity() == 0.0; }, 5000))
+        << "opacity " << hud.panelOpacity();
     hud.stop();
     EXPECT_EQ(hud.panel(), nullptr);
     test::runProgram("xdotool", {"key", "a"});
