@@ -1,23 +1,23 @@
 #!/usr/bin/env python3
-"""Checks the project's LZFSE codec against the reference implementation's Python bindings.
+"""Checks the project's LZFSE codec against the reference LZFSE command line.
 
 Both directions, over the sizes where block kinds and limits change: streams the project writes
 must decode with the reference decoder, and streams the reference encoder writes must decode
 with the project's decoder, to the same bytes.
 
-    check.py CODEC_TOOL VENV_DIR
+    check.py CODEC_TOOL [REFERENCE_LZFSE]
 
-The bindings come from the Python package index into VENV_DIR (created when missing). When no
-package can be installed (no network, no venv module) the check says "SKIPPED: " and why, the
-test suite's mark of a skip, and exits 0.
+The reference program is REFERENCE_LZFSE, else $PICTAVO_LZFSE_REFERENCE, else
+shared/tools/lzfse-reference/lzfse in the checkout's folder or one above it. Where none is
+found the check says "SKIPPED: " and why, the test suite's mark of a skip, and exits 0.
 """
 import os
 import random
-import socket
 import subprocess
 import sys
+import tempfile
 
-PACKAGES = ("lzfse", "pyliblzfse")
+REFERENCE_PATH = os.path.join("shared", "tools", "lzfse-reference", "lzfse")
 
 
 def skip(why):
@@ -25,58 +25,36 @@ def skip(why):
     sys.exit(0)
 
 
-def venv_python(venv):
-    return os.path.join(venv, "bin", "python3")
+def find_reference(given):
+    candidates = [given, os.environ.get("PICTAVO_LZFSE_REFERENCE")]
+    here = os.path.dirname(os.path.abspath(__file__))
+    folder = here
+    while True:
+        candidates.append(os.path.join(folder, REFERENCE_PATH))
+        parent = os.path.dirname(folder)
+        if parent == folder:
+            break
+        folder = parent
+    for candidate in candidates:
+        if candidate and os.path.isfile(candidate) and os.access(candidate, os.X_OK):
+            return candidate
+    skip("the reference lzfse program was not found (" + REFERENCE_PATH +
+         " beside the checkout, or PICTAVO_LZFSE_REFERENCE)")
 
 
-def bindings_module(python):
-    """The importable name of whichever bindings the venv holds, or None."""
-    for module in ("lzfse", "liblzfse"):
-        probe = subprocess.run([python, "-c", "import " + module], capture_output=True)
-        if probe.returncode == 0:
-            return module
-    return None
-
-
-def index_reachable():
-    """Whether pip may reach an index: one is configured by hand, or pypi.org answers soon."""
-    if any(os.environ.get(k) for k in ("PIP_INDEX_URL", "HTTPS_PROXY", "https_proxy")):
-        return True
-    try:
-        socket.create_connection(("pypi.org", 443), timeout=3).close()
-        return True
-    except OSError:
-        return False
-
-
-def prepare(venv):
-    python = venv_python(venv)
-    if not os.path.exists(python):
-        made = subprocess.run([sys.executable, "-m", "venv", venv], capture_output=True)
-        if made.returncode != 0:
-            skip("no lzfse package (python3 cannot make a virtual environment)")
-    module = bindings_module(python)
-    if module:
-        return python, module
-    if not index_reachable():
-        skip("no lzfse package (the Python package index cannot be reached)")
-    for package in PACKAGES:
-        subprocess.run([python, "-m", "pip", "install", "--quiet", "--disable-pip-version-check",
-                        "--timeout", "15", "--retries", "0", package],
-                       capture_output=True, timeout=300)
-        module = bindings_module(python)
-        if module:
-            return python, module
-    skip("no lzfse package")
-
-
-def reference(python, module, action, data):
-    code = ("import sys, {m}; d = sys.stdin.buffer.read(); "
-            "sys.stdout.buffer.write({m}.{a}(d))").format(m=module, a=action)
-    run = subprocess.run([python, "-c", code], input=data, capture_output=True)
-    if run.returncode != 0:
-        raise RuntimeError(run.stderr.decode(errors="replace").strip())
-    return run.stdout
+def reference(program, action, data):
+    """Runs the reference program on DATA through files, as it reads and writes only files."""
+    with tempfile.TemporaryDirectory() as work:
+        source, target = os.path.join(work, "in"), os.path.join(work, "out")
+        with open(source, "wb") as f:
+            f.write(data)
+        run = subprocess.run([program, "-" + action, "-i", source, "-o", target],
+                             capture_output=True)
+        if run.returncode != 0 or not os.path.exists(target):
+            raise RuntimeError(run.stderr.decode(errors="replace").strip() or
+                               "exit %d" % run.returncode)
+        with open(target, "rb") as f:
+            return f.read()
 
 
 def ours(tool, args, data):
@@ -98,8 +76,13 @@ def text(size):
 
 def cases():
     rng = random.Random(11)
-    yield "0 bytes", b""
+    # The reference command line cannot take an empty file either way (its buffers of zero
+    # bytes fail), so the sizes start at one byte; the empty stream is the unit tests' case.
     yield "1 byte", b"x"
+    # Below 8 bytes the reference stores a raw block; up to 4 KiB it writes LZVN blocks, and
+    # LZFSE blocks above.
+    for size in (7, 8, 9):
+        yield "%d bytes of text" % size, text(size)
     for size in (4095, 4096, 4097):
         yield "%d bytes of text" % size, text(size)
         yield "%d random bytes" % size, rng.randbytes(size)
@@ -111,20 +94,21 @@ def cases():
 
 
 def main():
-    if len(sys.argv) != 3:
+    if len(sys.argv) not in (2, 3):
         print(__doc__)
         return 2
-    tool, venv = sys.argv[1], sys.argv[2]
-    python, module = prepare(venv)
+    tool = sys.argv[1]
+    program = find_reference(sys.argv[2] if len(sys.argv) == 3 else None)
+    print("reference: " + program)
     failures = 0
     for name, data in cases():
         for direction in ("ours -> reference", "reference -> ours"):
             try:
                 if direction == "ours -> reference":
-                    back = reference(python, module, "decompress", ours(tool, ["encode"], data))
+                    back = reference(program, "decode", ours(tool, ["encode"], data))
                 else:
                     back = ours(tool, ["decode", str(len(data))],
-                                reference(python, module, "compress", data))
+                                reference(program, "encode", data))
                 ok = back == data
                 detail = "" if ok else " (%d bytes back, %d expected)" % (len(back), len(data))
             except RuntimeError as error:
