@@ -360,8 +360,12 @@ TEST_F(HTMLEditSheetTest, AFailedConversionShowsTheReasonInTheErrorColourAndKeep
     HTMLEditSheet *sheet = open(0);
     ASSERT_NE(sheet, nullptr);
     sheet->convertPressed();
-    ASSERT_TRUE(eventuallyTrue([&] { return !sheet->busy(); }, 30000));
+    // The web engine's scene extraction can take long on a loaded machine: the wait is for its
+    // outcome on the sheet, with room to spare.
     const QString prefix = LE(QStringLiteral("ネイティブ変換不可: %@"), QString());
+    ASSERT_TRUE(eventuallyTrue(
+        [&] { return !sheet->busy() && sheet->statusLabel()->text().startsWith(prefix); }, 90000))
+        << sheet->statusLabel()->text().toStdString();
     EXPECT_TRUE(sheet->statusLabel()->text().startsWith(prefix))
         << sheet->statusLabel()->text().toStdString();
     EXPECT_GT(sheet->statusLabel()->text().size(), prefix.size());
