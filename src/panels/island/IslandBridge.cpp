@@ -15,6 +15,7 @@
 #include <QPainter>
 #include <QSocketNotifier>
 #include <QTimer>
+#include <QUrl>
 #include <array>
 #include <unistd.h>
 
@@ -62,9 +63,6 @@ IslandBridge::Coordinator IslandBridge::Coordinator::live() {
     c.scrollCapture = [] { CaptureCoordinator::shared().scrollCapture(); };
     c.captureWithTimer = [] { CaptureCoordinator::shared().captureWithTimer(); };
     c.captureOCR = [] { CaptureCoordinator::shared().captureOCR(); };
-    c.openHistoryItem = [](const std::filesystem::path &file) {
-        CaptureCoordinator::shared().openHistoryItem(file);
-    };
     c.openFile = [](const std::filesystem::path &file) {
         CaptureCoordinator::shared().openFile(file);
     };
@@ -414,18 +412,36 @@ void IslandBridge::handle(const WidgetMessage &command) {
         run(c.captureOCR);
 }
 
-void IslandBridge::openItem(const std::string &path) {
-    // Whatever sits on the socket names the file: only an existing regular file by its full
-    // path is opened (a NUL byte would cut the name short on its way to the system).
+void IslandBridge::openItem(const std::string &item) {
+    // Whatever sits on the socket names the file, as a full path or a local file URL: only an
+    // existing regular file is opened (a NUL byte would cut the name short on its way to the
+    // system), and in the editor, as a capture of the library.
+    const auto file = itemFile(item);
     std::error_code ec;
-    const std::filesystem::path file(path);
-    if (path.find('\0') != std::string::npos || !file.is_absolute() ||
-        !std::filesystem::is_regular_file(file, ec)) {
+    if (!file || !std::filesystem::is_regular_file(*file, ec)) {
         DebugLog::log("island: the host asked to open something that is not a file; ignored");
         return;
     }
-    if (hooks_.coordinator.openHistoryItem)
-        hooks_.coordinator.openHistoryItem(file);
+    if (hooks_.coordinator.openFile)
+        hooks_.coordinator.openFile(*file);
+}
+
+std::optional<std::filesystem::path> IslandBridge::itemFile(const std::string &item) {
+    if (item.find('\0') != std::string::npos)
+        return std::nullopt;
+    std::string path = item;
+    if (item.rfind("file:", 0) == 0) {
+        const QUrl url(QString::fromStdString(item), QUrl::StrictMode);
+        if (!url.isValid() || !url.isLocalFile() || !url.host().isEmpty())
+            return std::nullopt;
+        path = url.toLocalFile().toStdString();
+        if (path.find('\0') != std::string::npos)
+            return std::nullopt;
+    }
+    std::filesystem::path file(path);
+    if (!file.is_absolute())
+        return std::nullopt;
+    return file;
 }
 
 void IslandBridge::disconnect(std::string_view why) {

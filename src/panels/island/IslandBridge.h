@@ -54,8 +54,8 @@ public:
         std::function<void()> scrollCapture;
         std::function<void()> captureWithTimer;
         std::function<void()> captureOCR;
-        std::function<void(const std::filesystem::path &)> openHistoryItem;
-        // A capture of the notch tab, in the editor (a movie as a video project).
+        // A file in the editor: a library item the host names, a capture of the notch tab (a
+        // movie as a video project).
         std::function<void(const std::filesystem::path &)> openFile;
         static Coordinator live();
     };
@@ -119,7 +119,9 @@ private:
     void consume(std::string_view line);
     void applyHostLanguage(const std::optional<std::string> &code);
     void handle(const WidgetMessage &command);
-    void openItem(const std::string &path);
+    void openItem(const std::string &item);
+    // The file a command's item names (a full path or a local file URL), or none.
+    static std::optional<std::filesystem::path> itemFile(const std::string &item);
     void disconnect(std::string_view why);
     void refreshItems();
     std::string text(std::string_view key) const;

@@ -92,9 +92,7 @@ protected:
         c.toggleRecording = [this](bool gif) {
             calls.push_back(gif ? "toggleRecording(gif)" : "toggleRecording");
         };
-        c.openHistoryItem = [this](const fs::path &file) {
-            calls.push_back("open " + file.string());
-        };
+        c.openFile = [this](const fs::path &file) { calls.push_back("open " + file.string()); };
         h.openSettings = [this] { ++settingsOpened; };
         h.tabIcon = [] {
             QImage picture(36, 36, QImage::Format_ARGB32);
@@ -279,6 +277,8 @@ TEST_F(IslandBridgeTest, CommandsReachTheirCallsAndNothingElse) {
     const fs::path file = test::tempHome() / "island-open.png";
     std::ofstream(file) << "png";
     const std::string item = "\"itemId\":\"" + file.string() + "\"";
+    const fs::path spaced = test::tempHome() / "island open.png";
+    std::ofstream(spaced) << "png";
     FakeIslandHost host(IslandBridge::socketPath());
     startConnected(host);
     const std::vector<CommandCase> cases{
@@ -302,6 +302,16 @@ TEST_F(IslandBridgeTest, CommandsReachTheirCallsAndNothingElse) {
          command(R"("actionId":"captureArea",)" + item),
          {"open " + file.string()}},
         {"an item alone", command(item), {"open " + file.string()}},
+        {"an item as a file URL",
+         command("\"itemId\":\"file://" + file.string() + "\""),
+         {"open " + file.string()}},
+        {"a file URL with escapes",
+         command("\"itemId\":\"file://" + spaced.parent_path().string() + "/island%20open.png\""),
+         {"open " + spaced.string()}},
+        {"a file URL of another host",
+         command("\"itemId\":\"file://elsewhere" + file.string() + "\""),
+         {}},
+        {"a web URL", command(R"("itemId":"https://example.invalid/shot.png")"), {}},
         {"a relative item", command(R"("itemId":"island-open.png")"), {}},
         {"a missing item", command(R"("itemId":"/nowhere/shot.png")"), {}},
         {"a folder as item", command("\"itemId\":\"" + test::tempHome().string() + "\""), {}},

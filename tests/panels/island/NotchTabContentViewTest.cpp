@@ -108,8 +108,6 @@ struct NotchLibrary {
             opened.push_back(f);
             openDelayMs = sinceClose.elapsed();
         };
-        // The quick-access card of a history item is not what a click in the tab opens.
-        h.coordinator.openHistoryItem = [](const fs::path &) { ADD_FAILURE(); };
         h.copyFile = [this](const fs::path &f) { copied.push_back(f); };
         return h;
     }

@@ -142,7 +142,6 @@ TEST(NotchTabX, ADropIntoAnotherProgramDeliversTheFileAndClosesACancelledDragOpe
     };
     int opened = 0;
     hooks.coordinator.openFile = [&](const std::filesystem::path &) { ++opened; };
-    hooks.coordinator.openHistoryItem = hooks.coordinator.openFile;
     NotchTabPanelController controller(hooks);
     int dismissed = 0;
     controller.onDismissed = [&] { ++dismissed; };
