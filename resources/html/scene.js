@@ -321,13 +321,54 @@ function styleOf(s, base) {
   };
 }
 
+// The lines a block's text wrapped into beyond its own line breaks: `breaks`, the content
+// offsets where a wrapped line starts, and `wrapW` and `wrapX`, the width of the block's content
+// box and its left edge from the part's box. Nothing when the text did not wrap; a block too long
+// to read character by character is left as it is.
+function wrappedLines(content, origins, el, s, box) {
+  if (content.length > 4000 || s.whiteSpace === 'nowrap' || s.whiteSpace === 'pre')
+    return {};
+  const breaks = [];
+  const probe = document.createRange();
+  let lastTop = null;
+  let lastHeight = 0;
+  for (let i = 0; i < content.length; ++i) {
+    const at = origins[i];
+    if (content[i] === '\n') {
+      lastTop = null;
+      continue;
+    }
+    if (!at || content[i] === ' ')
+      continue;
+    probe.setStart(at.node, at.offset);
+    probe.setEnd(at.node, at.offset + 1);
+    const r = probe.getBoundingClientRect();
+    if (r.width === 0 && r.height === 0)
+      continue;
+    if (lastTop !== null && r.top > lastTop + Math.max(lastHeight, r.height) / 2)
+      breaks.push(i);
+    lastTop = r.top;
+    lastHeight = r.height;
+  }
+  if (breaks.length === 0)
+    return {};
+  const px = v => parseFloat(v) || 0;
+  const left = px(s.borderLeftWidth) + px(s.paddingLeft);
+  const width = box.width - left - px(s.borderRightWidth) - px(s.paddingRight);
+  return {breaks, wrapW: Math.max(width, 1), wrapX: left};
+}
+
 function textBlock(el, s, box) {
   const base = styleOf(s, {size: 16, weight: 400});
   let content = '';
   const runs = [];
+  // Where each character of the content comes from in the page (its text node and offset), so
+  // that the lines the page wrapped into can be read back.
+  const origins = [];
   for (const n of el.childNodes) {
     if (n.nodeType === Node.ELEMENT_NODE && n.tagName === 'BR') {
       content += '\n';
+      origins.push(null);
       if (runs.length > 0)
         runs[runs.length - 1].len += 1;
       else
@@ -337,6 +378,16 @@ function textBlock(el, s, box) {
     const t = n.textContent.replace(/[ \t\n\r\f]+/g, ' ');
     if (t === '')
       continue;
+    const node = n.nodeType === Node.TEXT_NODE ? n : n.firstChild;
+    const data = node && node.nodeType === Node.TEXT_NODE ? node.data : '';
+    for (let i = 0; i < data.length; ++i) {
+      if (/[ \t\n\r\f]/.test(data[i]) && i > 0 && /[ \t\n\r\f]/.test(data[i - 1]))
+        continue;
+      origins.push({node, offset: i});
+    }
+    while (origins.length < content.length + t.length)
+      origins.push(null);
+    origins.length = content.length + t.length;
     content += t;
     const style = n.nodeType === Node.ELEMENT_NODE ? styleOf(cs(n), base) : base;
     runs.push(Object.assign({len: t.length}, style));
@@ -356,13 +407,16 @@ function textBlock(el, s, box) {
     cut -= take;
   }
   content = content.slice(lead, content.length - trail);
+  origins.splice(0, lead);
+  origins.length = content.length;
   if (content === '')
     return null;
   const range = document.createRange();
   range.selectNodeContents(el);
   const tr = range.getBoundingClientRect();
   const align = s.textAlign;
-  return Object.assign({}, base, {
+  const wrap = wrappedLines(content, origins, el, s, box);
+  return Object.assign({}, base, wrap, {
     content,
     family: s.fontFamily,
     letter: s.letterSpacing === 'normal' ? 0 : (parseFloat(s.letterSpacing) || 0),

@@ -1,4 +1,6 @@
 #include "HTMLAwait.h"
+#include "canvas/automation/HTMLSceneApply.h"
+#include "document/text/TextLayout.h"
 #include "html/HTMLRenderer.h"
 
 #include <QDir>
@@ -104,6 +106,50 @@ TEST(HTMLScene, EdgeCasesOfTheProfileConvert) {
     EXPECT_EQ(easings["anim"]["offsets"], Scene::array({0, 0.5, 1}));
     EXPECT_EQ(easings["anim"]["easings"], Scene::array({"ease-in", "ease-out", "ease-in"}));
     EXPECT_EQ(easings["anim"]["samples"][1][1][1], 5);
+}
+
+// A paragraph the page wraps into lines keeps them through the conversion: the scene names where
+// its wrapped lines start and its content box, and the converted text wraps into as many lines.
+// Text that fits, or that the page keeps on one line, carries none of it.
+TEST(HTMLScene, AWrappedParagraphKeepsItsLinesThroughTheConversion) {
+    const QString words = QStringLiteral("one two three four five six seven eight nine ten");
+    const struct {
+        const char *name;
+        QString html;
+        bool wraps;
+    } cases[] = {
+        {"a narrow paragraph",
+         QStringLiteral("<div style=\"width:120px;padding:0 6px;font:16px sans-serif\">%1</div>")
+             .arg(words),
+         true},
+        {"a wide paragraph",
+         QStringLiteral("<div style=\"width:900px;font:16px sans-serif\">%1</div>").arg(words),
+         false},
+        {"a paragraph kept on one line",
+         QStringLiteral(
+             "<div style=\"width:120px;white-space:nowrap;font:16px sans-serif\">%1</div>")
+             .arg(words),
+         false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto r = sceneNow(c.html, 1000);
+        ASSERT_EQ(failText(r), QString());
+        const Scene &scene = std::get<Scene>(r);
+        ASSERT_EQ(scene["parts"].size(), 1u);
+        const Scene &text = scene["parts"][0]["text"];
+        ASSERT_EQ(text["content"], words.toStdString());
+        EXPECT_EQ(text.contains("breaks"), c.wraps) << text.dump();
+        if (!c.wraps)
+            continue;
+        EXPECT_NEAR(text["wrapW"].get<double>(), 120, 0.5);
+        EXPECT_NEAR(text["wrapX"].get<double>(), 6, 0.5);
+        const std::size_t pageLines = text["breaks"].size() + 1;
+        EXPECT_GE(pageLines, 3u);
+        const Annotation a = HTMLSceneApply::makeText(text, 0, 0, 1, 1);
+        EXPECT_DOUBLE_EQ(a.textWrapWidth, text["wrapW"].get<double>());
+        EXPECT_EQ(TextLayout::computeTextMetrics(a).lines.size(), pageLines);
+    }
 }
 
 } // namespace pictavo

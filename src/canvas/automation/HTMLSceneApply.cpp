@@ -539,7 +539,9 @@ bool partMoves(const std::vector<std::vector<Tuple>> &rows, std::size_t i) {
     return false;
 }
 
-Annotation makeText(const json &text, double px, double py, double opacity, double s) {
+namespace {
+
+Annotation makeUnwrappedText(const json &text, double px, double py, double opacity, double s) {
     const double tx = sceneNumber(text, "tx").value_or(0);
     const double ty = sceneNumber(text, "ty").value_or(0);
     double size = sceneNumber(text, "size").value_or(16);
@@ -580,6 +582,59 @@ Annotation makeText(const json &text, double px, double py, double opacity, doub
     }
     if (overrides)
         a.textRuns = std::move(out);
+    return a;
+}
+
+// A block the page wrapped keeps its lines. Plain text wraps at the width of the block's content
+// box, so that it reflows when edited as the page's would; styled runs, which the text layout does
+// not wrap, keep the page's own line starts as line feeds (a space before a line start becomes
+// the feed, else one is inserted and the run before it lengthened).
+void keepWrappedLines(Annotation &a, const json &text, double px, double s) {
+    const json *breaks = member(text, "breaks");
+    const auto width = sceneNumber(text, "wrapW");
+    if (!breaks || !breaks->is_array() || breaks->empty() || !width || !std::isfinite(*width))
+        return;
+    if (a.textRuns.empty()) {
+        if (s * *width <= 1)
+            return;
+        a.textWrapWidth = s * *width;
+        if (const auto left = sceneNumber(text, "wrapX"); left && std::isfinite(*left)) {
+            a.start.setX(px + s * *left);
+            a.end.setX(a.start.x());
+        }
+        return;
+    }
+    std::vector<int> starts;
+    for (const json &b : *breaks)
+        if (b.is_number_integer() && b.get<std::int64_t>() > 0 &&
+            b.get<std::int64_t>() < a.text.size())
+            starts.push_back(int(b.get<std::int64_t>()));
+    std::sort(starts.begin(), starts.end(), std::greater<>());
+    starts.erase(std::unique(starts.begin(), starts.end()), starts.end());
+    for (const int at : starts) {
+        if (a.text[at - 1] == QLatin1Char('\n') || a.text[at] == QLatin1Char('\n'))
+            continue;
+        if (a.text[at - 1] == QLatin1Char(' ')) {
+            a.text[at - 1] = QLatin1Char('\n');
+            continue;
+        }
+        a.text.insert(at, QLatin1Char('\n'));
+        std::int64_t covered = 0;
+        for (TextStyleRun &run : a.textRuns) {
+            covered += run.length;
+            if (covered >= at) {
+                ++run.length;
+                break;
+            }
+        }
+    }
+}
+
+} // namespace
+
+Annotation makeText(const json &text, double px, double py, double opacity, double s) {
+    Annotation a = makeUnwrappedText(text, px, py, opacity, s);
+    keepWrappedLines(a, text, px, s);
     return a;
 }
 

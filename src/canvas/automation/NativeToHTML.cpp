@@ -252,7 +252,11 @@ std::string boxElement(const Annotation &a, double bx, double by, const std::str
 std::string textElement(const Annotation &a, double bx, double by, const std::string &animation) {
     std::string style = "position:absolute;left:" + px(std::min(a.start.x(), a.end.x()) - bx) +
                         ";top:" + px(std::min(a.start.y(), a.end.y()) - by) + ";";
-    if (!a.text.contains(QLatin1Char('\n')))
+    // A text that wraps at a width wraps at the same width on the page; any other keeps its
+    // lines as they are.
+    if (a.textWrapWidth > 1 && a.normalizedTextRuns().empty())
+        style += "width:" + px(a.textWrapWidth) + ";";
+    else if (!a.text.contains(QLatin1Char('\n')))
         style += "white-space:nowrap;";
     style += "font-size:" + px(a.fontSize) + ";color:" + hex(a.color) +
              ";font-weight:" + std::to_string(cssWeight(a.fontWeight)) + ";";

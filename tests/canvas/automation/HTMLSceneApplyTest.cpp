@@ -269,6 +269,34 @@ TEST_F(HTMLSceneApplyTest, TextBlocksCarryTheirStyleAndRuns) {
                        (TextStyleRun{3, std::nullopt, std::vector<double>{0, 0, 1, 1}, std::nullopt,
                                      true}));
          }},
+        // Lines the page wrapped into: plain text wraps at the content box's width (scaled),
+        // from its left edge; styled runs keep the page's line starts as line feeds.
+        {"plain text the page wrapped",
+         {{"content", "one two three"}, {"tx", 6}, {"breaks", {8}}, {"wrapW", 60}, {"wrapX", 4}},
+         [](const Annotation &a) {
+             EXPECT_EQ(a.text, QStringLiteral("one two three"));
+             EXPECT_DOUBLE_EQ(a.textWrapWidth, 120);
+             EXPECT_EQ(a.start, QPointF(28, 40));
+             EXPECT_EQ(a.end, a.start);
+         }},
+        {"styled runs the page wrapped at spaces and inside a word",
+         {{"content", "Hello bold world"},
+          {"breaks", {6, 13, 0, 99, "x"}},
+          {"wrapW", 40},
+          {"runs", {{{"len", 6}}, {{"len", 10}, {"weight", 700}}}}},
+         [](const Annotation &a) {
+             EXPECT_EQ(a.text, QStringLiteral("Hello\nbold wo\nrld"));
+             EXPECT_EQ(a.textWrapWidth, 0);
+             ASSERT_EQ(a.textRuns.size(), 2u);
+             EXPECT_EQ(a.textRuns[0].length, 6);
+             EXPECT_EQ(a.textRuns[1].length, 11);
+         }},
+        {"no wrap without a width",
+         {{"content", "one two"}, {"breaks", {4}}},
+         [](const Annotation &a) {
+             EXPECT_EQ(a.text, QStringLiteral("one two"));
+             EXPECT_EQ(a.textWrapWidth, 0);
+         }},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);

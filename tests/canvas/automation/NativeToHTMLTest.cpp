@@ -170,6 +170,9 @@ TEST(NativeToHTML, TextsWriteTheirStyleRunsAndEscapes) {
         {"plain", [](Annotation &a) { a.fontWeight = 0; },
          head + "white-space:nowrap;font-size:20.0px;color:#0000FF;font-weight:400;font-family:-"
                 "apple-system,'Hiragino Sans',sans-serif;\">a &lt;b&gt; &amp; c</div>"},
+        {"wrapped at a width", [](Annotation &a) { a.textWrapWidth = 120; },
+         head + "width:120.0px;font-size:20.0px;color:#0000FF;font-weight:700;font-family:-"
+                "apple-system,'Hiragino Sans',sans-serif;\">a &lt;b&gt; &amp; c</div>"},
         {"bold italic, spaced, centred, faded, a line feed",
          [](Annotation &a) {
              a.text = "one\ntwo";
