@@ -7,6 +7,7 @@
 #include "editor/video/VideoMode.h"
 #include "editor/window/AnnotationEditor.h"
 #include "editor/window/SmartObjectOpening.h"
+#include "video/playback/VideoTrack.h"
 
 #include <QDir>
 #include <filesystem>
@@ -57,8 +58,13 @@ void requestExportCancel(AnnotationEditor &editor) {
 }
 
 void setVideoAspect(AnnotationEditor &editor, double ratio) {
+    // 0 is the footage's own ratio: a blank video's canvas, which has a fixed size, takes the
+    // footage's shape back rather than keeping the last ratio's.
+    std::optional<QSizeF> footage;
+    if (const VideoTrack *track = editor.videoMode().track())
+        footage = track->size;
     if (FramingInspector *framing = editor.framingInspector())
-        framing->setRatio(ratio);
+        framing->setRatio(ratio, footage);
 }
 
 std::optional<nlohmann::json> imageVideoExport() {

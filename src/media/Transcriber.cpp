@@ -73,7 +73,13 @@ std::filesystem::path audioFile(const std::filesystem::path &source,
 
 // The on-device recogniser: each word is one piece, and every piece after the first carries
 // the space before it.
-std::vector<Transcriber::Piece> recognise(const std::filesystem::path &wav, const std::string &) {
+std::vector<Transcriber::Piece> recognise(const std::filesystem::path &wav,
+                                          const std::string &localeID) {
+    // The locale is the recogniser's to refuse, after the file and the range were checked.
+    if (!SpeechRecognizer::supports(localeID))
+        throw Transcriber::Fail("on-device transcription supports English (en-US) only on this "
+                                "system (no speech model for " +
+                                localeID + ")");
     const auto samples = SpeechAudio::readSpeechWav(wav);
     if (!samples)
         throw Error("cannot read the audio to transcribe: " + wav.string());
@@ -89,6 +95,10 @@ std::vector<Transcriber::Piece> recognise(const std::filesystem::path &wav, cons
 
 } // namespace
 
+std::string Transcriber::defaultLocale(const std::string &interfaceLocale) {
+    return SpeechRecognizer::supports(interfaceLocale) ? interfaceLocale : "ja-JP";
+}
+
 Transcriber::Output Transcriber::transcribeImpl(const std::string &path,
                                                 const std::string &localeID, int maxChars,
                                                 const std::vector<std::string> &terms,
@@ -96,10 +106,6 @@ Transcriber::Output Transcriber::transcribeImpl(const std::string &path,
                                                 const Engine &engine) {
     // The recogniser takes no vocabulary hints; the terms change nothing.
     (void)terms;
-    if (!SpeechRecognizer::supports(localeID))
-        throw Fail("on-device transcription supports English (en-US) only on this system (no "
-                   "speech model for " +
-                   localeID + ")");
     const std::filesystem::path source(path);
     std::error_code ec;
     if (path.empty() || !std::filesystem::exists(source, ec))

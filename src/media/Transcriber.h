@@ -74,6 +74,10 @@ public:
 
     // --- the pipeline ---
 
+    // The locale a transcription takes when the caller names none: the interface's own
+    // (`interfaceLocale`, "en-US") when the recogniser has a model for it, else "ja-JP".
+    static std::string defaultLocale(const std::string &interfaceLocale);
+
     // Blocking: callers run it on a worker. Throws Fail for the failures it detects and Error
     // for the engine's and the audio extraction's. `engine` defaults to the on-device recogniser.
     static Output transcribeImpl(const std::string &path, const std::string &localeID, int maxChars,

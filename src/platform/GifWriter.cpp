@@ -5,8 +5,11 @@
 #include <gif_lib.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
 #include <system_error>
 #include <vector>
 
@@ -80,9 +83,18 @@ std::unique_ptr<GifWriter> GifWriter::open(const std::filesystem::path &path, in
         return nullptr;
     }
     std::unique_ptr<GifWriter> w(new GifWriter);
+    // giflib would create the file for its owner alone (0600); a GIF is made for sharing like
+    // every other export, so it gets the modes the user's umask leaves of 0666.
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    if (fd < 0) {
+        gifWriterFail(error, std::string("cannot create the GIF: ") + std::strerror(errno));
+        return nullptr;
+    }
     int code = 0;
-    w->d->file = EGifOpenFileName(path.c_str(), false, &code);
+    w->d->file = EGifOpenFileHandle(fd, &code); // owns fd from here, also when it fails
     if (!w->d->file) {
+        std::error_code ignored;
+        std::filesystem::remove(path, ignored);
         gifWriterFail(error, std::string("cannot create the GIF: ") + GifErrorString(code));
         return nullptr;
     }

@@ -30,7 +30,9 @@ std::string plainWord(std::string word) {
     return word;
 }
 
-void collect(ps_decoder_t *ps, double offsetSeconds, std::vector<Word> &out) {
+// The decoder counts frames from the start of the audio across its utterances, so a word's
+// frames are its time in the whole file as they stand.
+void collect(ps_decoder_t *ps, std::vector<Word> &out) {
     logmath_t *lmath = ps_get_logmath(ps);
     for (ps_seg_t *seg = ps_seg_iter(ps); seg; seg = ps_seg_next(seg)) {
         const char *raw = ps_seg_word(seg);
@@ -42,8 +44,8 @@ void collect(ps_decoder_t *ps, double offsetSeconds, std::vector<Word> &out) {
         int32 ascr = 0, lscr = 0, lback = 0;
         const int32 prob = ps_seg_prob(seg, &ascr, &lscr, &lback);
         const double posterior = std::clamp(logmath_exp(lmath, prob), 0.0, 1.0);
-        const double t0 = offsetSeconds + sf / framesPerSecond;
-        const double t1 = std::max(t0, offsetSeconds + ef / framesPerSecond);
+        const double t0 = sf / framesPerSecond;
+        const double t1 = std::max(t0, ef / framesPerSecond);
         out.push_back({t0, t1, plainWord(word), posterior});
     }
 }
@@ -89,9 +91,8 @@ bool recognize(const std::int16_t *samples, std::size_t count, std::vector<Word>
         return fail("the speech recogniser could not start");
 
     // Utterances end where the recogniser's voice detector hears speech stop, as its own
-    // command line splits a file; each utterance's frames count from its start.
+    // command line splits a file.
     constexpr std::size_t chunk = 2048;
-    std::size_t uttStart = 0;
     bool inUtterance = false;
     if (ps_start_utt(ps.get()) < 0)
         return fail("the speech recogniser could not start an utterance");
@@ -104,8 +105,7 @@ bool recognize(const std::int16_t *samples, std::size_t count, std::vector<Word>
             inUtterance = true;
         if (!speaking && inUtterance) {
             ps_end_utt(ps.get());
-            collect(ps.get(), double(uttStart) / 16000.0, words);
-            uttStart = at + n;
+            collect(ps.get(), words);
             if (ps_start_utt(ps.get()) < 0)
                 return fail("the speech recogniser could not start an utterance");
             inUtterance = false;
@@ -113,7 +113,7 @@ bool recognize(const std::int16_t *samples, std::size_t count, std::vector<Word>
     }
     ps_end_utt(ps.get());
     if (inUtterance)
-        collect(ps.get(), double(uttStart) / 16000.0, words);
+        collect(ps.get(), words);
     return true;
 }
 

@@ -91,4 +91,26 @@ TEST_F(VideoAspectEditorTest, TheRatioReshapesTheCanvasTheSnapshotAndTheExport) 
     EXPECT_EQ(snapshot("again.png").first, footage);
 }
 
+// A blank video has a canvas of fixed size: ratio 0 after another ratio gives it the
+// footage's own shape back (at its width), in the canvas, the snapshot and the footage.
+TEST_F(VideoAspectEditorTest, RatioZeroGivesABlankVideoItsOwnShapeBack) {
+    const json blank = async({{"cmd", "blankVideo"}, {"w", 640}, {"h", 360}, {"dur", 1}});
+    ASSERT_EQ(blank["ok"], true) << blank.dump();
+    AnnotationEditor *editor = AnnotationEditor::debugCurrent();
+    ASSERT_TRUE(editor && editor->isVideoMode());
+    EXPECT_EQ(snapshot("blank.png").first, QSizeF(640, 360));
+    const struct {
+        json ratio;
+        QSizeF canvas;
+    } steps[] = {{1, QSizeF(640, 640)},  {0, QSizeF(640, 360)},        {0.5, QSizeF(640, 1280)},
+                 {-3, QSizeF(640, 360)}, {16.0 / 9, QSizeF(640, 360)}, {0, QSizeF(640, 360)}};
+    int n = 0;
+    for (const auto &step : steps) {
+        EXPECT_EQ(send({{"cmd", "setVideoAspect"}, {"ratio", step.ratio}}), json({{"ok", true}}));
+        const auto [canvas, png] = snapshot(QString("step%1.png").arg(n++));
+        EXPECT_EQ(canvas, step.canvas) << step.ratio.dump();
+        EXPECT_EQ(editor->canvas()->document().layout().canvas, step.canvas) << step.ratio.dump();
+    }
+}
+
 } // namespace

@@ -66,6 +66,21 @@ class Client:
         return self.reply(timeout)
 
 
+def wait_for(predicate, seconds):
+    deadline = time.time() + seconds
+    while time.time() < deadline:
+        if predicate():
+            return True
+        time.sleep(0.1)
+    return predicate()
+
+
+def visible_windows(name):
+    found = subprocess.run(["xdotool", "search", "--onlyvisible", "--name", name],
+                           capture_output=True, text=True)
+    return found.stdout.split()
+
+
 def fresh_home(home, settings):
     """A HOME for one start of the program: its Desktop, and `settings` as its stored defaults."""
     os.makedirs(os.path.join(home, "Desktop"))
@@ -217,12 +232,34 @@ def main():
         check(r.get("ok") is True and os.path.isfile(os.path.join(home, "out.png")),
               f"an export into an existing folder is written: {r}")
 
-        # The overlay: Escape cancels, and the reply says so once it is gone.
-        c.send({"cmd": "captureArea"})
-        time.sleep(1.5)
+        # The dialog and the overlay wait for a person; their replies do not.
+        editors = c.call({"cmd": "editorCount"})["count"]
+        started = time.time()
+        r = c.call({"cmd": "newBlankCanvas"}, 10)
+        check(r == {"ok": True} and time.time() - started < 5,
+              f"newBlankCanvas answers while its dialog is open: {r}")
+        found = subprocess.run(["xdotool", "search", "--sync", "--onlyvisible", "--name",
+                                "キャンバス|[Cc]anvas"], capture_output=True, text=True, timeout=20)
+        check(found.returncode == 0, "the new-canvas dialog is shown")
+        if found.returncode == 0:
+            dialog = found.stdout.split()[0]
+            subprocess.run(["xdotool", "windowactivate", "--sync", dialog])
+            subprocess.run(["xdotool", "key", "--window", dialog, "Escape"], check=True)
+            check(wait_for(lambda: dialog not in visible_windows("キャンバス|[Cc]anvas"), 10),
+                  "Escape closes the dialog")
+        check(c.call({"cmd": "editorCount"})["count"] == editors, "a cancelled dialog opens nothing")
+
+        started = time.time()
+        r = c.call({"cmd": "captureArea"}, 10)
+        check(r == {"ok": True} and time.time() - started < 5,
+              f"captureArea answers while its overlay is up: {r}")
+        # While the overlay is up another capture is refused; Escape takes it away.
+        check(wait_for(lambda: c.call({"cmd": "captureArea"}, 10).get("error") ==
+                       "a capture or a recording is already in progress", 10),
+              "a second capture is refused while the overlay is up")
         subprocess.run(["xdotool", "key", "Escape"], check=True)
-        r = c.reply(20)
-        check(r == {"ok": True, "cancelled": True}, f"a cancelled selection: {r}")
+        check(wait_for(lambda: c.call({"cmd": "captureArea", **area}).get("ok") is True, 20),
+              "after Escape a capture starts again")
     finally:
         for p in reversed(procs):
             p.terminate()

@@ -169,9 +169,28 @@ TEST_F(TranscriberTest, RangeChecks) {
 
 TEST_F(TranscriberTest, FailuresBeforeRecognition) {
     FakeEngine fake;
-    EXPECT_EQ(message([&] { Transcriber::transcribeImpl(wav, "ja-JP", 26, {}, {}, {}); }),
-              "on-device transcription supports English (en-US) only on this system (no speech "
-              "model for ja-JP)");
+    const std::string noModel = "on-device transcription supports English (en-US) only on this "
+                                "system (no speech model for ja-JP)";
+    EXPECT_EQ(message([&] { Transcriber::transcribeImpl(wav, "ja-JP", 26, {}, {}, {}); }), noModel);
+    // The file and the range are checked before the recogniser is asked about its locale.
+    const std::string gone = dir.filePath("gone.wav").toStdString();
+    const struct {
+        std::string path;
+        std::optional<double> t0;
+        std::string failure;
+    } ordered[] = {{gone, std::nullopt, "file not found: " + gone},
+                   {wav, -1.0, "invalid range: t0 must be >= 0 (got -1.0)"},
+                   {wav, 9.0, "invalid range: t0 (9.0) is beyond the end of the file (4.0s)"},
+                   {wav, 1.0, noModel}};
+    for (const auto &c : ordered)
+        EXPECT_EQ(message([&] { Transcriber::transcribeImpl(c.path, "ja-JP", 26, {}, c.t0, {}); }),
+                  c.failure);
+    const struct {
+        const char *interface;
+        const char *locale;
+    } defaults[] = {{"en-US", "en-US"}, {"en-GB", "en-GB"}, {"ja-JP", "ja-JP"}, {"de-DE", "ja-JP"}};
+    for (const auto &d : defaults)
+        EXPECT_EQ(Transcriber::defaultLocale(d.interface), d.locale) << d.interface;
     EXPECT_EQ(message([&] {
                   Transcriber::transcribeImpl(dir.filePath("gone.wav").toStdString(), "en-US", 26,
                                               {}, {}, {}, fake.engine());
@@ -217,30 +236,17 @@ TEST_F(TranscriberTest, UnknownDurationEndsWithTheDecodedSound) {
     EXPECT_EQ(later.analyzedT1, out.analyzedT1);
 }
 
-// The recogniser's words and times agree with its own command line on the same speech.
-TEST(TranscriberSpeechTest, AgreesWithPocketsphinxContinuous) {
-    for (const char *tool : {"espeak-ng", "ffmpeg", "pocketsphinx_continuous"})
-        if (QStandardPaths::findExecutable(tool).isEmpty())
-            GTEST_SKIP() << tool << " is not installed (scripts/install-deps --test)";
-    if (!std::filesystem::exists(SpeechRecognizer::modelFolder()))
-        GTEST_SKIP() << "the English speech model is not installed (pocketsphinx-en-us)";
-    QTemporaryDir dir;
-    const QString speech = dir.filePath("speech.wav"), speech16 = dir.filePath("speech16.wav");
-    // espeak-ng speaks at 22.05 kHz: our pipeline resamples it, and FFmpeg resamples it for the
-    // peer with the same resampler (another resampler's output is recognised differently:
-    // synthetic speech sits at the edge of what the model knows).
-    ASSERT_EQ(QProcess::execute("espeak-ng", {"-w", speech, "hello world this is a test"}), 0);
-    ASSERT_EQ(QProcess::execute("ffmpeg", {"-v", "error", "-i", speech, "-ar", "16000", "-ac", "1",
-                                           "-c:a", "pcm_s16le", speech16}),
-              0);
+struct Timed {
+    std::string word;
+    double t0, t1;
+};
+
+// The words pocketsphinx's own command line hears in a 16 kHz file, with their times.
+std::vector<Timed> peerWords(const QString &speech16) {
     QProcess peer;
     peer.start("pocketsphinx_continuous",
                {"-infile", speech16, "-time", "yes", "-logfn", "/dev/null"});
-    ASSERT_TRUE(peer.waitForFinished(60000));
-    struct Timed {
-        std::string word;
-        double t0, t1;
-    };
+    EXPECT_TRUE(peer.waitForFinished(60000));
     std::vector<Timed> expected;
     const QRegularExpression line("^(\\S+) ([0-9.]+) ([0-9.]+) ([0-9.]+)$");
     for (const QString &l : QString::fromUtf8(peer.readAllStandardOutput()).split('\n')) {
@@ -251,23 +257,78 @@ TEST(TranscriberSpeechTest, AgreesWithPocketsphinxContinuous) {
         w.remove(QRegularExpression("\\(\\d+\\)$"));
         expected.push_back({w.toStdString(), m.captured(2).toDouble(), m.captured(3).toDouble()});
     }
-    ASSERT_FALSE(expected.empty());
+    return expected;
+}
 
-    const int before = scratchFiles();
-    const auto out = Transcriber::transcribeImpl(speech.toStdString(), "en-US", 26, {}, {}, {});
-    ASSERT_EQ(out.runs.size(), expected.size()) << out.text;
-    std::string text;
-    for (std::size_t i = 0; i < expected.size(); ++i) {
-        QString ours = QString::fromStdString(out.runs[i].text).trimmed();
-        EXPECT_EQ(ours.toStdString(), expected[i].word) << i;
-        EXPECT_NEAR(out.runs[i].t0, expected[i].t0, 0.05) << i;
-        EXPECT_NEAR(out.runs[i].t1, expected[i].t1, 0.05) << i;
-        text += (i ? " " : "") + expected[i].word;
+// The recogniser's words and times agree with its own command line on the same speech: one
+// phrase, and phrases parted by pauses (each pause ends an utterance of the recogniser, and the
+// words after it keep their place in the file).
+TEST(TranscriberSpeechTest, AgreesWithPocketsphinxContinuous) {
+    for (const char *tool : {"espeak-ng", "ffmpeg", "pocketsphinx_continuous"})
+        if (QStandardPaths::findExecutable(tool).isEmpty())
+            GTEST_SKIP() << tool << " is not installed (scripts/install-deps --test)";
+    if (!std::filesystem::exists(SpeechRecognizer::modelFolder()))
+        GTEST_SKIP() << "the English speech model is not installed (pocketsphinx-en-us)";
+    const struct {
+        QStringList phrases;
+        bool pipelineResamples; // our pipeline reads espeak-ng's own 22.05 kHz file
+    } cases[] = {
+        {{"hello world this is a test"}, true},
+        {{"hello world this is a test", "the quick brown fox", "the quick brown fox"}, false}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.phrases.join(" / ").toStdString());
+        QTemporaryDir dir;
+        const QString speech16 = dir.filePath("speech16.wav");
+        // espeak-ng speaks at 22.05 kHz: FFmpeg resamples it for the peer, with the resampler
+        // our pipeline uses too (another resampler's output is recognised differently:
+        // synthetic speech sits at the edge of what the model knows). Phrases are joined with
+        // 1.5 s of silence between them.
+        QStringList args{"-v", "error"};
+        QString graph;
+        for (int i = 0; i < c.phrases.size(); ++i) {
+            const QString one = dir.filePath(QString("p%1.wav").arg(i));
+            ASSERT_EQ(QProcess::execute("espeak-ng", {"-w", one, c.phrases[i]}), 0);
+            args << "-i" << one;
+            if (i > 0)
+                graph += QString("anullsrc=r=22050:cl=mono:d=1.5[s%1];").arg(i);
+        }
+        QString inputs;
+        for (int i = 0; i < c.phrases.size(); ++i)
+            inputs += (i > 0 ? QString("[s%1]").arg(i) : QString()) + QString("[%1]").arg(i);
+        const int parts = int(c.phrases.size() * 2 - 1);
+        args << "-filter_complex" << graph + inputs + QString("concat=n=%1:v=0:a=1").arg(parts)
+             << "-ar"
+             << "16000"
+             << "-ac"
+             << "1"
+             << "-c:a"
+             << "pcm_s16le" << speech16;
+        ASSERT_EQ(QProcess::execute("ffmpeg", args), 0);
+        const std::vector<Timed> expected = peerWords(speech16);
+        ASSERT_FALSE(expected.empty());
+        if (c.phrases.size() > 1)
+            ASSERT_GT(expected.back().t0, 6.0) << "the peer hears the last phrase after the pauses";
+
+        const int before = scratchFiles();
+        const QString ours = c.pipelineResamples ? dir.filePath("p0.wav") : speech16;
+        const auto out = Transcriber::transcribeImpl(ours.toStdString(), "en-US", 26, {}, {}, {});
+        ASSERT_EQ(out.runs.size(), expected.size()) << out.text;
+        std::string text;
+        for (std::size_t i = 0; i < expected.size(); ++i) {
+            QString word = QString::fromStdString(out.runs[i].text).trimmed();
+            EXPECT_EQ(word.toStdString(), expected[i].word) << i;
+            EXPECT_NEAR(out.runs[i].t0, expected[i].t0, 0.05) << i;
+            EXPECT_NEAR(out.runs[i].t1, expected[i].t1, 0.05) << i;
+            text += (i ? " " : "") + expected[i].word;
+        }
+        EXPECT_EQ(out.text, text);
+        // Every segment lies inside the file, and so does every cue of its SubRip text.
+        for (const auto &seg : out.segments) {
+            ASSERT_TRUE(seg.conf && *seg.conf >= 0 && *seg.conf <= 1);
+            EXPECT_LE(seg.t1, out.duration + 0.01) << seg.text;
+        }
+        EXPECT_EQ(scratchFiles(), before);
     }
-    EXPECT_EQ(out.text, text);
-    for (const auto &s : out.segments)
-        ASSERT_TRUE(s.conf && *s.conf >= 0 && *s.conf <= 1);
-    EXPECT_EQ(scratchFiles(), before); // the 22 kHz file went through a scratch copy
 }
 
 } // namespace

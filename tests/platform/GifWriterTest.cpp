@@ -8,6 +8,7 @@
 #include <QTemporaryDir>
 #include <gif_lib.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -300,6 +301,32 @@ TEST(GifWriterFrames, AStillTerminalIsNoLargerThanGifsiclesOptimisationAllowsFor
     EXPECT_TRUE(info.contains("210 images")) << info.toStdString();
     const QString frameCount = run("identify", {"-format", "%n\\n", QString::fromStdString(ours)});
     EXPECT_EQ(frameCount.split('\n').first().trimmed(), "210") << frameCount.toStdString();
+}
+
+// A GIF is shared like any other export: its modes are what the user's umask leaves of
+// 0666, as for the pictures saved beside it.
+TEST(GifWriterFrames, AGifGetsTheModesTheUmaskLeaves) {
+    const mode_t saved = ::umask(022);
+    const struct {
+        mode_t umask;
+        mode_t mode;
+    } cases[] = {{022, 0644}, {002, 0664}, {077, 0600}};
+    for (const auto &c : cases) {
+        ::umask(c.umask);
+        QTemporaryDir dir;
+        const std::string path = dir.filePath("shared.gif").toStdString();
+        std::string error;
+        auto gif = GifWriter::open(path, 4, 4, &error);
+        ASSERT_TRUE(gif) << error;
+        QImage frame(4, 4, QImage::Format_ARGB32);
+        frame.fill(Qt::red);
+        ASSERT_TRUE(gif->addFrame(frame, 0.1, &error)) << error;
+        ASSERT_TRUE(gif->finish(&error)) << error;
+        struct stat st {};
+        ASSERT_EQ(::stat(path.c_str(), &st), 0);
+        EXPECT_EQ(st.st_mode & 0777, c.mode) << std::oct << c.umask;
+    }
+    ::umask(saved);
 }
 
 TEST(GifWriterFrames, AGifNeedsAFrame) {

@@ -94,7 +94,7 @@ void CaptureCoordinator::newBlankCanvas(CanvasOpened opened) {
             const QSize pixels(NewCanvasValues::side(result->width),
                                NewCanvasValues::side(result->height));
             if (const auto &blank = CaptureFlowHooks::shared().presentBlankVideo) {
-                blank(pixels, std::max(result->duration, 1.0));
+                blank(pixels, NewCanvasValues::duration(result->duration));
                 size = pixels;
             } else {
                 DebugLog::log("import: blank video canvases are not available");

@@ -21,13 +21,25 @@ std::string standardised(const std::string &path) {
     return QDir::cleanPath(absolute).toStdString();
 }
 
-void resolve(nlohmann::json &request, const std::filesystem::path &folder) {
+std::string trimmedBlanks(const std::string &given) {
+    const auto blank = [](char c) { return c == ' ' || c == '\t'; };
+    std::size_t a = 0, b = given.size();
+    while (a < b && blank(given[a]))
+        ++a;
+    while (b > a && blank(given[b - 1]))
+        --b;
+    return given.substr(a, b - a);
+}
+
+void resolve(nlohmann::json &request, const std::filesystem::path &folder, bool trimBlanks) {
     if (!request.is_object())
         return;
     for (const char *key : keys) {
         const auto it = request.find(key);
-        if (it != request.end() && it->is_string())
-            *it = resolved(it->get_ref<const std::string &>(), folder);
+        if (it == request.end() || !it->is_string())
+            continue;
+        const std::string &given = it->get_ref<const std::string &>();
+        *it = resolved(trimBlanks ? trimmedBlanks(given) : given, folder);
     }
 }
 

@@ -25,8 +25,13 @@ std::string resolved(const std::string &given, const std::filesystem::path &fold
 // without "." and ".." segments. Terminal documents are keyed by it.
 std::string standardised(const std::string &path);
 
-// Rewrites every string value under `keys` in the request object in place.
-void resolve(nlohmann::json &request, const std::filesystem::path &folder);
+// Spaces and tabs at either end removed; line breaks stay part of the text.
+std::string trimmedBlanks(const std::string &given);
+
+// Rewrites every string value under `keys` in the request object in place. With
+// `trimBlanks`, each is trimmed of spaces and tabs first (for the commands that take a path
+// as typed, so that "  demo.pvvproj" names the export folder's demo.pvvproj).
+void resolve(nlohmann::json &request, const std::filesystem::path &folder, bool trimBlanks = false);
 
 } // namespace PathArgs
 

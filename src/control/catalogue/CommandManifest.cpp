@@ -13,16 +13,17 @@ const std::vector<CommandEntry> catalogue{
     {"captureArea",
      "Start an area capture of the screen. Without arguments the selection overlay opens; x, y,"
      " w, h (X screen points from the top-left, all four) capture that rectangle without it."
-     " Replies once the capture has landed: path (the saved file), width and height in pixels;"
-     " cancelled:true when the selection was cancelled"},
+     " With the rectangle it replies once the capture has landed: path (the saved file), width"
+     " and height in pixels. The overlay replies ok:true as soon as it is shown"},
     {"openTest",
      "Open a new editor window on a generated test image of w x h pixels (w, h integers,"
      " default 900 x 600; values below 1 become 1; a number with a fraction counts as"
      " absent). Replies ok:true"},
     {"newBlankCanvas",
      "Present the new-canvas dialog (same as the menu item; the user picks the size) and reply"
-     " when it closes: width and height of the canvas opened, or cancelled:true. With w and h"
-     " (pixels, 1..16384; below 16 becomes 16) the canvas opens without the dialog"},
+     " ok:true at once, without waiting for it to close. With w and h (pixels, 1..16384; below"
+     " 16 becomes 16) the canvas opens without the dialog and the reply gives its width and"
+     " height"},
     {"selText", ""},
     {"textBoxMode", ""},
     {"setCorner",

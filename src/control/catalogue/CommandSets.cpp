@@ -12,8 +12,8 @@ bool member(const std::array<std::string_view, N> &set, std::string_view cmd) {
     return std::find(set.begin(), set.end(), cmd) != set.end();
 }
 
-// The last four answer when the capture has landed or the new-canvas dialog has closed, which
-// may take as long as a person takes to choose.
+// The last four answer when a capture of a given area or window has landed or a canvas of a
+// given size is open; their interactive forms answer as soon as the person is asked.
 constexpr std::array<std::string_view, 20> asyncCmds{
     "addHTML",      "addHTMLAnimation", "updateHTML",    "htmlToNative",   "transcribe",
     "sceneCuts",    "colorSample",      "motionTrace",   "generateImage",  "openVideo",

@@ -6,6 +6,7 @@
 
 #include <cmath>
 #include <limits>
+#include <memory>
 
 namespace pictavo::CaptureCommands {
 
@@ -36,6 +37,25 @@ std::optional<Area> areaOf(const json &request) {
     return Area{*x, *y, *w, *h};
 }
 
+// An interactive capture waits for a person, so the reply comes once it has started. A flow
+// that ends before it returns (another capture is running, nothing could be captured) is told
+// as such instead: that is not a capture that started.
+void startInteractive(const Done &done, const std::function<void(Landed)> &begin) {
+    auto replied = std::make_shared<bool>(false);
+    auto started = std::make_shared<bool>(false);
+    begin([done, replied, started](const Landing &l) {
+        if (*started || *replied)
+            return;
+        *replied = true;
+        done(landingReply(l));
+    });
+    *started = true;
+    if (!*replied) {
+        *replied = true;
+        done({{"ok", true}});
+    }
+}
+
 void captureArea(const json &request, const Hooks &hooks, Done done) {
     std::optional<Area> area;
     if (hasAny(request, {"x", "y", "w", "h"})) {
@@ -45,7 +65,10 @@ void captureArea(const json &request, const Hooks &hooks, Done done) {
             return;
         }
     }
-    hooks.captureArea(area, [done](const Landing &l) { done(landingReply(l)); });
+    if (area)
+        hooks.captureArea(area, [done](const Landing &l) { done(landingReply(l)); });
+    else
+        startInteractive(done, [&](Landed landed) { hooks.captureArea(std::nullopt, landed); });
 }
 
 void captureWindow(const json &request, const Hooks &hooks, Done done) {
@@ -57,6 +80,10 @@ void captureWindow(const json &request, const Hooks &hooks, Done done) {
             return;
         }
         window = std::uint32_t(*id);
+    }
+    if (!window) {
+        startInteractive(done, [&](Landed landed) { hooks.captureWindow(std::nullopt, landed); });
+        return;
     }
     if (!hooks.captureWindow(window, [done](const Landing &l) { done(landingReply(l)); }))
         done(failureReply("window not found"));
@@ -77,6 +104,12 @@ void newBlankCanvas(const json &request, const Hooks &hooks, Done done) {
             return;
         }
         size = CanvasSize{int(*w), int(*h)};
+    }
+    if (!size) {
+        // The dialog waits for a person: the reply does not.
+        hooks.newBlankCanvas(std::nullopt, [](std::optional<CanvasSize>) {});
+        done({{"ok", true}});
+        return;
     }
     hooks.newBlankCanvas(size, [done](std::optional<CanvasSize> opened) {
         if (opened)

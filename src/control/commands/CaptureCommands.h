@@ -8,9 +8,11 @@
 
 namespace pictavo {
 
-// The commands that take a capture or open a blank canvas and answer once that has ended:
-// "captureArea", "captureWindow", "newBlankCanvas" and "newBlank". They run on the asynchronous
-// path of the server, because the capture (or the dialog) finishes long after the request.
+// The commands that take a capture or open a blank canvas: "captureArea", "captureWindow",
+// "newBlankCanvas" and "newBlank". Given an area, a window id or a size, they answer once the
+// capture has landed or the canvas is open, on the asynchronous path of the server. Without
+// one, a person chooses (the selection overlay, the new-canvas dialog): they answer {"ok": true}
+// as soon as that has started, never waiting for the choice.
 namespace CaptureCommands {
 
 // How a capture ended, as the capture flows tell it.
@@ -51,7 +53,7 @@ struct Hooks {
 bool serves(const std::string &cmd);
 
 // Reads the request, starts the flow and calls `done` once with the reply (at once when the
-// arguments are refused). False when `cmd` is not one of these commands.
+// arguments are refused or a person is to choose). False when `cmd` is not one of these commands.
 bool start(const std::string &cmd, const nlohmann::json &request, const Hooks &hooks,
            std::function<void(nlohmann::json)> done);
 

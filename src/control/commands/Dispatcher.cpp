@@ -189,8 +189,10 @@ std::optional<json> Dispatcher::terminalRoutingError(CommandHost &host, const js
 }
 
 void Dispatcher::resolvePathArguments(json &request, const std::string &cmd) {
+    // A project save takes its path trimmed of blanks at both ends, before it is resolved:
+    // else a path sent with a leading space would be read as a relative one.
     if (!CommandSets::isFileCommand(cmd))
-        PathArgs::resolve(request, Settings::shared().exportDirectory());
+        PathArgs::resolve(request, Settings::shared().exportDirectory(), cmd == "videoSaveProject");
 }
 
 json Dispatcher::handle(std::string_view line) {

@@ -106,12 +106,10 @@ void downloadMatting(const json &request, Completion completion) {
         const double sec =
             std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         Dispatch::onMain([path, sec, gated] {
-            json reply{{"ok", path.has_value()},
-                       {"path", path ? path->string() : std::string()},
-                       {"sec", sec}};
-            if (!path)
-                reply["error"] = downloadFailedText;
-            gated(std::move(reply));
+            // A failure carries no text of its own: the reply encoder gives it the generic one.
+            gated({{"ok", path.has_value()},
+                   {"path", path ? path->string() : std::string()},
+                   {"sec", sec}});
         });
     });
 }

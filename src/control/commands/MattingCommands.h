@@ -35,7 +35,6 @@ inline constexpr const char *generationFailedText =
 inline constexpr const char *downloadTimeoutText =
     "Model download timed out. Check mattingModels before retrying; caching may finish in the "
     "background.";
-inline constexpr const char *downloadFailedText = "model download failed or unknown model id";
 inline constexpr const char *generatedNote =
     "Place it with addImageObject{path} and compose heading/information typography on top "
     "(hybrid). Do brand colors / exact Japanese text on the Pictavo side";

@@ -6,6 +6,8 @@
 #include "control/commands/CommandHost.h"
 #include "control/commands/ReplyDecorations.h"
 #include "core/TranscriptMapping.h"
+#include "foundation/AppLanguage.h"
+#include "foundation/Localization.h"
 #include "media/VideoAnalysis.h"
 #include "platform/AtomicFile.h"
 #include "platform/DebugLog.h"
@@ -157,8 +159,11 @@ void transcribe(const json &request, CommandEditor *target, Completion completio
         completion(failureReply("missing path"));
         return;
     }
-    // The documented default; the on-device recogniser answers plainly that it has English only.
-    args.locale = A::string(request, "locale", "ja-JP");
+    // Without a locale the speech is taken to be in the interface's language where the
+    // recogniser knows it; the recogniser refuses a locale it has no model for.
+    args.locale = A::string(request, "locale",
+                            Transcriber::defaultLocale(std::string(
+                                AppLanguages::visionOCRCode(L10n::shared().language()))));
     args.maxChars =
         int(std::clamp<std::int64_t>(A::integer(request, "maxChars", 26), -1000000, 1000000));
     args.srtPath = A::string(request, "srtPath", "");

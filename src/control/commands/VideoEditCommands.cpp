@@ -112,6 +112,9 @@ json clipTrim(CommandEditor &editor, const json &r) {
     const auto tIn = A::optionalNumber(r, "in"), tOut = A::optionalNumber(r, "out");
     if (!tIn && !tOut)
         return failureReply("missing in/out");
+    // Without a timeline no index can name a clip on it.
+    if (!editor.debugVideoInfo().value("ok", false))
+        return failureReply("no video");
     const std::int64_t ann = A::wholeNumber(r, "ann").value_or(0);
     const auto count = std::int64_t(editor.canvas().document().annotations().size());
     if (ann < 0 || ann >= count)

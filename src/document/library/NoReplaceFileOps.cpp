@@ -1,6 +1,7 @@
 #include "document/library/NoReplaceFileOps.h"
 
 #include "platform/AtomicFile.h"
+#include "platform/FileMode.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -31,7 +32,8 @@ bool makePlaceholder(const fs::path &target, fs::path &out, std::string *error) 
     const int fd = ::mkstemp(tmpl.data());
     if (fd < 0)
         return fail(error, "cannot create a temporary file beside " + target.string(), errno);
-    ::fchmod(fd, 0644);
+    // Made private by mkstemp; the file it becomes is the user's like any other they save.
+    ::fchmod(fd, sharedFileMode());
     ::close(fd);
     out = tmpl;
     return true;

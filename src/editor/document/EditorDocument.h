@@ -115,6 +115,9 @@ public:
     SaveChoice confirmUnsavedChanges();
     // The same, modal to `parent` instead of the dialogParent hook's window.
     SaveChoice confirmUnsavedChanges(QWidget *parent);
+    // The question every unsaved-changes prompt asks: about the video in video mode, else about
+    // the screenshot (localised).
+    QString unsavedChangesQuestion() const;
     // Stores the document safely: a nested child applies to its parent, a video saves its
     // project, an image writes the library file (toast with the file name). False, with a toast,
     // when nothing was stored.

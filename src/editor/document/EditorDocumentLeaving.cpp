@@ -9,6 +9,12 @@
 
 namespace pictavo {
 
+QString EditorDocument::unsavedChangesQuestion() const {
+    const bool video = hooks_.isVideoMode && hooks_.isVideoMode();
+    return video ? LE(QStringLiteral("動画への変更を保存しますか？"))
+                 : LE(QStringLiteral("スクリーンショットへの変更を保存しますか？"));
+}
+
 SaveChoice EditorDocument::confirmUnsavedChanges() {
     return confirmUnsavedChanges(hooks_.dialogParent ? hooks_.dialogParent() : nullptr);
 }
@@ -16,12 +22,10 @@ SaveChoice EditorDocument::confirmUnsavedChanges() {
 SaveChoice EditorDocument::confirmUnsavedChanges(QWidget *parent) {
     if (!hasUnsavedEdits())
         return SaveChoice::discard;
-    const bool video = hooks_.isVideoMode && hooks_.isVideoMode();
     QMessageBox box(parent);
     box.setIcon(QMessageBox::NoIcon);
     box.setWindowTitle(QStringLiteral("Pictavo"));
-    box.setText(video ? LE(QStringLiteral("動画への変更を保存しますか？"))
-                      : LE(QStringLiteral("スクリーンショットへの変更を保存しますか？")));
+    box.setText(unsavedChangesQuestion());
     box.setInformativeText(LE(QStringLiteral("保存しないと、加えた変更は失われます。")));
     // The question reads as the heading; the explanation gets room for one line in most
     // languages instead of wrapping after a few words.

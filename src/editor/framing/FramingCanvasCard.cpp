@@ -193,8 +193,21 @@ void FramingInspector::ratioPicked(int index) {
     setRatio(ratio);
 }
 
-void FramingInspector::setRatio(double ratio) {
-    pick([&](CanvasView &c) { c.setBgRatio(ratio); });
+void FramingInspector::setRatio(double ratio, std::optional<QSizeF> ownShape) {
+    pick([&](CanvasView &c) {
+        c.setBgRatio(ratio);
+        // No ratio leaves a fixed canvas at the size it has; asked for the content's own
+        // shape, the canvas keeps its width and takes the height of that shape.
+        const CanvasFraming &f = c.document().framing;
+        if (ownShape && !(f.bgRatio > 0) && f.bgSizeMode && ownShape->width() > 0 &&
+            ownShape->height() > 0) {
+            const double width =
+                f.bgCanvasSize ? f.bgCanvasSize->width() : c.document().layout().canvas.width();
+            c.setBgFixedSize(
+                std::nullopt,
+                std::max(std::round(width * ownShape->height() / ownShape->width()), 1.0));
+        }
+    });
     // A paused video shows its frame in the new shape at once.
     if (hooks_.isVideoMode && hooks_.isVideoMode() && hooks_.seekVideo)
         hooks_.seekVideo();

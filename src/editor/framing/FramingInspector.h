@@ -145,7 +145,9 @@ public:
     void ratioPicked(int index);
     // The canvas's width-to-height ratio (0: automatic, the card's own shape; below 0 counts as
     // 0) as one pick, then a video re-seeks: the ratio segments and the video aspect command.
-    void setRatio(double ratio);
+    // With `ownShape` (the footage's size, for the video aspect command), no ratio also gives a
+    // canvas of fixed size that shape back, at its width.
+    void setRatio(double ratio, std::optional<QSizeF> ownShape = std::nullopt);
     void widthTyped(double v);
     void heightTyped(double v);
     void bgColorPicked(const QColor &c);

@@ -1108,6 +1108,9 @@ void AnnotationEditor::toolPillClicked(std::int64_t tag) {
 }
 
 void AnnotationEditor::setActiveTool(Tool tool) {
+    // A movie is not cropped with the crop tool: in video mode choosing it changes nothing.
+    if (tool == Tool::crop && isVideoMode())
+        return;
     // Choosing a tool means going back to the picture: an open terminal pane closes.
     if (state_.window.terminalOpen)
         setTerminalOpen(false);

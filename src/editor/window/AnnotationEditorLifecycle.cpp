@@ -132,7 +132,7 @@ CloseActions AnnotationEditor::closeActions() {
         // clang-format off
         const QString info = LE("「編集を保持」は保存せずに裏で開いたままにします。サイドバーの「作業中」バッジからいつでも戻れます。");
         // clang-format on
-        return askQuestion(window_, LE("スクリーンショットへの変更を保存しますか？"), info,
+        return askQuestion(window_, document_.unsavedChangesQuestion(), info,
                            {LE("保存"), LE("編集を保持"), LE("変更を破棄"), LE("キャンセル")});
     };
     return a;

@@ -90,7 +90,7 @@ public:
         int height = 2; // even, at least 2
         double dur = 0.1;
         QString projectName;
-        std::filesystem::path folder; // the package folder, for the package files' URLs
+        std::filesystem::path folder; // the package folder the files are written into
         std::vector<AssetInfo> assets;
         bool background = false;
         bool baseVideo = false; // the base video is part of the timeline
@@ -140,6 +140,10 @@ public:
 
     // The SubRip text of the captions (in display order) for an export of `dur` seconds.
     static QString srt(const std::vector<Annotation> &captions, double dur);
+    // A caption's text as the text of one SubRip cue: line breaks kept, blank lines (which
+    // would end the cue) left out, and each "-->" (which would start a cue) broken by a word
+    // joiner.
+    static QString srtCueText(const QString &text);
     // "hh:mm:ss,mmm" of a caption time; a negative or non-finite time counts as 0.
     static QString srtTime(double seconds);
     // The time on the 1/30 s grid as "<n × 100>/3000s"; never negative.

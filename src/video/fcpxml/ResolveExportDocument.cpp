@@ -1,6 +1,7 @@
 #include "video/fcpxml/ResolveExport.h"
 
 #include <QFileInfo>
+#include <QUrl>
 #include <algorithm>
 #include <cmath>
 #include <limits>
@@ -25,8 +26,11 @@ QString assetLines(const QString &attributes, const QString &url) {
            QStringLiteral("</asset>\n");
 }
 
-QString packageURL(const std::filesystem::path &folder, const QString &file) {
-    return ResolveExport::fileURL(QString::fromStdString((folder / file.toStdString()).string()));
+// A file of the package, referenced relative to the document beside it: the package is
+// written under another name and moved into place, and may be moved again as a whole, so no
+// reference names the folder it was written in.
+QString packageURL(const QString &file) {
+    return QString::fromUtf8(QUrl(file, QUrl::StrictMode).toEncoded());
 }
 
 // The span of a clip or caption: its stored start, its end held to the export.
@@ -83,7 +87,7 @@ QString ResolveExport::document(const DocumentInput &in) {
     if (in.background)
         res += assetLines(QStringLiteral("id=\"aBg\" name=\"background\" start=\"0s\" "
                                          "duration=\"0s\" hasVideo=\"1\" videoSources=\"1\""),
-                          packageURL(in.folder, QStringLiteral("background.png")));
+                          packageURL(QStringLiteral("background.png")));
     for (const Deco &d : in.decos) {
         const QString head =
             QStringLiteral("id=\"%1\" name=\"%2\" start=\"0s\" ").arg(d.id, d.file);
@@ -91,7 +95,7 @@ QString ResolveExport::document(const DocumentInput &in) {
             d.dynamic ? head + QStringLiteral("duration=\"%1\" hasVideo=\"1\"").arg(tc(d.t1 - d.t0))
                       : head + QStringLiteral("duration=\"0s\" hasVideo=\"1\" "
                                               "videoSources=\"1\""),
-            packageURL(in.folder, d.file));
+            packageURL(d.file));
     }
 
     // Lanes.

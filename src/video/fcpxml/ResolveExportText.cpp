@@ -1,5 +1,7 @@
 #include "video/fcpxml/ResolveExport.h"
 
+#include "video/model/RemovedRanges.h"
+
 #include <QUrl>
 #include <cmath>
 #include <limits>
@@ -38,6 +40,20 @@ QString ResolveExport::srtTime(double seconds) {
                              ms % 1000);
 }
 
+QString ResolveExport::srtCueText(const QString &text) {
+    QString normal = text;
+    normal.replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(u'\r', u'\n');
+    // An empty (or blank) line ends a cue in SubRip: a caption's blank lines collapse into the
+    // line break around them, so nothing the text holds can end its cue or start another one.
+    QStringList lines;
+    for (const QString &line : normal.split(u'\n'))
+        if (!line.trimmed().isEmpty())
+            lines.push_back(line);
+    // Readers also take a line holding an arrow between two times for the start of a cue,
+    // blank line or not: a word joiner inside the arrow keeps it text, looking the same.
+    return lines.join(u'\n').replace(QStringLiteral("-->"), QStringLiteral("--\u2060>"));
+}
+
 QString ResolveExport::srt(const std::vector<Annotation> &captions, double dur) {
     QString out;
     for (std::size_t i = 0; i < captions.size(); ++i) {
@@ -49,7 +65,7 @@ QString ResolveExport::srt(const std::vector<Annotation> &captions, double dur) 
         if (i > 0)
             out += u'\n';
         out += QString::number(i + 1) + u'\n' + srtTime(start) + QStringLiteral(" --> ") +
-               srtTime(end) + u'\n' + c.text + u'\n';
+               srtTime(end) + u'\n' + srtCueText(c.text) + u'\n';
     }
     return out;
 }
@@ -170,16 +186,9 @@ int ResolveExport::frameSide(double side) {
 double ResolveExport::outputDuration(const TrackTimeline &t) {
     if (t.baseHidden)
         return t.tailExtension;
-    double k = t.trimOut - t.trimIn;
-    if (!(k > 0.01))
-        k = 0.01;
-    for (const auto &[a, b] : t.removedRanges) {
-        const double o = std::min(t.trimOut, b) - std::max(a, t.trimIn);
-        if (o >= 0)
-            k -= o;
-    }
-    if (!(k > 0.01))
-        k = 0.01;
+    // The length the movie plays for, as the timeline and the editor count it: time that two
+    // removed ranges share is cut once.
+    const double k = removedranges::keptLength(t.trimIn, t.trimOut, t.removedRanges);
     return t.tailExtension >= 0 ? k + t.tailExtension : k;
 }
 

@@ -1,6 +1,5 @@
 #include "video/model/VideoProject.h"
 
-#include "platform/DebugLog.h"
 #include "video/model/ProjectCoding.h"
 
 #include <cmath>
@@ -102,34 +101,6 @@ std::string VideoProject::toJsonText() const {
     return toJson().dump();
 }
 
-namespace {
-
-// The transitions under "transitions"; one whose type names no kind is left out and logged,
-// so that a file from a newer build keeps every other edit.
-std::vector<VideoTransition> readTransitions(const nlohmann::json &value) {
-    const auto &list = jsonread::array(value, "transitions", projectcoding::kMaxListCount);
-    std::vector<VideoTransition> out;
-    std::size_t index = 0;
-    for (const auto &e : list) {
-        const auto t = jsonread::nested(jsonread::elementKey("transitions", index),
-                                        [&] { return VideoTransition::fromJson(e); });
-        if (t) {
-            out.push_back(*t);
-        } else {
-            // JSON-escaped and cut short: the text comes from the file and must stay one line.
-            std::string type = nlohmann::json(e.at("type")).dump(-1, ' ', true);
-            if (type.size() > 80)
-                type = type.substr(0, 80) + "…";
-            DebugLog::log("video project: transitions[" + std::to_string(index) +
-                          "] of unknown type " + type + " dropped");
-        }
-        ++index;
-    }
-    return out;
-}
-
-} // namespace
-
 VideoProject VideoProject::fromJson(const nlohmann::json &v) {
     using namespace jsonread;
     using projectcoding::readList;
@@ -147,7 +118,7 @@ VideoProject VideoProject::fromJson(const nlohmann::json &v) {
     p.masterVolume = optNumber(v, "masterVolume").value_or(p.masterVolume);
     p.baseVideoLinkGroup = optInteger(v, "baseVideoLinkGroup").value_or(p.baseVideoLinkGroup);
     if (const auto *t = find(v, "transitions"))
-        p.transitions = readTransitions(*t);
+        p.transitions = readList<VideoTransition>(*t, "transitions", VideoTransition::fromJson);
     p.reversed = optBoolean(v, "reversed").value_or(p.reversed);
     p.cardLayerIndex = optInteger(v, "cardLayerIndex").value_or(p.cardLayerIndex);
     p.baseMuted = optBoolean(v, "baseMuted").value_or(p.baseMuted);

@@ -14,7 +14,7 @@ OJson VideoTransition::toJson() const {
     return o;
 }
 
-std::optional<VideoTransition> VideoTransition::fromJson(const nlohmann::json &v) {
+VideoTransition VideoTransition::fromJson(const nlohmann::json &v) {
     using namespace jsonread;
     requireObject(v, "");
     VideoTransition t;
@@ -23,7 +23,8 @@ std::optional<VideoTransition> VideoTransition::fromJson(const nlohmann::json &v
     t.duration = number(required(v, "duration"), "duration");
     const auto kind = VideoTransitionTypeInfo::fromRaw(type);
     if (!kind)
-        return std::nullopt;
+        throw DecodeError(DecodeError::Reason::invalidValue, "type",
+                          "a transition name (none, fade, dissolve, wipeLeft, ...)");
     t.type = *kind;
     return t;
 }

@@ -21,9 +21,10 @@ struct VideoTransition {
     // All three keys; `type` as its raw value. Throws EncodeError for a non-finite duration.
     nlohmann::ordered_json toJson() const;
     // All three keys are required and typed strictly (a fractional boundary fails); DecodeError
-    // names the key. A `type` text that is no raw value (a kind of a newer build, or a typing
-    // mistake such as "Fade") gives none: the caller drops that transition alone.
-    static std::optional<VideoTransition> fromJson(const nlohmann::json &value);
+    // names the key. A `type` must be one of the raw values exactly: any other text ("Fade",
+    // a kind this build does not know) fails the transition, and with it the document, as a
+    // wrong type would.
+    static VideoTransition fromJson(const nlohmann::json &value);
 };
 
 } // namespace pictavo

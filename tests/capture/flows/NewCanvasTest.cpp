@@ -9,7 +9,9 @@
 #include "capture/CaptureFlowHooks.h"
 #include "document/library/ImageSaver.h"
 
+#include <QAbstractButton>
 #include <QApplication>
+#include <QButtonGroup>
 #include <QClipboard>
 #include <QLabel>
 #include <QLineEdit>
@@ -261,4 +263,41 @@ TEST_F(OpenCommands, FilesClipboardAndLibraryItemsOpenOrSayWhyNot) {
     EXPECT_EQ(toasts.back(), QString::fromUtf8("履歴の読み込みに失敗しました"));
     EXPECT_EQ(cards.size(), 1u);
     EXPECT_EQ(editors.size(), 2u); // a library item goes to the card, never the editor
+}
+
+// What the dialog holds reaches a blank video bounded as the blank-canvas command's numbers
+// are: a typed "nan" or "inf" never becomes the video's length.
+TEST_F(OpenCommands, ADialogsVideoDurationIsBoundedBeforeTheVideoOpens) {
+    std::vector<std::pair<QSize, double>> videos;
+    CaptureFlowHooks::shared().presentBlankVideo = [&](QSize size, double seconds) {
+        videos.emplace_back(size, seconds);
+    };
+    const struct {
+        const char *typed;
+        double seconds;
+    } cases[] = {{"nan", 1}, {"inf", 3600}, {"-inf", 1}, {"0.2", 1}, {"2.5", 2.5}};
+    for (const auto &c : cases) {
+        videos.clear();
+        std::optional<std::optional<QSize>> opened;
+        CaptureCoordinator::shared().newBlankCanvas([&](std::optional<QSize> s) { opened = s; });
+        NewCanvasDialog *dialog = nullptr;
+        for (QWidget *w : QApplication::topLevelWidgets())
+            if (auto *d = dynamic_cast<NewCanvasDialog *>(w); d && d->isVisible())
+                dialog = d;
+        ASSERT_NE(dialog, nullptr) << c.typed;
+        auto *kind = dialog->findChild<QButtonGroup *>();
+        ASSERT_NE(kind, nullptr);
+        ASSERT_NE(kind->button(1), nullptr);
+        kind->button(1)->click(); // video
+        dialog->widthField()->setText("640");
+        dialog->heightField()->setText("8");
+        dialog->durationField()->setText(QString::fromUtf8(c.typed));
+        dialog->accept();
+        ASSERT_EQ(videos.size(), 1u) << c.typed;
+        EXPECT_EQ(videos[0].first, QSize(640, 16)) << c.typed;
+        EXPECT_EQ(videos[0].second, c.seconds) << c.typed;
+        ASSERT_TRUE(opened.has_value());
+        EXPECT_EQ(*opened, QSize(640, 16));
+        QApplication::processEvents();
+    }
 }

@@ -290,6 +290,30 @@ TEST_F(DispatcherTest, RelativePathsResolveAgainstTheExportFolder) {
     EXPECT_EQ(seen[0]["path"], "sub/dir");
 }
 
+// A project save trims its path of spaces and tabs before the path is resolved: a path sent
+// with a leading blank is the path without it, never a relative one under the export folder.
+TEST_F(DispatcherTest, AProjectSavesPathIsTrimmedBeforeItIsResolved) {
+    const std::filesystem::path exports = Settings::shared().exportDirectory();
+    const struct {
+        const char *cmd;
+        const char *path;
+        std::string expected;
+    } cases[] = {
+        {"videoSaveProject", "  /abs/demo.pvvproj", "/abs/demo.pvvproj"},
+        {"videoSaveProject", "\t/abs/demo.mov \t", "/abs/demo.mov"},
+        {"videoSaveProject", "  demo.pvvproj  ", (exports / "demo.pvvproj").string()},
+        {"videoSaveProject", "   ", ""},
+        {"videoSaveProject", "/abs/line\n", "/abs/line\n"}, // a line break is part of a name
+        // Other commands take their paths as sent.
+        {"export", " /abs/x.png", (exports / " /abs/x.png").lexically_normal().string()},
+    };
+    for (const auto &c : cases) {
+        json request{{"cmd", c.cmd}, {"path", c.path}};
+        Dispatcher::resolvePathArguments(request, c.cmd);
+        EXPECT_EQ(request["path"], c.expected) << c.cmd << " " << json(c.path).dump();
+    }
+}
+
 TEST_F(DispatcherTest, FileCommandsGoToTheFileLayer) {
     EXPECT_EQ(send(R"({"cmd":"dir_list"})"), (json{{"ok", true}, {"files", true}}));
     EXPECT_EQ(fileCommands, std::vector<std::string>{"dirList"});

@@ -8,6 +8,7 @@
 #include "control/commands/CommandLog.h"
 #include "control/commands/Dispatcher.h"
 #include "control/commands/SessionCommandDates.h"
+#include "control/server/ReplyEncoder.h"
 #include "media/KreaClient.h"
 #include "media/MattingStore.h"
 #include "platform/Defaults.h"
@@ -281,14 +282,18 @@ TEST_F(DownloadMattingTest, ASlowDownloadTimesOutOnceAndIsCachedLater) {
     EXPECT_LT(r["sec"].get<double>(), 1.0);
 }
 
-TEST_F(DownloadMattingTest, AnUnknownModelFailsWithItsReason) {
+// A failed download names no reason of its own, so the reply line carries the encoder's
+// generic failure text.
+TEST_F(DownloadMattingTest, AnUnknownModelFailsWithTheGenericText) {
     for (const json &request :
          {json{{"cmd", "downloadMatting"}, {"model", "nope"}}, json{{"cmd", "downloadMatting"}}}) {
         const json r = reply(request);
         EXPECT_EQ(r["ok"], false);
         EXPECT_EQ(r["path"], "");
-        EXPECT_EQ(r["error"], MattingCommands::downloadFailedText);
+        EXPECT_FALSE(r.contains("error")) << r.dump();
         EXPECT_TRUE(r["sec"].is_number());
+        const json line = json::parse(ReplyEncoder::encode(r));
+        EXPECT_EQ(line["error"], ReplyEncoder::missingErrorText);
     }
 }
 

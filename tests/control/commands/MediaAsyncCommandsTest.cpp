@@ -1,6 +1,7 @@
 #include "control/commands/MediaAsyncCommands.h"
 #include "../ControlServerFixture.h"
 #include "FakeCommandHost.h"
+#include "foundation/Localization.h"
 #include "media/SpeechAudio.h"
 #include "platform/AtomicFile.h"
 
@@ -46,6 +47,7 @@ protected:
                               {2.6, 3.0, " three", std::nullopt},
                               {3.7, 3.7004, " x", 0.95}};
     std::unique_ptr<MediaEditorFake> editor;
+    std::vector<std::string> heardLocales; // what the recogniser was asked for
 
     void SetUp() override {
         wav = dir.filePath("talk.wav").toStdString();
@@ -55,7 +57,10 @@ protected:
                 samples[i] = std::int16_t(12000 * std::sin(double(i) * 0.1));
         ASSERT_TRUE(SpeechAudio::writeSpeechWav(wav, samples));
         MediaAsyncCommands::hooks().engine = [this](const std::filesystem::path &,
-                                                    const std::string &) { return pieces; };
+                                                    const std::string &locale) {
+            heardLocales.push_back(locale);
+            return pieces;
+        };
         editor = std::make_unique<MediaEditorFake>("/work/docs/project.png", 0);
     }
     void TearDown() override { MediaAsyncCommands::hooks() = {}; }
@@ -186,10 +191,34 @@ TEST_F(MediaAsyncCommandsTest, ArgumentsAndFailures) {
 
     EXPECT_EQ(run({{"cmd", "transcribe"}, {"path", ""}}, nullptr),
               json({{"ok", false}, {"error", "missing path"}}));
-    EXPECT_EQ(run({{"cmd", "transcribe"}, {"path", wav}}, nullptr)["error"],
-              "on-device transcription supports English (en-US) only on this system (no speech "
-              "model for ja-JP)");
     EXPECT_EQ(transcribe({{"t0", -1}})["error"], "invalid range: t0 must be >= 0 (got -1.0)");
+}
+
+// Without a locale the speech is taken to be in the interface's language when the recogniser
+// knows that language; a named locale is passed on as given.
+TEST_F(MediaAsyncCommandsTest, TheDefaultLocaleFollowsTheInterfaceWhereTheRecogniserCan) {
+    const AppLanguage saved = L10n::shared().language();
+    const struct {
+        AppLanguage interface;
+        json locale; // absent when null
+        std::string heard;
+    } cases[] = {{AppLanguage::en, nullptr, "en-US"},
+                 {AppLanguage::ja, nullptr, "ja-JP"},
+                 {AppLanguage::de, nullptr, "ja-JP"},
+                 {AppLanguage::ja, "en-GB", "en-GB"},
+                 {AppLanguage::en, "fr-FR", "fr-FR"}};
+    for (const auto &c : cases) {
+        L10n::shared().setLanguage(c.interface);
+        heardLocales.clear();
+        json request{{"cmd", "transcribe"}, {"path", wav}};
+        if (!c.locale.is_null())
+            request["locale"] = c.locale;
+        const json r = run(request, nullptr);
+        EXPECT_EQ(r["ok"], true) << r.dump();
+        EXPECT_EQ(r["locale"], c.heard);
+        EXPECT_EQ(heardLocales, std::vector<std::string>{c.heard});
+    }
+    L10n::shared().setLanguage(saved);
 }
 
 TEST_F(MediaAsyncCommandsTest, MovieAnalysesDefaultToThePrimaryVideo) {

@@ -153,6 +153,13 @@ TEST_F(VideoEditCommandsTest, TrimsAndClipRows) {
     EXPECT_EQ(dispatcher->handleRequest({{"cmd", "videoClipTrim"}, {"ann", 1}, {"in", infinity}})["error"],
               "missing in/out");
     send({{"cmd", "videoClipTrim"}, {"ann", 1}, {"out", 2}});
+    // Outside video mode there is no timeline to trim on, whatever the index.
+    editor->videoMode = false;
+    for (int ann : {1, 5})
+        EXPECT_EQ(send({{"cmd", "videoClipTrim"}, {"ann", ann}, {"in", 1}}),
+                  json({{"ok", false}, {"error", "no video"}}))
+            << ann;
+    editor->videoMode = true;
     send({{"cmd", "videoTrim"}, {"in", 0.5}});
     dispatcher->handleRequest({{"cmd", "videoTrim"}, {"in", -infinity}, {"out", 3}});
     EXPECT_EQ(calls(), (std::vector<std::string>{"clipTrim 1 - 2.000000", "trim 0.500000 -",

@@ -11,6 +11,7 @@
 #include <ctime>
 #include <fstream>
 #include <regex>
+#include <sys/stat.h>
 
 namespace pictavo {
 namespace {
@@ -154,6 +155,24 @@ TEST_F(ImageSaverTest, SaveWritesUnderAFreshNameAndNeverThroughALink) {
     EXPECT_TRUE(fs::is_symlink(next));
 
     EXPECT_FALSE(ImageSaver::save("x", "../png"));
+}
+
+// A saved picture is the user's file like any other: its modes are what the umask leaves of
+// 0666, whichever umask that is.
+TEST_F(ImageSaverTest, ASavedFileGetsTheModesTheUmaskLeaves) {
+    const mode_t saved = ::umask(022);
+    const struct {
+        mode_t umask;
+        mode_t mode;
+    } cases[] = {{022, 0644}, {077, 0600}, {002, 0664}};
+    for (const auto &c : cases) {
+        ::umask(c.umask);
+        const auto file = ImageSaver::save("PNGDATA", "png");
+        ASSERT_TRUE(file);
+        EXPECT_EQ(fs::status(*file).permissions() & fs::perms::all, fs::perms(c.mode))
+            << std::oct << c.umask;
+    }
+    ::umask(saved);
 }
 
 // A name handed out for a later write is not handed out again, whoever asks, until it is

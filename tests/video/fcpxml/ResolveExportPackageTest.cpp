@@ -9,6 +9,7 @@
 #include <QFile>
 #include <QRegularExpression>
 #include <QTemporaryDir>
+#include <QUrl>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
@@ -150,6 +151,48 @@ TEST_F(ResolveExportPackage, AnnotationsBecomeClipsCaptionsAndNumberedDecoration
     }
     // The canvas has all of its annotations back.
     EXPECT_EQ(canvas.document().annotations().size(), 8u);
+}
+
+// The package is written under a passing name and then moved into place (and a user may move
+// it again): every reference of its document still finds its file from wherever it now lies,
+// the package's own files relative to it, the media at their absolute paths.
+TEST_F(ResolveExportPackage, EveryReferenceResolvesAfterThePackageIsMoved) {
+    canvas.document().framing.bgKind = BGKind::solid;
+    canvas.document().framing.bgPadding = 20;
+    canvas.document().setAnnotations({box(0, 1), fading(1, 2), text("Hi", 0, 1)});
+    AudioClip song;
+    song.path = QString::fromStdString(sound.string());
+    song.duration = 1;
+    const fs::path staging = folder(".Trip FCPXML.4242.part");
+    const fs::path written = run(staging, {song});
+    const fs::path finished = folder("Trip FCPXML");
+    fs::rename(staging, finished);
+    const fs::path doc = finished / written.filename();
+    const QString text = readAll(doc);
+    ASSERT_NE(text, "<missing>");
+    EXPECT_EQ(test::xmllintComplaints(text), "");
+
+    const QUrl base = QUrl::fromLocalFile(QString::fromStdString(finished.string()) + "/");
+    std::vector<std::string> packageFiles;
+    int media = 0;
+    const QRegularExpression src("src=\"([^\"]*)\"");
+    for (auto it = src.globalMatch(text); it.hasNext();) {
+        QString ref = it.next().captured(1);
+        ref.replace("&quot;", "\"").replace("&gt;", ">").replace("&lt;", "<").replace("&amp;", "&");
+        const QUrl url = QUrl::fromEncoded(ref.toUtf8(), QUrl::StrictMode);
+        ASSERT_TRUE(url.isValid()) << ref.toStdString();
+        EXPECT_FALSE(ref.contains(".part"))
+            << "names the folder it was written in: " << ref.toStdString();
+        const fs::path file = base.resolved(url).toLocalFile().toStdString();
+        EXPECT_TRUE(fs::is_regular_file(file)) << ref.toStdString() << " → " << file;
+        if (url.isRelative())
+            packageFiles.push_back(file.lexically_relative(finished).string());
+        else
+            ++media;
+    }
+    EXPECT_EQ(packageFiles,
+              (std::vector<std::string>{"background.png", "deco_01.png", "deco_02.mov"}));
+    EXPECT_EQ(media, 2); // the base movie and the song
 }
 
 TEST_F(ResolveExportPackage, AnExtensionIsNotPartOfTheNameAndTheLengthIsAtLeastATenth) {

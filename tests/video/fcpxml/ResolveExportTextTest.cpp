@@ -69,6 +69,44 @@ TEST(ResolveExportText, CaptionsFileReadsBackThroughFfprobe) {
         << out.toStdString();
 }
 
+// Whatever a caption holds, its cue stays one cue: the index and the times are ours. A
+// paragraph break, a blank line or a text that looks like a cue of its own all stay inside.
+TEST(ResolveExportText, ACaptionsTextNeverEndsItsCueOrAddsOne) {
+    const struct {
+        const char *text;
+        const char *cue;
+    } cases[] = {
+        {"one\n\ntwo", "one\ntwo"},
+        {"one\r\n\r\ntwo\rthree", "one\ntwo\nthree"},
+        {"one\n \t\n\ntwo", "one\ntwo"},
+        {"\n\nlead and tail\n\n", "lead and tail"},
+        {"a\n\n7\n00:00:01,000 --> 00:00:09,000\nforged",
+         "a\n7\n00:00:01,000 --\u2060> 00:00:09,000\nforged"},
+        {"an arrow --> and -->> stay", "an arrow --\u2060> and --\u2060>> stay"},
+        {"  indented\nkept  ", "  indented\nkept  "},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(ResolveExport::srtCueText(QString::fromUtf8(c.text)), QString::fromUtf8(c.cue))
+            << c.text;
+
+    // Read back by FFmpeg's SubRip reader: three captions are three cues, with our times.
+    QTemporaryDir dir;
+    const QString file = dir.filePath("captions.srt");
+    const QByteArray text =
+        ResolveExport::srt({caption("para one\n\npara two", 1, 2),
+                            caption("x\n\n9\n00:00:05,000 --> 00:00:06,000\nforged", 3, 4),
+                            caption("last", 7, 8)},
+                           12)
+            .toUtf8();
+    std::ofstream(file.toStdString(), std::ios::binary).write(text.constData(), text.size());
+    const QString out =
+        test::runTool("ffprobe", {"-v", "error", "-f", "srt", "-show_entries",
+                                  "packet=pts_time,duration_time", "-of", "csv=p=0", file});
+    EXPECT_EQ(out.trimmed().split('\n'),
+              QStringList({"1.000000,1.000000", "3.000000,1.000000", "7.000000,1.000000"}))
+        << out.toStdString() << text.toStdString();
+}
+
 TEST(ResolveExportText, TimesLieOnTheThirtiethGridAndNeverBelowZero) {
     const struct {
         double seconds;
@@ -182,6 +220,19 @@ TEST(ResolveExportText, OutputDurationCutsRemovedTimeWithinTheTrimsAndAddsTheTai
     EXPECT_DOUBLE_EQ(ResolveExport::outputDuration(t), 9.5);
     t.removedRanges = {{0, 3}};
     EXPECT_DOUBLE_EQ(ResolveExport::outputDuration(t), 10.5);
+    // Ranges that overlap cut their shared second once, as the timeline plays them: the
+    // package lasts as long as the movie the editor shows.
+    for (const auto &ranges : {std::vector<std::pair<double, double>>{{3, 5}, {2, 4}},
+                               std::vector<std::pair<double, double>>{{2, 4}, {3, 5}}}) {
+        TrackTimeline overlapping;
+        overlapping.trimIn = 0;
+        overlapping.trimOut = 6;
+        overlapping.duration = 6;
+        overlapping.removedRanges = ranges;
+        EXPECT_DOUBLE_EQ(ResolveExport::outputDuration(overlapping), 3);
+        EXPECT_DOUBLE_EQ(ResolveExport::outputDuration(overlapping),
+                         overlapping.timelineDuration());
+    }
     t.baseHidden = true;
     EXPECT_DOUBLE_EQ(ResolveExport::outputDuration(t), 1.5);
     TrackTimeline empty;

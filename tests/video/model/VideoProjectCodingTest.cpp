@@ -268,23 +268,34 @@ TEST(VideoProjectCoding, OptionalKeysReadTheirDefaultsAndIntegralNumbersPassForI
     EXPECT_EQ(p.trimIn, 0);
 }
 
-TEST(VideoProjectCoding, TransitionOfUnknownTypeIsDroppedAloneWithOneLogLine) {
-    const VideoProject p = VideoProject::fromJsonText(
-        R"({"removedRanges":[[1,2],[3,4],[5,6]],"trimOut":9,
-            "transitions":[{"boundary":0,"type":"Fade","duration":1},
-                           {"boundary":1,"type":"dissolve","duration":0.5},
-                           {"boundary":2,"type":"heartWipe\nforged line","duration":2}]})");
-    ASSERT_EQ(p.transitions.size(), 1u);
-    EXPECT_EQ(p.transitions[0], (VideoTransition{1, VideoTransitionType::dissolve, 0.5}));
-    EXPECT_EQ(p.trimOut, 9);
-    EXPECT_EQ(p.removedRanges.size(), 3u);
-    const std::string log = DebugLog::tail();
-    EXPECT_NE(log.find("video project: transitions[0] of unknown type \"Fade\" dropped"),
-              std::string::npos);
-    // The file's text stays on one line of the log.
-    EXPECT_NE(log.find("transitions[2] of unknown type \"heartWipe\\nforged line\" dropped"),
-              std::string::npos);
-    EXPECT_EQ(log.find("\nforged line"), std::string::npos);
+// A transition's type is one of the names exactly: a name that differs only in case, a kind
+// this build does not know or a forged text fail the whole document, never just that
+// transition (the tolerant name parser is for what a person types, not for files).
+TEST(VideoProjectCoding, ATransitionOfUnknownTypeFailsTheDocument) {
+    for (const char *type : {"Fade", "DISSOLVE", "heartWipe\nforged line", "", " fade"}) {
+        const std::string text =
+            R"({"removedRanges":[[1,2],[3,4]],"trimOut":9,"transitions":[)"
+            R"({"boundary":1,"type":"dissolve","duration":0.5},{"boundary":0,"type":)" +
+            nlohmann::json(type).dump() + R"(,"duration":1}]})";
+        try {
+            (void)VideoProject::fromJsonText(text);
+            ADD_FAILURE() << type << " was read";
+        } catch (const DecodeError &e) {
+            EXPECT_EQ(e.key(), "transitions[1].type") << type;
+            EXPECT_EQ(e.reason(), DecodeError::Reason::invalidValue) << type;
+        }
+    }
+    // Every raw name reads, and the same texts through the tolerant parser still find a kind.
+    for (const char *type :
+         {"none", "fade", "dissolve", "wipeLeft", "wipeRight", "wipeUp", "wipeDown", "slideLeft",
+          "slideRight", "slideUp", "slideDown", "zoom", "rotate"}) {
+        const VideoProject p =
+            VideoProject::fromJsonText(R"({"transitions":[{"boundary":0,"type":")" +
+                                       std::string(type) + R"(","duration":1}]})");
+        ASSERT_EQ(p.transitions.size(), 1u) << type;
+        EXPECT_EQ(VideoTransitionTypeInfo::rawValue(p.transitions[0].type), type);
+    }
+    EXPECT_EQ(VideoTransitionTypeInfo::parse(QStringLiteral("Fade")), VideoTransitionType::fade);
 }
 
 TEST(VideoProjectCoding, BlankBaseDescriptor) {
