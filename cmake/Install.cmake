@@ -20,8 +20,8 @@ set(PICTAVO_APP_ID com.zantrel.Pictavo)
 # The date of the release named by project(VERSION), for the AppStream release entry.
 set(PICTAVO_RELEASE_DATE 2026-12-29)
 # Screenshots for software centres: AppStream takes them only as web addresses, and the program
-# has no address of its own built in. With a base address set, the pictures that
-# scripts/make-screenshots writes into resources/screenshots are listed under it.
+# has no address of its own built in. With a base address set, the pictures in
+# resources/screenshots (none is kept yet) are listed under it.
 set(PICTAVO_SCREENSHOT_BASE_URL "" CACHE STRING
     "Web folder the AppStream screenshots are published in (empty: none listed)")
 
