@@ -97,7 +97,8 @@ int main(int argc, char **argv) {
         if (!text) {
             std::fprintf(stderr, "pictavo: %s takes one of: %s\n",
                          pictavo::CommandLine::installedFileOption,
-                         pictavo::InstalledFiles::kinds().join(QStringLiteral(", "))
+                         pictavo::InstalledFiles::kinds()
+                             .join(QStringLiteral(", "))
                              .toLocal8Bit()
                              .constData());
             return pictavo::CommandLine::usageErrorStatus;

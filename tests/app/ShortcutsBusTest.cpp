@@ -310,8 +310,8 @@ TEST(DesktopFileTest, ValidatesAndOffersTheActionsInEveryLanguage) {
         QRegularExpression(QStringLiteral("\nMimeType=([^\n]*)\n")).match(text);
     ASSERT_TRUE(mime.hasMatch());
     const QStringList types = mime.captured(1).split(QLatin1Char(';'), Qt::SkipEmptyParts);
-    for (const char *type : {"x-scheme-handler/pictavo", "image/png", "image/jpeg", "video/mp4",
-                             "video/quicktime"})
+    for (const char *type :
+         {"x-scheme-handler/pictavo", "image/png", "image/jpeg", "video/mp4", "video/quicktime"})
         EXPECT_TRUE(types.contains(QLatin1String(type))) << type;
     EXPECT_TRUE(text.contains(QStringLiteral("\nExec=pictavo %U\n")));
     EXPECT_TRUE(text.contains(QStringLiteral("\nStartupWMClass=Pictavo\n")));
