@@ -6,6 +6,9 @@
 #   make bench  the benchmarks: their peers (`scripts/install-deps --bench`), every benchmark
 #               program built in the same build folder, then each run once briefly
 #               (`bench/run-all --brief`), so that one that stops building or starting is noticed
+#   make deb    a Debian package, ./pictavo_VERSION_ARCH.deb: the packaging tools
+#               (`scripts/install-deps --deb`), the program built as for `make run`, then
+#               packed by dpkg-buildpackage from debian/ (scripts/make-deb)
 # A second run with nothing changed goes straight to the program or the tests: the package
 # check is skipped while its stamp in the build folder is newer than scripts/install-deps, and
 # the configure step while the build folder is configured.
@@ -16,7 +19,7 @@ BUILD_TYPE ?= RelWithDebInfo
 
 CONFIGURE = cmake -S . -B $(BUILD_DIR) -G Ninja -DCMAKE_BUILD_TYPE=$(BUILD_TYPE)
 
-.PHONY: run test bench deps build clean
+.PHONY: run test bench deb deps build clean
 
 # Without the test packages the tests cannot be configured: a first `make run` leaves them out,
 # and `make test` turns them on in the same folder (what is built already stays built).
@@ -49,6 +52,11 @@ bench:
 	fi
 	@cmake --build $(BUILD_DIR) --target bench/all
 	@bench/run-all --brief $(BUILD_DIR)
+
+deb:
+	@scripts/install-deps --deb --stamp $(BUILD_DIR)
+	@[ -f $(BUILD_DIR)/build.ninja ] || $(CONFIGURE) -DPICTAVO_TESTS=OFF
+	@scripts/make-deb $(BUILD_DIR)
 
 # Checks every package again, stamp or not.
 deps:

@@ -1,6 +1,7 @@
 #include "app/ActionClient.h"
 
 #include "app/ShortcutsBus.h"
+#include "app/shell/CommandLineTable.h"
 #include "control/server/ControlAuth.h"
 #include "platform/Folders.h"
 
@@ -23,13 +24,18 @@ constexpr int startWaitMs = 20000;
 constexpr int callTimeoutMs = 180000;
 
 int usage(const QString &why) {
-    std::fprintf(stderr,
-                 "pictavo --action: %s\n"
-                 "  pictavo --action CaptureArea | CaptureWindow | OpenLatestCapture\n"
-                 "  pictavo --action AddText --text TEXT [--x X] [--y Y]\n"
-                 "  pictavo --action RunControlCommand --cmd NAME [--args JSON]\n",
-                 why.toLocal8Bit().constData());
+    std::fprintf(stderr, "pictavo --action: %s\n", why.toLocal8Bit().constData());
+    for (const CommandLineTable::Action &a : CommandLineTable::actions())
+        std::fprintf(stderr, "  pictavo --action %s%s%s\n", a.name, *a.synopsis ? " " : "",
+                     a.synopsis);
     return 2;
+}
+
+bool knownAction(const QString &name) {
+    for (const CommandLineTable::Action &a : CommandLineTable::actions())
+        if (name == QLatin1String(a.name))
+            return true;
+    return false;
 }
 
 // The value after `flag`, if the flag is there.
@@ -91,8 +97,7 @@ int run(const QStringList &arguments) {
             return usage(QStringLiteral("RunControlCommand needs --cmd"));
         callArgs = {*cmd,
                     option(arguments, QStringLiteral("--args")).value_or(QStringLiteral("{}"))};
-    } else if (name != QLatin1String("CaptureArea") && name != QLatin1String("CaptureWindow") &&
-               name != QLatin1String("OpenLatestCapture")) {
+    } else if (!knownAction(name)) {
         return usage(QStringLiteral("unknown action %1").arg(name));
     }
 

@@ -8,6 +8,7 @@
 #include "app/CaptureWiring.h"
 #include "app/CloudWiring.h"
 #include "app/ControlWiring.h"
+#include "app/InstalledFiles.h"
 #include "app/MattingWiring.h"
 #include "app/MediaWiring.h"
 #include "app/ShortcutsBus.h"
@@ -91,6 +92,20 @@ int main(int argc, char **argv) {
         std::fputs(text.toLocal8Bit().constData(), stdout);
         return 0;
     }
+    if (early.kind == Kind::installedFile) {
+        const std::optional<QString> text = pictavo::InstalledFiles::text(early.option);
+        if (!text) {
+            std::fprintf(stderr, "pictavo: %s takes one of: %s\n",
+                         pictavo::CommandLine::installedFileOption,
+                         pictavo::InstalledFiles::kinds()
+                             .join(QStringLiteral(", "))
+                             .toLocal8Bit()
+                             .constData());
+            return pictavo::CommandLine::usageErrorStatus;
+        }
+        std::fputs(text->toUtf8().constData(), stdout);
+        return 0;
+    }
     if (early.kind == Kind::action) {
         QCoreApplication client(argc, argv);
         return pictavo::ActionClient::run(early.actionWords);
@@ -101,6 +116,8 @@ int main(int argc, char **argv) {
     timing.mark("qapp");
     QApplication::setApplicationName(QStringLiteral("Pictavo"));
     QApplication::setOrganizationDomain(QStringLiteral("zantrel.com"));
+    // The installed desktop entry: Wayland compositors and docks match the windows to it.
+    QGuiApplication::setDesktopFileName(QStringLiteral("com.zantrel.Pictavo"));
     // Qt has taken its own options (-platform, -display ...) out of the arguments by now: any
     // other option left is one this program does not know.
     const pictavo::CommandLine::Request request =

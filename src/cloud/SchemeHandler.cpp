@@ -1,30 +1,13 @@
 #include "cloud/SchemeHandler.h"
 
 #include "platform/AtomicFile.h"
+#include "platform/DesktopEntry.h"
 #include "platform/Folders.h"
 
 #include <QCoreApplication>
 #include <QProcess>
 
 namespace pictavo::SchemeHandler {
-
-std::string execQuoted(const std::string &program) {
-    // Inside double quotes a desktop entry escapes ", `, $ and \ with a backslash; the entry's
-    // own string escaping then doubles every backslash. "%" is the field-code sign.
-    std::string out = "\"";
-    for (char c : program) {
-        if (c == '"' || c == '`' || c == '$')
-            out += "\\\\";
-        if (c == '\\')
-            out += "\\\\\\";
-        if (c == '%') {
-            out += "%%";
-            continue;
-        }
-        out += c;
-    }
-    return out + "\"";
-}
 
 std::string entryText(const std::filesystem::path &program) {
     return "[Desktop Entry]\n"
@@ -33,7 +16,7 @@ std::string entryText(const std::filesystem::path &program) {
            "Comment=Completes the Pictavo cloud sign-in\n"
            "Icon=com.zantrel.Pictavo\n"
            "Exec=" +
-           execQuoted(program.string()) +
+           DesktopEntry::execQuoted(program.string()) +
            " %u\n"
            "NoDisplay=true\n"
            "Terminal=false\n"
@@ -63,9 +46,12 @@ bool ensureRegistered(std::string *why, const std::filesystem::path &given) {
     QProcess query;
     query.start(QStringLiteral("xdg-mime"), {QStringLiteral("query"), QStringLiteral("default"),
                                              QString::fromLatin1(mimeType)});
-    if (query.waitForFinished(5000) &&
-        query.readAllStandardOutput().trimmed() == QByteArray(entryName))
-        return true;
+    // The installed program's own entry handles the scheme as well as ours does.
+    if (query.waitForFinished(5000)) {
+        const QByteArray handler = query.readAllStandardOutput().trimmed();
+        if (handler == QByteArray(entryName) || handler == QByteArray(DesktopEntry::installedName))
+            return true;
+    }
     QProcess set;
     set.start(
         QStringLiteral("xdg-mime"),

@@ -12,12 +12,11 @@ inline constexpr const char *mimeType = "x-scheme-handler/pictavo";
 
 // The entry's text for `program` (an absolute path).
 std::string entryText(const std::filesystem::path &program);
-// `program` quoted for an Exec line of a desktop entry.
-std::string execQuoted(const std::string &program);
 
 // Writes $XDG_DATA_HOME/applications/<entryName> for the running program when it is missing or
 // names another program, then makes it the default handler (xdg-mime, run with an argument
-// list, no shell). False with a reason when either step failed.
+// list, no shell) unless it or the installed program's entry already is. False with a reason
+// when either step failed.
 bool ensureRegistered(std::string *why, const std::filesystem::path &program = {});
 
 } // namespace pictavo::SchemeHandler

@@ -9,6 +9,7 @@
 #include <QFile>
 #include <QProcess>
 #include <QProcessEnvironment>
+#include <QRegularExpression>
 #include <csignal>
 #include <filesystem>
 #include <fstream>
@@ -293,9 +294,10 @@ TEST(ShortcutsStartTest, CommandLineActionStartsPictavoWhenNoneRuns) {
     QDBusConnection::disconnectFromBus(QStringLiteral("start-test"));
 }
 
-// The two actions' names: English where the desktop has no translation, the short titles in
-// Japanese, and a name for every other in-app language, each group ending in its command.
-TEST(DesktopFileTest, ValidatesAndOffersTheTwoPhrasesInEveryLanguage) {
+// The capture actions' names: English where the desktop has no translation, the short titles in
+// Japanese, and a name for every other in-app language, each group ending in its command; the
+// entry's own generic name and comment in every in-app language as well.
+TEST(DesktopFileTest, ValidatesAndOffersTheActionsInEveryLanguage) {
     const Outcome o = runProgram(QStringLiteral("desktop-file-validate"),
                                  {QStringLiteral(PICTAVO_DESKTOP_FILE)}, QString());
     EXPECT_EQ(o.status, 0) << o.out << o.err;
@@ -304,17 +306,31 @@ TEST(DesktopFileTest, ValidatesAndOffersTheTwoPhrasesInEveryLanguage) {
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     const QString text = QString::fromUtf8(file.readAll());
     // The program takes its own links (the account sign-in's callback) from the desktop.
-    EXPECT_TRUE(text.contains(QStringLiteral("\nMimeType=x-scheme-handler/pictavo;\n")));
+    const QRegularExpressionMatch mime =
+        QRegularExpression(QStringLiteral("\nMimeType=([^\n]*)\n")).match(text);
+    ASSERT_TRUE(mime.hasMatch());
+    const QStringList types = mime.captured(1).split(QLatin1Char(';'), Qt::SkipEmptyParts);
+    for (const char *type :
+         {"x-scheme-handler/pictavo", "image/png", "image/jpeg", "video/mp4", "video/quicktime"})
+        EXPECT_TRUE(types.contains(QLatin1String(type))) << type;
     EXPECT_TRUE(text.contains(QStringLiteral("\nExec=pictavo %U\n")));
+    EXPECT_TRUE(text.contains(QStringLiteral("\nStartupWMClass=Pictavo\n")));
     struct Action {
         const char *group, *english, *japanese, *exec;
     };
     const Action actions[] = {
         {"capture-area", "Capture Area", "範囲を撮影", "pictavo --action CaptureArea"},
+        {"capture-window", "Capture Window", "ウインドウを撮影", "pictavo --action CaptureWindow"},
         {"edit-latest", "Edit Latest Capture", "最新を編集", "pictavo --action OpenLatestCapture"},
     };
     const char *locales[] = {"de", "es", "fr",    "it", "ko",    "nl",   "pl",
                              "pt_BR", "ru", "tr", "zh_CN", "zh_TW", "ja"};
+    const QString main = text.left(text.indexOf(QStringLiteral("\n[Desktop Action")));
+    for (const char *key : {"GenericName", "Comment"})
+        for (const char *locale : locales)
+            EXPECT_TRUE(main.contains(
+                QStringLiteral("\n%1[%2]=").arg(QLatin1String(key), QLatin1String(locale))))
+                << key << " " << locale;
     for (const Action &a : actions) {
         const QString head = QStringLiteral("[Desktop Action %1]\n").arg(QLatin1String(a.group));
         const qsizetype begin = text.indexOf(head);

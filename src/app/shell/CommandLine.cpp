@@ -1,8 +1,33 @@
 #include "app/shell/CommandLine.h"
 
+#include "app/shell/CommandLineTable.h"
 #include "platform/SystemInfo.h"
 
+#include <algorithm>
+
 namespace pictavo::CommandLine {
+
+namespace {
+
+constexpr qsizetype helpWidth = 88;
+
+// `text` broken into lines of at most `width` characters at spaces, each line indented by
+// `indent` spaces and ended with a line feed.
+QString wrapped(const QString &text, qsizetype width, qsizetype indent) {
+    QString out, line;
+    for (const QString &word : text.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
+        if (!line.isEmpty() && indent + line.size() + 1 + word.size() > width) {
+            out += QString(indent, QLatin1Char(' ')) + line + QLatin1Char('\n');
+            line.clear();
+        }
+        line += (line.isEmpty() ? QString() : QStringLiteral(" ")) + word;
+    }
+    if (!line.isEmpty())
+        out += QString(indent, QLatin1Char(' ')) + line + QLatin1Char('\n');
+    return out;
+}
+
+} // namespace
 
 Request parse(const QStringList &words) {
     Request request;
@@ -21,6 +46,8 @@ Request parse(const QStringList &words) {
             return {Request::Kind::version, {}, {}, {}};
         } else if (word == QLatin1String("--timing")) {
             request.timing = true;
+        } else if (word == QLatin1String(installedFileOption)) {
+            return {Request::Kind::installedFile, {}, {}, words.value(i + 1)};
         } else if (word == QLatin1String("--action")) {
             return {Request::Kind::action, {}, words.mid(i + 1), {}};
         } else if (request.option.isEmpty()) {
@@ -35,26 +62,42 @@ Request parse(const QStringList &words) {
 }
 
 QString usage() {
-    return QStringLiteral(
-        "Usage: pictavo [FILE...]\n"
-        "       pictavo --action NAME [OPTION...]\n"
-        "\n"
-        "Screen capture, annotation and framing for the desktop. Without arguments Pictavo\n"
-        "starts in the system tray; files named are opened in editor windows. When Pictavo\n"
-        "already runs, the files go to the running instance.\n"
-        "\n"
-        "Options:\n"
-        "  --action NAME   run one Shortcuts action in the running instance:\n"
-        "                    CaptureArea | CaptureWindow | OpenLatestCapture\n"
-        "                    AddText --text TEXT [--x X] [--y Y]\n"
-        "                    RunControlCommand --cmd NAME [--args JSON]\n"
-        "  --timing        write each start-up step's milliseconds, up to the first window\n"
-        "                  on screen, to standard error and the diagnostic log\n"
-        "  -h, --help      show this help and exit\n"
-        "  --version       show the version and exit\n"
-        "  --              the words after it are files, even when they start with \"-\"\n"
-        "\n"
-        "Qt's own options (-platform, -display, -style ...) are accepted as well.\n");
+    using namespace CommandLineTable;
+    QString text = QStringLiteral("Usage: %1 [FILE...]\n"
+                                  "       %1 --action NAME [OPTION...]\n\n")
+                       .arg(QLatin1String(programName));
+    QString lead = QString::fromLatin1(summary);
+    lead[0] = lead[0].toUpper();
+    text += wrapped(lead + QStringLiteral(". ") + QLatin1String(description), helpWidth, 0);
+    text += QStringLiteral("\nOptions:\n");
+    const auto names = [](const Option &o) {
+        QString n = o.shortName ? QLatin1String(o.shortName) + QStringLiteral(", ") : QString();
+        n += QLatin1String(o.longName);
+        if (o.argument)
+            n += QLatin1Char(' ') + QLatin1String(o.argument);
+        return n;
+    };
+    qsizetype column = 0;
+    for (const Option &o : options())
+        column = std::max(column, names(o).size());
+    column += 2 + 3;
+    for (const Option &o : options()) {
+        const QStringList lines = QString::fromLatin1(o.help).split(QLatin1Char('\n'));
+        text += (QStringLiteral("  ") + names(o)).leftJustified(column) + lines.first() +
+                QLatin1Char('\n');
+        for (qsizetype i = 1; i < lines.size(); ++i)
+            text += QString(column, QLatin1Char(' ')) + lines.at(i) + QLatin1Char('\n');
+    }
+    text += QStringLiteral("\nActions (%1 --action NAME [OPTION...]):\n")
+                .arg(QLatin1String(programName));
+    for (const Action &a : actions()) {
+        QString head = QStringLiteral("  ") + QLatin1String(a.name);
+        if (*a.synopsis)
+            head += QLatin1Char(' ') + QLatin1String(a.synopsis);
+        text += head + QLatin1Char('\n') + wrapped(QLatin1String(a.help), helpWidth, 6);
+    }
+    text += QLatin1Char('\n') + QLatin1String(qtOptions) + QLatin1Char('\n');
+    return text;
 }
 
 QString versionLine() {

@@ -1,6 +1,8 @@
 #include "app/status/MenuBarIcon.h"
 
 #include <QPainter>
+#include <QPainterPathStroker>
+#include <QTransform>
 #include <array>
 #include <cmath>
 #include <numbers>
@@ -79,6 +81,36 @@ QPainterPath lensPath() {
     QPainterPath p;
     p.addEllipse(QRectF(6.75, 7.5, 6.5, 6.5));
     return p;
+}
+
+QString symbolicSvg() {
+    // The same pen as `image`, in the same 0.9 scale, widened into an outline to be filled.
+    QPainterPathStroker stroker;
+    stroker.setWidth(1.5);
+    stroker.setCapStyle(Qt::RoundCap);
+    stroker.setJoinStyle(Qt::RoundJoin);
+    QPainterPath outline = stroker.createStroke(bodyPath()) + stroker.createStroke(lensPath());
+    outline = QTransform::fromScale(0.9, 0.9).map(outline);
+    const auto n = [](double v) { return QString::number(v, 'f', 3); };
+    QString d;
+    for (int i = 0; i < outline.elementCount(); ++i) {
+        const QPainterPath::Element e = outline.elementAt(i);
+        if (e.isMoveTo()) {
+            d += QStringLiteral("M%1 %2").arg(n(e.x), n(e.y));
+        } else if (e.isLineTo()) {
+            d += QStringLiteral("L%1 %2").arg(n(e.x), n(e.y));
+        } else if (e.isCurveTo() && i + 2 < outline.elementCount()) {
+            const QPainterPath::Element c2 = outline.elementAt(i + 1);
+            const QPainterPath::Element to = outline.elementAt(i + 2);
+            d += QStringLiteral("C%1 %2 %3 %4 %5 %6")
+                     .arg(n(e.x), n(e.y), n(c2.x), n(c2.y), n(to.x), n(to.y));
+            i += 2;
+        }
+    }
+    return QStringLiteral("<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"16\" height=\"16\" "
+                          "viewBox=\"0 0 %1 %1\">\n<path fill=\"#bebebe\" fill-rule=\"nonzero\" "
+                          "d=\"%2\"/>\n</svg>\n")
+        .arg(n(side), d);
 }
 
 QImage image(double scale, const QColor &ink, bool badged, bool dot, double dotScale) {

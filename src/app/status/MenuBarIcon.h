@@ -4,6 +4,7 @@
 #include <QImage>
 #include <QPainterPath>
 #include <QPointF>
+#include <QString>
 
 namespace pictavo {
 
@@ -25,6 +26,10 @@ QPainterPath lensPath();
 // The icon at `scale` pixels per point. `badged` clears the round hole at the top right where
 // the warning dot sits; `dot` paints the red dot into it at `dotScale` (its heartbeat).
 QImage image(double scale, const QColor &ink, bool badged, bool dot = false, double dotScale = 1);
+
+// The plain icon as a symbolic SVG for the icon theme (hicolor/symbolic/apps): the outline's
+// strokes turned into filled shapes in the grey that desktops recolour, 16 pixels square.
+QString symbolicSvg();
 
 // The recording icon: a red disc with a white stop square.
 QImage stopImage(double scale);

@@ -1,9 +1,9 @@
 #include "canvas/card/device3d/ModelLoader.h"
 
 #include "platform/DebugLog.h"
+#include "platform/InstalledData.h"
 #include "platform/LazyLibrary.h"
 
-#include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFileInfo>
@@ -142,7 +142,7 @@ std::shared_ptr<const Node> read(const QString &path) {
 } // namespace
 
 QString installedFolder() {
-    return QDir(QCoreApplication::applicationDirPath()).filePath("resources/devices");
+    return InstalledData::folder(QStringLiteral("devices"));
 }
 
 QString modelPath(const QString &folder, const QString &resourceName) {

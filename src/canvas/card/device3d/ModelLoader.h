@@ -19,7 +19,7 @@ namespace ModelLoader {
 constexpr std::int64_t maxFileBytes = 256ll * 1024 * 1024;
 constexpr std::size_t maxVertices = 4'000'000;
 
-// The folder the models are installed in: "resources/devices" beside the program.
+// The folder the models are installed in: share/pictavo/devices of the install tree.
 QString installedFolder();
 // The model file for a resource name ("iphone17pro", "macbook", ...) in `folder`: the first of
 // .glb, .gltf and .obj that exists; empty when none does.
