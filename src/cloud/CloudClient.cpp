@@ -1,6 +1,7 @@
 #include "cloud/CloudClient.h"
 
 #include "cloud/CloudConfig.h"
+#include "foundation/BoundedJson.h"
 #include "foundation/Localization.h"
 #include "platform/DebugLog.h"
 #include "platform/Dispatch.h"
@@ -92,7 +93,8 @@ CloudReply CloudClient::readResponse(const HttpResponse &response) {
         return reply;
     }
     reply.outcome = CloudReply::Outcome::ok;
-    auto parsed = nlohmann::json::parse(response.body, nullptr, false);
+    // An answer nested too deep to read safely counts as an empty one.
+    auto parsed = BoundedJson::parse(response.body).value;
     if (parsed.is_object())
         reply.object = std::move(parsed);
     return reply;
@@ -138,9 +140,9 @@ void CloudClient::transfer(HttpRequest request, std::function<void(HttpResponse)
     });
 }
 
-HttpResponse CloudClient::transferBlocking(HttpRequest request) {
+HttpResponse CloudClient::transferBlocking(HttpRequest request, double waitSeconds) {
     std::string method = request.method, url = request.url;
-    HttpResponse response = HttpClient::shared().perform(std::move(request), 24 * 3600.0);
+    HttpResponse response = HttpClient::shared().perform(std::move(request), waitSeconds);
     logTransfer(method, url, response);
     return response;
 }
@@ -174,9 +176,8 @@ CloudReply CloudClient::sendBlocking(const std::string &method, const std::strin
         logOutcome(method, path, *early);
         return *early;
     }
-    // The idle limit ends a stalled transfer; the wait only guards against a lost completion.
     HttpResponse response =
-        HttpClient::shared().perform(std::move(std::get<HttpRequest>(made)), 24 * 3600.0);
+        HttpClient::shared().perform(std::move(std::get<HttpRequest>(made)), noWaitLimit);
     CloudReply reply = readResponse(response);
     logOutcome(method, path, reply);
     return reply;

@@ -43,8 +43,13 @@ public:
     // the whole answer back: for calls that read the bodies of failure statuses. `done` runs
     // once, on the main thread.
     void transfer(HttpRequest request, std::function<void(HttpResponse)> done);
-    // The same, waiting for the answer: for worker threads only.
-    HttpResponse transferBlocking(HttpRequest request);
+    // The same, waiting for the answer: for worker threads only. After `waitSeconds` a transfer
+    // still going ends (a status-0 response with the error "wait ended"): nothing of it runs on.
+    HttpResponse transferBlocking(HttpRequest request, double waitSeconds = noWaitLimit);
+
+    // The wait of a blocking call that has no deadline of its own: the idle limit ends a stalled
+    // transfer first, this only guards against a lost completion.
+    static constexpr double noWaitLimit = 24 * 3600.0;
 
     // The request as sent, or the reply that says why none can be (not configured, a body
     // that is no JSON).

@@ -4,11 +4,13 @@
 #include "cloud/CloudClient.h"
 #include "cloud/CloudConfig.h"
 #include "cloud/CloudVideoThumb.h"
+#include "foundation/BoundedJson.h"
 #include "foundation/Localization.h"
 #include "platform/DebugLog.h"
 #include "platform/Keychain.h"
 
 #include <QUrl>
+#include <algorithm>
 #include <fstream>
 #include <system_error>
 
@@ -32,6 +34,9 @@ UploadError UploadError::notSignedIn() {
 UploadError UploadError::fileTooLarge() {
     return {Kind::fileTooLarge, QStringLiteral("file too large"), 0, 0};
 }
+UploadError UploadError::timedOut() {
+    return {Kind::timedOut, QStringLiteral("timeout"), 0, 0};
+}
 
 QString UploadError::localizedDescription() const {
     switch (kind_) {
@@ -45,6 +50,8 @@ QString UploadError::localizedDescription() const {
         return LE(QStringLiteral("クラウドにサインインしていません"));
     case Kind::fileTooLarge:
         return LE(QStringLiteral("1 ファイルの上限 (100MB) を超えています"));
+    case Kind::timedOut:
+        return text_;
     }
     return {};
 }
@@ -78,9 +85,9 @@ void setBody(HttpRequest &request, std::string data, const std::string &contentT
     request.body = std::move(data);
 }
 
+// The service's answer as an object; an answer nested too deep to read safely counts as none.
 nlohmann::json objectOf(const HttpResponse &response) {
-    auto parsed = nlohmann::json::parse(response.body, nullptr, false);
-    return parsed.is_object() ? parsed : nlohmann::json::object();
+    return BoundedJson::objectOrEmpty(response.body);
 }
 
 std::int64_t integerOf(const nlohmann::json &object, const char *key) {
@@ -393,6 +400,16 @@ void transfer(HttpRequest request, std::function<void(HttpResponse)> done, Cloud
 
 HttpResponse transferBlocking(HttpRequest request, CloudClient *client) {
     return (client ? *client : CloudClient::shared()).transferBlocking(std::move(request));
+}
+
+double secondsUntil(Deadline deadline) {
+    return std::max(
+        0.0, std::chrono::duration<double>(deadline - std::chrono::steady_clock::now()).count());
+}
+
+HttpResponse transferBlocking(HttpRequest request, CloudClient *client, double waitSeconds) {
+    return (client ? *client : CloudClient::shared())
+        .transferBlocking(std::move(request), waitSeconds);
 }
 
 // ---- files from disk ----

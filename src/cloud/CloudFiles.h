@@ -8,6 +8,7 @@
 #include "platform/HttpClient.h"
 
 #include <QString>
+#include <chrono>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
@@ -40,13 +41,16 @@ constexpr std::int64_t maxFileBytes = 104'857'600;
 // The error of every call; its description is in the user's language.
 class UploadError : public Error {
 public:
-    enum class Kind { storageFull, server, notSignedIn, fileTooLarge };
+    enum class Kind { storageFull, server, notSignedIn, fileTooLarge, timedOut };
 
     static UploadError storageFull(std::int64_t used, std::int64_t limit);
     // `text`: a Japanese source text (translated when shown) or an already translated one.
     static UploadError server(QString text);
     static UploadError notSignedIn();
     static UploadError fileTooLarge();
+    // The caller's deadline passed first; the transfer was cancelled. Its description is
+    // "timeout" in every language: clients of the control server match it.
+    static UploadError timedOut();
 
     Kind kind() const { return kind_; }
     std::int64_t used() const { return used_; }
@@ -106,11 +110,15 @@ Call<std::string> download(const CloudFile &file);
 // under the same rule for the bearer.
 Call<std::string> downloadThumb(const CloudFile &file);
 
-// Sends `call`; `done` runs once, on the main thread.
+// Sends `call`; the answer is read on a worker thread and `done` runs once, on the main thread.
 template <class T>
 void send(Call<T> call, std::function<void(Result<T>)> done, CloudClient *client = nullptr);
 // Sends `call` and waits: worker threads only. Throws UploadError.
 template <class T> T wait(Call<T> call, CloudClient *client = nullptr);
+// The same, waiting at most until `deadline`: a transfer still going then is cancelled and the
+// call throws the time-out error (UploadError::timedOut()).
+using Deadline = std::chrono::steady_clock::time_point;
+template <class T> T waitUntil(Call<T> call, Deadline deadline, CloudClient *client = nullptr);
 
 // A file from disk read whole for sending: its size is checked against maxFileBytes before a
 // byte is read. Any thread; throws UploadError.
@@ -132,6 +140,9 @@ CloudFile uploadFileBlocking(const std::filesystem::path &file,
 // Sending, for the templates above.
 void transfer(HttpRequest request, std::function<void(HttpResponse)> done, CloudClient *client);
 HttpResponse transferBlocking(HttpRequest request, CloudClient *client);
+// Seconds left until `deadline` (0 once it has passed).
+double secondsUntil(Deadline deadline);
+HttpResponse transferBlocking(HttpRequest request, CloudClient *client, double waitSeconds);
 
 template <class T>
 void send(Call<T> call, std::function<void(Result<T>)> done, CloudClient *client) {
@@ -141,8 +152,16 @@ void send(Call<T> call, std::function<void(Result<T>)> done, CloudClient *client
     }
     transfer(
         std::move(std::get<HttpRequest>(call.request)),
-        [read = std::move(call.read), done = std::move(done)](HttpResponse response) {
-            done(read(response));
+        [read = std::move(call.read), done = std::move(done)](HttpResponse response) mutable {
+            // The answer is read off the main thread: a listing of many files takes seconds to
+            // parse, and the window would stand still meanwhile.
+            Dispatch::background([read = std::move(read), done = std::move(done),
+                                  response = std::move(response)]() mutable {
+                Result<T> result = read(response);
+                Dispatch::onMain([done = std::move(done), result = std::move(result)]() mutable {
+                    done(std::move(result));
+                });
+            });
         },
         client);
 }
@@ -152,6 +171,23 @@ template <class T> T wait(Call<T> call, CloudClient *client) {
         throw *early;
     Result<T> result =
         call.read(transferBlocking(std::move(std::get<HttpRequest>(call.request)), client));
+    if (auto *error = std::get_if<UploadError>(&result))
+        throw *error;
+    return std::get<T>(std::move(result));
+}
+
+template <class T> T waitUntil(Call<T> call, Deadline deadline, CloudClient *client) {
+    if (auto *early = std::get_if<UploadError>(&call.request))
+        throw *early;
+    const double seconds = secondsUntil(deadline);
+    if (!(seconds > 0))
+        throw UploadError::timedOut();
+    HttpResponse response =
+        transferBlocking(std::move(std::get<HttpRequest>(call.request)), client, seconds);
+    // A transfer cut by the deadline is the time-out, whatever the answer's reader makes of it.
+    if (response.status == 0 && secondsUntil(deadline) <= 0)
+        throw UploadError::timedOut();
+    Result<T> result = call.read(response);
     if (auto *error = std::get_if<UploadError>(&result))
         throw *error;
     return std::get<T>(std::move(result));

@@ -2,6 +2,7 @@
 
 #include "cloud/AccountInfo.h"
 #include "cloud/SyncBlobWriter.h"
+#include "foundation/BoundedJson.h"
 #include "foundation/Settings.h"
 #include "platform/Defaults.h"
 
@@ -179,7 +180,7 @@ std::optional<std::string> SyncPayload::encode() const {
 }
 
 std::optional<SyncPayload> SyncPayload::decode(std::string_view blob) {
-    const auto j = nlohmann::json::parse(blob, nullptr, false);
+    const auto j = BoundedJson::parse(blob).value;
     if (!j.is_object())
         return std::nullopt;
     SyncPayload p;

@@ -1,10 +1,15 @@
 #include "platform/AtomicFile.h"
 
+#include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
 #include <fstream>
+#include <map>
+#include <mutex>
+#include <set>
 #include <sstream>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -18,7 +23,86 @@ bool fail(std::string *error, const std::string &what) {
         *error = what + ": " + std::strerror(errno);
     return false;
 }
+
+constexpr std::string_view kTemporaryMark = ".tmp-";
+constexpr std::size_t kTemporarySuffix = 6; // mkostemp's XXXXXX
+
+// The temporaries this process has open: never taken for leftovers, however slowly they fill.
+struct LiveTemporaries {
+    std::mutex mutex;
+    std::set<std::string> paths;
+    // When each folder was last swept: one sweep a minute is enough, so a folder of many files
+    // is not listed on every save.
+    std::map<std::string, std::chrono::steady_clock::time_point> swept;
+};
+
+LiveTemporaries &liveTemporaries() {
+    static LiveTemporaries live;
+    return live;
+}
+
+bool isAsciiAlnum(char c) {
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
+}
+
+// Whether the sweep of `folder` is due, marking it swept when it is.
+bool sweepDue(const std::filesystem::path &folder) {
+    LiveTemporaries &live = liveTemporaries();
+    const auto now = std::chrono::steady_clock::now();
+    std::lock_guard lock(live.mutex);
+    if (live.swept.size() > 1024)
+        live.swept.clear();
+    auto [it, added] = live.swept.try_emplace(folder.string(), now);
+    if (!added && now - it->second < std::chrono::minutes(1))
+        return false;
+    it->second = now;
+    return true;
+}
 } // namespace
+
+bool isAtomicTemporaryName(std::string_view name) {
+    // "." + the target's name + ".tmp-" + six letters or digits.
+    const std::size_t least = 1 + 1 + kTemporaryMark.size() + kTemporarySuffix;
+    if (name.size() < least || name.front() != '.')
+        return false;
+    const std::string_view suffix = name.substr(name.size() - kTemporarySuffix);
+    const std::string_view mark =
+        name.substr(name.size() - kTemporarySuffix - kTemporaryMark.size(), kTemporaryMark.size());
+    return mark == kTemporaryMark &&
+           std::all_of(suffix.begin(), suffix.end(), [](char c) { return isAsciiAlnum(c); });
+}
+
+std::size_t removeLeftoverTemporaries(const std::filesystem::path &folder,
+                                      std::chrono::seconds olderThan) {
+    std::set<std::string> open;
+    {
+        LiveTemporaries &live = liveTemporaries();
+        std::lock_guard lock(live.mutex);
+        open = live.paths;
+    }
+    std::error_code ec;
+    std::filesystem::directory_iterator it(folder, ec), end;
+    const auto cutoff = std::filesystem::file_time_type::clock::now() - olderThan;
+    std::size_t removed = 0;
+    // A folder of very many files is looked at in part: the next sweep takes the rest.
+    for (std::size_t seen = 0; !ec && it != end && seen < 100000; it.increment(ec), ++seen) {
+        const std::filesystem::path &path = it->path();
+        if (!isAtomicTemporaryName(path.filename().string()) || open.count(path.string()))
+            continue;
+        // Only our own regular files, untouched for the whole interval: a writer that is still
+        // filling one keeps its modification time fresh.
+        struct stat st {};
+        if (::lstat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode) || st.st_uid != ::geteuid())
+            continue;
+        std::error_code timeError;
+        const auto modified = std::filesystem::last_write_time(path, timeError);
+        if (timeError || modified > cutoff)
+            continue;
+        if (::unlink(path.c_str()) == 0)
+            ++removed;
+    }
+    return removed;
+}
 
 AtomicFileWriter::~AtomicFileWriter() {
     discard();
@@ -35,14 +119,31 @@ bool AtomicFileWriter::open(const std::filesystem::path &target, std::string *er
         return fail(error, "cannot write " + target.string() + ": the folder " + folder.string() +
                                " does not exist");
     }
+    // What a killed writer left here is cleared now, or it would stay beside the target for good.
+    const std::filesystem::path sweptFolder = folder.empty() ? std::filesystem::path(".") : folder;
+    if (sweepDue(sweptFolder))
+        removeLeftoverTemporaries(sweptFolder, std::chrono::minutes(1));
     std::string tmpl = (folder / ("." + target.filename().string() + ".tmp-XXXXXX")).string();
     const int fd = mkostemp(tmpl.data(), O_CLOEXEC);
     if (fd < 0)
         return fail(error, "cannot create a temporary file next to " + target.string());
+    {
+        LiveTemporaries &live = liveTemporaries();
+        std::lock_guard lock(live.mutex);
+        live.paths.insert(tmpl);
+    }
     target_ = target;
     temporary_ = std::move(tmpl);
     fd_ = fd;
     return true;
+}
+
+void AtomicFileWriter::forgetTemporary() {
+    if (temporary_.empty())
+        return;
+    LiveTemporaries &live = liveTemporaries();
+    std::lock_guard lock(live.mutex);
+    live.paths.erase(temporary_);
 }
 
 bool AtomicFileWriter::write(const char *data, std::size_t size, std::string *error) {
@@ -78,6 +179,7 @@ bool AtomicFileWriter::commit(Durability durability, std::string *error) {
         // replaced the synced way below.
         if (::renameat2(AT_FDCWD, temporary_.c_str(), AT_FDCWD, target_.c_str(),
                         RENAME_NOREPLACE) == 0) {
+            forgetTemporary();
             temporary_.clear();
             const int fd = std::exchange(fd_, -1);
             if (::close(fd) != 0) {
@@ -104,15 +206,18 @@ bool AtomicFileWriter::commit(Durability durability, std::string *error) {
             errno = EIO;
         fail(error, "cannot flush " + target_.string());
         ::unlink(temporary_.c_str());
+        forgetTemporary();
         temporary_.clear();
         return false;
     }
     if (::rename(temporary_.c_str(), target_.c_str()) != 0) {
         fail(error, "cannot replace " + target_.string());
         ::unlink(temporary_.c_str());
+        forgetTemporary();
         temporary_.clear();
         return false;
     }
+    forgetTemporary();
     temporary_.clear();
     return true;
 }
@@ -122,6 +227,7 @@ void AtomicFileWriter::discard() {
         ::close(std::exchange(fd_, -1));
     if (!temporary_.empty())
         ::unlink(temporary_.c_str());
+    forgetTemporary();
     temporary_.clear();
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <chrono>
+#include <cstddef>
 #include <filesystem>
 #include <string>
 #include <string_view>
@@ -25,6 +27,14 @@ enum class Durability {
 bool writeFileAtomically(const std::filesystem::path &target, std::string_view bytes,
                          std::string *error = nullptr, Durability durability = Durability::synced);
 
+// A writer killed between its temporary's creation and its rename leaves ".NAME.tmp-XXXXXX"
+// beside the target. Opening a write into a folder (at most once a minute per folder) removes
+// such leftovers there that are regular files of this user, untouched for a minute and not open
+// in this process. `removeLeftoverTemporaries` is that sweep; it returns how many it removed.
+bool isAtomicTemporaryName(std::string_view name);
+std::size_t removeLeftoverTemporaries(const std::filesystem::path &folder,
+                                      std::chrono::seconds olderThan);
+
 // The same for a file written as it is made (a download): `open` makes the private temporary
 // file beside the target, `commit` puts it in place of the target once whole, `discard` closes
 // and removes an unfinished one. Until `commit` succeeds nothing appears under the target's name.
@@ -42,6 +52,9 @@ public:
     void discard();
 
 private:
+    // Takes the temporary off this process's list of open ones (before it is renamed or removed).
+    void forgetTemporary();
+
     std::filesystem::path target_;
     std::string temporary_;
     int fd_ = -1;

@@ -3,6 +3,7 @@
 #include "platform/LazyLibrary.h"
 #include "platform/MovieFrameTime.h"
 #include "platform/MovieStreamFacts.h"
+#include "platform/UserFileRead.h"
 
 extern "C" {
 #include <libavcodec/avcodec.h>
@@ -15,7 +16,6 @@ extern "C" {
 #include <algorithm>
 #include <chrono>
 #include <cmath>
-#include <sys/stat.h>
 #include <vector>
 
 namespace pictavo {
@@ -117,13 +117,9 @@ std::unique_ptr<MovieReader> MovieReader::open(const std::filesystem::path &path
     if (!LazyLibrary::ensure(LazyLibrary::Group::video, error))
         return nullptr;
     // A pipe would block the opening thread until a writer comes; a device may never end.
-    struct stat st {};
-    if (::stat(path.c_str(), &st) != 0) {
-        movieReaderFail(error, "cannot open the movie: " + movieReaderAvError(AVERROR(errno)));
-        return nullptr;
-    }
-    if (!S_ISREG(st.st_mode)) {
-        movieReaderFail(error, "cannot open the movie: it is not a regular file");
+    if (const auto failure = UserFileRead::check(path, maxFileBytes)) {
+        movieReaderFail(error, std::string("cannot open the movie: it is ") +
+                                   UserFileRead::describe(*failure));
         return nullptr;
     }
     std::unique_ptr<MovieReader> m(new MovieReader);

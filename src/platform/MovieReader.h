@@ -24,8 +24,13 @@ public:
         std::int64_t maxPixels = 0;
     };
 
+    // The largest movie file taken. Movies are streamed, never read whole: the bound only
+    // refuses sizes no recording reaches.
+    static constexpr std::int64_t maxFileBytes = std::int64_t(1) << 40;
+
     // Null with `error` set when the file cannot be opened, is not a regular file (a pipe or a
-    // device would block or never end) or holds no video stream within `limits`.
+    // device would block or never end), is larger than maxFileBytes or holds no video stream
+    // within `limits`.
     static std::unique_ptr<MovieReader> open(const std::filesystem::path &path, std::string *error,
                                              const Limits &limits);
     static std::unique_ptr<MovieReader> open(const std::filesystem::path &path, std::string *error);

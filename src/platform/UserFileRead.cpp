@@ -25,25 +25,53 @@ Result failed(Failure f) {
     return r;
 }
 
-} // namespace
-
-Result read(const std::filesystem::path &path, std::int64_t maxBytes) {
-    // O_NONBLOCK: opening a FIFO without a writer would otherwise wait for one. The type is
-    // checked on the opened descriptor, so a file swapped in after a check is never read.
-    Fd f;
+// Opens `path` for reading when it is a regular file of at most `maxBytes` bytes; the size seen
+// goes to `size`. O_NONBLOCK: opening a FIFO without a writer would otherwise wait for one. The
+// type is checked on the opened descriptor, so a file swapped in after a check is never read.
+std::optional<Failure> openChecked(const std::filesystem::path &path, std::int64_t maxBytes, Fd &f,
+                                   std::int64_t &size) {
     f.fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
     if (f.fd < 0)
-        return failed(errno == ENXIO ? Failure::notRegularFile : Failure::unreadable);
+        return errno == ENXIO ? Failure::notRegularFile : Failure::unreadable;
     struct stat st {};
     if (::fstat(f.fd, &st) != 0)
-        return failed(Failure::unreadable);
+        return Failure::unreadable;
     if (!S_ISREG(st.st_mode))
-        return failed(Failure::notRegularFile);
+        return Failure::notRegularFile;
     if (maxBytes < 0 || st.st_size > maxBytes)
-        return failed(Failure::tooLarge);
+        return Failure::tooLarge;
+    size = st.st_size;
+    return std::nullopt;
+}
+
+} // namespace
+
+std::optional<Failure> check(const std::filesystem::path &path, std::int64_t maxBytes) {
+    Fd f;
+    std::int64_t size = 0;
+    return openChecked(path, maxBytes, f, size);
+}
+
+const char *describe(Failure failure) {
+    switch (failure) {
+    case Failure::notRegularFile:
+        return "not a regular file";
+    case Failure::tooLarge:
+        return "too large";
+    case Failure::unreadable:
+        return "unreadable";
+    }
+    return "unreadable";
+}
+
+Result read(const std::filesystem::path &path, std::int64_t maxBytes) {
+    Fd f;
+    std::int64_t size = 0;
+    if (const auto failure = openChecked(path, maxBytes, f, size))
+        return failed(*failure);
     QByteArray bytes;
     // One byte past the size seen: a file that grew since is noticed and read on, in steps.
-    std::int64_t capacity = std::min<std::int64_t>(st.st_size + 1, maxBytes + 1);
+    std::int64_t capacity = std::min<std::int64_t>(size + 1, maxBytes + 1);
     bytes.resize(qsizetype(capacity));
     std::int64_t used = 0;
     for (;;) {

@@ -27,5 +27,15 @@ struct Result {
 
 Result read(const std::filesystem::path &path, std::int64_t maxBytes);
 
+// The same checks without reading: nothing when `path` names a regular file this process can
+// open for reading, of at most `maxBytes` bytes, else why not. For readers that open the file
+// themselves (a movie decoder, an image reader): asked first, a FIFO named like a movie never
+// blocks them. Never waits on the file.
+std::optional<Failure> check(const std::filesystem::path &path, std::int64_t maxBytes);
+
+// What the file is, in English, for diagnostics and English-only replies: "not a regular
+// file", "too large", "unreadable".
+const char *describe(Failure failure);
+
 } // namespace UserFileRead
 } // namespace pictavo

@@ -1,5 +1,6 @@
 #include "canvas/interaction/VideoObjectInsertion.h"
 
+#include "FifoTrap.h"
 #include "canvas/CanvasView.h"
 #include "document/payload/CapturedImage.h"
 
@@ -24,6 +25,23 @@ TEST(VideoObjects, SizesAreAtMostSixTenthsOfTheShorterSideAndNeverBelow48) {
     };
     for (const Case &c : cases)
         EXPECT_EQ(VideoObjectInsertion::objectSize(c.frame, c.canvas), c.size) << c.frame.width();
+}
+
+// A FIFO named like a movie (dropped, or sent with addVideoObject) is refused at once: asking a
+// picture reader about it first used to block the main thread until someone wrote to it.
+TEST(VideoObjects, AFifoNamedLikeAMovieIsRefusedWithoutWaitingForAWriter) {
+    test::FifoTrap fifo("clip.mov");
+    ASSERT_TRUE(fifo.made());
+    struct Case {
+        fs::path path;
+    } cases[] = {{fifo.path()}, {"/dev/zero"}, {fs::path(fifo.path()).parent_path()}};
+    for (const Case &c : cases) {
+        std::optional<VideoObjectInsertion::Movie> movie;
+        EXPECT_TRUE(fifo.returnsWithoutAWriter([&] {
+            movie = VideoObjectInsertion::readMovie(c.path);
+        })) << c.path;
+        EXPECT_FALSE(movie) << c.path;
+    }
 }
 
 TEST(VideoObjects, TimedClipsAndReplacedRanges) {

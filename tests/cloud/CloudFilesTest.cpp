@@ -1,6 +1,7 @@
 #include "cloud/CloudFiles.h"
 #include "CloudCallWait.h"
 #include "FakeCloud.h"
+#include "MainThreadLateness.h"
 #include "TestEnvironment.h"
 #include "cloud/CloudAccount.h"
 #include "foundation/Localization.h"
@@ -204,6 +205,17 @@ TEST_F(CloudFilesTest, ListingFailuresAndTheTeamSpace) {
         EXPECT_EQ(error.localizedDescription().toStdString(), c.text) << c.name;
     }
 
+    // An answer nested deeper than any listing is no listing: refused, never built into a tree
+    // that a copy would walk one stack frame per level (200,000 levels overflowed the stack).
+    const std::string deep =
+        R"({"files":)" + std::string(200000, '[') + std::string(200000, ']') + "}";
+    fake.configure(
+        {{"anyToken", true}, {"routes", {{"/api/cloud/files", {{"status", 200}, {"raw", deep}}}}}});
+    EXPECT_EQ(errorOf(test::sendAndWait(CloudFiles::list(Space::personal)))
+                  .localizedDescription()
+                  .toStdString(),
+              "Failed to get the list");
+
     // Unreadable entries are skipped, order kept, missing figures are 0.
     fake.configure({{"anyToken", true},
                     {"routes",
@@ -225,6 +237,32 @@ TEST_F(CloudFilesTest, ListingFailuresAndTheTeamSpace) {
     EXPECT_EQ(listing.folders, (std::vector<std::string>{"x", "y"}));
     EXPECT_EQ(listing.used, 0);
     EXPECT_EQ(listing.limit, 0);
+}
+
+// A listing of 200,000 files (about 20 MB) is read on a worker: the main thread, which the
+// window needs, goes on serving its timers while the answer is parsed.
+TEST_F(CloudFilesTest, ALargeListingIsReadOffTheMainThread) {
+    std::string body = R"({"folders":["a"],"used":1,"limit":2,"files":[)";
+    for (int i = 0; i < 200000; ++i) {
+        if (i)
+            body += ',';
+        body += R"({"id":"f)" + std::to_string(i) + R"(","url":"https://127.0.0.1/s/f)" +
+                std::to_string(i) +
+                R"(","name":"Screenshot 2026-12-29 at 19.30.00.png","size":123456,)"
+                R"("contentType":"image/png","folder":"Work/2026","createdAt":1767036600000,)"
+                R"("visibility":"public","mine":true})";
+    }
+    body += "]}";
+    fake.configure(
+        {{"anyToken", true}, {"routes", {{"/api/cloud/files", {{"status", 200}, {"raw", body}}}}}});
+    test::MainThreadLateness lateness;
+    lateness.start();
+    const auto listed = test::sendAndWait(CloudFiles::list(Space::personal));
+    lateness.stop();
+    ASSERT_TRUE(std::holds_alternative<CloudFiles::Listing>(listed));
+    EXPECT_EQ(std::get<CloudFiles::Listing>(listed).files.size(), 200000u);
+    if (!test::MainThreadLateness::machineOversubscribed())
+        EXPECT_LT(lateness.worstMs(), 1000) << "the main thread stood still";
 }
 
 TEST_F(CloudFilesTest, MovesFoldersVisibilityAndDeletionReachTheService) {

@@ -180,9 +180,44 @@ TEST_F(ControlServerTest, DeepNestingIsRefusedWithoutParsing) {
             EXPECT_EQ(reply, (json{{"ok", true}})) << c.line.substr(0, 40);
     }
     EXPECT_EQ(server->handle(cases[1].line), tooDeep) << "the in-process path has the same limit";
+}
+
+// A line the gate cannot read at all (not UTF-8, or nested past the reader's depth) carries no
+// token that could be read: with the token required, and sent, the reply says what is wrong
+// with the line rather than asking for the token.
+TEST_F(ControlServerTest, UnreadableLinesSayWhatIsWrongEvenWithTheTokenRequired) {
     userDefault = true;
-    EXPECT_EQ(json::parse(server->respond(cases[1].line)),
-              (json{{"ok", false}, {"error", ControlAuth::refusalText}}));
+    startServer();
+    const std::string token = auth->token();
+    ASSERT_FALSE(token.empty());
+    const std::string deep = std::string(300, '[') + std::string(300, ']');
+    struct Case {
+        const char *label;
+        std::string line;
+        std::string error;
+    } cases[] = {
+        {"invalid UTF-8 in a string",
+         R"({"cmd":"ping","token":")" + token + R"(","x":")" + "\xff" + R"("})",
+         RequestLine::invalidUtf8Text},
+        {"a lone continuation byte", "{\"cmd\":\"ping\",\"token\":\"" + token + "\"}\x80",
+         RequestLine::invalidUtf8Text},
+        {"too deep", R"({"cmd":"ping","token":")" + token + R"(","x":)" + deep + "}",
+         RequestLine::tooDeepText},
+        {"too deep without a token", R"({"cmd":"ping","x":)" + deep + "}",
+         RequestLine::tooDeepText},
+        {"readable without a token", R"({"cmd":"ping"})", ControlAuth::refusalText},
+        {"not JSON", "not json", ControlAuth::refusalText},
+    };
+    for (const Case &c : cases) {
+        EXPECT_EQ(json::parse(server->respond(c.line)), (json{{"ok", false}, {"error", c.error}}))
+            << c.label;
+        if (c.error != ControlAuth::refusalText) {
+            EXPECT_EQ(server->handle(c.line)["error"], c.error)
+                << c.label << ": the in-process path reads lines the same way";
+        }
+    }
+    EXPECT_EQ(json::parse(server->respond(R"({"cmd":"ping","token":")" + token + "\"}")),
+              (json{{"ok", true}}));
 }
 
 // Pipelined requests are answered one at a time: each reply is handed to the connection before

@@ -1,5 +1,6 @@
 #include "control/commands/FileCommands.h"
 
+#include "EventuallyTrue.h"
 #include "TestEnvironment.h"
 #include "document/library/HistoryStore.h"
 #include "platform/NotificationCenter.h"
@@ -220,34 +221,72 @@ TEST_F(FileCommandsTest, FileMoveTakesSidecarsAndRefusesOutsiders) {
     EXPECT_EQ(home["to"], (root / to.filename()).string());
 }
 
-// A cloud space in memory that records each call; `delay` slows every call.
+// A cloud space in memory that records each call; `delay` slows every call, and a slowed call
+// ends at its deadline as a cancelled transfer does.
 class FakeCloud : public CloudFileService {
 public:
-    ListResult list() override {
-        record("list");
+    ListResult list(Deadline deadline) override {
+        record("list", deadline);
+        std::lock_guard lock(mutex);
+        ++lists;
         return state;
     }
-    void createFolder(const std::string &path) override { record("create " + path); }
-    void removeFolder(const std::string &path) override { record("remove " + path); }
-    void move(const std::string &id, const std::optional<std::string> &to) override {
-        record("move " + id + " " + to.value_or("(top)"));
+    void createFolder(const std::string &path, Deadline deadline) override {
+        record("create " + path, deadline);
+    }
+    void removeFolder(const std::string &path, Deadline deadline) override {
+        record("remove " + path, deadline);
+    }
+    void move(const std::string &id, const std::optional<std::string> &to,
+              Deadline deadline) override {
+        record("move " + id + " " + to.value_or("(top)"), deadline);
     }
     std::vector<std::string> calls() {
         std::lock_guard lock(mutex);
         return log;
     }
+    int listCount() {
+        std::lock_guard lock(mutex);
+        return lists;
+    }
     ListResult state;
     std::chrono::milliseconds delay{0};
+    // Calls wait here until it opens (for calls to overlap).
+    std::atomic<bool> held{false};
+    // Calls that ended at their deadline.
+    std::atomic<int> cancelled{0};
 
 private:
-    void record(const std::string &call) {
+    void record(const std::string &call, Deadline deadline) {
+        while (held)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        if (std::chrono::steady_clock::now() + delay > deadline) {
+            std::this_thread::sleep_until(deadline);
+            ++cancelled;
+            throw CloudFileError(CloudFileError::timeoutText);
+        }
         std::this_thread::sleep_for(delay);
         std::lock_guard lock(mutex);
         log.push_back(call);
     }
     std::mutex mutex;
     std::vector<std::string> log;
+    int lists = 0;
 };
+
+// The reply of one cloud-scope command, waiting for it on the event loop.
+json askCloud(const FileCommands &commands, json r, int waitMs = 5000) {
+    r["scope"] = "cloud";
+    std::optional<json> reply;
+    int replies = 0;
+    commands.startCloud(r, r["cmd"], [&](json answer) {
+        ++replies;
+        reply = std::move(answer);
+    });
+    test::eventuallyTrue([&] { return reply.has_value(); }, waitMs);
+    EXPECT_EQ(replies, 1);
+    return reply.value_or(json());
+}
 
 TEST_F(FileCommandsTest, CloudRenameSequenceAndRefusals) {
     auto cloud = std::make_shared<FakeCloud>();
@@ -260,10 +299,7 @@ TEST_F(FileCommandsTest, CloudRenameSequenceAndRefusals) {
     };
     cloud->state.files = {file("1", "A"), file("2", "A/B"), file("3", "AB"), file("4", {})};
     FileCommands cloudCommands([cloud] { return cloud; });
-    auto runCloud = [&](json r) {
-        r["scope"] = "cloud";
-        return cloudCommands.handle(r, r["cmd"]);
-    };
+    auto runCloud = [&](json r) { return askCloud(cloudCommands, std::move(r)); };
     EXPECT_EQ(runCloud({{"cmd", "dirRename"}, {"path", "A"}, {"newName", "N"}}),
               (json{{"ok", true}, {"path", "N"}, {"movedFiles", 2}}));
     EXPECT_EQ(cloud->calls(), (std::vector<std::string>{"list", "create N", "create N/B",
@@ -285,22 +321,72 @@ TEST_F(FileCommandsTest, CloudRenameSequenceAndRefusals) {
               (json{{"ok", true}, {"id", "3"}, {"folder", ""}}));
     EXPECT_EQ(runCloud({{"cmd", "fileMove"}}), fail("cloud requires an id"));
     EXPECT_EQ(runCloud({{"cmd", "dirSelect"}})["ok"], false);
+    // The synchronous path never waits on the service.
+    EXPECT_EQ(cloudCommands.handle({{"scope", "cloud"}}, "dirList"),
+              fail(FileCommands::cloudAnswersAsynchronouslyText));
 }
 
-TEST_F(FileCommandsTest, CloudTimeoutLeavesTheWorkRunning) {
+// A slow service: the reply is "timeout" at the limit, the call in flight is cancelled (the
+// sequence goes no further), and the main thread never waits for it.
+TEST_F(FileCommandsTest, CloudTimeoutCancelsTheWorkAndNeverHoldsTheMainThread) {
     auto cloud = std::make_shared<FakeCloud>();
     cloud->delay = std::chrono::milliseconds(150);
     FileCommands slow([cloud] { return cloud; }, std::chrono::milliseconds(200));
     const auto t0 = std::chrono::steady_clock::now();
-    EXPECT_EQ(slow.handle({{"scope", "cloud"}, {"path", "A"}, {"newName", "B"}}, "dirRename"),
-              fail("timeout"));
-    EXPECT_LT(std::chrono::steady_clock::now() - t0, std::chrono::milliseconds(400));
-    std::this_thread::sleep_for(std::chrono::milliseconds(600));
-    EXPECT_EQ(cloud->calls(), (std::vector<std::string>{"list", "create B", "remove A"}));
+    std::optional<json> reply;
+    slow.startCloud({{"scope", "cloud"}, {"path", "A"}, {"newName", "B"}}, "dirRename",
+                    [&](json answer) { reply = std::move(answer); });
+    EXPECT_LT(std::chrono::steady_clock::now() - t0, std::chrono::milliseconds(50))
+        << "the command returned at once";
+    ASSERT_EVENTUALLY(reply.has_value(), 2000);
+    EXPECT_EQ(*reply, fail("timeout"));
+    EXPECT_LT(std::chrono::steady_clock::now() - t0, std::chrono::milliseconds(600));
+    // The listing took 150 of the 200 ms; the folder's creation was cut at the deadline and the
+    // sequence ended there.
+    ASSERT_EVENTUALLY(cloud->cancelled == 1, 2000);
+    EXPECT_EQ(cloud->calls(), (std::vector<std::string>{"list"}));
 
     // Signed out: the not-signed-in text at once, the service is not asked.
-    EXPECT_EQ(run({{"cmd", "dirList"}, {"scope", "cloud"}}),
-              fail("クラウドにサインインしていません"));
+    FileCommands signedOut([] { return std::shared_ptr<CloudFileService>(); });
+    EXPECT_EQ(askCloud(signedOut, {{"cmd", "dirList"}}), fail("クラウドにサインインしていません"));
+}
+
+// Listings asked for while one is in flight share it: one call to the service, each command its
+// own reply.
+TEST_F(FileCommandsTest, ListingsInFlightAreShared) {
+    auto cloud = std::make_shared<FakeCloud>();
+    cloud->state.folders = {"A"};
+    CloudFile f;
+    f.id = "1";
+    f.folder = "A";
+    cloud->state.files = {f};
+    cloud->held = true;
+    FileCommands commands([cloud] { return cloud; });
+    std::vector<json> replies;
+    const json requests[] = {{{"scope", "cloud"}, {"cmd", "dirList"}},
+                             {{"scope", "cloud"}, {"cmd", "fileList"}, {"path", "A"}},
+                             {{"scope", "cloud"}, {"cmd", "fileList"}}};
+    for (const json &r : requests)
+        commands.startCloud(r, r["cmd"], [&](json answer) { replies.push_back(answer); });
+    cloud->held = false;
+    ASSERT_EVENTUALLY(replies.size() == 3, 5000);
+    EXPECT_EQ(cloud->listCount(), 1);
+    int dirLists = 0, withFile = 0, empty = 0;
+    for (const json &r : replies) {
+        EXPECT_EQ(r["ok"], true) << r;
+        if (r.contains("folders"))
+            ++dirLists;
+        else if (r["count"] == 1)
+            ++withFile;
+        else if (r["count"] == 0)
+            ++empty;
+    }
+    EXPECT_EQ(dirLists, 1);
+    EXPECT_EQ(withFile, 1);
+    EXPECT_EQ(empty, 1);
+    // The next listing, after the shared one ended, is a call of its own.
+    EXPECT_EQ(askCloud(commands, {{"cmd", "dirList"}})["folders"], (json{"A"}));
+    EXPECT_EQ(cloud->listCount(), 2);
 }
 
 } // namespace

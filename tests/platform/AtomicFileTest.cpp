@@ -3,6 +3,8 @@
 #include "TestEnvironment.h"
 
 #include <algorithm>
+#include <chrono>
+#include <fstream>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
@@ -150,4 +152,86 @@ TEST(AtomicFile, AWriterShowsItsFileOnlyOnCommit) {
     EXPECT_FALSE(writer.commit(Durability::syncedWhenReplacing, &error));
     EXPECT_NE(error, "");
     EXPECT_EQ(folderListing(dir), std::vector<std::string>{"model.bin"});
+}
+
+TEST(AtomicFile, TemporaryNamesAreRecognisedExactly) {
+    struct Case {
+        const char *name;
+        bool temporary;
+    } cases[] = {
+        {".shot.png.tmp-a1B2c3", true},  {".defaults.json.tmp-XXXXXX", true},
+        {"shot.png.tmp-a1B2c3", false},  // not hidden: a user's own file
+        {".shot.png.tmp-a1B2c", false},  // five letters
+        {".shot.png.tmp-a1B2c!", false}, // not mkstemp's alphabet
+        {".tmp-a1B2c3", false},          // no target name
+        {".shot.png.tmp_a1B2c3", false}, {".shot.png", false},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(isAtomicTemporaryName(c.name), c.temporary) << c.name;
+}
+
+// A writer killed before its rename leaves its temporary; the next save into that folder takes
+// away what has lain untouched for a minute, and nothing else: not a fresh temporary (a writer
+// may still be filling it), not a user's file, a folder or a link of the same pattern.
+TEST(AtomicFile, TheNextSaveRemovesLeftoversOlderThanAMinute) {
+    const fs::path dir = test::tempHome() / "atomic-leftovers";
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    const auto old = fs::file_time_type::clock::now() - std::chrono::minutes(5);
+    const auto make = [&](const char *name, bool aged) {
+        ASSERT_TRUE(std::ofstream(dir / name) << "partial");
+        if (aged)
+            fs::last_write_time(dir / name, old);
+    };
+    make(".shot.png.tmp-Ab12Cd", true);
+    make(".notes.txt.tmp-000000", true);
+    make(".shot.png.tmp-Fresh1", false);
+    make("shot.png.tmp-Ab12Cd", true);
+    make("keep.txt", true);
+    fs::create_directory(dir / ".dir.tmp-Ab12Cd");
+    fs::create_symlink(dir / "keep.txt", dir / ".link.tmp-Ab12Cd");
+
+    ASSERT_TRUE(writeFileAtomically(dir / "shot.png", "png"));
+    struct Case {
+        const char *name;
+        bool remains;
+    } cases[] = {
+        {".shot.png.tmp-Ab12Cd", false},
+        {".notes.txt.tmp-000000", false},
+        {".shot.png.tmp-Fresh1", true},
+        {"shot.png.tmp-Ab12Cd", true},
+        {"keep.txt", true},
+        {".dir.tmp-Ab12Cd", true},
+        {".link.tmp-Ab12Cd", true},
+        {"shot.png", true},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(fs::exists(fs::symlink_status(dir / c.name)), c.remains) << c.name;
+    std::size_t entries = 0;
+    for ([[maybe_unused]] const auto &e : fs::directory_iterator(dir))
+        ++entries;
+    EXPECT_EQ(entries, 6u) << "only the two leftovers went";
+}
+
+// A temporary this process still fills is never a leftover, however long it has lain untouched.
+TEST(AtomicFile, AnOpenWritersTemporaryIsNeverSwept) {
+    const fs::path dir = test::tempHome() / "atomic-open-writer";
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    AtomicFileWriter slow;
+    ASSERT_TRUE(slow.open(dir / "download.bin"));
+    ASSERT_TRUE(slow.write("a", 1));
+    fs::path temporary;
+    for (const auto &e : fs::directory_iterator(dir))
+        temporary = e.path();
+    ASSERT_TRUE(isAtomicTemporaryName(temporary.filename().string()));
+    fs::last_write_time(temporary, fs::file_time_type::clock::now() - std::chrono::minutes(5));
+    EXPECT_EQ(removeLeftoverTemporaries(dir, std::chrono::minutes(1)), 0u);
+    ASSERT_TRUE(slow.write("b", 1));
+    ASSERT_TRUE(slow.commit(Durability::synced));
+    std::string out;
+    ASSERT_TRUE(readFile(dir / "download.bin", out));
+    EXPECT_EQ(out, "ab");
+    // Once committed, its name is free for the sweep again (nothing of it is left to find).
+    EXPECT_EQ(removeLeftoverTemporaries(dir, std::chrono::minutes(1)), 0u);
 }

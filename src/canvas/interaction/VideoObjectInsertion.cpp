@@ -7,6 +7,7 @@
 #include "imaging/PNGBytes.h"
 #include "platform/DebugLog.h"
 #include "platform/MovieReader.h"
+#include "platform/UserFileRead.h"
 
 #include <QImageReader>
 #include <algorithm>
@@ -27,6 +28,13 @@ bool isStillPicture(const std::filesystem::path &path) {
 
 std::optional<VideoObjectInsertion::Movie>
 VideoObjectInsertion::readMovie(const std::filesystem::path &path) {
+    // Before any reader opens it: a FIFO named like a movie would hold the caller (the main
+    // thread, for a drop) until someone writes to it.
+    if (const auto failure = UserFileRead::check(path, MovieReader::maxFileBytes)) {
+        DebugLog::log("video object: " + path.string() + " not opened: it is " +
+                      UserFileRead::describe(*failure));
+        return std::nullopt;
+    }
     if (isStillPicture(path))
         return std::nullopt;
     std::string error;

@@ -74,13 +74,6 @@ KeyEntry keyEntryFrom(const json &element, const std::string &at) {
 
 } // namespace
 
-nlohmann::json parsedWhenText(const nlohmann::json &value) {
-    if (!value.is_string())
-        return value;
-    json parsed = json::parse(value.get_ref<const std::string &>(), nullptr, false);
-    return parsed.is_discarded() ? value : parsed;
-}
-
 void putKeyValue(KeyframeOps::KeyValues &values, const std::string &key, double value) {
     for (auto &[k, v] : values)
         if (k == key) {

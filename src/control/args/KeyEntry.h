@@ -2,6 +2,7 @@
 
 #include "canvas/automation/KeyframeOps.h"
 #include "document/KeyframeEase.h"
+#include "foundation/BoundedJson.h"
 
 #include <nlohmann/json.hpp>
 #include <optional>
@@ -19,8 +20,9 @@ struct KeyEntry {
     std::optional<std::vector<double>> easeCP;
 };
 
-// The value a JSON text holds; the value itself when it is no text or the text no JSON.
-nlohmann::json parsedWhenText(const nlohmann::json &value);
+// The value a JSON text holds; the value itself when it is no text, the text no JSON or JSON
+// nested too deep to read.
+using BoundedJson::parsedWhenText;
 // Sets `key` to `value`, in place when the key is there already, else at the end.
 void putKeyValue(KeyframeOps::KeyValues &values, const std::string &key, double value);
 

@@ -1,52 +1,28 @@
 #include "control/args/RequestLine.h"
 
-namespace pictavo {
+#include "platform/Utf8.h"
 
-bool RequestLine::nestsDeeperThan(std::string_view text, std::size_t limit) {
-    std::size_t depth = 0;
-    bool inString = false;
-    bool escaped = false;
-    for (const char c : text) {
-        if (inString) {
-            if (escaped)
-                escaped = false;
-            else if (c == '\\')
-                escaped = true;
-            else if (c == '"')
-                inString = false;
-            continue;
-        }
-        switch (c) {
-        case '"':
-            inString = true;
-            break;
-        case '[':
-        case '{':
-            if (++depth > limit)
-                return true;
-            break;
-        case ']':
-        case '}':
-            if (depth > 0)
-                --depth;
-            break;
-        default:
-            break;
-        }
-    }
-    return false;
-}
+namespace pictavo {
 
 RequestLine RequestLine::parse(std::string_view line) {
     RequestLine result;
-    if (nestsDeeperThan(line, maxDepth)) {
-        result.tooDeep = true;
+    if (!isValidUtf8(line)) {
+        result.invalidUtf8 = true;
         return result;
     }
-    nlohmann::json parsed = nlohmann::json::parse(line.begin(), line.end(), nullptr, false);
-    if (parsed.is_object())
-        result.request = std::move(parsed);
+    BoundedJson::Parsed parsed = BoundedJson::parse(line, maxDepth);
+    result.tooDeep = parsed.tooDeep;
+    if (parsed.value.is_object())
+        result.request = std::move(parsed.value);
     return result;
+}
+
+const char *RequestLine::unreadableText() const {
+    if (invalidUtf8)
+        return invalidUtf8Text;
+    if (tooDeep)
+        return tooDeepText;
+    return nullptr;
 }
 
 } // namespace pictavo

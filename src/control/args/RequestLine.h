@@ -1,5 +1,7 @@
 #pragma once
 
+#include "foundation/BoundedJson.h"
+
 #include <cstddef>
 #include <nlohmann/json.hpp>
 #include <string_view>
@@ -11,20 +13,24 @@ namespace pictavo {
 // line is not parsed at all, since building its tree costs memory in proportion to its depth
 // long before it could be refused.
 struct RequestLine {
-    static constexpr std::size_t maxDepth = 256;
+    static constexpr std::size_t maxDepth = BoundedJson::maxDepth;
     static constexpr const char *tooDeepText =
         "request nests arrays or objects deeper than 256 levels — send flatter arguments";
+    static constexpr const char *invalidUtf8Text =
+        "request line is not valid UTF-8 — send the JSON request as UTF-8 text";
 
     // The request when the line is a JSON object, else a discarded value.
     nlohmann::json request = nlohmann::json(nlohmann::json::value_t::discarded);
     // The line nests deeper than `maxDepth` (and was not parsed).
     bool tooDeep = false;
+    // The line is not well-formed UTF-8 (and was not parsed).
+    bool invalidUtf8 = false;
 
     static RequestLine parse(std::string_view line);
 
-    // True when arrays and objects outside strings nest deeper than `limit` somewhere in the
-    // text (an upper bound for text that is not JSON).
-    static bool nestsDeeperThan(std::string_view text, std::size_t limit);
+    // Why the line could not be read at all, before any token or command in it could be
+    // looked at; nullptr for a line that was read (a JSON object or not).
+    const char *unreadableText() const;
 };
 
 } // namespace pictavo

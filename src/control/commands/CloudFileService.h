@@ -2,6 +2,7 @@
 
 #include "cloud/CloudFile.h"
 
+#include <chrono>
 #include <cstdint>
 #include <optional>
 #include <stdexcept>
@@ -11,10 +12,13 @@
 namespace pictavo {
 
 // The user's personal cloud file space, as the file commands use it. The calls block their
-// thread and may take long; they never need the main thread. A failure is thrown as
-// `CloudFileError`, whose text is fit to show the user.
+// (worker) thread and never need the main thread. Each ends by `deadline`: a transfer still
+// going then is cancelled and the call throws `CloudFileError(timeoutText)`. Any other failure
+// is thrown as `CloudFileError` too, its text fit to show the user.
 class CloudFileService {
 public:
+    using Deadline = std::chrono::steady_clock::time_point;
+
     struct ListResult {
         std::vector<CloudFile> files;
         std::vector<std::string> folders;
@@ -23,11 +27,12 @@ public:
     };
 
     virtual ~CloudFileService() = default;
-    virtual ListResult list() = 0;
-    virtual void createFolder(const std::string &path) = 0;
+    virtual ListResult list(Deadline deadline) = 0;
+    virtual void createFolder(const std::string &path, Deadline deadline) = 0;
     // Deletes the folder with everything in it, for good.
-    virtual void removeFolder(const std::string &path) = 0;
-    virtual void move(const std::string &id, const std::optional<std::string> &toFolder) = 0;
+    virtual void removeFolder(const std::string &path, Deadline deadline) = 0;
+    virtual void move(const std::string &id, const std::optional<std::string> &toFolder,
+                      Deadline deadline) = 0;
 };
 
 class CloudFileError : public std::runtime_error {

@@ -197,8 +197,8 @@ void Dispatcher::resolvePathArguments(json &request, const std::string &cmd) {
 
 json Dispatcher::handle(std::string_view line) {
     RequestLine read = RequestLine::parse(line);
-    if (read.tooDeep)
-        return failureReply(RequestLine::tooDeepText);
+    if (const char *unreadable = read.unreadableText())
+        return failureReply(unreadable);
     return handleRequest(std::move(read.request));
 }
 

@@ -1,7 +1,7 @@
 #include "control/commands/FileCommands.h"
 
 #include "control/args/FailureReply.h"
-#include "control/commands/SyncAwait.h"
+#include "control/commands/FileCommandArgs.h"
 #include "document/library/CaptureFiles.h"
 #include "document/library/HistoryStore.h"
 #include "document/library/LibraryPaths.h"
@@ -22,82 +22,7 @@ namespace pictavo {
 namespace {
 
 using json = nlohmann::json;
-
-std::optional<std::string> stringArg(const json &request, const char *key) {
-    const auto it = request.find(key);
-    if (it == request.end() || !it->is_string())
-        return std::nullopt;
-    return it->get<std::string>();
-}
-
-std::vector<std::string> pieces(const std::string &path) {
-    std::vector<std::string> out;
-    std::size_t at = 0;
-    while (at <= path.size()) {
-        const std::size_t end = std::min(path.find('/', at), path.size());
-        if (end > at)
-            out.push_back(path.substr(at, end - at));
-        at = end + 1;
-    }
-    return out;
-}
-
-std::string joined(const std::vector<std::string> &parts, std::size_t count) {
-    std::string out;
-    for (std::size_t i = 0; i < count; ++i)
-        out += (i ? "/" : "") + parts[i];
-    return out;
-}
-
-// "A/B/C" → "A/B/"; a path without "/" has no prefix.
-std::string parentPrefix(const std::string &path) {
-    if (path.find('/') == std::string::npos)
-        return {};
-    const auto parts = pieces(path);
-    return joined(parts, parts.size() - 1) + "/";
-}
-
-std::optional<std::string> parentPath(const std::string &path) {
-    if (path.find('/') == std::string::npos)
-        return std::nullopt;
-    const auto parts = pieces(path);
-    return joined(parts, parts.size() - 1);
-}
-
-bool underPath(const std::string &value, const std::string &path) {
-    return value == path || value.rfind(path + "/", 0) == 0;
-}
-
-// Checks the arguments of "dirRename" in either scope and cleans the new name ("/" becomes
-// "-", white space around it goes). Null when they are usable, else the failure reply. A name
-// of "." or ".." names a folder that is there already (the parent, or the one above it): it
-// fails as any taken name does, before anything moves. A NUL would cut the name short at the
-// file system, which refuses it as an invalid argument.
-json renameArguments(const json &request, const std::optional<std::string> &path,
-                     std::string &name) {
-    const auto newName = stringArg(request, "newName");
-    if (!path || !newName)
-        return failureReply("path/newName is required");
-    name = *newName;
-    std::replace(name.begin(), name.end(), '/', '-');
-    name = trimmedUtf8(name);
-    if (name.empty())
-        return failureReply("newName is empty");
-    if (name == "." || name == "..")
-        return failureReply("a folder with the same name already exists: " + name);
-    if (!LibraryPaths::isSafeNamePart(name))
-        return failureReply(std::make_error_code(std::errc::invalid_argument).message());
-    return nullptr;
-}
-
-std::string isoDate(std::chrono::system_clock::time_point t) {
-    const std::time_t secs = std::chrono::system_clock::to_time_t(t);
-    std::tm tm{};
-    gmtime_r(&secs, &tm);
-    char buf[32];
-    std::strftime(buf, sizeof buf, "%Y-%m-%dT%H:%M:%SZ", &tm);
-    return buf;
-}
+using namespace FileCommandArgs;
 
 bool existsAt(const fs::path &p) {
     std::error_code ec;
@@ -183,20 +108,17 @@ json localFileList(const std::optional<fs::path> &folder, const std::optional<st
             {"subfolders", subfolders}};
 }
 
-std::string describe(const std::exception_ptr &error) {
-    try {
-        std::rethrow_exception(error);
-    } catch (const std::exception &e) {
-        return e.what();
-    } catch (...) {
-        return "unknown error";
-    }
-}
-
 } // namespace
 
 FileCommands::FileCommands(CloudSource cloud, std::chrono::milliseconds cloudLimit)
-    : cloud_(std::move(cloud)), cloudLimit_(cloudLimit) {}
+    : cloud_(std::move(cloud)), cloudLimit_(cloudLimit),
+      flights_(std::make_shared<CloudFlights>()) {}
+
+FileCommands::~FileCommands() = default;
+
+bool FileCommands::isCloudScope(const json &request) {
+    return stringArg(request, "scope") == "cloud";
+}
 
 std::optional<std::string> FileCommands::sanitizeRel(const std::optional<std::string> &path) {
     if (!path)
@@ -218,7 +140,7 @@ json FileCommands::handle(const json &request, const std::string &cmd) const {
     const auto scope = stringArg(request, "scope");
     const auto path = sanitizeRel(stringArg(request, "path"));
     if (scope && *scope == "cloud")
-        return cloud(request, cmd, path);
+        return failureReply(cloudAnswersAsynchronouslyText);
     return local(request, cmd, path);
 }
 
@@ -305,134 +227,6 @@ json FileCommands::local(const json &request, const std::string &cmd,
         return {{"ok", true}, {"from", moved[0].from.string()}, {"to", moved[0].to.string()}};
     }
     return failureReply("unknown " + cmd);
-}
-
-json FileCommands::cloud(const json &request, const std::string &cmd,
-                         const std::optional<std::string> &path) const {
-    if (cmd == "dirSelect")
-        return failureReply(
-            "cloud has no selection state (upload destination is the folder argument "
-            "of upload / the shown folder is on the UI side)");
-    if (cmd != "dirList" && cmd != "dirCreate" && cmd != "dirRename" && cmd != "dirDelete" &&
-        cmd != "fileList" && cmd != "fileMove")
-        return failureReply("unknown " + cmd);
-
-    // Argument checks come before the service is asked for.
-    std::optional<std::string> newRel;
-    if (cmd == "dirCreate" || cmd == "dirDelete") {
-        if (!path)
-            return failureReply("path is required");
-    } else if (cmd == "dirRename") {
-        std::string name;
-        if (json error = renameArguments(request, path, name); !error.is_null())
-            return error;
-        newRel = parentPrefix(*path) + name;
-        // Renaming onto itself would end by removing the folder that holds the moved files.
-        if (*newRel == *path)
-            return failureReply("a folder with the same name already exists: " + name);
-    } else if (cmd == "fileMove" && !stringArg(request, "id")) {
-        return failureReply("cloud requires an id");
-    }
-
-    const std::shared_ptr<CloudFileService> service = cloud_ ? cloud_() : nullptr;
-    if (!service)
-        return failureReply(CloudFileError::notSignedInText);
-
-    if (cmd == "dirList") {
-        const auto r = syncAwait([service] { return service->list(); }, cloudLimit_);
-        if (!r.value)
-            return failureReply(describe(r.error));
-        return {{"ok", true},
-                {"folders", r.value->folders},
-                {"used", r.value->used},
-                {"limit", r.value->limit}};
-    }
-    if (cmd == "fileList") {
-        const auto r = syncAwait([service] { return service->list(); }, cloudLimit_);
-        if (!r.value)
-            return failureReply(describe(r.error));
-        json files = json::array();
-        const std::string want = path.value_or("");
-        for (const CloudFile &f : r.value->files) {
-            if (f.folder.value_or("") != want)
-                continue;
-            files.push_back(
-                {{"id", f.id},
-                 {"name", f.name},
-                 {"url", f.url},
-                 {"size", f.size},
-                 {"folder", f.folder.value_or("")},
-                 {"createdAt", isoDate(std::chrono::system_clock::time_point(
-                                   std::chrono::milliseconds(f.createdAt.toMSecsSinceEpoch())))}});
-        }
-        const std::size_t count = files.size();
-        return {{"ok", true}, {"folder", want}, {"files", std::move(files)}, {"count", count}};
-    }
-    // One call that only succeeds or fails: the error text, or nothing.
-    const auto run = [this](std::function<void()> call) -> std::optional<std::string> {
-        const auto r = syncAwait(
-            [call = std::move(call)] {
-                call();
-                return true;
-            },
-            cloudLimit_);
-        return r.value ? std::nullopt : std::optional<std::string>(describe(r.error));
-    };
-    if (cmd == "dirCreate") {
-        const std::string p = *path;
-        if (const auto error = run([service, p] { service->createFolder(p); }))
-            return failureReply(*error);
-        return {{"ok", true}, {"path", p}};
-    }
-    if (cmd == "dirDelete") {
-        const std::string p = *path;
-        if (const auto error = run([service, p] { service->removeFolder(p); }))
-            return failureReply(*error);
-        return {{"ok", true},
-                {"deleted", p},
-                {"note", "Cloud permanently deletes all contents (not restorable)"}};
-    }
-    if (cmd == "fileMove") {
-        const std::string id = *stringArg(request, "id");
-        const auto toPath = sanitizeRel(stringArg(request, "toPath"));
-        if (const auto error = run([service, id, toPath] { service->move(id, toPath); }))
-            return failureReply(*error);
-        return {{"ok", true}, {"id", id}, {"folder", toPath.value_or("")}};
-    }
-    // dirRename: the whole sequence is one operation under one wait.
-    const std::string oldRel = *path;
-    const std::string target = *newRel;
-    const auto r = syncAwait(
-        [service, oldRel, target] {
-            const auto listing = service->list();
-            // Onto an existing folder the sequence would merge both and then delete the old one.
-            if (std::find(listing.folders.begin(), listing.folders.end(), target) !=
-                listing.folders.end())
-                throw CloudFileError("a folder with the same name already exists: " +
-                                     target.substr(target.rfind('/') + 1));
-            service->createFolder(target);
-            const auto moved = [&](const std::string &folder) {
-                return target + folder.substr(oldRel.size());
-            };
-            for (const std::string &folder : listing.folders) {
-                if (folder.rfind(oldRel + "/", 0) == 0)
-                    service->createFolder(moved(folder));
-            }
-            std::int64_t count = 0;
-            for (const CloudFile &f : listing.files) {
-                const std::string folder = f.folder.value_or("");
-                if (underPath(folder, oldRel)) {
-                    service->move(f.id, moved(folder));
-                    ++count;
-                }
-            }
-            service->removeFolder(oldRel);
-            return count;
-        },
-        cloudLimit_);
-    if (!r.value)
-        return failureReply(describe(r.error));
-    return {{"ok", true}, {"path", target}, {"movedFiles", *r.value}};
 }
 
 } // namespace pictavo

@@ -13,6 +13,7 @@
 #include "control/commands/HTMLAsyncSupport.h"
 #include "control/commands/HTMLCommandArgs.h"
 #include "control/commands/ReplyDecorations.h"
+#include "foundation/BoundedJson.h"
 #include "platform/DebugLog.h"
 #include "platform/Defaults.h"
 
@@ -237,7 +238,7 @@ void convert(std::shared_ptr<Scene> s, Target target, Done done) {
 std::optional<json> scenesOf(const json &value) {
     json list = value;
     if (value.is_string()) {
-        list = json::parse(value.get<std::string>(), nullptr, false);
+        list = BoundedJson::parse(value.get_ref<const std::string &>()).value;
         if (list.is_discarded())
             return std::nullopt;
     }

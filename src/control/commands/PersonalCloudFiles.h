@@ -9,10 +9,11 @@ namespace pictavo {
 // text and nothing is sent. Failures carry the text users see, in their language.
 class PersonalCloudFiles : public CloudFileService {
 public:
-    ListResult list() override;
-    void createFolder(const std::string &path) override;
-    void removeFolder(const std::string &path) override;
-    void move(const std::string &id, const std::optional<std::string> &toFolder) override;
+    ListResult list(Deadline deadline) override;
+    void createFolder(const std::string &path, Deadline deadline) override;
+    void removeFolder(const std::string &path, Deadline deadline) override;
+    void move(const std::string &id, const std::optional<std::string> &toFolder,
+              Deadline deadline) override;
 };
 
 } // namespace pictavo

@@ -23,6 +23,7 @@
 #include "control/commands/ReplyDecorations.h"
 #include "editor/framing/FramingApply.h"
 #include "editor/window/EditorSelectionCommands.h"
+#include "foundation/BoundedJson.h"
 
 #include <QChar>
 #include <QFileInfo>
@@ -220,7 +221,7 @@ json annoSummary(CommandEditor &editor, const json &r) {
 } // namespace
 
 std::vector<std::string> summaryFieldNames(const std::string &text) {
-    const json parsed = json::parse(text, nullptr, false);
+    const json parsed = BoundedJson::parse(text).value;
     if (parsed.is_array() &&
         std::all_of(parsed.begin(), parsed.end(), [](const json &f) { return f.is_string(); }))
         return parsed.get<std::vector<std::string>>();

@@ -7,6 +7,7 @@
 #include "control/args/IntList.h"
 #include "control/commands/EditorBody.h"
 #include "control/commands/ReplyDecorations.h"
+#include "foundation/BoundedJson.h"
 
 #include <cmath>
 #include <variant>
@@ -66,11 +67,7 @@ json runsArgument(const json &r) {
     const json *runs = A::find(r, "runs");
     if (!runs)
         return nullptr;
-    if (runs->is_string()) {
-        json parsed = json::parse(runs->get_ref<const std::string &>(), nullptr, false);
-        return parsed.is_discarded() ? *runs : parsed;
-    }
-    return *runs;
+    return BoundedJson::parsedWhenText(*runs);
 }
 
 json setTextRuns(CommandEditor &editor, const json &r) {

@@ -3,9 +3,9 @@
 #include "document/library/CaptureFiles.h"
 #include "platform/DebugLog.h"
 #include "platform/LazyLibrary.h"
+#include "platform/MovieReader.h"
+#include "platform/UserFileRead.h"
 #include "video/model/VideoProjectStore.h"
-
-#include <QFile>
 
 extern "C" {
 #include <gif_lib.h>
@@ -63,11 +63,13 @@ bool firstGIFImageDecodes(const std::filesystem::path &path) {
 }
 
 bool blankProjectReads(const std::filesystem::path &path) {
-    QFile file(QString::fromStdString(VideoProjectStore::sidecarURL(path).string()));
-    if (file.size() > VideoProjectStore::maxProjectBytes || !file.open(QIODevice::ReadOnly))
+    // The sidecar is read only as a regular file: a FIFO in its place would hold the probe.
+    const UserFileRead::Result file =
+        UserFileRead::read(VideoProjectStore::sidecarURL(path), VideoProjectStore::maxProjectBytes);
+    if (!file.bytes)
         return false;
     try {
-        return VideoProjectStore::decode(file.readAll()).isBlank();
+        return VideoProjectStore::decode(*file.bytes).isBlank();
     } catch (const std::exception &e) {
         DebugLog::log("openVideo: " + path.filename().string() +
                       " is no blank project: " + e.what());
@@ -92,6 +94,10 @@ std::optional<std::string> probeOpenableVideo(const std::filesystem::path &path)
     if (!std::filesystem::exists(path, ec))
         return "file not found: " + path.string();
     const std::string name = path.filename().string();
+    // Before any decoder opens it: a FIFO would hold the probe, and the reply, until someone
+    // writes to it; a device would never end.
+    if (const auto failure = UserFileRead::check(path, MovieReader::maxFileBytes))
+        return "cannot open " + name + ": it is " + UserFileRead::describe(*failure);
     const std::string ext = CaptureFiles::lowerExtension(name);
     if (ext == "gif") {
         if (firstGIFImageDecodes(path))

@@ -36,6 +36,13 @@ bool needsEditor(std::string_view cmd) {
            cmd == "addHTMLAnimation" || cmd == "addHTML";
 }
 
+// Commands whose reply the asynchronous frame gives: the long ones, the image openers and the
+// folder commands of the cloud scope, which wait on the network.
+bool answersLater(const json &request, const std::string &cmd) {
+    return CommandSets::isAsync(cmd) || CommandSets::opensImageFile(cmd) ||
+           (CommandSets::isFileCommand(cmd) && FileCommands::isCloudScope(request));
+}
+
 // The host of a server whose application has not installed its own: no editor is open, so the
 // commands answer as they do with every window closed.
 class NoEditors : public CommandHost {
@@ -115,16 +122,19 @@ bool ControlServer::respondAll(const std::vector<std::string> &lines, const Emit
         json &request = read.request;
         // The command's name is read here once; the routing, the log and the dispatcher take it
         // as it is.
+        const char *unreadable = read.unreadableText();
         const std::optional<std::string> cmd =
-            read.tooDeep ? std::nullopt : CommandNames::commandOf(request);
+            unreadable ? std::nullopt : CommandNames::commandOf(request);
         std::string reply;
         // Kept until the reply is sent: freeing a large reply is no part of the client's wait.
         json answer;
-        if (const auto refusal = auth_.deny(request.is_object() ? &request : nullptr)) {
+        if (unreadable) {
+            // No token can be read from such a line: the client learns what is wrong with it
+            // rather than a refusal that would send it looking for its token.
+            reply = ReplyEncoder::encode(failureReply(unreadable));
+        } else if (const auto refusal = auth_.deny(request.is_object() ? &request : nullptr)) {
             reply = ReplyEncoder::encode(*refusal);
-        } else if (read.tooDeep) {
-            reply = ReplyEncoder::encode(failureReply(RequestLine::tooDeepText));
-        } else if (cmd && (CommandSets::isAsync(*cmd) || CommandSets::opensImageFile(*cmd))) {
+        } else if (cmd && answersLater(request, *cmd)) {
             reply = respondAsync(std::move(request), *cmd);
         } else if (std::optional<json> offMain = answeredOffMain(request, cmd)) {
             // Answered here, never waiting for the main thread nor holding it up.
@@ -150,8 +160,8 @@ bool ControlServer::respondAll(const std::vector<std::string> &lines, const Emit
 
 json ControlServer::handle(std::string_view line) {
     RequestLine read = RequestLine::parse(line);
-    if (read.tooDeep)
-        return failureReply(RequestLine::tooDeepText);
+    if (const char *unreadable = read.unreadableText())
+        return failureReply(unreadable);
     return handleRequest(std::move(read.request));
 }
 
@@ -168,8 +178,8 @@ json ControlServer::handleCommand(json request, const std::string &cmd) {
 
 void ControlServer::handleAsync(std::string_view line, Completion completion) {
     RequestLine read = RequestLine::parse(line);
-    if (read.tooDeep) {
-        completion(failureReply(RequestLine::tooDeepText));
+    if (const char *unreadable = read.unreadableText()) {
+        completion(failureReply(unreadable));
         return;
     }
     handleAsyncRequest(std::move(read.request), std::move(completion));
@@ -193,6 +203,10 @@ void ControlServer::handleAsyncCommand(json request, const std::string &cmd,
         return;
     }
     CommandEditor *target = admission.target;
+    if (CommandSets::isFileCommand(cmd) && FileCommands::isCloudScope(request)) {
+        files_.startCloud(request, cmd, std::move(completion));
+        return;
+    }
     if (dispatcher_->startImageCommand(request, cmd, completion))
         return;
     if (needsEditor(cmd) && !target) {

@@ -5,6 +5,7 @@
 #include "document/library/HistoryStore.h"
 #include "foundation/Localization.h"
 #include "foundation/LocalizationTables.h"
+#include "panels/island/IslandFrame.h"
 #include "panels/island/IslandPanel.h"
 #include "panels/island/WidgetProtocol.h"
 #include "platform/DebugLog.h"
@@ -368,8 +369,14 @@ void IslandBridge::handle(const WidgetMessage &command) {
     if (action == "tab.show") {
         if (command.rect && command.rect->size() == 4) {
             const std::vector<double> &r = *command.rect;
-            // The host's screen coordinates are the root window's here: y grows downwards.
-            panel_->show(QRectF(r[0], r[1], r[2], r[3]));
+            // The host's screen coordinates are the root window's here: y grows downwards. The
+            // panel is allocated at this size, so it is held to the screens.
+            if (const auto frame = IslandFrame::clamped(QRectF(r[0], r[1], r[2], r[3]),
+                                                        IslandFrame::screenGeometries()))
+                panel_->show(*frame);
+            else
+                DebugLog::log("island: tab.show ignored: its rect is not finite or no screen "
+                              "is attached");
         }
         return;
     }

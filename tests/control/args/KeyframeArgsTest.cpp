@@ -136,5 +136,19 @@ TEST(KeyframeArgs, EntriesCarryTheirValuesAndEasing) {
     EXPECT_FALSE(entries[2].ease);
 }
 
+// JSON sent as text may nest without bound inside a request that is itself shallow: a text of
+// 200,000 brackets is refused as the wrong type, never built into a tree that is then copied one
+// stack frame per level.
+TEST(KeyframeArgs, DeeplyNestedJsonTextIsRefusedNotCopied) {
+    const std::string deep = std::string(200000, '[') + std::string(200000, ']');
+    const std::string deepObject = std::string(200000, '{') + std::string(200000, '}');
+    const std::string list = " must be an array of {t, params:{\xE2\x80\xA6}} objects";
+    const json keys = deep;
+    EXPECT_EQ(failure([&] { parseKeyEntries(&keys, "keys"); }), "keys" + list);
+    const json params = json::array({{{"t", 0}, {"params", deepObject}}});
+    EXPECT_EQ(failure([&] { parseKeyEntries(&params, "keys"); }),
+              "keys[0].params must be an object {key: value, \xE2\x80\xA6}");
+}
+
 } // namespace
 } // namespace pictavo

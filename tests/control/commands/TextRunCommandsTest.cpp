@@ -63,6 +63,10 @@ TEST_F(TextRunCommandsTest, SetTextRunsReadsEveryRunBeforeTheCanvasChecksCoverag
                   "italic?}]; pass [] to clear"},
         {"not json", "runs must be an array of run objects [{len, size?, color?, weight?, "
                      "italic?}]; pass [] to clear"},
+        // Nested far too deep to read: refused as text, never built into a tree and copied.
+        {std::string(200000, '[') + std::string(200000, ']'),
+         "runs must be an array of run objects [{len, size?, color?, weight?, italic?}]; pass "
+         "[] to clear"},
         {json::array({{{"len", 5}}, 3}),
          "runs entries must be objects: [{len, size?, color?, weight?, italic?}]"},
         {json::array({{{"size", 20}}}), "each run needs len (UTF-16 units)"},

@@ -1,5 +1,6 @@
 #include "control/commands/VideoLoadCommands.h"
 #include "FakeCommandHost.h"
+#include "FifoTrap.h"
 #include "TestMovie.h"
 #include "control/commands/VideoLoadProbe.h"
 #include "video/model/VideoProjectStore.h"
@@ -85,6 +86,30 @@ TEST(ProbeOpenableVideo, TellsWhatCannotBeOpenedAsVideo) {
     if (p.waitForFinished(60000) && p.exitCode() == 0) {
         EXPECT_EQ(probeOpenableVideo(sound),
                   "no video track in tone.m4a — not a file this app can open as video");
+    }
+}
+
+// "openVideo" promises an answer: a FIFO (or a device) in place of a movie, a GIF or a blank
+// project is refused before any decoder opens it, which would wait for a writer.
+TEST(ProbeOpenableVideo, AFifoOrADeviceIsRefusedWithoutWaitingForAWriter) {
+    test::FifoTrap movie("clip.mp4"), gif("anim.gif"), project("Blank.pvvproj");
+    ASSERT_TRUE(movie.made() && gif.made() && project.made());
+    struct Case {
+        test::FifoTrap *trap;
+        fs::path path;
+        std::string expected;
+    };
+    const Case cases[] = {
+        {&movie, movie.path(), "cannot open clip.mp4: it is not a regular file"},
+        {&gif, gif.path(), "cannot open anim.gif: it is not a regular file"},
+        {&project, project.path(), "cannot open Blank.pvvproj: it is not a regular file"},
+        {&movie, "/dev/zero", "cannot open zero: it is not a regular file"},
+    };
+    for (const Case &c : cases) {
+        std::optional<std::string> problem;
+        EXPECT_TRUE(c.trap->returnsWithoutAWriter([&] { problem = probeOpenableVideo(c.path); }))
+            << c.path;
+        EXPECT_EQ(problem, c.expected) << c.path;
     }
 }
 

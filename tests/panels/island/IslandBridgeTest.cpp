@@ -6,6 +6,7 @@
 #include "foundation/Localization.h"
 #include "foundation/Settings.h"
 #include "panels/island/IslandBridge.h"
+#include "panels/island/IslandFrame.h"
 #include "panels/island/IslandPanel.h"
 #include "platform/DebugLog.h"
 #include "platform/NotificationCenter.h"
@@ -335,9 +336,21 @@ TEST_F(IslandBridgeTest, CommandsReachTheirCallsAndNothingElse) {
     }
     EXPECT_EQ(panel.shows, 0);
 
+    // The frame is held to the screens: above the top it comes down to it; a size past them
+    // shrinks to theirs, so the panel is never allocated at what the host names.
+    QRect screens;
+    for (const QRect &s : IslandFrame::screenGeometries())
+        screens = screens.united(s);
+    ASSERT_GE(screens.width(), 650);
+    ASSERT_GE(screens.height(), 420);
     sendAndSettle(host, command(R"("actionId":"tab.show","rect":[10,-20.5,640,420])"));
     EXPECT_EQ(panel.shows, 1);
-    EXPECT_EQ(panel.frame, QRectF(10, -20.5, 640, 420));
+    EXPECT_EQ(panel.frame, QRectF(10, screens.top(), 640, 420));
+    sendAndSettle(host, command(R"("actionId":"tab.show","rect":[0,0,1e9,1e9])"));
+    EXPECT_EQ(panel.shows, 2);
+    EXPECT_EQ(panel.frame, QRectF(screens));
+    sendAndSettle(host, command(R"("actionId":"tab.show","rect":[0,0,1e400,10])"));
+    EXPECT_EQ(panel.shows, 2) << "a number past a double is no frame";
     sendAndSettle(host, command(R"("actionId":"tab.hide")"));
     EXPECT_FALSE(panel.showing);
     EXPECT_TRUE(host.linesWithin(100).empty()); // no "widget.tabDismissed" for the host's hide

@@ -86,6 +86,23 @@ root.mainloop()
 """
 
 
+def root_size():
+    info = subprocess.run(["xwininfo", "-root"], capture_output=True, text=True).stdout
+    field = {}
+    for line in info.splitlines():
+        key, _, value = line.strip().partition(":")
+        field[key] = value.strip()
+    return [int(field["Width"]), int(field["Height"])]
+
+
+def resident_mib(pid):
+    with open("/proc/%d/status" % pid) as status:
+        for line in status:
+            if line.startswith("VmRSS:"):
+                return int(line.split()[1]) // 1024
+    return 0
+
+
 def mapped(name):
     info = subprocess.run(["xwininfo", "-name", name], capture_output=True, text=True).stdout
     return "IsViewable" in info
@@ -161,6 +178,25 @@ def main():
         told = dismissals(conn, buffered, 1.5)
         if told != 0:
             return fail("%d dismissals after the host's hide" % told)
+        # A hostile size: the tab is held to the screen, and the program's memory with it (the
+        # fade's off-screen image is the tab's size; 1e9 square once went past 5 GB).
+        screen = root_size()
+        before = resident_mib(runner.pid)
+        conn.sendall(b'{"v":1,"type":"widget.command","app":"x","actionId":"tab.show",'
+                     b'"rect":[0,0,1e9,1e9]}\n')
+        if not wait_for(lambda: tab_frame() == [0, 0, screen[0], screen[1]], 5):
+            return fail("a 1e9 square tab is not held to the %r screen: %r" % (screen, tab_frame()))
+        time.sleep(0.5)
+        grown = resident_mib(runner.pid) - before
+        if os.environ.get("PICTAVO_NOTCH_SHOT"):
+            subprocess.run(["import", "-window", "root", os.environ["PICTAVO_NOTCH_SHOT"]],
+                           check=False)
+        if grown > 300:
+            return fail("showing the held tab took %d MiB" % grown)
+        conn.sendall(b'{"v":1,"type":"widget.command","app":"x","actionId":"tab.hide"}\n')
+        if not wait_for(lambda: tab_frame() is None, 3):
+            return fail("tab.hide left the held tab open")
+        print("ok   a 1e9 square tab was held to the screen (%d MiB more)" % max(grown, 0))
         other = subprocess.Popen([sys.executable, "-c", OTHER_WINDOW], stderr=subprocess.DEVNULL)
         try:
             if not wait_for(lambda: mapped("notch other"), 5):
