@@ -26,12 +26,13 @@ class VideoTrack;
 // A bake of the edited video into a new file of the save folder: an H.264 movie (QuickTime or
 // MPEG-4, as asked) of all the canvas shows over the base (clips, stills, the tail, transitions
 // at cuts, the grade, video and GIF objects, annotations, framing) with its mixed sound, or a
-// looping GIF of the same without sound. A frame the canvas would draw as the bare decoded
-// picture (nothing over it, no framing, grade or transition) goes to the encoder as decoded,
-// with none of the round trip through R'G'B' that would cost it colour accuracy and time. A job stepped by the event loop, a frame a step, on the GUI thread: it
-// borrows the editor's live canvas and track. The file is written in the temporary folder and
-// moved in under a new name only when it is whole, so a failure or a cancel leaves no file
-// anywhere; the canvas's videoBaseGap and videoObjectFrames are reset on every way out.
+// looping GIF of the same without sound. A job stepped by the event loop, a frame a step, on the
+// GUI thread: it borrows the editor's live canvas and track. The file is written in the
+// temporary folder and moved in under a new name only when it is whole, so a failure or a cancel
+// leaves no file anywhere; the canvas's videoBaseGap and videoObjectFrames are reset on every
+// way out. A frame the canvas would draw as the bare decoded picture (nothing over it, no
+// framing, grade or transition) goes to the encoder as decoded, with none of the round trip
+// through R'G'B' that costs colour accuracy and time.
 class VideoCanvasBake : public QObject {
 public:
     enum class Kind { movie, gif };
