@@ -8,6 +8,7 @@ extern "C" {
 #include <libavcodec/avcodec.h>
 #include <libavformat/avformat.h>
 #include <libavutil/channel_layout.h>
+#include <libavutil/dict.h>
 }
 
 #include <algorithm>
@@ -279,7 +280,8 @@ bool flushToDisk(const std::filesystem::path &path) {
 std::optional<AudioMixer::MuxError> AudioMixer::mux(const std::filesystem::path &video,
                                                     const std::filesystem::path &into,
                                                     const std::vector<InputParameters> &parameters,
-                                                    double duration) const {
+                                                    double duration,
+                                                    MovieContainer container) const {
     const auto setup = [](std::string text) { return MuxError{true, std::move(text)}; };
     const auto failed = [](std::string text) { return MuxError{false, std::move(text)}; };
     const auto unreadable = [](const Unreadable &u) {
@@ -308,8 +310,9 @@ std::optional<AudioMixer::MuxError> AudioMixer::mux(const std::filesystem::path 
     s.temp = tempBeside(into);
     if (s.temp.empty())
         return setup("cannot create a file beside " + into.string());
-    if ((r = avformat_alloc_output_context2(&s.out, nullptr, "mov", s.temp.c_str())) < 0)
-        return setup("no QuickTime muxer: " + avError(r));
+    const char *muxer = movieMuxerName(container);
+    if ((r = avformat_alloc_output_context2(&s.out, nullptr, muxer, s.temp.c_str())) < 0)
+        return setup(std::string("no ") + muxer + " muxer: " + avError(r));
     AVStream *outVideo = avformat_new_stream(s.out, nullptr);
     if (!outVideo || avcodec_parameters_copy(outVideo->codecpar, inVideo->codecpar) < 0)
         return setup("cannot add the video stream");
@@ -352,7 +355,12 @@ std::optional<AudioMixer::MuxError> AudioMixer::mux(const std::filesystem::path 
         return setup("out of memory");
     if ((r = avio_open(&s.out->pb, s.temp.c_str(), AVIO_FLAG_WRITE)) < 0)
         return setup("cannot open " + s.temp.string() + ": " + avError(r));
-    if ((r = avformat_write_header(s.out, nullptr)) < 0)
+    AVDictionary *muxerOptions = nullptr;
+    if (*movieMuxerFlags(container))
+        av_dict_set(&muxerOptions, "movflags", movieMuxerFlags(container), 0);
+    r = avformat_write_header(s.out, &muxerOptions);
+    av_dict_free(&muxerOptions);
+    if (r < 0)
         return setup("cannot write the movie's header: " + avError(r));
 
     // The encoder's packets go straight to the file.

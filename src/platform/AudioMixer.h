@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/MovieContainer.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
@@ -99,14 +101,14 @@ public:
         // The input whose sound could not be read, if that was it.
         std::filesystem::path unreadable = {};
     };
-    // Writes `into` (a QuickTime file, replaced atomically) from the picture of `video`, copied
-    // packet for packet, and, when any track has a segment, the mix of 0 … duration encoded to
-    // AAC at 48 kHz stereo. None on success. A track whose file can no longer be read fails it
-    // before anything is written, rather than writing a movie with that sound missing.
+    // Writes `into` (a file of `container`, replaced atomically) from the picture of `video`,
+    // copied packet for packet, and, when any track has a segment, the mix of 0 … duration
+    // encoded to AAC at 48 kHz stereo. None on success. A track whose file can no longer be read
+    // fails it before anything is written, rather than writing a movie with that sound missing.
     std::optional<MuxError> mux(const std::filesystem::path &video,
                                 const std::filesystem::path &into,
-                                const std::vector<InputParameters> &parameters,
-                                double duration) const;
+                                const std::vector<InputParameters> &parameters, double duration,
+                                MovieContainer container = MovieContainer::quickTime) const;
 
 private:
     struct Track {

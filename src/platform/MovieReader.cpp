@@ -1,6 +1,7 @@
 #include "platform/MovieReader.h"
 
 #include "platform/LazyLibrary.h"
+#include "platform/MovieColor.h"
 #include "platform/MovieFrameTime.h"
 #include "platform/MovieStreamFacts.h"
 #include "platform/UserFileRead.h"
@@ -248,6 +249,10 @@ std::optional<QImage> MovieReader::frameAt(double seconds, int maxSide, std::str
         movieReaderFail(error, "cannot convert the picture");
         return std::nullopt;
     }
+    // The frame's own matrix and range (swscale's default reads every picture as limited-range
+    // BT.601, which shifts the colours of HD movies).
+    if (MovieColor::isYUV(format))
+        MovieColor::of(f).readInto(d->scaler);
     // The scaler's vector code writes whole blocks and may run past the end of a row: it writes
     // into a padded buffer of its own, and the picture is copied out of it.
     const int stride = FFALIGN(out.width() * 4, 64);

@@ -1,6 +1,7 @@
 #include "platform/MovieRewrap.h"
 
 #include "platform/LazyLibrary.h"
+#include "platform/MovieContainer.h"
 
 extern "C" {
 #include <libavcodec/avcodec.h>
@@ -56,7 +57,8 @@ bool rewrap(const std::filesystem::path &movie, const std::filesystem::path &tar
         return fail(error, "cannot read the streams of " + movie.string() + ": " + avError(r));
 
     AVFormatContext *rawOut = nullptr;
-    r = avformat_alloc_output_context2(&rawOut, nullptr, m4v ? "ipod" : "mp4", target.c_str());
+    const MovieContainer container = m4v ? MovieContainer::m4v : MovieContainer::mpeg4;
+    r = avformat_alloc_output_context2(&rawOut, nullptr, movieMuxerName(container), target.c_str());
     std::unique_ptr<AVFormatContext, OutputDeleter> out(rawOut);
     if (r < 0 || !out)
         return fail(error, "no MPEG-4 muxer: " + avError(r));
@@ -86,7 +88,7 @@ bool rewrap(const std::filesystem::path &movie, const std::filesystem::path &tar
     if ((r = avio_open(&out->pb, target.c_str(), AVIO_FLAG_WRITE)) < 0)
         return fail(error, "cannot create " + target.string() + ": " + avError(r));
     AVDictionary *options = nullptr;
-    av_dict_set(&options, "movflags", "+faststart", 0);
+    av_dict_set(&options, "movflags", movieMuxerFlags(container), 0);
     r = avformat_write_header(out.get(), &options);
     av_dict_free(&options);
     if (r < 0)

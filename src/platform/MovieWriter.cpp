@@ -1,11 +1,13 @@
 #include "platform/MovieWriter.h"
 
 #include "platform/LazyLibrary.h"
+#include "platform/MovieColor.h"
 
 extern "C" {
 #include <libavcodec/avcodec.h>
 #include <libavformat/avformat.h>
 #include <libavutil/channel_layout.h>
+#include <libavutil/dict.h>
 #include <libavutil/error.h>
 #include <libavutil/log.h>
 #include <libavutil/mathematics.h>
@@ -38,7 +40,7 @@ bool movieWriterFail(std::string *error, const std::string &text) {
 // many threads as there are processors: on one thread, converting a 1080p frame took a third of
 // the time a frame may take at 30 fps, and the encoder thread fell behind on a busy machine.
 SwsContext *movieWriterScaler(int srcWidth, int srcHeight, int dstWidth, int dstHeight,
-                              AVPixelFormat dstFormat) {
+                              AVPixelFormat dstFormat, const MovieColor &colour) {
     SwsContext *s = sws_alloc_context();
     if (!s)
         return nullptr;
@@ -50,7 +52,7 @@ SwsContext *movieWriterScaler(int srcWidth, int srcHeight, int dstWidth, int dst
     av_opt_set_int(s, "dst_format", dstFormat, 0);
     av_opt_set_int(s, "sws_flags", SWS_BILINEAR, 0);
     av_opt_set_int(s, "threads", 0, 0);
-    if (sws_init_context(s, nullptr, nullptr) < 0) {
+    if (sws_init_context(s, nullptr, nullptr) < 0 || !colour.writeFrom(s)) {
         sws_freeContext(s);
         return nullptr;
     }
@@ -89,6 +91,7 @@ struct MovieWriter::Impl {
     SwsContext *scaler = nullptr;
     int scalerWidth = 0, scalerHeight = 0;
     MovieWriter::Codec codec = MovieWriter::Codec::h264;
+    MovieColor colour;
     AVRational frameDuration{1, 30}; // seconds, the video time base
     std::int64_t lastIndex = -1;
     std::int64_t frames = 0;
@@ -181,9 +184,11 @@ std::unique_ptr<MovieWriter> MovieWriter::open(const std::filesystem::path &path
         movieWriterFail(error, "no movie can have that size");
         return nullptr;
     }
-    int r = avformat_alloc_output_context2(&m.format, nullptr, "mov", path.c_str());
+    const char *muxer = movieMuxerName(o.container);
+    int r = avformat_alloc_output_context2(&m.format, nullptr, muxer, path.c_str());
     if (r < 0 || !m.format) {
-        movieWriterFail(error, "the QuickTime muxer is missing: " + movieWriterAvError(r));
+        movieWriterFail(error, std::string("the ") + muxer +
+                                   " muxer is missing: " + movieWriterAvError(r));
         return nullptr;
     }
     const AVCodec *encoder = nullptr;
@@ -215,6 +220,8 @@ std::unique_ptr<MovieWriter> MovieWriter::open(const std::filesystem::path &path
     m.video->pix_fmt = pixelFormat;
     m.video->time_base = m.frameDuration;
     m.video->framerate = AVRational{fpsNum, fpsDen};
+    m.colour = MovieColor::forOutput(height);
+    m.colour.tag(m.video);
     // As many encoder threads as the encoder finds processors for (its own rule). libavcodec's
     // default is one, and a single thread cannot encode a 1080p screen at 30 fps on a busy
     // machine: frames waited for it and were dropped.
@@ -240,6 +247,7 @@ std::unique_ptr<MovieWriter> MovieWriter::open(const std::filesystem::path &path
     m.videoFrame->format = pixelFormat;
     m.videoFrame->width = width;
     m.videoFrame->height = height;
+    m.colour.tag(m.videoFrame);
     if (av_frame_get_buffer(m.videoFrame, 0) < 0) {
         movieWriterFail(error, "no memory for a picture");
         return nullptr;
@@ -282,7 +290,12 @@ std::unique_ptr<MovieWriter> MovieWriter::open(const std::filesystem::path &path
         movieWriterFail(error, "cannot create " + path.string() + ": " + movieWriterAvError(r));
         return nullptr;
     }
-    if ((r = avformat_write_header(m.format, nullptr)) < 0) {
+    AVDictionary *muxerOptions = nullptr;
+    if (*movieMuxerFlags(o.container))
+        av_dict_set(&muxerOptions, "movflags", movieMuxerFlags(o.container), 0);
+    r = avformat_write_header(m.format, &muxerOptions);
+    av_dict_free(&muxerOptions);
+    if (r < 0) {
         movieWriterFail(error, "cannot write the movie header: " + movieWriterAvError(r));
         return nullptr;
     }
@@ -304,6 +317,42 @@ bool MovieWriter::writeFrame(const QImage &image, Time time, std::string *error)
     return d->writePicture(image, pts, error);
 }
 
+bool MovieWriter::takesDirectly(const AVFrame *picture) const {
+    if (!picture || picture->format != d->video->pix_fmt || picture->width != d->video->width ||
+        picture->height != d->video->height || !picture->data[0])
+        return false;
+    const MovieColor colour = MovieColor::of(picture);
+    return colour.matrix == d->colour.matrix && colour.range == d->colour.range;
+}
+
+bool MovieWriter::writeFrame(const AVFrame *picture, Time time, std::string *error) {
+    if (time.scale <= 0 || time.scale > INT_MAX)
+        return movieWriterFail(error, "a presentation time needs a positive scale");
+    if (!takesDirectly(picture))
+        return movieWriterFail(error, "the picture is not in the movie's own form");
+    std::lock_guard lock(d->mutex);
+    if (d->finished)
+        return movieWriterFail(error, "the movie is already finished");
+    const std::int64_t pts = av_rescale_q_rnd(time.value, AVRational{1, int(time.scale)},
+                                              d->frameDuration, AV_ROUND_NEAR_INF);
+    if (pts <= d->lastIndex)
+        return false;
+    AVFrame *ref = av_frame_clone(picture);
+    if (!ref)
+        return movieWriterFail(error, "no memory for a picture");
+    ref->pts = pts;
+    // The decoder's picture types would make the encoder copy the source's key frames.
+    ref->pict_type = AV_PICTURE_TYPE_NONE;
+    d->colour.tag(ref);
+    const bool ok = d->encode(d->video, d->videoStream, ref, error);
+    av_frame_free(&ref);
+    if (!ok)
+        return false;
+    d->lastIndex = pts;
+    ++d->frames;
+    return true;
+}
+
 bool MovieWriter::Impl::writePicture(const QImage &image, std::int64_t pts, std::string *error) {
     if (finished)
         return movieWriterFail(error, "the movie is already finished");
@@ -317,7 +366,7 @@ bool MovieWriter::Impl::writePicture(const QImage &image, std::int64_t pts, std:
     if (!scaler || scalerWidth != source.width() || scalerHeight != source.height()) {
         sws_freeContext(scaler);
         scaler = movieWriterScaler(source.width(), source.height(), video->width, video->height,
-                                   video->pix_fmt);
+                                   video->pix_fmt, colour);
         scalerWidth = source.width();
         scalerHeight = source.height();
         if (!scaler)

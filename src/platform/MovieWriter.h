@@ -1,16 +1,22 @@
 #pragma once
 
+#include "platform/MovieContainer.h"
+
 #include <QImage>
 #include <cstdint>
 #include <filesystem>
 #include <memory>
 #include <string>
 
+struct AVFrame;
+
 namespace pictavo {
 
-// Writes a QuickTime movie with an optional AAC sound track. The picture is H.264 (libx264
-// through libavcodec, yuv420p) or ProRes 4444 with alpha (prores_ks, yuva444p10le). Frames come
-// in any size and are scaled to the movie's; H.264 sides are made even (4:2:0 needs them so).
+// Writes a QuickTime or MPEG-4 movie with an optional AAC sound track. The picture is H.264
+// (libx264 through libavcodec, yuv420p) or ProRes 4444 with alpha (prores_ks, yuva444p10le),
+// coded and tagged as MovieColor::forOutput says for its height (BT.709 from 720 lines up, BT.601
+// below, limited range). Frames come in any size and are scaled to the movie's; H.264 sides are
+// made even (4:2:0 needs them so).
 // Video frames and sound may arrive from two threads: every call holds the writer's lock. The
 // file is complete only after `finish()` wrote the trailer.
 class MovieWriter {
@@ -27,6 +33,7 @@ public:
         int fps = 30;
         int fpsBase = 1;
         Codec codec = Codec::h264;
+        MovieContainer container = MovieContainer::quickTime;
         bool audio = false;
         int sampleRate = 48000;
         int channels = 2;
@@ -53,6 +60,12 @@ public:
     // One picture at a presentation time, put on the nearest frame of the movie's rate; dropped
     // as above when that frame is at or before the last written one.
     bool writeFrame(const QImage &image, Time time, std::string *error);
+    // Whether a decoded picture can be encoded as it is, with no conversion: the movie's pixel
+    // format and size, coded with the matrix and range the movie is written with.
+    bool takesDirectly(const AVFrame *picture) const;
+    // A decoded picture that takesDirectly, encoded as it is at a presentation time (put on the
+    // nearest frame and dropped as writeFrame does); it is referenced, not copied.
+    bool writeFrame(const AVFrame *picture, Time time, std::string *error);
     // Interleaved float samples in -1...1, `frames` of them per channel, appended after the last.
     bool writeAudio(const float *samples, int frames, std::string *error);
     // Flushes both encoders and writes the trailer. Nothing can be written afterwards.

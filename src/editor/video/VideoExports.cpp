@@ -7,6 +7,7 @@
 #include "foundation/Localization.h"
 #include "foundation/Toast.h"
 #include "platform/DebugLog.h"
+#include "platform/MovieContainer.h"
 #include "platform/NotificationCenter.h"
 #include "platform/Workspace.h"
 #include "video/export/VideoCanvasExport.h"
@@ -200,8 +201,20 @@ std::optional<QString> VideoExports::fileDialog(QWidget *window, const QString &
     QFileDialog dialog(window, title, suggested);
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setWindowModality(Qt::WindowModal);
-    if (!folder) {
-        dialog.setNameFilter(QStringLiteral("QuickTime (*.mov)"));
+    if (!folder && movieContainerOfExtension(ext.toStdString())) {
+        // Each movie file the export writes, the suggested one first; a name typed without an
+        // extension takes the chosen filter's.
+        const QString mpeg4 = QStringLiteral("MPEG-4 (*.mp4)");
+        const QString quickTime = QStringLiteral("QuickTime (*.mov)");
+        const bool mov = ext.compare(QStringLiteral("mov"), Qt::CaseInsensitive) == 0;
+        dialog.setNameFilters(mov ? QStringList{quickTime, mpeg4} : QStringList{mpeg4, quickTime});
+        dialog.setDefaultSuffix(mov ? QStringLiteral("mov") : QStringLiteral("mp4"));
+        QObject::connect(&dialog, &QFileDialog::filterSelected, &dialog,
+                         [&dialog, quickTime](const QString &filter) {
+                             dialog.setDefaultSuffix(filter == quickTime ? QStringLiteral("mov")
+                                                                         : QStringLiteral("mp4"));
+                         });
+    } else if (!folder) {
         dialog.setDefaultSuffix(ext);
     }
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
@@ -254,19 +267,28 @@ void VideoExports::exportBakedVideo() {
     VideoTrack *track = hooks_.track ? hooks_.track() : nullptr;
     if (!track || running() || (hooks_.progressShown && hooks_.progressShown()))
         return;
-    const fs::path suggested = ImageSaver::directory() / ImageSaver::filename("mov");
+    // MPEG-4 is the movie file of the Linux desktop (browsers and every player take it); the
+    // dialog offers QuickTime beside it.
+    const fs::path suggested = ImageSaver::directory() / ImageSaver::filename("mp4");
     const auto chosenText =
-        chooseSavePath(QString::fromStdString(suggested.string()), QStringLiteral("mov"),
+        chooseSavePath(QString::fromStdString(suggested.string()), QStringLiteral("mp4"),
                        LE(QStringLiteral("動画に書き出す")), false);
     track = hooks_.track ? hooks_.track() : nullptr; // the dialog ran the event loop
     if (!chosenText || chosenText->isEmpty() || !track || running())
         return;
-    const fs::path chosen = chosenText->toStdString();
+    // The name says the container; a name that names none gets the MPEG-4 extension, never a
+    // QuickTime file under another format's name.
+    fs::path chosen = chosenText->toStdString();
+    const std::optional<MovieContainer> container =
+        movieContainerOfExtension(chosen.extension().string());
+    if (!container)
+        chosen = ExportPlacement::withExtension(chosen, "mp4");
     track->pause();
     if (hooks_.showProgress)
         hooks_.showProgress(std::nullopt);
     VideoBakeRequest request = hooks_.request ? hooks_.request() : VideoBakeRequest{};
     request.fps = 30;
+    request.container = container.value_or(MovieContainer::mpeg4);
     begin();
     QElapsedTimer started;
     started.start();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/MovieContainer.h"
 #include "video/export/VideoObjectInfo.h"
 #include "video/model/AudioClip.h"
 #include "video/model/VideoClip.h"
@@ -19,6 +20,8 @@ struct VideoBakeRequest {
     // The movie only: the audio clips as they take part in the mix, and the cuts' transitions.
     std::vector<AudioClip> audioClips = {};
     std::vector<VideoTransition> transitions = {};
+    // The movie's file: QuickTime unless the destination asks for MPEG-4.
+    MovieContainer container = MovieContainer::quickTime;
     // The GIF only: the widest it gets (never enlarged), and a part of the output timeline
     // (seconds, either order).
     int maxWidth = 480;

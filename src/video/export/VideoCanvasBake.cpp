@@ -1,6 +1,8 @@
 #include "video/export/VideoCanvasBake.h"
 
 #include "canvas/CanvasView.h"
+#include "canvas/card/CardBody.h"
+#include "canvas/render/CanvasRenderer.h"
 #include "document/library/ImageSaver.h"
 #include "foundation/Localization.h"
 #include "platform/DebugLog.h"
@@ -71,6 +73,23 @@ std::optional<std::pair<int, int>> movieRate(double fps) {
         return std::nullopt;
     const int g = std::gcd(num, 1000);
     return std::pair{num / g, 1000 / g};
+}
+
+// Whether two pictures of one size differ by at most `tolerance` in every channel (the drawn
+// one may be of another 32-bit format).
+bool sameImage(const QImage &a, const QImage &b, int tolerance) {
+    if (a.size() != b.size())
+        return false;
+    const QImage x = a.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    const QImage y = b.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    for (int row = 0; row < x.height(); ++row) {
+        const auto *p = reinterpret_cast<const std::uint8_t *>(x.constScanLine(row));
+        const auto *q = reinterpret_cast<const std::uint8_t *>(y.constScanLine(row));
+        for (int i = 0; i < x.width() * 4; ++i)
+            if (std::abs(int(p[i]) - int(q[i])) > tolerance)
+                return false;
+    }
+    return true;
 }
 
 } // namespace
@@ -169,12 +188,16 @@ void VideoCanvasBake::beginMovie() {
                  !(request_.audioClips.empty() && (track.isGIF || track.isBlank));
     transitionsAllowed_ = passed <= 1;
 
-    picture_ = workingFile(".mov");
+    // The frames are written into the movie's own container when no mix follows; a mix copies
+    // them into it.
+    const MovieContainer written = audioStep_ ? MovieContainer::quickTime : request_.container;
+    picture_ = workingFile(written == MovieContainer::quickTime ? ".mov" : ".mp4");
     MovieWriter::Options options;
     options.width = size_.width();
     options.height = size_.height();
     options.fps = rate->first;
     options.fpsBase = rate->second;
+    options.container = written;
     std::string error;
     movie_ = MovieWriter::open(picture_, options, &error);
     if (!movie_)
@@ -258,24 +281,88 @@ std::optional<QImage> VideoCanvasBake::sourceFrame(const BakeSchedule::Frame &f)
             image = VideoTransitionCompositor::frameForSourceTime(
                 track.timeline, [&track](double s) { return track.frameAccurate(s); },
                 request_.transitions, f.t);
-        // Forward segments of a movie read in decoding order; reversed ones, GIF and blank
-        // bases and turned sources seek each frame.
-        if (!image && !f.reversed && !track.isGIF && !track.isBlank && track.srcTransformIdentity) {
-            if (readerSegment_ != std::pair{f.clip, f.segment}) {
-                readerSegment_ = {f.clip, f.segment};
-                const auto seg =
-                    schedule_.clips[std::size_t(f.clip)].keptSegments()[std::size_t(f.segment)];
-                reader_ = SequentialFrameReader::make(track.url, seg.first, seg.second);
-                if (reader_)
-                    reader_->zeroCopy = true;
-            }
-            if (reader_)
-                image = reader_->frame(f.t);
-        }
+        if (!image)
+            if (SequentialFrameReader *reader = segmentReader(f))
+                image = reader->frame(f.t);
     }
     if (!image)
         image = track.frameAccurate(f.t);
     return track.applyColorAdjust(image ? *image : *opening_);
+}
+
+SequentialFrameReader *VideoCanvasBake::segmentReader(const BakeSchedule::Frame &f) {
+    const VideoTrack &track = *track_;
+    // Forward segments of a movie read in decoding order; reversed ones, GIF and blank bases and
+    // turned sources seek each frame.
+    if (kind_ != Kind::movie || f.tail || f.still || f.reversed || track.isGIF || track.isBlank ||
+        !track.srcTransformIdentity)
+        return nullptr;
+    if (readerSegment_ != std::pair{f.clip, f.segment}) {
+        readerSegment_ = {f.clip, f.segment};
+        const auto seg =
+            schedule_.clips[std::size_t(f.clip)].keptSegments()[std::size_t(f.segment)];
+        reader_ = SequentialFrameReader::make(track.url, seg.first, seg.second);
+        if (reader_)
+            reader_->zeroCopy = true;
+    }
+    return reader_.get();
+}
+
+bool VideoCanvasBake::drawsFrameBare(const BakeSchedule::Frame &f) const {
+    const VideoTrack &track = *track_;
+    CanvasView &canvas = *canvas_;
+    if (direct_ == Direct::no || !request_.objects.empty() || !track.color.isNeutral() ||
+        canvas.viewState().videoBaseGap)
+        return false;
+    if (transitionsAllowed_ &&
+        VideoTransitionCompositor::window(track.timeline.removedRanges, request_.transitions, f.t))
+        return false;
+    // The picture alone, filling the whole canvas.
+    const CanvasDocument &doc = canvas.document();
+    const BGLayout layout = doc.layout();
+    if (!CardBody::drawsPlainPicture(doc) || !(layout.canvas.width() > 0) ||
+        std::abs(layout.image.left()) > 1e-6 || std::abs(layout.image.top()) > 1e-6 ||
+        std::abs(layout.image.width() - layout.canvas.width()) > 1e-6 ||
+        std::abs(layout.image.height() - layout.canvas.height()) > 1e-6)
+        return false;
+    for (const Annotation &a : doc.annotations())
+        if (CanvasRenderer::visibleAt(a, f.t))
+            return false;
+    return true;
+}
+
+bool VideoCanvasBake::writeDirectly(const BakeSchedule::Frame &f, std::string *error,
+                                    bool *failed) {
+    *failed = false;
+    if (kind_ != Kind::movie || !drawsFrameBare(f))
+        return false;
+    SequentialFrameReader *reader = segmentReader(f);
+    AVFramePtr decoded = reader ? reader->decoded(f.t) : nullptr;
+    if (!decoded || decoded->width != size_.width() || decoded->height != size_.height() ||
+        !movie_->takesDirectly(decoded.get()))
+        return false;
+    if (direct_ == Direct::unknown) {
+        // Once: the canvas's own drawing of this frame must be the frame itself, or whatever the
+        // checks above missed (a crop, a setting drawn over it) is drawn as before.
+        CanvasView &canvas = *canvas_;
+        const std::optional<QImage> frame = reader->frame(f.t);
+        const std::optional<QImage> drawn =
+            frame ? canvas.renderVideoFrame(f.t, *frame) : std::nullopt;
+        direct_ = frame && drawn && sameImage(*frame, *drawn, 2) ? Direct::yes : Direct::no;
+        if (direct_ == Direct::no) {
+            DebugLog::log("VideoCanvasBake movie: the canvas draws more than the bare frame; "
+                          "every frame is drawn");
+            return false;
+        }
+    }
+    const auto rate = *movieRate(request_.fps);
+    if (!movie_->writeFrame(decoded.get(), MovieWriter::Time{written_ * rate.second, rate.first},
+                            error)) {
+        *failed = !error->empty();
+        return false;
+    }
+    ++written_;
+    return true;
 }
 
 void VideoCanvasBake::step() {
@@ -286,6 +373,12 @@ void VideoCanvasBake::step() {
     const std::int64_t j = kept_[next_++];
     const BakeSchedule::Frame &f = schedule_.frames[std::size_t(j)];
     CanvasView &canvas = *canvas_;
+    std::string directError;
+    bool directFailed = false;
+    if (writeDirectly(f, &directError, &directFailed))
+        return reportProgress();
+    if (directFailed)
+        return finish(failed("frame: " + directError, exportFailed()));
     const std::optional<QImage> base = sourceFrame(f);
     if (f.tail || f.still)
         reader_.reset(), readerSegment_ = {-1, -1};
@@ -318,6 +411,10 @@ void VideoCanvasBake::step() {
             }
         }
     }
+    reportProgress();
+}
+
+void VideoCanvasBake::reportProgress() {
     if (progress_) {
         const double whole =
             kind_ == Kind::movie ? double(schedule_.plannedCount) : double(kept_.size());
@@ -378,15 +475,16 @@ void VideoCanvasBake::mixSound() {
         base.baseMuted = base.baseMuted || clip.reversed || clip.isStill();
     }
     const double dur = VideoCanvasExport::audioDuration(base.timeline);
-    mixed_ = workingFile(".mov");
+    mixed_ = workingFile(request_.container == MovieContainer::quickTime ? ".mov" : ".mp4");
     mixing_ = true;
     // The mix decodes and encodes the whole sound: off the GUI thread, which keeps drawing.
     QPointer<VideoCanvasBake> self(this);
     Dispatch::background([self, video = picture_, into = mixed_, base = std::move(base), dur,
-                          clips = request_.audioClips]() {
+                          clips = request_.audioClips, container = request_.container]() {
         std::optional<VideoCanvasExportFail> fail;
         try {
-            VideoCanvasExport::muxAudio(video, into, base, base.timeline.trimIn, dur, clips);
+            VideoCanvasExport::muxAudio(video, into, base, base.timeline.trimIn, dur, clips,
+                                        container);
         } catch (const VideoCanvasExportFail &e) {
             fail = e;
         }
@@ -406,7 +504,7 @@ void VideoCanvasBake::mixSound() {
 }
 
 void VideoCanvasBake::placeIntoSaveFolder(const fs::path &file) {
-    const char *ext = kind_ == Kind::movie ? "mov" : "gif";
+    const char *ext = kind_ == Kind::movie ? movieExtension(request_.container) : "gif";
     std::optional<fs::path> url = ImageSaver::moveIntoSaveFolder(file, ext);
     if (!url)
         return finish(failed(

@@ -23,13 +23,16 @@ class SequentialFrameReader;
 class VideoObjectCompositor;
 class VideoTrack;
 
-// A bake of the edited video into a new file of the save folder: an H.264 QuickTime movie of
-// all the canvas shows over the base (clips, stills, the tail, transitions at cuts, the grade,
-// video and GIF objects, annotations, framing) with its mixed sound, or a looping GIF of the
-// same without sound. A job stepped by the event loop, a frame a step, on the GUI thread: it
-// borrows the editor's live canvas and track. The file is written in the temporary folder and
-// moved in under a new name only when it is whole, so a failure or a cancel leaves no file
-// anywhere; the canvas's videoBaseGap and videoObjectFrames are reset on every way out.
+// A bake of the edited video into a new file of the save folder: an H.264 movie (QuickTime or
+// MPEG-4, as asked) of all the canvas shows over the base (clips, stills, the tail, transitions
+// at cuts, the grade, video and GIF objects, annotations, framing) with its mixed sound, or a
+// looping GIF of the same without sound. A job stepped by the event loop, a frame a step, on the
+// GUI thread: it borrows the editor's live canvas and track. The file is written in the
+// temporary folder and moved in under a new name only when it is whole, so a failure or a cancel
+// leaves no file anywhere; the canvas's videoBaseGap and videoObjectFrames are reset on every
+// way out. A frame the canvas would draw as the bare decoded picture (nothing over it, no
+// framing, grade or transition) goes to the encoder as decoded, with none of the round trip
+// through R'G'B' that costs colour accuracy and time.
 class VideoCanvasBake : public QObject {
 public:
     enum class Kind { movie, gif };
@@ -67,6 +70,10 @@ private:
     void beginGIF();
     void step();
     std::optional<QImage> sourceFrame(const BakeSchedule::Frame &f);
+    SequentialFrameReader *segmentReader(const BakeSchedule::Frame &f);
+    bool drawsFrameBare(const BakeSchedule::Frame &f) const;
+    bool writeDirectly(const BakeSchedule::Frame &f, std::string *error, bool *failed);
+    void reportProgress();
     void endFrames();
     void mixSound();
     void finish(Outcome outcome);
@@ -90,6 +97,9 @@ private:
     std::optional<QImage> stillOf_; // the graded still of clip stillClip_
     int stillClip_ = -1;
     std::unique_ptr<SequentialFrameReader> reader_;
+    // Whether frames the canvas draws bare go to the encoder as decoded: unknown until the first
+    // such frame is drawn both ways and compared.
+    enum class Direct { unknown, yes, no } direct_ = Direct::unknown;
     std::pair<int, int> readerSegment_{-1, -1};
     std::unique_ptr<VideoObjectCompositor> compositor_;
     std::unique_ptr<MovieWriter> movie_;

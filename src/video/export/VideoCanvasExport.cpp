@@ -141,10 +141,11 @@ VideoCanvasExport::addAudioTracks(AudioMixer &to, const BaseSound &source, doubl
 void VideoCanvasExport::muxAudio(const std::filesystem::path &video,
                                  const std::filesystem::path &into, const BaseSound &source,
                                  double trimIn, double dur,
-                                 const std::vector<AudioClip> &audioClips) {
+                                 const std::vector<AudioClip> &audioClips,
+                                 MovieContainer container) {
     AudioMixer mixer;
     const auto parameters = addAudioTracks(mixer, source, trimIn, dur, audioClips);
-    const auto error = mixer.mux(video, into, parameters, dur);
+    const auto error = mixer.mux(video, into, parameters, dur, container);
     if (!error)
         return;
     DebugLog::log("VideoCanvasExport: muxAudio: " + error->text);

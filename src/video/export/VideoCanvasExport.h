@@ -78,11 +78,13 @@ public:
     addAudioTracks(AudioMixer &to, const BaseSound &source, double trimIn, double dur,
                    const std::vector<AudioClip> &audioClips);
 
-    // Writes `into` from the written picture at `video` (copied, not encoded again) and the mix
-    // of 0 … dur. Throws Fail; the file at `video` is left to the caller.
+    // Writes `into`, a file of `container`, from the written picture at `video` (copied, not
+    // encoded again) and the mix of 0 … dur. Throws Fail; the file at `video` is left to the
+    // caller.
     static void muxAudio(const std::filesystem::path &video, const std::filesystem::path &into,
                          const BaseSound &source, double trimIn, double dur,
-                         const std::vector<AudioClip> &audioClips);
+                         const std::vector<AudioClip> &audioClips,
+                         MovieContainer container = MovieContainer::quickTime);
 
     // The mix report of output time from … to (to below 0: the end), measured on exactly the
     // mix the export writes: "ok", "from", "to", "sources", then either "silent" or "peak",

@@ -1,6 +1,6 @@
 #include "video/sources/BGRAConverter.h"
 
-#include "video/sources/YUVMatrix.h"
+#include "platform/MovieColor.h"
 
 extern "C" {
 #include <libavutil/buffer.h>
@@ -13,23 +13,6 @@ extern "C" {
 namespace pictavo {
 
 namespace {
-
-// swscale's name for the frame's matrix.
-int swsMatrixOf(const AVFrame *f) {
-    switch (yuvMatrixOf(f)) {
-    case YUVMatrix::BT601:
-        return SWS_CS_ITU601;
-    case YUVMatrix::BT709:
-        return SWS_CS_ITU709;
-    case YUVMatrix::FCC:
-        return SWS_CS_FCC;
-    case YUVMatrix::SMPTE240M:
-        return SWS_CS_SMPTE240M;
-    case YUVMatrix::BT2020:
-        return SWS_CS_BT2020;
-    }
-    return SWS_CS_DEFAULT;
-}
 
 // A converter of w × h frames of `format` to BGRA of the same size that works on as many
 // threads as there are processors (a 1080p frame is too much work for one at 30 fps).
@@ -63,11 +46,6 @@ void premultiply(AVFrame *bgra) {
                 p[c] = uint8_t((p[c] * a + 127) / 255);
         }
     }
-}
-
-bool isYUV(AVPixelFormat format) {
-    const AVPixFmtDescriptor *desc = av_pix_fmt_desc_get(format);
-    return desc && !(desc->flags & AV_PIX_FMT_FLAG_RGB) && desc->nb_components >= 3;
 }
 
 } // namespace
@@ -121,11 +99,9 @@ AVFramePtr BGRAConverter::convert(const AVFrame *src) {
     }
     if (!scaler_)
         return nullptr;
-    if (isYUV(srcFormat)) {
+    if (MovieColor::isYUV(srcFormat)) {
         // The frame's own matrix and range: a wrong matrix shifts every colour.
-        const int *coefficients = sws_getCoefficients(swsMatrixOf(src));
-        sws_setColorspaceDetails(scaler_, coefficients, yuvFullRange(src) ? 1 : 0,
-                                 sws_getCoefficients(SWS_CS_DEFAULT), 1, 0, 1 << 16, 1 << 16);
+        MovieColor::of(src).readInto(scaler_);
     }
     uint8_t *planes[4] = {out->data[0], nullptr, nullptr, nullptr};
     const int strides[4] = {stride, 0, 0, 0};

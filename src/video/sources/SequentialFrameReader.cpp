@@ -52,7 +52,7 @@ std::unique_ptr<SequentialFrameReader> SequentialFrameReader::make(const std::fi
     return reader;
 }
 
-std::optional<QImage> SequentialFrameReader::frame(double t) {
+bool SequentialFrameReader::advance(double t) {
     Impl &i = *d;
     // A time that is no number reads nothing further.
     const double horizon = std::isnan(t) ? -INFINITY : t + tolerance;
@@ -81,7 +81,18 @@ std::optional<QImage> SequentialFrameReader::frame(double t) {
         }
         i.lastPB = Timed{pts, std::move(f)};
     }
-    if (!i.lastPB)
+    return i.lastPB.has_value();
+}
+
+AVFramePtr SequentialFrameReader::decoded(double t) {
+    if (!advance(t))
+        return nullptr;
+    return AVFramePtr(av_frame_clone(d->lastPB->frame.get()));
+}
+
+std::optional<QImage> SequentialFrameReader::frame(double t) {
+    Impl &i = *d;
+    if (!advance(t))
         return std::nullopt;
     if (i.lastCG && i.lastCG->first == i.lastPB->pts)
         return i.lastCG->second;

@@ -6,7 +6,7 @@
 #include <memory>
 #include <optional>
 
-struct AVFrame;
+#include "video/sources/BGRAConverter.h"
 
 namespace pictavo {
 
@@ -38,6 +38,11 @@ public:
     // the last frame; none before the first frame or when the range holds none.
     std::optional<QImage> frame(double t);
 
+    // The decoded frame showing at source time t, as frame(t) picks it, as it came from the
+    // decoder (its own pixel format and colour tags, no conversion): a new reference, null when
+    // frame(t) would give none. The two may be asked in turn with times that never decrease.
+    AVFramePtr decoded(double t);
+
     // The presentation time of the frame frame(at) returned last (tests and diagnostics).
     std::optional<double> shownTime() const;
 
@@ -52,6 +57,8 @@ public:
 
 private:
     SequentialFrameReader();
+    // Decodes up to the frame showing at t; false when there is none.
+    bool advance(double t);
     struct Impl;
     std::unique_ptr<Impl> d;
 };

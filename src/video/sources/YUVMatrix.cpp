@@ -1,5 +1,7 @@
 #include "video/sources/YUVMatrix.h"
 
+#include "platform/MovieColor.h"
+
 extern "C" {
 #include <libavutil/frame.h>
 #include <libavutil/pixfmt.h>
@@ -8,35 +10,23 @@ extern "C" {
 namespace pictavo {
 
 YUVMatrix yuvMatrixOf(const AVFrame *f) {
-    switch (f->colorspace) {
+    switch (MovieColor::of(f).matrix) {
     case AVCOL_SPC_BT709:
         return YUVMatrix::BT709;
     case AVCOL_SPC_FCC:
         return YUVMatrix::FCC;
-    case AVCOL_SPC_BT470BG:
-    case AVCOL_SPC_SMPTE170M:
-        return YUVMatrix::BT601;
     case AVCOL_SPC_SMPTE240M:
         return YUVMatrix::SMPTE240M;
     case AVCOL_SPC_BT2020_NCL:
     case AVCOL_SPC_BT2020_CL:
         return YUVMatrix::BT2020;
     default:
-        return f->height >= 720 ? YUVMatrix::BT709 : YUVMatrix::BT601;
+        return YUVMatrix::BT601;
     }
 }
 
 bool yuvFullRange(const AVFrame *f) {
-    switch (f->format) {
-    case AV_PIX_FMT_YUVJ420P:
-    case AV_PIX_FMT_YUVJ422P:
-    case AV_PIX_FMT_YUVJ444P:
-    case AV_PIX_FMT_YUVJ440P:
-    case AV_PIX_FMT_YUVJ411P:
-        return true;
-    default:
-        return f->color_range == AVCOL_RANGE_JPEG;
-    }
+    return MovieColor::of(f).isFullRange();
 }
 
 std::array<float, 9> yuvToRGB(YUVMatrix matrix, bool fullRange) {

@@ -11,10 +11,9 @@ namespace pictavo {
 // way. Internal to src/video.
 enum class YUVMatrix { BT601, BT709, FCC, SMPTE240M, BT2020 };
 
-// The frame's tagged matrix. An untagged frame is taken as BT.709 from 720 lines up and BT.601
-// below, as players do.
+// The frame's matrix as MovieColor reads it (an untagged one guessed from the frame's height).
 YUVMatrix yuvMatrixOf(const AVFrame *frame);
-// Full-range ("JPEG") samples: by the frame's range tag or its pixel format.
+// Full-range ("JPEG") samples, as MovieColor reads them.
 bool yuvFullRange(const AVFrame *frame);
 
 // The 3 × 3 matrix (row by row) taking samples read as 0 … 1 (a byte over 255), less

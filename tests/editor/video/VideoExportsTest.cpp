@@ -152,6 +152,37 @@ TEST_F(VideoExportFlow, TheMovieExportStoresItsRecordOnlyAfterTheDoneDialogClose
     EXPECT_FALSE(VideoExports::running());
 }
 
+TEST_F(VideoExportFlow, TheChosenNameSaysTheMoviesContainer) {
+    ASSERT_TRUE(openBlank());
+    AnnotationEditor::shellHooks().questionShown = [](QMessageBox &box) {
+        QTest::keyClick(&box, Qt::Key_Escape);
+    };
+    const struct {
+        const char *chosen;
+        MovieContainer container;
+        const char *placed; // where the movie ends up
+    } cases[] = {
+        {"a.mp4", MovieContainer::mpeg4, "a.mp4"}, {"b.MOV", MovieContainer::quickTime, "b.MOV"},
+        {"c.m4v", MovieContainer::m4v, "c.m4v"},   {"d.avi", MovieContainer::mpeg4, "d.mp4"},
+        {"e", MovieContainer::mpeg4, "e.mp4"},
+    };
+    int n = 0;
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.chosen);
+        chosen = dir.filePath(c.chosen);
+        exports().exportBakedVideo();
+        ASSERT_TRUE(fake.completion);
+        EXPECT_EQ(fake.request.container, c.container);
+        auto completion = std::move(fake.completion);
+        fake.completion = {};
+        completion({.url = rendered("Pictavo " + std::to_string(++n) + "." +
+                                    movieExtension(c.container))});
+        const nlohmann::json status = VideoExports::status();
+        EXPECT_EQ(status["path"], dir.filePath(c.placed).toStdString());
+        EXPECT_TRUE(fs::exists(dir.filePath(c.placed).toStdString()));
+    }
+}
+
 TEST_F(VideoExportFlow, OneExportAtATimeAcrossTheApplication) {
     ASSERT_TRUE(openBlank());
     EXPECT_EQ(exports().debugStartVideoBake(std::nullopt), (nlohmann::json{{"ok", true}}));
