@@ -128,6 +128,8 @@ constexpr L10nEntry deEntries[] = {
      "Tastenkürzel funktionieren systemweit, solange die App läuft. Wähle Kombinationen, die nicht "
      "mit Linux oder anderen Apps kollidieren. Esc bricht ab, Backspace entfernt."},
     {"shortcut.stolen", "Zuweisung von „%@“ wurde entfernt."},
+    {"shortcut.heldElsewhere", "%@ wird von einem anderen Programm verwendet"},
+    {"shortcut.heldElsewhereRow", "Von anderem Programm belegt"},
     {"shot.fileFormat", "Dateiformat"},
     {"shot.includeCursor", "Zeiger in Screenshots einbeziehen"},
     {"shot.freezeScreen", "Bildschirm bei Bereichsaufnahme einfrieren"},

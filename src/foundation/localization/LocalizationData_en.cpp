@@ -127,6 +127,8 @@ constexpr L10nEntry enEntries[] = {
     {"shortcut.footer", "Shortcuts work system-wide while the app is running. Choose combinations "
                         "that don't clash with Linux or other apps. Esc cancels, Backspace removes."},
     {"shortcut.stolen", "Removed the assignment of “%@”."},
+    {"shortcut.heldElsewhere", "%@ is used by another program"},
+    {"shortcut.heldElsewhereRow", "Used by another program"},
     {"shot.fileFormat", "File format"},
     {"shot.includeCursor", "Include cursor in screenshots"},
     {"shot.freezeScreen", "Freeze screen during area capture"},

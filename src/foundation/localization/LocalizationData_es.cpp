@@ -129,6 +129,8 @@ constexpr L10nEntry esEntries[] = {
      "Los atajos funcionan en todo el sistema mientras la app está abierta. Elige combinaciones "
      "que no choquen con Linux ni con otras apps. Esc cancela, Backspace elimina."},
     {"shortcut.stolen", "Se ha quitado la asignación de «%@»."},
+    {"shortcut.heldElsewhere", "%@ lo está usando otro programa"},
+    {"shortcut.heldElsewhereRow", "En uso por otro programa"},
     {"shot.fileFormat", "Formato de archivo"},
     {"shot.includeCursor", "Incluir el puntero en las capturas"},
     {"shot.freezeScreen", "Congelar la pantalla al capturar un área"},

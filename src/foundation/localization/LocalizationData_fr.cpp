@@ -129,6 +129,8 @@ constexpr L10nEntry frEntries[] = {
                         "ouverte. Choisissez des combinaisons qui n’entrent pas en conflit avec "
                         "Linux ou d’autres apps. Esc annule, Backspace supprime."},
     {"shortcut.stolen", "L’attribution de « %@ » a été supprimée."},
+    {"shortcut.heldElsewhere", "%@ est utilisé par un autre programme"},
+    {"shortcut.heldElsewhereRow", "Utilisé par un autre programme"},
     {"shot.fileFormat", "Format de fichier"},
     {"shot.includeCursor", "Inclure le pointeur dans les captures d’écran"},
     {"shot.freezeScreen", "Figer l’écran pendant la capture d’une zone"},

@@ -129,6 +129,8 @@ constexpr L10nEntry itEntries[] = {
      "Le scorciatoie funzionano in tutto il sistema mentre l’app è in esecuzione. Scegli "
      "combinazioni che non siano in conflitto con Linux o con altre app. Esc annulla, Backspace rimuove."},
     {"shortcut.stolen", "Assegnazione di “%@” rimossa."},
+    {"shortcut.heldElsewhere", "%@ è usato da un altro programma"},
+    {"shortcut.heldElsewhereRow", "Usato da un altro programma"},
     {"shot.fileFormat", "Formato file"},
     {"shot.includeCursor", "Includi il cursore negli screenshot"},
     {"shot.freezeScreen", "Blocca lo schermo durante la cattura di un’area"},

@@ -128,6 +128,8 @@ constexpr L10nEntry jaEntries[] = {
      "ショートカットはアプリの起動中、システム全体で使えます。Linux "
      "や他のアプリと重ならない組み合わせを選んでください。Esc でキャンセル、Backspace で削除。"},
     {"shortcut.stolen", "「%@」の割り当てを解除しました"},
+    {"shortcut.heldElsewhere", "%@ は別のプログラムが使用しています"},
+    {"shortcut.heldElsewhereRow", "別のプログラムが使用中"},
     {"shot.fileFormat", "ファイル形式"},
     {"shot.includeCursor", "スクリーンショットにカーソルを含める"},
     {"shot.freezeScreen", "範囲キャプチャ中は画面を静止"},

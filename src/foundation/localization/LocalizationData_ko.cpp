@@ -127,6 +127,8 @@ constexpr L10nEntry koEntries[] = {
     {"shortcut.footer", "단축키는 앱이 실행 중일 때 시스템 전체에서 작동합니다. Linux나 다른 앱과 "
                         "겹치지 않는 조합을 선택하세요. Esc 취소, Backspace 제거."},
     {"shortcut.stolen", "“%@”의 지정을 해제했습니다."},
+    {"shortcut.heldElsewhere", "%@ 키를 다른 프로그램이 사용 중입니다"},
+    {"shortcut.heldElsewhereRow", "다른 프로그램에서 사용 중"},
     {"shot.fileFormat", "파일 형식"},
     {"shot.includeCursor", "스크린샷에 커서 포함"},
     {"shot.freezeScreen", "영역 캡처 중 화면 정지"},

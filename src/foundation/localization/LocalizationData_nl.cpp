@@ -129,6 +129,8 @@ constexpr L10nEntry nlEntries[] = {
      "Sneltoetsen werken in het hele systeem zolang de app actief is. Kies combinaties die niet "
      "botsen met Linux of andere apps. Esc annuleert, Backspace verwijdert."},
     {"shortcut.stolen", "Toewijzing van ‘%@’ verwijderd."},
+    {"shortcut.heldElsewhere", "%@ wordt door een ander programma gebruikt"},
+    {"shortcut.heldElsewhereRow", "In gebruik door ander programma"},
     {"shot.fileFormat", "Bestandsformaat"},
     {"shot.includeCursor", "Aanwijzer tonen in schermafbeeldingen"},
     {"shot.freezeScreen", "Scherm bevriezen bij vastleggen van gebied"},

@@ -128,6 +128,8 @@ constexpr L10nEntry plEntries[] = {
      "Skróty działają w całym systemie, gdy aplikacja jest uruchomiona. Wybieraj kombinacje, które "
      "nie kolidują z Linuksem ani innymi aplikacjami. Esc anuluje, Backspace usuwa."},
     {"shortcut.stolen", "Usunięto przypisanie z akcji „%@”."},
+    {"shortcut.heldElsewhere", "%@ jest używany przez inny program"},
+    {"shortcut.heldElsewhereRow", "Używany przez inny program"},
     {"shot.fileFormat", "Format pliku"},
     {"shot.includeCursor", "Uwzględniaj kursor na zrzutach ekranu"},
     {"shot.freezeScreen", "Zamrażaj ekran podczas zrzutu obszaru"},

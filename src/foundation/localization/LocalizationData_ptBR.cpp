@@ -129,6 +129,8 @@ constexpr L10nEntry ptBREntries[] = {
      "Os atalhos funcionam em todo o sistema enquanto o app estiver aberto. Escolha combinações "
      "que não conflitem com o Linux ou outros apps. Esc cancela, Backspace remove."},
     {"shortcut.stolen", "A atribuição de “%@” foi removida."},
+    {"shortcut.heldElsewhere", "%@ está sendo usado por outro programa"},
+    {"shortcut.heldElsewhereRow", "Em uso por outro programa"},
     {"shot.fileFormat", "Formato de arquivo"},
     {"shot.includeCursor", "Incluir cursor nas capturas de tela"},
     {"shot.freezeScreen", "Congelar tela durante a captura de área"},

@@ -129,6 +129,8 @@ constexpr L10nEntry trEntries[] = {
      "Kısayollar, uygulama çalışırken sistemin her yerinde çalışır. Linux veya diğer uygulamalarla "
      "çakışmayan kombinasyonlar seçin. Esc iptal eder, Backspace kaldırır."},
     {"shortcut.stolen", "“%@” eyleminin ataması kaldırıldı."},
+    {"shortcut.heldElsewhere", "%@ başka bir program tarafından kullanılıyor"},
+    {"shortcut.heldElsewhereRow", "Başka bir program kullanıyor"},
     {"shot.fileFormat", "Dosya biçimi"},
     {"shot.includeCursor", "Ekran görüntülerine imleci dahil et"},
     {"shot.freezeScreen", "Alan yakalarken ekranı dondur"},

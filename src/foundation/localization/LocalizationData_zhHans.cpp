@@ -126,6 +126,8 @@ constexpr L10nEntry zhHansEntries[] = {
     {"shortcut.footer", "应用运行期间，快捷键在整个系统中生效。请选择不与 Linux "
                         "或其他应用冲突的组合。Esc 取消，Backspace 移除。"},
     {"shortcut.stolen", "已移除“%@”的分配。"},
+    {"shortcut.heldElsewhere", "%@ 已被其他程序占用"},
+    {"shortcut.heldElsewhereRow", "已被其他程序占用"},
     {"shot.fileFormat", "文件格式"},
     {"shot.includeCursor", "截图中包含光标"},
     {"shot.freezeScreen", "区域截图时冻结屏幕"},

@@ -126,6 +126,8 @@ constexpr L10nEntry zhHantEntries[] = {
     {"shortcut.footer", "App 執行期間，快速鍵可在整個系統中使用。請選擇不會與 Linux 或其他 App "
                         "衝突的組合。Esc 取消，Backspace 移除。"},
     {"shortcut.stolen", "已移除「%@」的指定。"},
+    {"shortcut.heldElsewhere", "%@ 已被其他程式占用"},
+    {"shortcut.heldElsewhereRow", "已被其他程式占用"},
     {"shot.fileFormat", "檔案格式"},
     {"shot.includeCursor", "螢幕截圖包含游標"},
     {"shot.freezeScreen", "擷取範圍時凍結畫面"},
