@@ -154,7 +154,7 @@ constexpr L10nEntry deEntries[] = {
     {"rec.microphone", "Mikrofon aufzeichnen"},
     {"rec.highlightClicks", "Klicks hervorheben"},
     {"rec.showKeystrokes", "Tastenanschläge anzeigen"},
-    {"rec.showKeystrokesSub", "Erfordert die Berechtigung „Bedienungshilfen“"},
+    {"rec.showKeystrokesSub", "Funktioniert in X11-Sitzungen, nicht unter Wayland"},
     {"rec.gifFPS", "GIF-FPS"},
     {"rec.gifMaxWidth", "Maximale GIF-Breite"},
     {"shake.enable", "Maus schütteln, um das Menü anzuzeigen"},
@@ -242,7 +242,7 @@ constexpr L10nEntry deEntries[] = {
     {"perm.screenSub", "Erforderlich für Screenshots und Bildschirmaufzeichnungen"},
     {"perm.footer", "Wird nur für Aufnahmen verwendet. Auf einem Linux-Desktop mit X11 braucht die "
                     "Bildschirmaufnahme keine eigene Erlaubnis."},
-    {"perm.ax", "Bedienungshilfen"},
+    {"perm.ax", "Eingabesteuerung"},
     {"cheat.cat.file", "Dateien & Bereiche"},
     {"cheat.save", "Speichern (Videos speichern ihren Bearbeitungsstand)"},
     {"cheat.saveAs", "PNG speichern unter …"},

@@ -153,7 +153,7 @@ constexpr L10nEntry enEntries[] = {
     {"rec.microphone", "Record microphone"},
     {"rec.highlightClicks", "Highlight clicks"},
     {"rec.showKeystrokes", "Show keystrokes"},
-    {"rec.showKeystrokesSub", "Requires Accessibility permission"},
+    {"rec.showKeystrokesSub", "Works in X11 sessions, not on Wayland"},
     {"rec.gifFPS", "GIF FPS"},
     {"rec.gifMaxWidth", "GIF max width"},
     {"shake.enable", "Shake mouse to show menu"},
@@ -235,7 +235,7 @@ constexpr L10nEntry enEntries[] = {
     {"perm.screenSub", "Required to capture screenshots and record the screen"},
     {"perm.footer", "Used only for capturing. On a Linux desktop with X11, capturing the screen "
                     "needs no separate permission."},
-    {"perm.ax", "Accessibility"},
+    {"perm.ax", "Input control"},
     {"cheat.cat.file", "Files & Panels"},
     {"cheat.save", "Save (videos save their edit state)"},
     {"cheat.saveAs", "Save PNG as…"},

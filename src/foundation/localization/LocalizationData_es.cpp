@@ -155,7 +155,7 @@ constexpr L10nEntry esEntries[] = {
     {"rec.microphone", "Grabar micrófono"},
     {"rec.highlightClicks", "Resaltar clics"},
     {"rec.showKeystrokes", "Mostrar pulsaciones de teclas"},
-    {"rec.showKeystrokesSub", "Requiere el permiso de Accesibilidad"},
+    {"rec.showKeystrokesSub", "Funciona en sesiones X11, no en Wayland"},
     {"rec.gifFPS", "FPS del GIF"},
     {"rec.gifMaxWidth", "Ancho máximo del GIF"},
     {"shake.enable", "Agitar el ratón para mostrar el menú"},
@@ -246,7 +246,7 @@ constexpr L10nEntry esEntries[] = {
     {"perm.screenSub", "Necesario para hacer capturas de pantalla y grabar la pantalla"},
     {"perm.footer", "Solo se usa para capturar. En un escritorio Linux con X11, capturar la "
                     "pantalla no necesita ningún permiso aparte."},
-    {"perm.ax", "Accesibilidad"},
+    {"perm.ax", "Control de la entrada"},
     {"cheat.cat.file", "Archivos y paneles"},
     {"cheat.save", "Guardar (los vídeos guardan su estado de edición)"},
     {"cheat.saveAs", "Guardar PNG como…"},

@@ -155,7 +155,7 @@ constexpr L10nEntry frEntries[] = {
     {"rec.microphone", "Enregistrer le micro"},
     {"rec.highlightClicks", "Mettre en évidence les clics"},
     {"rec.showKeystrokes", "Afficher les frappes au clavier"},
-    {"rec.showKeystrokesSub", "Nécessite l’autorisation Accessibilité"},
+    {"rec.showKeystrokesSub", "Fonctionne dans les sessions X11, pas sous Wayland"},
     {"rec.gifFPS", "FPS du GIF"},
     {"rec.gifMaxWidth", "Largeur max. du GIF"},
     {"shake.enable", "Secouer la souris pour afficher le menu"},
@@ -248,7 +248,7 @@ constexpr L10nEntry frEntries[] = {
     {"perm.screenSub", "Nécessaire pour les captures d’écran et l’enregistrement de l’écran"},
     {"perm.footer", "Utilisé uniquement pour la capture. Sur un bureau Linux avec X11, capturer "
                     "l’écran ne demande aucune autorisation particulière."},
-    {"perm.ax", "Accessibilité"},
+    {"perm.ax", "Contrôle de la saisie"},
     {"cheat.cat.file", "Fichiers et panneaux"},
     {"cheat.save", "Enregistrer (les vidéos enregistrent leur état d’édition)"},
     {"cheat.saveAs", "Enregistrer le PNG sous…"},

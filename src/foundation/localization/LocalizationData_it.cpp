@@ -155,7 +155,7 @@ constexpr L10nEntry itEntries[] = {
     {"rec.microphone", "Registra il microfono"},
     {"rec.highlightClicks", "Evidenzia i clic"},
     {"rec.showKeystrokes", "Mostra i tasti premuti"},
-    {"rec.showKeystrokesSub", "Richiede l’autorizzazione Accessibilità"},
+    {"rec.showKeystrokesSub", "Funziona nelle sessioni X11, non su Wayland"},
     {"rec.gifFPS", "FPS GIF"},
     {"rec.gifMaxWidth", "Larghezza massima GIF"},
     {"shake.enable", "Scuoti il mouse per mostrare il menu"},
@@ -247,7 +247,7 @@ constexpr L10nEntry itEntries[] = {
     {"perm.screenSub", "Necessaria per catturare screenshot e registrare lo schermo"},
     {"perm.footer", "Usata solo per catturare. Su un desktop Linux con X11 la cattura dello "
                     "schermo non richiede un’autorizzazione a parte."},
-    {"perm.ax", "Accessibilità"},
+    {"perm.ax", "Controllo dell’input"},
     {"cheat.cat.file", "File e pannelli"},
     {"cheat.save", "Salva (per i video salva lo stato della modifica)"},
     {"cheat.saveAs", "Salva PNG come…"},

@@ -153,7 +153,7 @@ constexpr L10nEntry koEntries[] = {
     {"rec.microphone", "마이크 녹음"},
     {"rec.highlightClicks", "클릭 강조 표시"},
     {"rec.showKeystrokes", "키 입력 표시"},
-    {"rec.showKeystrokesSub", "손쉬운 사용 권한이 필요합니다"},
+    {"rec.showKeystrokesSub", "X11 세션에서 작동합니다(Wayland에서는 불가)"},
     {"rec.gifFPS", "GIF FPS"},
     {"rec.gifMaxWidth", "GIF 최대 너비"},
     {"shake.enable", "마우스를 흔들어 메뉴 보기"},
@@ -235,7 +235,7 @@ constexpr L10nEntry koEntries[] = {
     {"perm.screenSub", "스크린샷 캡처 및 화면 녹화에 필요합니다"},
     {"perm.footer", "캡처에만 사용됩니다. X11을 사용하는 Linux 데스크톱에서는 화면 캡처에 별도의 "
                     "권한이 필요하지 않습니다."},
-    {"perm.ax", "손쉬운 사용"},
+    {"perm.ax", "입력 제어"},
     {"cheat.cat.file", "파일 및 패널"},
     {"cheat.save", "저장 (동영상은 편집 상태를 저장)"},
     {"cheat.saveAs", "PNG로 다른 이름으로 저장…"},

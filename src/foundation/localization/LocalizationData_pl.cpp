@@ -154,7 +154,7 @@ constexpr L10nEntry plEntries[] = {
     {"rec.microphone", "Nagrywaj mikrofon"},
     {"rec.highlightClicks", "Wyróżniaj kliknięcia"},
     {"rec.showKeystrokes", "Pokazuj naciśnięcia klawiszy"},
-    {"rec.showKeystrokesSub", "Wymaga uprawnienia Dostępność"},
+    {"rec.showKeystrokesSub", "Działa w sesjach X11, nie w Wayland"},
     {"rec.gifFPS", "FPS GIF"},
     {"rec.gifMaxWidth", "Maks. szerokość GIF"},
     {"shake.enable", "Pokazuj menu po potrząśnięciu myszą"},
@@ -245,7 +245,7 @@ constexpr L10nEntry plEntries[] = {
     {"perm.screenSub", "Wymagane do robienia zrzutów i nagrywania ekranu"},
     {"perm.footer", "Używane tylko do przechwytywania. Na pulpicie Linux z X11 przechwytywanie "
                     "ekranu nie wymaga osobnego uprawnienia."},
-    {"perm.ax", "Dostępność"},
+    {"perm.ax", "Sterowanie wejściem"},
     {"cheat.cat.file", "Pliki i panele"},
     {"cheat.save", "Zapisz (wideo zapisuje stan edycji)"},
     {"cheat.saveAs", "Zapisz PNG jako…"},

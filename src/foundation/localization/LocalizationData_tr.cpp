@@ -155,7 +155,7 @@ constexpr L10nEntry trEntries[] = {
     {"rec.microphone", "Mikrofonu kaydet"},
     {"rec.highlightClicks", "Tıklamaları vurgula"},
     {"rec.showKeystrokes", "Tuş vuruşlarını göster"},
-    {"rec.showKeystrokesSub", "Erişilebilirlik izni gerektirir"},
+    {"rec.showKeystrokesSub", "X11 oturumlarında çalışır, Wayland’de çalışmaz"},
     {"rec.gifFPS", "GIF FPS"},
     {"rec.gifMaxWidth", "GIF azami genişliği"},
     {"shake.enable", "Fare sallanınca menüyü göster"},
@@ -245,7 +245,7 @@ constexpr L10nEntry trEntries[] = {
     {"perm.screenSub", "Ekran görüntüsü almak ve ekranı kaydetmek için gereklidir"},
     {"perm.footer", "Yalnızca yakalama için kullanılır. X11 kullanan bir Linux masaüstünde ekran "
                     "yakalama ayrı bir izin gerektirmez."},
-    {"perm.ax", "Erişilebilirlik"},
+    {"perm.ax", "Giriş denetimi"},
     {"cheat.cat.file", "Dosyalar ve Paneller"},
     {"cheat.save", "Kaydet (videolar düzenleme durumunu kaydeder)"},
     {"cheat.saveAs", "PNG’yi farklı kaydet…"},
