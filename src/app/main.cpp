@@ -37,6 +37,7 @@
 #include "kit/hosting/EditorKeyWindow.h"
 #include "platform/DebugLog.h"
 #include "platform/Dispatch.h"
+#include "platform/SystemInfo.h"
 #include "settings/SettingsHooks.h"
 #include "settings/SettingsWindow.h"
 
@@ -101,6 +102,8 @@ int main(int argc, char **argv) {
     timing.mark("qapp");
     QApplication::setApplicationName(QStringLiteral("Pictavo"));
     QApplication::setOrganizationDomain(QStringLiteral("zantrel.com"));
+    // The build's one version: what `--version`, About and the D-Bus peers read.
+    QApplication::setApplicationVersion(QString::fromStdString(pictavo::SystemInfo::appVersion()));
     // Qt has taken its own options (-platform, -display ...) out of the arguments by now: any
     // other option left is one this program does not know.
     const pictavo::CommandLine::Request request =
