@@ -1531,36 +1531,70 @@ constexpr Row kRows[] = {
         .tr = "İndirme başarısız oldu",
     },
     {
-        .ja = "このモデルはまだ配布されていません",
-        .en = "This model isn’t distributed yet",
-        .ko = "이 모델은 아직 배포되지 않았습니다",
-        .zhHans = "此模型尚未发布",
-        .zhHant = "此模型尚未發佈",
-        .de = "Dieses Modell wird noch nicht verteilt",
-        .fr = "Ce modèle n’est pas encore distribué",
-        .es = "Este modelo aún no se distribuye",
-        .ptBR = "Este modelo ainda não é distribuído",
-        .ru = "Эта модель пока не распространяется",
-        .it = "Questo modello non è ancora distribuito",
-        .nl = "Dit model wordt nog niet verspreid",
-        .pl = "Ten model nie jest jeszcze udostępniany",
-        .tr = "Bu model henüz dağıtılmıyor",
+        .ja = "%@ はダウンロードされていません",
+        .en = "%@ is not downloaded",
+        .ko = "%@ 모델이 다운로드되지 않았습니다",
+        .zhHans = "%@ 尚未下载",
+        .zhHant = "%@ 尚未下載",
+        .de = "%@ ist nicht heruntergeladen",
+        .fr = "%@ n’est pas téléchargé",
+        .es = "%@ no está descargado",
+        .ptBR = "%@ não foi baixado",
+        .ru = "%@ не загружена",
+        .it = "%@ non è stato scaricato",
+        .nl = "%@ is niet gedownload",
+        .pl = "%@ nie został pobrany",
+        .tr = "%@ indirilmedi",
     },
     {
-        .ja = "%@ は現在ダウンロードできません。Vision または IS-Net をお使いください。",
-        .en = "%@ is currently unavailable for download. Please use Vision or IS-Net.",
-        .ko = "%@은(는) 현재 다운로드할 수 없습니다. Vision 또는 IS-Net을 사용하세요.",
-        .zhHans = "%@ 目前无法下载。请使用 Vision 或 IS-Net。",
-        .zhHant = "%@ 目前無法下載。請使用 Vision 或 IS-Net。",
-        .de = "%@ kann derzeit nicht geladen werden. Bitte Vision oder IS-Net verwenden.",
-        .fr = "%@ n’est pas téléchargeable pour le moment. Utilisez Vision ou IS-Net.",
-        .es = "%@ no se puede descargar por ahora. Usa Vision o IS-Net.",
-        .ptBR = "%@ não está disponível para download no momento. Use Vision ou IS-Net.",
-        .ru = "%@ сейчас нельзя загрузить. Используйте Vision или IS-Net.",
-        .it = "%@ non è al momento scaricabile. Usa Vision o IS-Net.",
-        .nl = "%@ kan momenteel niet worden gedownload. Gebruik Vision of IS-Net.",
-        .pl = "%@ nie jest obecnie dostępny do pobrania. Użyj Vision lub IS-Net.",
-        .tr = "%@ şu anda indirilemiyor. Lütfen Vision veya IS-Net kullanın.",
+        .ja =
+            "モデルの入手先が設定されていないため、ダウンロードできません。設定 "
+            "PictavoMattingServer (または環境変数 PICTAVO_MATTING_SERVER) "
+            "に入手先のアドレスを入れてから、もう一度選んでください。それまでは「%@」が使えます。",
+        .en = "No model address is set, so it cannot be downloaded. Put the address in the "
+              "PictavoMattingServer setting (or the PICTAVO_MATTING_SERVER environment variable), "
+              "then choose it again. Until then, “%@” works without a download.",
+        .ko = "모델 주소가 설정되지 않아 다운로드할 수 없습니다. PictavoMattingServer 설정(또는 "
+              "PICTAVO_MATTING_SERVER 환경 변수)에 주소를 넣은 뒤 다시 선택하세요. 그때까지는 "
+              "“%@”을(를) 다운로드 없이 쓸 수 있습니다.",
+        .zhHans = "未设置模型地址，因此无法下载。请在 PictavoMattingServer 设置（或 "
+                  "PICTAVO_MATTING_SERVER "
+                  "环境变量）中填入地址，然后重新选择。在此之前可以使用无需下载的“%@”。",
+        .zhHant = "未設定模型位址，因此無法下載。請在 PictavoMattingServer 設定（或 "
+                  "PICTAVO_MATTING_SERVER "
+                  "環境變數）中填入位址，然後重新選擇。在此之前可使用無需下載的「%@」。",
+        .de = "Es ist keine Modelladresse festgelegt, daher kann es nicht heruntergeladen werden. "
+              "Trage die Adresse in die Einstellung PictavoMattingServer (oder die "
+              "Umgebungsvariable PICTAVO_MATTING_SERVER) ein und wähle es erneut. Bis dahin "
+              "funktioniert „%@“ ohne Download.",
+        .fr = "Aucune adresse de modèle n’est définie : il ne peut pas être téléchargé. Indiquez "
+              "l’adresse dans le réglage PictavoMattingServer (ou la variable d’environnement "
+              "PICTAVO_MATTING_SERVER), puis choisissez-le à nouveau. En attendant, « %@ » "
+              "fonctionne sans téléchargement.",
+        .es =
+            "No hay ninguna dirección de modelos, así que no se puede descargar. Pon la dirección "
+            "en el ajuste PictavoMattingServer (o la variable de entorno PICTAVO_MATTING_SERVER) y "
+            "vuelve a elegirlo. Mientras tanto, «%@» funciona sin descarga.",
+        .ptBR = "Nenhum endereço de modelos está definido, então ele não pode ser baixado. Coloque "
+                "o endereço na configuração PictavoMattingServer (ou na variável de ambiente "
+                "PICTAVO_MATTING_SERVER) e escolha-o de novo. Até lá, “%@” funciona sem download.",
+        .ru = "Адрес моделей не задан, поэтому загрузка невозможна. Укажите адрес в параметре "
+              "PictavoMattingServer (или в переменной окружения PICTAVO_MATTING_SERVER) и выберите "
+              "модель снова. До тех пор «%@» работает без загрузки.",
+        .it = "Nessun indirizzo dei modelli è impostato, quindi non può essere scaricato. "
+              "Inserisci l’indirizzo nell’impostazione PictavoMattingServer (o nella variabile "
+              "d’ambiente PICTAVO_MATTING_SERVER), poi sceglilo di nuovo. Nel frattempo “%@” "
+              "funziona senza download.",
+        .nl =
+            "Er is geen modeladres ingesteld, dus het kan niet worden gedownload. Zet het adres in "
+            "de instelling PictavoMattingServer (of de omgevingsvariabele PICTAVO_MATTING_SERVER) "
+            "en kies het opnieuw. Tot die tijd werkt ‘%@’ zonder download.",
+        .pl = "Nie ustawiono adresu modeli, więc nie można go pobrać. Wpisz adres w ustawieniu "
+              "PictavoMattingServer (lub zmiennej środowiskowej PICTAVO_MATTING_SERVER), a potem "
+              "wybierz go ponownie. Do tego czasu „%@” działa bez pobierania.",
+        .tr = "Model adresi ayarlanmadığı için indirilemiyor. Adresi PictavoMattingServer ayarına "
+              "(veya PICTAVO_MATTING_SERVER ortam değişkenine) girin, sonra yeniden seçin. O "
+              "zamana kadar “%@” indirme olmadan çalışır.",
     },
     // A keyframe's time (minutes:seconds) and its interpolation.
     {
@@ -16269,6 +16303,24 @@ constexpr Row kRows[] = {
         .nl = "Symbolen",
         .pl = "Symbole",
         .tr = "Semboller",
+    },
+    // Background removal menu: after a model that is not on this computer and has no download
+    // address (a click explains how to get it).
+    {
+        .ja = "未ダウンロード",
+        .en = "not downloaded",
+        .ko = "다운로드 안 됨",
+        .zhHans = "未下载",
+        .zhHant = "未下載",
+        .de = "nicht heruntergeladen",
+        .fr = "non téléchargé",
+        .es = "sin descargar",
+        .ptBR = "não baixado",
+        .ru = "не загружена",
+        .it = "non scaricato",
+        .nl = "niet gedownload",
+        .pl = "nie pobrano",
+        .tr = "indirilmedi",
     },
 };
 
