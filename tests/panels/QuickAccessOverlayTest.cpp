@@ -168,20 +168,23 @@ TEST_F(QuickAccessOverlayTest, MoviesAndAnimatedGIFsOpenInVideoMode) {
     };
     QImage first(64, 48, QImage::Format_RGB32);
     first.fill(Qt::blue);
-    const fs::path animated = folder / "two frames.gif";
-    {
-        // Two frames in one GIF, through the same writer the recorder's GIFs go through.
-        auto gif = GifWriter::open(animated, 8, 8, nullptr);
-        ASSERT_TRUE(gif);
-        for (QColor colour : {QColor(Qt::red), QColor(Qt::green)}) {
+    // GIFs of two frames and of one, through the same writer the recorder's GIFs go through.
+    auto writeGif = [](const fs::path &path, std::vector<QColor> colours) {
+        auto gif = GifWriter::open(path, 8, 8, nullptr);
+        if (!gif)
+            return false;
+        for (const QColor &colour : colours) {
             QImage frame(8, 8, QImage::Format_ARGB32);
             frame.fill(colour);
-            ASSERT_TRUE(gif->addFrame(frame, 0.1, nullptr));
+            if (!gif->addFrame(frame, 0.1, nullptr))
+                return false;
         }
-        ASSERT_TRUE(gif->finish(nullptr));
-    }
+        return gif->finish(nullptr);
+    };
+    const fs::path animated = folder / "two frames.gif";
+    ASSERT_TRUE(writeGif(animated, {Qt::red, Qt::green}));
     const fs::path stillGif = folder / "still.gif";
-    ASSERT_TRUE(first.save(QString::fromStdString(stillGif.string()), "GIF"));
+    ASSERT_TRUE(writeGif(stillGif, {Qt::blue}));
     const fs::path png = folder / "shot.png";
     ASSERT_TRUE(first.save(QString::fromStdString(png.string()), "PNG"));
     struct Case {
