@@ -66,11 +66,6 @@ int askQuestion(QWidget *parent, const QString &message, const QString &informat
 void AnnotationEditor::bringToFront() {
     state_.window.hideAfterFullScreenExit = false;
     window_->setWindowOpacity(1.0);
-    // A minimised window is unmapped: show() leaves it iconic, and the activation below would
-    // wait for a map that never comes. Leaving the minimised state maps it again (keeping a
-    // maximised or full-screen state).
-    if (window_->windowState() & Qt::WindowMinimized)
-        window_->setWindowState((window_->windowState() & ~Qt::WindowMinimized) | Qt::WindowActive);
     window_->show();
     window_->raise();
     window_->activateWindow();

@@ -11,7 +11,6 @@
 
 #include <QAbstractButton>
 #include <QApplication>
-#include <QGuiApplication>
 #include <QImage>
 #include <QMessageBox>
 #include <QProcess>
@@ -122,37 +121,6 @@ protected:
         p.waitForFinished(20000);
         return QString::fromUtf8(p.readAllStandardOutput()).trimmed();
     }
-};
-
-// The same on the real X server with a window manager: openbox when none runs yet.
-class EditorWindowManagerTest : public EditorWindowTest {
-protected:
-    void SetUp() override {
-        EditorWindowTest::SetUp();
-        if (QGuiApplication::platformName() != QLatin1String("xcb"))
-            GTEST_SKIP() << "needs a real X server (xcb)";
-        if (!wmRuns()) {
-            wm_.start(QStringLiteral("openbox"), {});
-            if (!wm_.waitForStarted(5000))
-                GTEST_SKIP() << "no window manager and openbox is not installed";
-            for (int i = 0; i < 100 && !wmRuns(); ++i)
-                QTest::qWait(50);
-            ASSERT_TRUE(wmRuns()) << "openbox did not take the screen";
-        }
-    }
-    void TearDown() override {
-        EditorWindowTest::TearDown();
-        if (wm_.state() != QProcess::NotRunning) {
-            wm_.terminate();
-            wm_.waitForFinished(3000);
-        }
-    }
-    static bool wmRuns() {
-        return run(QStringLiteral("xprop"),
-                   {QStringLiteral("-root"), QStringLiteral("_NET_SUPPORTING_WM_CHECK")})
-            .contains(QStringLiteral("window id"));
-    }
-    QProcess wm_;
 };
 
 } // namespace pictavo::test
