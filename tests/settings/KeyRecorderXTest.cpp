@@ -212,7 +212,6 @@ TEST(KeyRecorderX, PrintHeldByTheWindowManagerIsToldAndTakenOnceFreed) {
     QProcess openbox;
     openbox.start("openbox", {"--config-file", stockConfig});
     ASSERT_TRUE(openbox.waitForStarted(5000));
-    // Openbox grabs its keys once it manages the screen.
     ASSERT_TRUE(test::settingsWaitFor(
         [] {
             return test::settingsRun("xprop", {"-root", "_NET_SUPPORTING_WM_CHECK"})
@@ -224,8 +223,15 @@ TEST(KeyRecorderX, PrintHeldByTheWindowManagerIsToldAndTakenOnceFreed) {
     L10n::shared().setLanguage(AppLanguage::en);
     test::SettingsActionsSeen seen;
     Settings::shared().setShortcuts({{"captureArea", {KeyNames::printKey, 0}}});
-    HotKeyCenter::shared().applyAll();
-    EXPECT_TRUE(HotKeyCenter::shared().isRefused(ShortcutAction::captureArea));
+    // Openbox announces itself before it has read its key bindings: the grab is tried until
+    // openbox holds Print.
+    ASSERT_TRUE(test::settingsWaitFor(
+        [] {
+            HotKeyCenter::shared().applyAll();
+            return HotKeyCenter::shared().isRefused(ShortcutAction::captureArea);
+        },
+        8000))
+        << "openbox did not take Print";
     EXPECT_EQ(HotKeyCenter::shared().debugRegisteredCount(), 0);
     auto toastSaysHeld = [] {
         for (QWidget *p : Toast::panels())
