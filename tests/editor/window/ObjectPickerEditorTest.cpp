@@ -118,7 +118,12 @@ TEST_F(ObjectPickerEditor, TheSymbolTabIsNamedInTheInterfaceLanguage) {
         auto *e = new AnnotationEditor(shot(writeShot("picker-tabs.png")));
         ObjectPicker *picker = ObjectPicker::of(*e->canvas());
         ASSERT_TRUE(picker);
-        auto *tabs = e->window()->findChild<IV2Seg *>(QStringLiteral("objectCatSeg"));
+        e->selectTool(Tool::object);
+        settleEvents();
+        IV2Seg *tabs = nullptr;
+        for (QWidget *w : QApplication::allWidgets())
+            if (w->objectName() == QLatin1String("objectCatSeg") && w->window() == e->window())
+                tabs = dynamic_cast<IV2Seg *>(w);
         ASSERT_TRUE(tabs);
         EXPECT_EQ(tabs->label(3), QString::fromUtf8(c.symbols));
         e->closeForReal();
