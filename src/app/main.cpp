@@ -38,6 +38,7 @@
 #include "kit/hosting/EditorKeyWindow.h"
 #include "platform/DebugLog.h"
 #include "platform/Dispatch.h"
+#include "platform/SystemInfo.h"
 #include "settings/SettingsHooks.h"
 #include "settings/SettingsWindow.h"
 
@@ -118,6 +119,8 @@ int main(int argc, char **argv) {
     QApplication::setOrganizationDomain(QStringLiteral("zantrel.com"));
     // The installed desktop entry: Wayland compositors and docks match the windows to it.
     QGuiApplication::setDesktopFileName(QStringLiteral("com.zantrel.Pictavo"));
+    // The build's one version: what `--version`, About and the D-Bus peers read.
+    QApplication::setApplicationVersion(QString::fromStdString(pictavo::SystemInfo::appVersion()));
     // Qt has taken its own options (-platform, -display ...) out of the arguments by now: any
     // other option left is one this program does not know.
     const pictavo::CommandLine::Request request =

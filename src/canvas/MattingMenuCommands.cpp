@@ -112,11 +112,17 @@ void ensureModelInteractive(CanvasView &view, const std::string &model,
         return;
     }
     if (!s.isDownloadable || !s.isDownloadable(model)) {
+        // Nothing is downloaded without an address the user set: say so, how to get it, and
+        // which removal works meanwhile.
+        const std::optional<MattingServices::Model> builtIn = s.entry("vision");
         if (s.showUnavailable)
             s.showUnavailable(
-                view.window(), LE("このモデルはまだ配布されていません"),
-                LE("%@ は現在ダウンロードできません。Vision または IS-Net をお使いください。",
-                   LE(entry->name)));
+                view.window(), LE("%@ はダウンロードされていません", LE(entry->name)),
+                LE("モデルの入手先が設定されていないため、ダウンロードできません。設定 "
+                   "PictavoMattingServer (または環境変数 PICTAVO_MATTING_SERVER) "
+                   "に入手先のアドレスを入れてから、もう一度選んでください。それまでは「%@」が使"
+                   "えます。",
+                   builtIn ? LE(builtIn->name) : QStringLiteral("vision")));
         return;
     }
     if (!s.confirmDownload ||

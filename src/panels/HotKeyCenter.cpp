@@ -1,26 +1,42 @@
 #include "panels/HotKeyCenter.h"
 
+#include "foundation/Localization.h"
 #include "foundation/Settings.h"
+#include "foundation/Toast.h"
 #include "panels/HotKeyCenterActions.h"
+#include "platform/DebugLog.h"
 #include "platform/HotKeys.h"
 #include "platform/NotificationCenter.h"
+
+#include <QCoreApplication>
+#include <QTimer>
+#include <algorithm>
 
 namespace pictavo {
 
 HotKeyCenter &HotKeyCenter::shared() {
     static HotKeyCenter center(
-        Settings::shared(), Registrar{[](std::function<void(std::uint32_t)> fire) {
-                                          HotKeys::shared().setHandler(fire);
-                                      },
-                                      [](std::uint32_t id, const KeyCombo &c) {
-                                          return HotKeys::shared().add(id, c.keyCode, c.modifiers);
-                                      },
-                                      [](std::uint32_t id) { HotKeys::shared().remove(id); }});
+        Settings::shared(),
+        Registrar{
+            [](std::function<void(std::uint32_t)> fire) { HotKeys::shared().setHandler(fire); },
+            [](std::uint32_t id, const KeyCombo &c) {
+                return HotKeys::shared().add(id, c.keyCode, c.modifiers);
+            },
+            [](std::uint32_t id) { HotKeys::shared().remove(id); },
+            [](std::function<void()> retry) {
+                // X tells nobody when a grab is released: ask again.
+                QTimer::singleShot(retryIntervalMs, qApp, std::move(retry));
+            }});
     return center;
 }
 
 HotKeyCenter::HotKeyCenter(Settings &settings, Registrar registrar)
-    : settings_(settings), registrar_(std::move(registrar)) {}
+    : settings_(settings), registrar_(std::move(registrar)) {
+    onRefused = [](const KeyCombo &combo) {
+        Toast::show(L10n::shared().string("shortcut.heldElsewhere").replace("%@", combo.display()),
+                    3.0);
+    };
+}
 
 void HotKeyCenter::installHandlerIfNeeded() {
     if (handlerInstalled_)
@@ -36,6 +52,7 @@ void HotKeyCenter::applyAll() {
         registrar_.remove(id);
     refs_.clear();
     actions_.clear();
+    refused_.clear();
     const Settings::ShortcutMap map = settings_.shortcuts();
     for (ShortcutAction action : ShortcutActions::allCases) {
         auto it = map.find(std::string(ShortcutActions::rawValue(action)));
@@ -43,11 +60,63 @@ void HotKeyCenter::applyAll() {
             continue;
         // The id is used up before registering, so a refused registration still consumes it.
         const std::uint32_t id = nextID_++;
-        if (!registrar_.add(id, it->second))
+        if (!registrar_.add(id, it->second)) {
+            refused_[action] = it->second;
             continue;
+        }
         refs_[id] = it->second;
         actions_[id] = action;
     }
+    tellAboutRefusals();
+    scheduleRetry();
+}
+
+void HotKeyCenter::retryRefused() {
+    retryPending_ = false;
+    bool registered = false;
+    for (auto it = refused_.begin(); it != refused_.end();) {
+        const std::uint32_t id = nextID_++;
+        if (!registrar_.add(id, it->second)) {
+            ++it;
+            continue;
+        }
+        DebugLog::log("hot keys: " + it->second.display().toStdString() +
+                      " was let go by the other program and now runs " +
+                      std::string(ShortcutActions::rawValue(it->first)));
+        refs_[id] = it->second;
+        actions_[id] = it->first;
+        it = refused_.erase(it);
+        registered = true;
+    }
+    tellAboutRefusals();
+    scheduleRetry();
+    if (registered)
+        NotificationCenter::shared().post(changedNotification);
+}
+
+void HotKeyCenter::tellAboutRefusals() {
+    std::vector<KeyCombo> stillTold;
+    for (const auto &[action, combo] : refused_) {
+        if (std::find(told_.begin(), told_.end(), combo) != told_.end()) {
+            stillTold.push_back(combo);
+            continue;
+        }
+        DebugLog::log("hot keys: " + combo.display().toStdString() + " for " +
+                      std::string(ShortcutActions::rawValue(action)) +
+                      " is grabbed by another program; trying again every " +
+                      std::to_string(retryIntervalMs / 1000) + " s");
+        stillTold.push_back(combo);
+        if (onRefused)
+            onRefused(combo);
+    }
+    told_ = std::move(stillTold);
+}
+
+void HotKeyCenter::scheduleRetry() {
+    if (refused_.empty() || retryPending_ || !registrar_.later)
+        return;
+    retryPending_ = true;
+    registrar_.later([this] { retryRefused(); });
 }
 
 std::optional<ShortcutAction> HotKeyCenter::set(std::optional<KeyCombo> combo,
@@ -67,6 +136,9 @@ std::optional<ShortcutAction> HotKeyCenter::set(std::optional<KeyCombo> combo,
         map[key] = *combo;
     }
     settings_.setShortcuts(map);
+    // A combination chosen again is told about again when it is still held elsewhere.
+    if (combo)
+        told_.erase(std::remove(told_.begin(), told_.end(), *combo), told_.end());
     applyAll();
     NotificationCenter::shared().post(changedNotification);
     return displaced;

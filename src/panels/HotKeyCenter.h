@@ -7,6 +7,7 @@
 #include <functional>
 #include <map>
 #include <optional>
+#include <vector>
 
 namespace pictavo {
 
@@ -18,6 +19,8 @@ class Settings;
 class HotKeyCenter {
 public:
     static constexpr const char *changedNotification = "PictavoShortcutsChanged";
+    // How often a combination held by another program is tried again.
+    static constexpr int retryIntervalMs = 5000;
 
     // Where registrations go: the X key grabs, or a recorder in tests.
     struct Registrar {
@@ -26,6 +29,9 @@ public:
         // False when the combination is refused (taken by another program, no such key).
         std::function<bool(std::uint32_t id, const KeyCombo &combo)> add;
         std::function<void(std::uint32_t id)> remove;
+        // Runs `retry` a little later on the main thread; missing: refused combinations wait
+        // for the next applyAll().
+        std::function<void(std::function<void()> retry)> later;
     };
 
     static HotKeyCenter &shared();
@@ -40,16 +46,33 @@ public:
     // Hot keys registered now.
     int debugRegisteredCount() const { return static_cast<int>(refs_.size()); }
 
+    // Whether the action's stored combination is held by another program (its grab was refused
+    // by the last registration or retry).
+    bool isRefused(ShortcutAction action) const { return refused_.count(action) > 0; }
+    // Tries the refused combinations again: those another program has let go of register and
+    // the change is announced; the rest are tried again later.
+    void retryRefused();
+    // Tells the user that a combination is held elsewhere; called once each time a
+    // combination becomes refused. The toast unless replaced.
+    std::function<void(const KeyCombo &combo)> onRefused;
+
     // Runs the action bound to a pressed id; unknown ids (and 0) run nothing.
     void fire(std::uint32_t id);
 
 private:
     void installHandlerIfNeeded();
+    // Tells about combinations refused for the first time and forgets those that registered.
+    void tellAboutRefusals();
+    void scheduleRetry();
 
     Settings &settings_;
     Registrar registrar_;
     std::map<std::uint32_t, KeyCombo> refs_;
     std::map<std::uint32_t, ShortcutAction> actions_;
+    std::map<ShortcutAction, KeyCombo> refused_;
+    // Refused combinations the user has been told about.
+    std::vector<KeyCombo> told_;
+    bool retryPending_ = false;
     bool handlerInstalled_ = false;
     std::uint32_t nextID_ = 1;
 };

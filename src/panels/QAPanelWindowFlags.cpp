@@ -72,6 +72,8 @@ void makeFloatingPanel(QWidget *window) {
     window->setWindowFlags(Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint |
                            Qt::WindowDoesNotAcceptFocus);
     window->setAttribute(Qt::WA_ShowWithoutActivating);
+    // Qt shows tooltips only over the active window, and a panel never becomes one.
+    window->setAttribute(Qt::WA_AlwaysShowToolTips);
     window->setAttribute(Qt::WA_TranslucentBackground);
     keepOpaqueShapeWithoutCompositor(window);
     window->setFocusPolicy(Qt::NoFocus);

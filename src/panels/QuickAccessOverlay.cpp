@@ -2,7 +2,7 @@
 
 #include "cloud/CloudAccount.h"
 #include "cloud/CloudFiles.h"
-#include "document/library/CaptureFiles.h"
+#include "document/library/HistoryStore.h"
 #include "document/library/ImageSaver.h"
 #include "foundation/Localization.h"
 #include "foundation/Settings.h"
@@ -23,13 +23,11 @@
 
 #include <QApplication>
 #include <QCursor>
-#include <QDesktopServices>
 #include <QEasingCurve>
 #include <QGraphicsOpacityEffect>
 #include <QGuiApplication>
 #include <QScreen>
 #include <QTimer>
-#include <QUrl>
 #include <QVariantAnimation>
 #include <algorithm>
 
@@ -278,19 +276,18 @@ void QuickAccessOverlay::perform(Action action) {
     switch (action) {
     case Action::annotate:
     case Action::open:
-        // A recording's card shows the movie's first picture: the movie itself opens in the
-        // desktop's player until the editor plays movies (an editor would save the picture).
-        if (image_.sourceURL && CaptureFiles::isVideoExtension(CaptureFiles::lowerExtension(
-                                    image_.sourceURL->filename().string()))) {
-            if (hooks.openWithDesktop)
-                hooks.openWithDesktop(*image_.sourceURL);
+        // A recording's card shows the movie's first picture and an animated GIF's its first
+        // frame: both open as what they are, in video mode, so the editor never saves the
+        // picture over the movie.
+        if (image_.sourceURL && HistoryStore::isEditableAsVideo(*image_.sourceURL)) {
+            if (hooks.presentVideo)
+                hooks.presentVideo(*image_.sourceURL);
             else
-                QDesktopServices::openUrl(QUrl::fromLocalFile(
-                    QString::fromStdString(image_.sourceURL->string())));
+                DebugLog::log("quick access: no video editor hook installed; " +
+                              image_.sourceURL->string() + " was not opened");
             dismiss(true, true);
             break;
         }
-        // Animated GIFs open as stills until the editor has its video mode.
         if (hooks.presentCapture)
             hooks.presentCapture(upToDate());
         else

@@ -15,9 +15,9 @@ namespace pictavo {
 struct QuickAccessOverlayHooks {
     // Opens a capture in an editor window (annotate and a click on a card).
     std::function<void(const CapturedImage &)> presentCapture;
-    // Opens a file with the desktop's own application for its type (a recording's card, until
-    // the editor plays movies); default: the desktop's opener.
-    std::function<void(const std::filesystem::path &)> openWithDesktop;
+    // Opens a movie or an animated GIF in an editor's video mode (annotate and a click on a
+    // recording's card).
+    std::function<void(const std::filesystem::path &)> presentVideo;
     // Shows a file selected in the desktop's file manager (share).
     std::function<void(const std::filesystem::path &)> revealInFileManager;
     // Shows a transient message for `seconds`; default: the toast panel.

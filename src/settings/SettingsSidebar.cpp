@@ -1,6 +1,7 @@
 #include "settings/SettingsSidebar.h"
 
 #include "foundation/Localization.h"
+#include "platform/SystemInfo.h"
 #include "settings/SettingsHooks.h"
 #include "settings/blocks/IconChip.h"
 #include "settings/blocks/SettingsStyle.h"
@@ -74,8 +75,8 @@ protected:
 } // namespace
 
 QString SettingsSidebar::appVersion() {
-    const QString v = QCoreApplication::applicationVersion();
-    return v.isEmpty() ? QStringLiteral("2.4.1") : v;
+    // The build's version, the same `pictavo --version` prints.
+    return QString::fromStdString(SystemInfo::appVersion());
 }
 
 SettingsSidebar::SettingsSidebar(std::function<void(SettingsTab)> select, QWidget *parent)

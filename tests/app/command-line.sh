@@ -1,17 +1,18 @@
 #!/usr/bin/env bash
 # The program's own options on the built program: help and the version on standard output with
 # status 0 and no display needed, an unknown option named on standard error with status 2 before
-# anything starts. Each case runs under a fresh HOME.
-#   command-line.sh PICTAVO
+# anything starts. Each case runs under a fresh HOME. The version line names the build's version.
+#   command-line.sh PICTAVO VERSION
 set -u
 program="$1"
+version="$2"
 failures=0
 
 # case name | environment | arguments | expected status | stream | expected first line
 cases=(
   "help without a display|-u DISPLAY -u QT_QPA_PLATFORM|--help|0|out|Usage: pictavo [FILE...]"
   "short help|-u DISPLAY -u QT_QPA_PLATFORM|-h|0|out|Usage: pictavo [FILE...]"
-  "version without a display|-u DISPLAY -u QT_QPA_PLATFORM|--version|0|out|Pictavo "
+  "version without a display|-u DISPLAY -u QT_QPA_PLATFORM|--version|0|out|Pictavo $version"
   "help after a file|-u DISPLAY -u QT_QPA_PLATFORM|shot.png --help|0|out|Usage: pictavo [FILE...]"
   "unknown long option|QT_QPA_PLATFORM=offscreen|--bogus|2|err|pictavo: unknown option '--bogus'"
   "unknown short option after Qt's own|QT_QPA_PLATFORM=offscreen|-platform offscreen -z shot.png|2|err|pictavo: unknown option '-z'"

@@ -288,7 +288,8 @@ TEST(ContextMenuModel, ImageObjectSectionAndGroupRotation) {
 }
 
 // The fakeCatalogue's menuRows in order: a ready model checked when in use, a downloadable one
-// translated and then marked, one neither ready nor downloadable disabled.
+// translated and then marked, one neither ready nor downloadable named so and still clickable
+// (the click explains how to get it).
 TEST(ContextMenuModel, MattingSubmenuTranslatesBeforeMarkingDownloads) {
     MenuLanguage english(AppLanguage::en);
     const MenuEntry m = ContextMenuModel::mattingSubmenuItem("背景を削除", QString("fast"),
@@ -300,7 +301,7 @@ TEST(ContextMenuModel, MattingSubmenuTranslatesBeforeMarkingDownloads) {
         bool enabled, checked;
     } expected[] = {{"Fast", "fast", true, true},
                     {"Delete \u2B07\uFE0E", "big", true, false},
-                    {"Gone", "gone", false, false}};
+                    {"Gone — not downloaded", "gone", true, false}};
     for (std::size_t i = 0; i < 3; ++i) {
         const MenuEntry &e = m.children[i];
         EXPECT_EQ(e.shownTitle(), expected[i].shown);

@@ -87,8 +87,9 @@ protected:
             questions.push_back(message);
             return answerDownload;
         };
-        s.showUnavailable = [this](QWidget *, const QString &message, const QString &) {
+        s.showUnavailable = [this](QWidget *, const QString &message, const QString &detail) {
             unavailable.push_back(message);
+            unavailableDetails.push_back(detail);
         };
         s.toast = [this](const QString &text, double seconds) {
             toasts.push_back({text, seconds});
@@ -139,7 +140,7 @@ protected:
     std::set<std::string> downloaded, loaded;
     std::vector<std::string> used;
     std::vector<std::pair<double, double>> upscaleCalls;
-    std::vector<QString> sheets, errors, questions, unavailable;
+    std::vector<QString> sheets, errors, questions, unavailable, unavailableDetails;
     std::vector<std::pair<QString, double>> toasts;
     std::vector<CapturedImage> replaced;
     int openSheets = 0;
@@ -283,7 +284,12 @@ TEST_F(MattingMenuTest, AFailedDownloadSaysSoAndStops) {
 
 TEST_F(MattingMenuTest, AModelNotDistributedShowsTheAlertOnly) {
     run("ctxMatting", QString("future"));
-    EXPECT_EQ(unavailable, std::vector<QString>{LE("このモデルはまだ配布されていません")});
+    ASSERT_EQ(unavailable.size(), 1u);
+    // Why (not downloaded, no address to download from), how to get it, and what works now.
+    EXPECT_EQ(unavailable[0], LE("%@ はダウンロードされていません", QStringLiteral("future-name")));
+    ASSERT_EQ(unavailableDetails.size(), 1u);
+    EXPECT_TRUE(unavailableDetails[0].contains("PictavoMattingServer"));
+    EXPECT_TRUE(unavailableDetails[0].contains("vision-name"));
     EXPECT_TRUE(questions.empty());
     EXPECT_EQ(at(1).imagePNG, QByteArray("A"));
 }

@@ -131,9 +131,6 @@ const Allowed kAllowed[] = {
     {"src/canvas/automation/ReviewLintAudit.cpp", nullptr, "audit notes of the review command"},
     {"src/control/catalogue/CommandManifest.cpp", nullptr, "a command's documented default"},
     {"src/document/text/FontSpecimen.cpp", nullptr, "the font specimen sheet a command renders"},
-    // Diagnostics for the log, not the user.
-    {"src/control/server/ControlListener.cpp", nullptr, "diagnostic log lines"},
-    {"src/document/library/FrameSourceProvider.cpp", nullptr, "diagnostic log line"},
     {"src/video/fcpxml/ResolveExportReadme.cpp", nullptr,
      "the package README's Japanese block, written in every interface language"},
     // Language names, written in their own language on purpose.

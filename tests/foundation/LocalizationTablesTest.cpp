@@ -100,3 +100,39 @@ TEST(LocalizationTables, ALanguageAskedForFromManyThreadsAtOnceIsBuiltOnce) {
         EXPECT_EQ(ids[0][i]->size(), LocalizationTables::table(AppLanguage::en).size());
     }
 }
+
+// The program runs on Linux desktops: no text, in any language, sends the user to a menu bar,
+// the Accessibility privacy list or a symbol set only a Mac has. Every table is read, the
+// Japanese source texts included.
+TEST(LocalizationTables, NoTextNamesWhatOnlyAMacHas) {
+    const char *const macWords[] = {
+        // the menu bar (the tray icon stands in its place)
+        "menu bar", "Menüleiste", "barre des menus", "barra de menús", "barra de menus",
+        "строке меню", "строки меню", "строка меню", "barra dei menu", "menubalk", "pasku menu",
+        "pasek menu", "menü çubu", "메뉴 막대", "菜单栏", "選單列", "メニューバー",
+        // the Accessibility privacy pane, by its name (Polish "dostępność" is also "availability")
+        "Accessibility", "Bedienungshilfen", "Accessibilité", "Accesibilidad", "Acessibilidade",
+        "Универсальный доступ", "Accessibilità", "oegankelijkheid", "Dostępność", "Erişilebilirlik",
+        "손쉬운 사용", "辅助功能", "輔助使用", "アクセシビリティ",
+        // the privacy pane's application list, and the system's own symbol set
+        "don’t see it in the list", "don't see it in the list", "一覧に見当たらない", "SF Symbols",
+        "macOS"};
+    std::vector<std::pair<std::string, QString>> texts; // (where, text)
+    for (const auto &[language, table] : LocalizationTables::tables())
+        for (auto it = table->constBegin(); it != table->constEnd(); ++it)
+            texts.emplace_back(std::string(AppLanguages::rawValue(language)) + " " +
+                                   it.key().toStdString(),
+                               it.value());
+    for (const auto &[language, table] : EditorStrings::tables())
+        for (auto it = table->constBegin(); it != table->constEnd(); ++it) {
+            texts.emplace_back("ja source", it.key());
+            texts.emplace_back(std::string(AppLanguages::rawValue(language)) + " of " +
+                                   it.key().toStdString(),
+                               it.value());
+        }
+    ASSERT_GT(texts.size(), 1000u);
+    for (const char *word : macWords)
+        for (const auto &[where, text] : texts)
+            EXPECT_FALSE(text.contains(QString::fromUtf8(word)))
+                << where << ": " << text.toStdString();
+}

@@ -26,19 +26,32 @@ struct HotKeyCenterFixture {
     std::set<std::uint16_t> refused;
     int installs = 0;
     std::function<void(std::uint32_t)> press;
-    HotKeyCenter center{
-        settings, HotKeyCenter::Registrar{[this](std::function<void(std::uint32_t)> fire) {
-                                              ++installs;
-                                              press = std::move(fire);
-                                          },
-                                          [this](std::uint32_t id, const KeyCombo &c) {
-                                              ids.push_back(id);
-                                              if (refused.count(c.keyCode))
-                                                  return false;
-                                              registered[id] = c;
-                                              return true;
-                                          },
-                                          [this](std::uint32_t id) { registered.erase(id); }}};
+    // Retries asked for, run when the test says.
+    std::vector<std::function<void()>> retries;
+    HotKeyCenter center{settings,
+                        HotKeyCenter::Registrar{[this](std::function<void(std::uint32_t)> fire) {
+                                                    ++installs;
+                                                    press = std::move(fire);
+                                                },
+                                                [this](std::uint32_t id, const KeyCombo &c) {
+                                                    ids.push_back(id);
+                                                    if (refused.count(c.keyCode))
+                                                        return false;
+                                                    registered[id] = c;
+                                                    return true;
+                                                },
+                                                [this](std::uint32_t id) { registered.erase(id); },
+                                                [this](std::function<void()> retry) {
+                                                    retries.push_back(std::move(retry));
+                                                }}};
+    // Runs the retries asked for so far; true when there were any.
+    bool runRetries() {
+        auto due = std::move(retries);
+        retries.clear();
+        for (auto &r : due)
+            r();
+        return !due.empty();
+    }
 
     // Presses a combination: every id registered on it fires.
     void pressCombo(const KeyCombo &c) {
@@ -151,4 +164,57 @@ TEST(HotKeyCenter, UnknownIdsRunNothing) {
     EXPECT_TRUE(rec.calls.empty());
     f.center.fire(1);
     EXPECT_EQ(rec.calls, std::vector<std::string>{"captureArea"});
+}
+
+// Another program holding a combination: the user is told once per refusal (again when they
+// choose it anew), the action counts as refused until a retry finds the key free, and then it
+// fires and the change is announced.
+TEST(HotKeyCenter, ARefusedCombinationIsToldOnceAndTakenWhenFreed) {
+    HotKeyCenterFixture f;
+    std::vector<KeyCombo> told;
+    f.center.onRefused = [&](const KeyCombo &c) { told.push_back(c); };
+    int announced = 0;
+    const auto token = NotificationCenter::shared().addObserver(
+        HotKeyCenter::changedNotification, [&](const Notification &) { ++announced; });
+    const KeyCombo print{105, 0};
+    f.refused = {105};
+    f.settings.setShortcuts({{"captureArea", print}, {"captureWindow", {13, 0x120000}}});
+
+    struct Step {
+        const char *what;
+        std::function<void()> run;
+        std::size_t toldSoFar;
+        bool refused;
+        int registered;
+        bool retryAsked;
+    };
+    const Step steps[] = {
+        {"start: held elsewhere", [&] { f.center.applyAll(); }, 1, true, 1, true},
+        {"applied again: not told again", [&] { f.center.applyAll(); }, 1, true, 1, true},
+        {"a retry while still held", [&] { f.runRetries(); }, 1, true, 1, true},
+        {"chosen again in settings: told again",
+         [&] { f.center.set(print, ShortcutAction::captureArea); }, 2, true, 1, true},
+        {"the other program lets go",
+         [&] {
+             f.refused.clear();
+             f.runRetries();
+         },
+         2, false, 2, false},
+    };
+    for (const Step &s : steps) {
+        SCOPED_TRACE(s.what);
+        s.run();
+        EXPECT_EQ(told.size(), s.toldSoFar);
+        EXPECT_EQ(f.center.isRefused(ShortcutAction::captureArea), s.refused);
+        EXPECT_FALSE(f.center.isRefused(ShortcutAction::captureWindow));
+        EXPECT_EQ(f.center.debugRegisteredCount(), s.registered);
+        EXPECT_EQ(!f.retries.empty(), s.retryAsked);
+    }
+    EXPECT_EQ(told.front(), print);
+    // The set() and the successful retry were announced.
+    EXPECT_EQ(announced, 2);
+    test::HotKeyEffectsRecorder rec;
+    f.pressCombo(print);
+    EXPECT_EQ(rec.calls, std::vector<std::string>{"captureArea"});
+    NotificationCenter::shared().removeObserver(token);
 }

@@ -8,6 +8,7 @@
 #include "cloud/CloudAccount.h"
 #include "cloud/CloudConfig.h"
 #include "foundation/ReportEndpoints.h"
+#include "platform/GifWriter.h"
 #include "platform/Keychain.h"
 
 #include <QClipboard>
@@ -157,25 +158,68 @@ TEST_F(QuickAccessOverlayTest, OpeningAClickedCardUsesTheEditedFile) {
     EXPECT_EQ(presented[0].sourceURL, file);
 }
 
-// A recording's card shows the movie's first picture; opening it plays the movie in the
-// desktop's player and never hands the picture to an editor that would save it as the movie.
-TEST_F(QuickAccessOverlayTest, ARecordingsCardOpensTheMovieWithTheDesktop) {
-    const fs::path movie = folder / "recording.mov";
-    std::ofstream(movie) << "movie bytes";
-    std::vector<fs::path> opened;
-    QuickAccessOverlayHooks::shared().openWithDesktop = [&](const fs::path &p) {
-        opened.push_back(p);
+// A recording's card shows the movie's first picture and an animated GIF's card its first
+// frame; opening either goes to video mode with the file itself, never an editor of the still
+// (which would save the picture over the movie). Stills keep opening as pictures.
+TEST_F(QuickAccessOverlayTest, MoviesAndAnimatedGIFsOpenInVideoMode) {
+    std::vector<fs::path> videos;
+    QuickAccessOverlayHooks::shared().presentVideo = [&](const fs::path &p) {
+        videos.push_back(p);
     };
     QImage first(64, 48, QImage::Format_RGB32);
     first.fill(Qt::blue);
-    for (Action action : {Action::open, Action::annotate}) {
-        QuickAccessOverlay *card = QuickAccessOverlay::show(
-            CapturedImage(first, QSizeF(64, 48), std::nullopt, movie, false));
-        card->perform(action);
-        EXPECT_FALSE(qaInStack(card));
+    // GIFs of two frames and of one, through the same writer the recorder's GIFs go through.
+    auto writeGif = [](const fs::path &path, std::vector<QColor> colours) {
+        auto gif = GifWriter::open(path, 8, 8, nullptr);
+        if (!gif)
+            return false;
+        for (const QColor &colour : colours) {
+            QImage frame(8, 8, QImage::Format_ARGB32);
+            frame.fill(colour);
+            if (!gif->addFrame(frame, 0.1, nullptr))
+                return false;
+        }
+        return gif->finish(nullptr);
+    };
+    const fs::path animated = folder / "two frames.gif";
+    ASSERT_TRUE(writeGif(animated, {Qt::red, Qt::green}));
+    const fs::path stillGif = folder / "still.gif";
+    ASSERT_TRUE(writeGif(stillGif, {Qt::blue}));
+    const fs::path png = folder / "shot.png";
+    ASSERT_TRUE(first.save(QString::fromStdString(png.string()), "PNG"));
+    struct Case {
+        fs::path file;
+        bool video;
+    };
+    const Case cases[] = {
+        {folder / "recording.mov", true},
+        {folder / "recording.mp4", true},
+        {animated, true},
+        {stillGif, false},
+        {png, false},
+    };
+    for (const Case &c : cases) {
+        if (!fs::exists(c.file))
+            std::ofstream(c.file) << "movie bytes";
+        for (Action action : {Action::open, Action::annotate}) {
+            SCOPED_TRACE(c.file.filename().string() +
+                         (action == Action::open ? " open" : " annotate"));
+            videos.clear();
+            presented.clear();
+            QuickAccessOverlay *card = QuickAccessOverlay::show(
+                CapturedImage(first, QSizeF(64, 48), std::nullopt, c.file, false));
+            card->perform(action);
+            EXPECT_FALSE(qaInStack(card));
+            if (c.video) {
+                EXPECT_EQ(videos, std::vector<fs::path>{c.file});
+                EXPECT_TRUE(presented.empty());
+            } else {
+                EXPECT_TRUE(videos.empty());
+                ASSERT_EQ(presented.size(), 1u);
+                EXPECT_EQ(presented[0].sourceURL, c.file);
+            }
+        }
     }
-    EXPECT_EQ(opened, (std::vector<fs::path>{movie, movie}));
-    EXPECT_TRUE(presented.empty());
 }
 
 TEST_F(QuickAccessOverlayTest, SaveAs) {

@@ -7,6 +7,7 @@
 
 #include "QuickAccessFixture.h"
 #include "XdotoolDrag.h"
+#include "foundation/Localization.h"
 
 #include <QApplication>
 #include <QCursor>
@@ -14,6 +15,7 @@
 #include <QDropEvent>
 #include <QFileDialog>
 #include <QGuiApplication>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QMimeData>
@@ -341,3 +343,42 @@ TEST_F(QuickAccessX11, AStackOfThreeAndAPinForTheEye) {
 }
 
 } // namespace
+
+// The card never becomes the active window, yet resting the pointer on any of its buttons shows
+// what the button does, in the interface language.
+TEST_F(QuickAccessX11, EveryButtonNamesItsActionInATooltip) {
+    if (QStandardPaths::findExecutable(QStringLiteral("xdotool")).isEmpty())
+        GTEST_SKIP() << "xdotool is not installed";
+    L10n::shared().setLanguage(AppLanguage::en);
+    QuickAccessOverlay *card = QuickAccessOverlay::show(qaCapture(Qt::darkCyan, {320, 200}));
+    ASSERT_TRUE(qaWaitFor([&] { return !qaXFrame(card->panel()).isNull(); }));
+    QTest::qWait(300); // the slide-in ends
+    const struct {
+        int tag;
+        const char *tip;
+    } buttons[] = {{0, "Markup"}, {1, "Copy"},    {2, "Save"}, {3, "Share"},
+                   {4, "Upload"}, {100, "Close"}, {101, "Pin"}};
+    auto shownTip = [] {
+        for (QWidget *w : QApplication::topLevelWidgets())
+            if (w->inherits("QTipLabel") && w->isVisible())
+                if (auto *label = qobject_cast<QLabel *>(w))
+                    return label->text();
+        return QString();
+    };
+    for (const auto &b : buttons) {
+        SCOPED_TRACE(b.tip);
+        QAPanelButton *button = card->view()->button(b.tag);
+        ASSERT_TRUE(button);
+        // Away first, so that each tip is a new one.
+        qaRun(QStringLiteral("xdotool"),
+              {QStringLiteral("mousemove"), QStringLiteral("5"), QStringLiteral("5")});
+        qaWaitFor([&] { return shownTip().isEmpty(); }, 1500);
+        const QPoint at = button->mapToGlobal(button->rect().center());
+        qaRun(QStringLiteral("xdotool"),
+              {QStringLiteral("mousemove"), QString::number(at.x()), QString::number(at.y())});
+        EXPECT_TRUE(qaWaitFor([&] { return shownTip() == QString::fromUtf8(b.tip); }, 4000))
+            << "shown: " << shownTip().toStdString();
+        if (b.tag == 0)
+            qaGrab(QStringLiteral("card-tooltip"));
+    }
+}

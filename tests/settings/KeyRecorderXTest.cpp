@@ -1,4 +1,5 @@
 #include "SettingsTestSupport.h"
+#include "foundation/Localization.h"
 #include "foundation/Toast.h"
 #include "foundation/ToastPanel.h"
 #include "platform/KeyNames.h"
@@ -8,7 +9,11 @@
 #include "settings/tabs/ShortcutsTab.h"
 
 #include <QAbstractButton>
+#include <QFile>
+#include <QLabel>
+#include <QProcess>
 #include <QScrollArea>
+#include <QStandardPaths>
 #include <QTimer>
 #include <gtest/gtest.h>
 
@@ -187,6 +192,85 @@ TEST(KeyRecorderX, ThePrintKeyIsRecordedAndFires) {
         recorderKeys({c.keys});
         EXPECT_EQ(seen.calls, (std::vector<std::string>{c.fired})) << c.keys;
     }
+    SettingsWindow::shared().window()->close();
+    test::settingsResetDefaults();
+    HotKeyCenter::shared().applyAll();
+}
+
+// Debian's stock openbox configuration runs scrot on Print, so the window manager holds the key
+// before the program starts. The shortcut row and a toast say so at once; the grab is tried
+// again and Print captures as soon as the window manager lets go of it.
+TEST(KeyRecorderX, PrintHeldByTheWindowManagerIsToldAndTakenOnceFreed) {
+    std::string why;
+    if (!test::settingsXReady(&why))
+        GTEST_SKIP() << why;
+    if (test::settingsRun("xprop", {"-root", "_NET_SUPPORTING_WM_CHECK"}).contains("window id"))
+        GTEST_SKIP() << "another window manager runs: the stock openbox cannot hold Print";
+    const QString stockConfig = QStringLiteral("/etc/xdg/openbox/rc.xml");
+    if (!QFile::exists(stockConfig) || QStandardPaths::findExecutable("openbox").isEmpty())
+        GTEST_SKIP() << "needs openbox and its stock configuration";
+    QProcess openbox;
+    openbox.start("openbox", {"--config-file", stockConfig});
+    ASSERT_TRUE(openbox.waitForStarted(5000));
+    ASSERT_TRUE(test::settingsWaitFor(
+        [] {
+            return test::settingsRun("xprop", {"-root", "_NET_SUPPORTING_WM_CHECK"})
+                .contains("window id");
+        },
+        8000));
+
+    test::settingsResetDefaults();
+    L10n::shared().setLanguage(AppLanguage::en);
+    test::SettingsActionsSeen seen;
+    Settings::shared().setShortcuts({{"captureArea", {KeyNames::printKey, 0}}});
+    // Openbox announces itself before it has read its key bindings: the grab is tried until
+    // openbox holds Print.
+    ASSERT_TRUE(test::settingsWaitFor(
+        [] {
+            HotKeyCenter::shared().applyAll();
+            return HotKeyCenter::shared().isRefused(ShortcutAction::captureArea);
+        },
+        8000))
+        << "openbox did not take Print";
+    EXPECT_EQ(HotKeyCenter::shared().debugRegisteredCount(), 0);
+    auto toastSaysHeld = [] {
+        for (QWidget *p : Toast::panels())
+            if (auto *panel = dynamic_cast<ToastPanel *>(p))
+                if (panel->text() == QStringLiteral("Print is used by another program"))
+                    return true;
+        return false;
+    };
+    EXPECT_TRUE(toastSaysHeld());
+
+    ShortcutsTab *tab = recorderShortcutsShown();
+    ASSERT_TRUE(tab);
+    EXPECT_EQ(tab->trailingState(ShortcutAction::captureArea), "Print held elsewhere");
+    auto *warning = tab->row(ShortcutAction::captureArea)->findChild<QLabel *>("heldElsewhere");
+    ASSERT_TRUE(warning);
+    EXPECT_TRUE(warning->isVisible());
+    EXPECT_TRUE(warning->text().contains("Used by another program"));
+    SettingsWindow::shared().view()->pane()->ensureWidgetVisible(
+        tab->row(ShortcutAction::captureArea));
+    test::settingsSpin(200);
+    tab->window()->grab().save("/tmp/pictavo-settings-shots/en-shortcuts-print-held.png");
+
+    // While openbox holds it, Print runs scrot's binding, not the capture.
+    recorderKeys({"Print"});
+    EXPECT_TRUE(seen.calls.empty());
+
+    openbox.terminate();
+    ASSERT_TRUE(openbox.waitForFinished(5000));
+    ASSERT_TRUE(test::settingsWaitFor(
+        [] { return !HotKeyCenter::shared().isRefused(ShortcutAction::captureArea); },
+        HotKeyCenter::retryIntervalMs * 2 + 2000));
+    EXPECT_EQ(HotKeyCenter::shared().debugRegisteredCount(), 1);
+    ASSERT_TRUE(test::settingsWaitFor(
+        [&] { return tab->trailingState(ShortcutAction::captureArea) == "Print"; }));
+    EXPECT_FALSE(tab->row(ShortcutAction::captureArea)->findChild<QLabel *>("heldElsewhere"));
+    seen.calls.clear();
+    recorderKeys({"Print"});
+    EXPECT_EQ(seen.calls, (std::vector<std::string>{"captureArea"}));
+
     SettingsWindow::shared().window()->close();
     test::settingsResetDefaults();
     HotKeyCenter::shared().applyAll();

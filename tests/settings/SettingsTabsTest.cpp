@@ -12,6 +12,7 @@
 #include "platform/LoginItem.h"
 #include "settings/ScreenPermission.h"
 #include "settings/SettingsHooks.h"
+#include "settings/SettingsSidebar.h"
 #include "settings/blocks/SettingsPage.h"
 #include "settings/blocks/SettingsSwitch.h"
 #include "settings/logic/Relaunch.h"
@@ -605,3 +606,16 @@ TEST(SettingsPageRefresh, ControlsThatWentAreNotReadAndARebuildDuringARefreshIsS
 
 } // namespace
 } // namespace pictavo
+
+// The About tab and the sidebar's caption name the version the build was made with, the one
+// `pictavo --version` prints.
+TEST(AboutTabTest, ShowsTheBuildsVersion) {
+    L10n::shared().setLanguage(AppLanguage::en);
+    AboutTab tab;
+    QStringList texts;
+    for (QLabel *label : tab.findChildren<QLabel *>())
+        texts << label->text();
+    EXPECT_TRUE(texts.contains(QStringLiteral("Version " PICTAVO_TEST_VERSION)))
+        << texts.join(" | ").toStdString();
+    EXPECT_EQ(SettingsSidebar::appVersion(), QStringLiteral(PICTAVO_TEST_VERSION));
+}

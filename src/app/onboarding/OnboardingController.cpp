@@ -25,12 +25,12 @@ QString onbText(const char *id) {
 // The pages' own texts, each one literal so that the translation check finds it whole.
 // clang-format off
 QString onbWelcomeTitle() { return LE("Pictavo へようこそ"); }
-QString onbWelcomeBody() { return LE("スクリーンショットの撮影・注釈・額装・録画を、\nメニューバーからすばやく。"); }
+QString onbWelcomeBody() { return LE("スクリーンショットの撮影・注釈・額装・録画を、\nシステムトレイからすばやく。"); }
 QString onbPermissionTitle() { return LE("画面収録の許可が必要です"); }
 QString onbPermissionBody() { return LE("スクリーンショットと録画のためだけに使います。\n撮影した画像がこのコンピュータの外へ送られることはありません。"); }
-QString onbNotListed() { return LE("一覧に見当たらないときは"); }
-QString onbTutorialTitle() { return LE("メニューバーから、いつでも"); }
-QString onbTutorialBody() { return LE("メニューバーのアイコンかショートカットで撮影。\nそのまま注釈・額装・共有まで完結します。"); }
+QString onbNotListed() { return LE("確認が表示されなかったときは、もう一度求める"); }
+QString onbTutorialTitle() { return LE("システムトレイから、いつでも"); }
+QString onbTutorialBody() { return LE("システムトレイのアイコンかショートカットで撮影。\nそのまま注釈・額装・共有まで完結します。"); }
 // clang-format on
 
 QWidget *onbStack(std::initializer_list<QWidget *> children, int spacing,

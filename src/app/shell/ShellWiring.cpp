@@ -77,6 +77,9 @@ void installHooks() {
     CloudCallback::hooks().showAccountTab = [] { openSettingsOnAccount(); };
     QuickAccessOverlayHooks &card = QuickAccessOverlayHooks::shared();
     card.presentCapture = [](const CapturedImage &capture) { AnnotationEditor::present(capture); };
+    card.presentVideo = [](const std::filesystem::path &movie) {
+        AnnotationEditor::presentVideo(movie);
+    };
     card.revealInFileManager = [](const std::filesystem::path &file) {
         revealInFileManagerFromShell(file);
     };

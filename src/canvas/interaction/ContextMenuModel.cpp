@@ -270,13 +270,16 @@ MenuEntry mattingSubmenuItem(const QString &title, const std::optional<QString> 
     for (const MattingModelRow &row : rows) {
         MenuEntry e;
         e.title = row.name;
-        // Translated first, then marked: the mark is no part of the name's translation.
+        // Translated first, then marked: the mark is no part of the name's translation. A
+        // model that can be neither used nor downloaded says so; a click on it explains how to
+        // get it.
         if (!row.ready && row.downloadable)
             e.suffix = QStringLiteral(" \u2B07\uFE0E");
+        else if (!row.ready)
+            e.suffix = QStringLiteral(" — ") + LE(QStringLiteral("未ダウンロード"));
         e.action = action;
         e.value = row.id;
         e.checked = current && *current == row.id;
-        e.enabled = row.ready || row.downloadable;
         parent.children.push_back(std::move(e));
     }
     return parent;

@@ -60,10 +60,9 @@ public:
 
     void start() {
         if (!env_.trusted()) {
-            env_.toast(
-                LE(QStringLiteral(
-                    "スクロールキャプチャにはアクセシビリティの許可が必要です (許可後に再実行)")),
-                3.5);
+            env_.toast(LE(QStringLiteral(
+                           "スクロールキャプチャには入力操作の許可が必要です (許可後に再実行)")),
+                       3.5);
             return;
         }
         env_.toast(LE(QStringLiteral("スクロールキャプチャ中… 終端で自動停止します")), 2.5);

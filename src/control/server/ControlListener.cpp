@@ -143,6 +143,8 @@ std::optional<std::uint16_t> ControlListener::waitUntilListening(double seconds)
 void ControlListener::run(std::uint16_t port) {
     const std::shared_ptr<Shared> s = shared_;
     int fd = -1;
+    char retryIn[32];
+    std::snprintf(retryIn, sizeof retryIn, "%g", s->limits.rebindSeconds);
     for (;;) {
         {
             std::unique_lock lock(s->mutex);
@@ -151,8 +153,8 @@ void ControlListener::run(std::uint16_t port) {
         }
         fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
         if (fd < 0) {
-            DebugLog::log("ControlServer: ポート " + std::to_string(port) +
-                          " を開けませんでした — 5秒後に再試行");
+            DebugLog::log("ControlServer: cannot open a socket for port " + std::to_string(port) +
+                          " (" + std::strerror(errno) + ") — trying again in " + retryIn + " s");
         } else {
             const int one = 1;
             ::setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &one, sizeof one);
@@ -163,8 +165,10 @@ void ControlListener::run(std::uint16_t port) {
             if (::bind(fd, reinterpret_cast<sockaddr *>(&addr), sizeof addr) == 0 &&
                 ::listen(fd, 128) == 0)
                 break;
-            DebugLog::log(std::string("ControlServer: 待受に失敗 (") + std::strerror(errno) +
-                          ") — 5秒後に再試行 (ポート競合なら相手の終了後に自動復帰)");
+            DebugLog::log("ControlServer: cannot listen on 127.0.0.1:" + std::to_string(port) +
+                          " (" + std::strerror(errno) + ") — trying again in " + retryIn +
+                          " s (a port taken by another program is "
+                          "picked up once it lets go)");
             ::close(fd);
             fd = -1;
         }

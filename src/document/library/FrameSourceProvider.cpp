@@ -152,25 +152,37 @@ void FrameSourceProvider::requestDesktopWallpaper(std::function<void()> completi
     if (desktopRequesting_)
         return;
     desktopRequesting_ = true;
-    Dispatch::background(
-        [this, capture = capture_, file = file_, completion = std::move(completion)]() mutable {
-            std::optional<QImage> image = capture ? capture() : std::nullopt;
-            if (!image || image->isNull()) {
-                image.reset();
-                if (const auto path = file ? file() : std::nullopt)
-                    image = readImage(*path);
+    Dispatch::background([this, capture = capture_, file = file_,
+                          completion = std::move(completion)]() mutable {
+        std::optional<QImage> image = capture ? capture() : std::nullopt;
+        std::string why;
+        if (!image || image->isNull()) {
+            image.reset();
+            why = "the root window publishes no background pixmap (_XROOTPMAP_ID)";
+            if (const auto path = file ? file() : std::nullopt) {
+                image = readImage(*path);
+                if (!image)
+                    why +=
+                        " and the desktop's wallpaper file " + path->string() + " cannot be read";
+            } else {
+                why += " and the desktop names no wallpaper file";
             }
-            Dispatch::onMain([this, image = std::move(image), completion = std::move(completion)] {
-                if (image) {
-                    setDesktopWallpaper(*image);
-                    if (completion)
-                        completion();
-                } else {
-                    DebugLog::log("Pictavo: 壁紙取得に失敗 (SCK 失敗 + 直読み不可/スキップ)");
-                }
-                desktopRequesting_ = false;
-            });
+        }
+        Dispatch::onMain([this, image = std::move(image), why = std::move(why),
+                          completion = std::move(completion)] {
+            if (image) {
+                wallpaperFailureLogged_ = false;
+                setDesktopWallpaper(*image);
+                if (completion)
+                    completion();
+            } else if (!wallpaperFailureLogged_) {
+                // Every framing panel asks again: one line per run of failures is enough.
+                DebugLog::log("frames: no wallpaper picture: " + why);
+                wallpaperFailureLogged_ = true;
+            }
+            desktopRequesting_ = false;
         });
+    });
 }
 
 } // namespace pictavo

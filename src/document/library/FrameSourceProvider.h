@@ -68,6 +68,8 @@ private:
     std::map<std::string, BlurBase> blurBaseCache_;
     std::optional<QImage> desktopWallpaper_;
     bool desktopRequesting_ = false;
+    // The last request found nothing and said so in the diagnostic log.
+    bool wallpaperFailureLogged_ = false;
 };
 
 } // namespace pictavo

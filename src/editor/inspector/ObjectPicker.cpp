@@ -150,7 +150,7 @@ QWidget *ObjectPicker::makeObjectPickerSection() {
     catSeg_->setLabel(LE(QStringLiteral("カーソル")), 0);
     catSeg_->setLabel(LE(QStringLiteral("アイコン")), 1);
     catSeg_->setLabel(LE(QStringLiteral("絵文字")), 2);
-    catSeg_->setLabel(QStringLiteral("SF"), 3); // the symbol set's own name, in every language
+    catSeg_->setLabel(LE(QStringLiteral("シンボル")), 3);
     catSeg_->setTrackingMode(IV2Seg::Tracking::selectOne);
     catSeg_->setSelectedSegment(0);
     catSeg_->actionName = QStringLiteral("objectCategoryChanged:");

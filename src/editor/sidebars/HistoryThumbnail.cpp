@@ -6,6 +6,7 @@
 
 #include <QPainter>
 #include <QPainterPath>
+#include <QTransform>
 #include <algorithm>
 #include <cmath>
 
@@ -15,7 +16,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::optional<QImage> posterImage(const fs::path &file, int maxPixel) {
+// The poster beside a movie or project, and the size of the picture it shows.
+std::optional<HistoryThumbnail> posterImage(const fs::path &file, int maxPixel) {
     const fs::path poster =
         file.parent_path() / CaptureFiles::sidecarName(file.filename().string(), "pvposter.png");
     auto thumb = ThumbnailRead::read(poster, maxPixel);
@@ -25,8 +27,8 @@ std::optional<QImage> posterImage(const fs::path &file, int maxPixel) {
     const QSize full = thumb->pixelSize;
     const double aspect = double(full.width()) / std::max(full.height(), 1);
     if (aspect < 0.05 && std::max(full.width(), full.height()) > maxPixel)
-        return downscaleThumb(thumb->image, thumb->image.height(), aspect);
-    return std::move(thumb->image);
+        return HistoryThumbnail{downscaleThumb(thumb->image, thumb->image.height(), aspect), full};
+    return HistoryThumbnail{std::move(thumb->image), full};
 }
 
 } // namespace
@@ -75,18 +77,25 @@ QImage withPlayBadge(const QImage &image) {
 std::optional<HistoryThumbnail> videoHistoryThumbnail(const fs::path &file, int maxPixel) {
     if (maxPixel < 1)
         return std::nullopt;
-    std::optional<QImage> image = posterImage(file, maxPixel);
-    if (!image) {
+    // The row tells the movie's own size, as it does a picture's, never the thumbnail's.
+    std::optional<HistoryThumbnail> thumb = posterImage(file, maxPixel);
+    if (!thumb) {
         std::string error;
         // Whatever lies in the library folder gets a few seconds and at most an 8K picture.
         if (auto movie = MovieReader::open(file, &error, {3.0, std::int64_t(8192) * 8192}))
-            image = movie->frameAt(0.2, maxPixel, &error);
+            if (std::optional<QImage> frame = movie->frameAt(0.2, maxPixel, &error)) {
+                // A phone's upright movie is stored on its side: its shown size is turned.
+                const QRect shown =
+                    movie->preferredTransform().mapRect(QRect(QPoint(0, 0), movie->size()));
+                thumb = HistoryThumbnail{std::move(*frame), shown.size()};
+            }
     }
-    if (!image || image->isNull())
+    if (!thumb || thumb->image.isNull())
         return std::nullopt;
-    QImage badged = withPlayBadge(*image);
-    const QSize size = badged.size();
-    return HistoryThumbnail{std::move(badged), size};
+    thumb->image = withPlayBadge(thumb->image);
+    if (thumb->pixelSize.isEmpty())
+        thumb->pixelSize = thumb->image.size();
+    return thumb;
 }
 
 std::optional<HistoryThumbnail> decodeHistoryThumbnail(const fs::path &file, int maxPixel) {

@@ -1044,7 +1044,7 @@ constexpr Row kRows[] = {
     },
     // The scrolling capture.
     {
-        .ja = "スクロールキャプチャにはアクセシビリティの許可が必要です (許可後に再実行)",
+        .ja = "スクロールキャプチャには入力操作の許可が必要です (許可後に再実行)",
         .en = "Scrolling capture needs permission to control input (try again once allowed)",
         .ko = "스크롤 캡처에는 입력 제어 권한이 필요합니다 (허용 후 다시 실행)",
         .zhHans = "滚动截图需要输入控制权限（允许后请重试）",
@@ -1531,36 +1531,70 @@ constexpr Row kRows[] = {
         .tr = "İndirme başarısız oldu",
     },
     {
-        .ja = "このモデルはまだ配布されていません",
-        .en = "This model isn’t distributed yet",
-        .ko = "이 모델은 아직 배포되지 않았습니다",
-        .zhHans = "此模型尚未发布",
-        .zhHant = "此模型尚未發佈",
-        .de = "Dieses Modell wird noch nicht verteilt",
-        .fr = "Ce modèle n’est pas encore distribué",
-        .es = "Este modelo aún no se distribuye",
-        .ptBR = "Este modelo ainda não é distribuído",
-        .ru = "Эта модель пока не распространяется",
-        .it = "Questo modello non è ancora distribuito",
-        .nl = "Dit model wordt nog niet verspreid",
-        .pl = "Ten model nie jest jeszcze udostępniany",
-        .tr = "Bu model henüz dağıtılmıyor",
+        .ja = "%@ はダウンロードされていません",
+        .en = "%@ is not downloaded",
+        .ko = "%@ 모델이 다운로드되지 않았습니다",
+        .zhHans = "%@ 尚未下载",
+        .zhHant = "%@ 尚未下載",
+        .de = "%@ ist nicht heruntergeladen",
+        .fr = "%@ n’est pas téléchargé",
+        .es = "%@ no está descargado",
+        .ptBR = "%@ não foi baixado",
+        .ru = "%@ не загружена",
+        .it = "%@ non è stato scaricato",
+        .nl = "%@ is niet gedownload",
+        .pl = "%@ nie został pobrany",
+        .tr = "%@ indirilmedi",
     },
     {
-        .ja = "%@ は現在ダウンロードできません。Vision または IS-Net をお使いください。",
-        .en = "%@ is currently unavailable for download. Please use Vision or IS-Net.",
-        .ko = "%@은(는) 현재 다운로드할 수 없습니다. Vision 또는 IS-Net을 사용하세요.",
-        .zhHans = "%@ 目前无法下载。请使用 Vision 或 IS-Net。",
-        .zhHant = "%@ 目前無法下載。請使用 Vision 或 IS-Net。",
-        .de = "%@ kann derzeit nicht geladen werden. Bitte Vision oder IS-Net verwenden.",
-        .fr = "%@ n’est pas téléchargeable pour le moment. Utilisez Vision ou IS-Net.",
-        .es = "%@ no se puede descargar por ahora. Usa Vision o IS-Net.",
-        .ptBR = "%@ não está disponível para download no momento. Use Vision ou IS-Net.",
-        .ru = "%@ сейчас нельзя загрузить. Используйте Vision или IS-Net.",
-        .it = "%@ non è al momento scaricabile. Usa Vision o IS-Net.",
-        .nl = "%@ kan momenteel niet worden gedownload. Gebruik Vision of IS-Net.",
-        .pl = "%@ nie jest obecnie dostępny do pobrania. Użyj Vision lub IS-Net.",
-        .tr = "%@ şu anda indirilemiyor. Lütfen Vision veya IS-Net kullanın.",
+        .ja =
+            "モデルの入手先が設定されていないため、ダウンロードできません。設定 "
+            "PictavoMattingServer (または環境変数 PICTAVO_MATTING_SERVER) "
+            "に入手先のアドレスを入れてから、もう一度選んでください。それまでは「%@」が使えます。",
+        .en = "No model address is set, so it cannot be downloaded. Put the address in the "
+              "PictavoMattingServer setting (or the PICTAVO_MATTING_SERVER environment variable), "
+              "then choose it again. Until then, “%@” works without a download.",
+        .ko = "모델 주소가 설정되지 않아 다운로드할 수 없습니다. PictavoMattingServer 설정(또는 "
+              "PICTAVO_MATTING_SERVER 환경 변수)에 주소를 넣은 뒤 다시 선택하세요. 그때까지는 "
+              "“%@”을(를) 다운로드 없이 쓸 수 있습니다.",
+        .zhHans = "未设置模型地址，因此无法下载。请在 PictavoMattingServer 设置（或 "
+                  "PICTAVO_MATTING_SERVER "
+                  "环境变量）中填入地址，然后重新选择。在此之前可以使用无需下载的“%@”。",
+        .zhHant = "未設定模型位址，因此無法下載。請在 PictavoMattingServer 設定（或 "
+                  "PICTAVO_MATTING_SERVER "
+                  "環境變數）中填入位址，然後重新選擇。在此之前可使用無需下載的「%@」。",
+        .de = "Es ist keine Modelladresse festgelegt, daher kann es nicht heruntergeladen werden. "
+              "Trage die Adresse in die Einstellung PictavoMattingServer (oder die "
+              "Umgebungsvariable PICTAVO_MATTING_SERVER) ein und wähle es erneut. Bis dahin "
+              "funktioniert „%@“ ohne Download.",
+        .fr = "Aucune adresse de modèle n’est définie : il ne peut pas être téléchargé. Indiquez "
+              "l’adresse dans le réglage PictavoMattingServer (ou la variable d’environnement "
+              "PICTAVO_MATTING_SERVER), puis choisissez-le à nouveau. En attendant, « %@ » "
+              "fonctionne sans téléchargement.",
+        .es =
+            "No hay ninguna dirección de modelos, así que no se puede descargar. Pon la dirección "
+            "en el ajuste PictavoMattingServer (o la variable de entorno PICTAVO_MATTING_SERVER) y "
+            "vuelve a elegirlo. Mientras tanto, «%@» funciona sin descarga.",
+        .ptBR = "Nenhum endereço de modelos está definido, então ele não pode ser baixado. Coloque "
+                "o endereço na configuração PictavoMattingServer (ou na variável de ambiente "
+                "PICTAVO_MATTING_SERVER) e escolha-o de novo. Até lá, “%@” funciona sem download.",
+        .ru = "Адрес моделей не задан, поэтому загрузка невозможна. Укажите адрес в параметре "
+              "PictavoMattingServer (или в переменной окружения PICTAVO_MATTING_SERVER) и выберите "
+              "модель снова. До тех пор «%@» работает без загрузки.",
+        .it = "Nessun indirizzo dei modelli è impostato, quindi non può essere scaricato. "
+              "Inserisci l’indirizzo nell’impostazione PictavoMattingServer (o nella variabile "
+              "d’ambiente PICTAVO_MATTING_SERVER), poi sceglilo di nuovo. Nel frattempo “%@” "
+              "funziona senza download.",
+        .nl =
+            "Er is geen modeladres ingesteld, dus het kan niet worden gedownload. Zet het adres in "
+            "de instelling PictavoMattingServer (of de omgevingsvariabele PICTAVO_MATTING_SERVER) "
+            "en kies het opnieuw. Tot die tijd werkt ‘%@’ zonder download.",
+        .pl = "Nie ustawiono adresu modeli, więc nie można go pobrać. Wpisz adres w ustawieniu "
+              "PictavoMattingServer (lub zmiennej środowiskowej PICTAVO_MATTING_SERVER), a potem "
+              "wybierz go ponownie. Do tego czasu „%@” działa bez pobierania.",
+        .tr = "Model adresi ayarlanmadığı için indirilemiyor. Adresi PictavoMattingServer ayarına "
+              "(veya PICTAVO_MATTING_SERVER ortam değişkenine) girin, sonra yeniden seçin. O "
+              "zamana kadar “%@” indirme olmadan çalışır.",
     },
     // A keyframe's time (minutes:seconds) and its interpolation.
     {
@@ -4540,26 +4574,26 @@ constexpr Row kRows[] = {
     },
     // Onboarding: the welcome page's text.
     {
-        .ja = "スクリーンショットの撮影・注釈・額装・録画を、\nメニューバーからすばやく。",
-        .en = "Capture, annotate, frame, and record screenshots—\nquickly from the menu bar.",
-        .ko = "스크린샷 촬영, 주석, 프레임, 녹화를\n메뉴 막대에서 빠르게.",
-        .zhHans = "截图、标注、加框和录制，\n在菜单栏中快速完成。",
-        .zhHant = "截圖、標註、加框和錄製，\n在選單列中快速完成。",
-        .de = "Screenshots aufnehmen, beschriften, rahmen und aufzeichnen –\nschnell über die "
-              "Menüleiste.",
+        .ja = "スクリーンショットの撮影・注釈・額装・録画を、\nシステムトレイからすばやく。",
+        .en = "Capture, annotate, frame, and record screenshots—\nquickly from the system tray.",
+        .ko = "스크린샷 촬영, 주석, 프레임, 녹화를\n시스템 트레이에서 빠르게.",
+        .zhHans = "截图、标注、加框和录制，\n在系统托盘中快速完成。",
+        .zhHant = "截圖、標註、加框和錄製，\n在系統匣中快速完成。",
+        .de = "Screenshots aufnehmen, beschriften, rahmen und aufzeichnen –\nschnell über den "
+              "Infobereich.",
         .fr = "Capturez, annotez, encadrez et enregistrez vos captures d’écran —\nrapidement "
-              "depuis la barre des menus.",
-        .es = "Captura, anota, enmarca y graba capturas de pantalla,\nrápidamente desde la barra "
-              "de menús.",
-        .ptBR =
-            "Capture, anote, enquadre e grave capturas de tela —\nrapidamente pela barra de menus.",
-        .ru = "Снимки экрана, пометки, рамки и запись —\nбыстро из строки меню.",
-        .it =
-            "Cattura, annota, incornicia e registra screenshot,\nrapidamente dalla barra dei menu.",
-        .nl =
-            "Schermafbeeldingen maken, annoteren, omlijsten en opnemen —\nsnel vanuit de menubalk.",
-        .pl = "Zrzuty ekranu, adnotacje, ramki i nagrywanie —\nszybko z paska menu.",
-        .tr = "Ekran görüntüsü alın, not ekleyin, çerçeveleyin ve kaydedin —\nmenü çubuğundan "
+              "depuis la zone de notification.",
+        .es = "Captura, anota, enmarca y graba capturas de pantalla,\nrápidamente desde la bandeja "
+              "del sistema.",
+        .ptBR = "Capture, anote, enquadre e grave capturas de tela —\nrapidamente pela bandeja do "
+                "sistema.",
+        .ru = "Снимки экрана, пометки, рамки и запись —\nбыстро из системного трея.",
+        .it = "Cattura, annota, incornicia e registra screenshot,\nrapidamente dall’area di "
+              "notifica.",
+        .nl = "Schermafbeeldingen maken, annoteren, omlijsten en opnemen —\nsnel vanuit het "
+              "systeemvak.",
+        .pl = "Zrzuty ekranu, adnotacje, ramki i nagrywanie —\nszybko z zasobnika systemowego.",
+        .tr = "Ekran görüntüsü alın, not ekleyin, çerçeveleyin ve kaydedin —\nsistem tepsisinden "
               "hızlıca.",
     },
     // Onboarding: the permission page's title.
@@ -4610,66 +4644,66 @@ constexpr Row kRows[] = {
     },
     // Onboarding: the link under the permission row when the application is not listed.
     {
-        .ja = "一覧に見当たらないときは",
-        .en = "If you don’t see it in the list",
-        .ko = "목록에 보이지 않으면",
-        .zhHans = "如果列表中没有显示",
-        .zhHant = "如果列表中沒有顯示",
-        .de = "Falls es nicht in der Liste steht",
-        .fr = "Si vous ne le voyez pas dans la liste",
-        .es = "Si no aparece en la lista",
-        .ptBR = "Se não aparecer na lista",
-        .ru = "Если его нет в списке",
-        .it = "Se non compare nell’elenco",
-        .nl = "Als je het niet in de lijst ziet",
-        .pl = "Jeśli nie widzisz go na liście",
-        .tr = "Listede görmüyorsanız",
+        .ja = "確認が表示されなかったときは、もう一度求める",
+        .en = "No request appeared? Ask again",
+        .ko = "요청이 표시되지 않았나요? 다시 요청",
+        .zhHans = "没有出现请求？再次请求",
+        .zhHant = "沒有出現請求？再次請求",
+        .de = "Keine Anfrage erschienen? Erneut anfragen",
+        .fr = "Aucune demande affichée ? Redemander",
+        .es = "¿No apareció la solicitud? Volver a pedir",
+        .ptBR = "A solicitação não apareceu? Pedir de novo",
+        .ru = "Запрос не появился? Запросить снова",
+        .it = "Nessuna richiesta? Chiedi di nuovo",
+        .nl = "Geen verzoek verschenen? Opnieuw vragen",
+        .pl = "Nie pojawiła się prośba? Poproś ponownie",
+        .tr = "İstek görünmedi mi? Yeniden iste",
     },
     // Onboarding: the tutorial page's title.
     {
-        .ja = "メニューバーから、いつでも",
-        .en = "Anytime, from the menu bar",
-        .ko = "언제든지 메뉴 막대에서",
-        .zhHans = "随时从菜单栏开始",
-        .zhHant = "隨時從選單列開始",
-        .de = "Jederzeit über die Menüleiste",
-        .fr = "À tout moment, depuis la barre des menus",
-        .es = "En cualquier momento, desde la barra de menús",
-        .ptBR = "A qualquer momento, pela barra de menus",
-        .ru = "В любой момент — из строки меню",
-        .it = "In qualsiasi momento, dalla barra dei menu",
-        .nl = "Altijd, vanuit de menubalk",
-        .pl = "W każdej chwili z paska menu",
-        .tr = "Her zaman, menü çubuğundan",
+        .ja = "システムトレイから、いつでも",
+        .en = "Anytime, from the system tray",
+        .ko = "언제든지 시스템 트레이에서",
+        .zhHans = "随时从系统托盘开始",
+        .zhHant = "隨時從系統匣開始",
+        .de = "Jederzeit über den Infobereich",
+        .fr = "À tout moment, depuis la zone de notification",
+        .es = "En cualquier momento, desde la bandeja del sistema",
+        .ptBR = "A qualquer momento, pela bandeja do sistema",
+        .ru = "В любой момент — из системного трея",
+        .it = "In qualsiasi momento, dall’area di notifica",
+        .nl = "Altijd, vanuit het systeemvak",
+        .pl = "W każdej chwili z zasobnika systemowego",
+        .tr = "Her zaman, sistem tepsisinden",
     },
     // Onboarding: the tutorial page's text.
     {
-        .ja = "メニューバーのアイコンかショートカットで撮影。\nそのまま注釈・額装・共有まで完結しま"
-              "す。",
-        .en = "Capture from the menu bar icon or a shortcut.\nAnnotate, frame, and share — all in "
-              "one place.",
-        .ko =
-            "메뉴 막대 아이콘이나 단축키로 촬영하세요.\n주석, 프레임, 공유까지 한곳에서 끝냅니다.",
-        .zhHans = "通过菜单栏图标或快捷键截图。\n标注、加框、分享，一气呵成。",
-        .zhHant = "透過選單列圖像或快速鍵截圖。\n標註、加框、分享，一氣呵成。",
-        .de = "Aufnehmen über das Menüleistensymbol oder ein Tastenkürzel.\nBeschriften, rahmen "
-              "und teilen – alles an einem Ort.",
-        .fr = "Capturez depuis l’icône de la barre des menus ou un raccourci.\nAnnotez, encadrez "
-              "et partagez, au même endroit.",
-        .es = "Captura desde el icono de la barra de menús o con un atajo.\nAnota, enmarca y "
+        .ja = "システムトレイのアイコンかショートカットで撮影。\nそのまま注釈・額装・共有まで完結し"
+              "ます。",
+        .en = "Capture from the tray icon or a shortcut.\nAnnotate, frame, and share — all in one "
+              "place.",
+        .ko = "시스템 트레이 아이콘이나 단축키로 촬영하세요.\n주석, 프레임, 공유까지 한곳에서 "
+              "끝냅니다.",
+        .zhHans = "通过系统托盘图标或快捷键截图。\n标注、加框、分享，一气呵成。",
+        .zhHant = "透過系統匣圖示或快速鍵截圖。\n標註、加框、分享，一氣呵成。",
+        .de = "Aufnehmen über das Symbol im Infobereich oder ein Tastenkürzel.\nBeschriften, "
+              "rahmen und teilen – alles an einem Ort.",
+        .fr = "Capturez depuis l’icône de la zone de notification ou un raccourci.\nAnnotez, "
+              "encadrez et partagez, au même endroit.",
+        .es = "Captura desde el icono de la bandeja del sistema o con un atajo.\nAnota, enmarca y "
               "comparte, todo en un solo lugar.",
-        .ptBR = "Capture pelo ícone da barra de menus ou por um atalho.\nAnote, enquadre e "
+        .ptBR = "Capture pelo ícone da bandeja do sistema ou por um atalho.\nAnote, enquadre e "
                 "compartilhe — tudo em um só lugar.",
-        .ru = "Снимайте значком в строке меню или сочетанием клавиш.\nПометки, рамки и отправка — "
-              "всё в одном месте.",
-        .it = "Cattura dall’icona nella barra dei menu o con una scorciatoia.\nAnnota, incornicia "
+        .ru = "Снимайте значком в системном трее или сочетанием клавиш.\nПометки, рамки и отправка "
+              "— всё в одном месте.",
+        .it = "Cattura dall’icona nell’area di notifica o con una scorciatoia.\nAnnota, incornicia "
               "e condividi, tutto in un unico posto.",
-        .nl = "Maak opnamen via het menubalksymbool of een sneltoets.\nAnnoteren, omlijsten en "
-              "delen — alles op één plek.",
-        .pl = "Przechwytuj ikoną na pasku menu lub skrótem.\nAdnotacje, ramki i udostępnianie — "
-              "wszystko w jednym miejscu.",
-        .tr = "Menü çubuğu simgesiyle veya bir kısayolla yakalayın.\nNot ekleyin, çerçeveleyin ve "
-              "paylaşın — hepsi tek yerde.",
+        .nl = "Maak opnamen via het pictogram in het systeemvak of een sneltoets.\nAnnoteren, "
+              "omlijsten en delen — alles op één plek.",
+        .pl = "Przechwytuj ikoną w zasobniku systemowym lub skrótem.\nAdnotacje, ramki i "
+              "udostępnianie — wszystko w jednym miejscu.",
+        .tr = "Sistem tepsisi simgesiyle veya bir kısayolla yakalayın.\nNot ekleyin, çerçeveleyin "
+              "ve paylaşın — hepsi tek yerde.",
     },
     // Editor window: the kind of an object annotation, and the inspector's title of the framing
     // panel.
@@ -16252,6 +16286,41 @@ constexpr Row kRows[] = {
         .nl = "Koppeling verwijderd",
         .pl = "Rozłączono",
         .tr = "Bağlantı kaldırıldı",
+    },
+    // Object picker: the tab of line symbols (the icon set drawn in the symbol style).
+    {
+        .ja = "シンボル",
+        .en = "Symbols",
+        .ko = "기호",
+        .zhHans = "符号",
+        .zhHant = "符號",
+        .de = "Symbole",
+        .fr = "Symboles",
+        .es = "Símbolos",
+        .ptBR = "Símbolos",
+        .ru = "Символы",
+        .it = "Simboli",
+        .nl = "Symbolen",
+        .pl = "Symbole",
+        .tr = "Semboller",
+    },
+    // Background removal menu: after a model that is not on this computer and has no download
+    // address (a click explains how to get it).
+    {
+        .ja = "未ダウンロード",
+        .en = "not downloaded",
+        .ko = "다운로드 안 됨",
+        .zhHans = "未下载",
+        .zhHant = "未下載",
+        .de = "nicht heruntergeladen",
+        .fr = "non téléchargé",
+        .es = "sin descargar",
+        .ptBR = "não baixado",
+        .ru = "не загружена",
+        .it = "non scaricato",
+        .nl = "niet gedownload",
+        .pl = "nie pobrano",
+        .tr = "indirilmedi",
     },
 };
 

@@ -128,6 +128,8 @@ constexpr L10nEntry deEntries[] = {
      "Tastenkürzel funktionieren systemweit, solange die App läuft. Wähle Kombinationen, die nicht "
      "mit Linux oder anderen Apps kollidieren. Esc bricht ab, Backspace entfernt."},
     {"shortcut.stolen", "Zuweisung von „%@“ wurde entfernt."},
+    {"shortcut.heldElsewhere", "%@ wird von einem anderen Programm verwendet"},
+    {"shortcut.heldElsewhereRow", "Von anderem Programm belegt"},
     {"shot.fileFormat", "Dateiformat"},
     {"shot.includeCursor", "Zeiger in Screenshots einbeziehen"},
     {"shot.freezeScreen", "Bildschirm bei Bereichsaufnahme einfrieren"},
@@ -152,7 +154,7 @@ constexpr L10nEntry deEntries[] = {
     {"rec.microphone", "Mikrofon aufzeichnen"},
     {"rec.highlightClicks", "Klicks hervorheben"},
     {"rec.showKeystrokes", "Tastenanschläge anzeigen"},
-    {"rec.showKeystrokesSub", "Erfordert die Berechtigung „Bedienungshilfen“"},
+    {"rec.showKeystrokesSub", "Funktioniert in X11-Sitzungen, nicht unter Wayland"},
     {"rec.gifFPS", "GIF-FPS"},
     {"rec.gifMaxWidth", "Maximale GIF-Breite"},
     {"shake.enable", "Maus schütteln, um das Menü anzuzeigen"},
@@ -240,7 +242,7 @@ constexpr L10nEntry deEntries[] = {
     {"perm.screenSub", "Erforderlich für Screenshots und Bildschirmaufzeichnungen"},
     {"perm.footer", "Wird nur für Aufnahmen verwendet. Auf einem Linux-Desktop mit X11 braucht die "
                     "Bildschirmaufnahme keine eigene Erlaubnis."},
-    {"perm.ax", "Bedienungshilfen"},
+    {"perm.ax", "Eingabesteuerung"},
     {"cheat.cat.file", "Dateien & Bereiche"},
     {"cheat.save", "Speichern (Videos speichern ihren Bearbeitungsstand)"},
     {"cheat.saveAs", "PNG speichern unter …"},

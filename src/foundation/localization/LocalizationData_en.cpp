@@ -127,6 +127,8 @@ constexpr L10nEntry enEntries[] = {
     {"shortcut.footer", "Shortcuts work system-wide while the app is running. Choose combinations "
                         "that don't clash with Linux or other apps. Esc cancels, Backspace removes."},
     {"shortcut.stolen", "Removed the assignment of “%@”."},
+    {"shortcut.heldElsewhere", "%@ is used by another program"},
+    {"shortcut.heldElsewhereRow", "Used by another program"},
     {"shot.fileFormat", "File format"},
     {"shot.includeCursor", "Include cursor in screenshots"},
     {"shot.freezeScreen", "Freeze screen during area capture"},
@@ -151,7 +153,7 @@ constexpr L10nEntry enEntries[] = {
     {"rec.microphone", "Record microphone"},
     {"rec.highlightClicks", "Highlight clicks"},
     {"rec.showKeystrokes", "Show keystrokes"},
-    {"rec.showKeystrokesSub", "Requires Accessibility permission"},
+    {"rec.showKeystrokesSub", "Works in X11 sessions, not on Wayland"},
     {"rec.gifFPS", "GIF FPS"},
     {"rec.gifMaxWidth", "GIF max width"},
     {"shake.enable", "Shake mouse to show menu"},
@@ -233,7 +235,7 @@ constexpr L10nEntry enEntries[] = {
     {"perm.screenSub", "Required to capture screenshots and record the screen"},
     {"perm.footer", "Used only for capturing. On a Linux desktop with X11, capturing the screen "
                     "needs no separate permission."},
-    {"perm.ax", "Accessibility"},
+    {"perm.ax", "Input control"},
     {"cheat.cat.file", "Files & Panels"},
     {"cheat.save", "Save (videos save their edit state)"},
     {"cheat.saveAs", "Save PNG as…"},

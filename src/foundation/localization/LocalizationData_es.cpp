@@ -129,6 +129,8 @@ constexpr L10nEntry esEntries[] = {
      "Los atajos funcionan en todo el sistema mientras la app está abierta. Elige combinaciones "
      "que no choquen con Linux ni con otras apps. Esc cancela, Backspace elimina."},
     {"shortcut.stolen", "Se ha quitado la asignación de «%@»."},
+    {"shortcut.heldElsewhere", "%@ lo está usando otro programa"},
+    {"shortcut.heldElsewhereRow", "En uso por otro programa"},
     {"shot.fileFormat", "Formato de archivo"},
     {"shot.includeCursor", "Incluir el puntero en las capturas"},
     {"shot.freezeScreen", "Congelar la pantalla al capturar un área"},
@@ -153,7 +155,7 @@ constexpr L10nEntry esEntries[] = {
     {"rec.microphone", "Grabar micrófono"},
     {"rec.highlightClicks", "Resaltar clics"},
     {"rec.showKeystrokes", "Mostrar pulsaciones de teclas"},
-    {"rec.showKeystrokesSub", "Requiere el permiso de Accesibilidad"},
+    {"rec.showKeystrokesSub", "Funciona en sesiones X11, no en Wayland"},
     {"rec.gifFPS", "FPS del GIF"},
     {"rec.gifMaxWidth", "Ancho máximo del GIF"},
     {"shake.enable", "Agitar el ratón para mostrar el menú"},
@@ -244,7 +246,7 @@ constexpr L10nEntry esEntries[] = {
     {"perm.screenSub", "Necesario para hacer capturas de pantalla y grabar la pantalla"},
     {"perm.footer", "Solo se usa para capturar. En un escritorio Linux con X11, capturar la "
                     "pantalla no necesita ningún permiso aparte."},
-    {"perm.ax", "Accesibilidad"},
+    {"perm.ax", "Control de la entrada"},
     {"cheat.cat.file", "Archivos y paneles"},
     {"cheat.save", "Guardar (los vídeos guardan su estado de edición)"},
     {"cheat.saveAs", "Guardar PNG como…"},

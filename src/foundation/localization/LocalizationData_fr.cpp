@@ -129,6 +129,8 @@ constexpr L10nEntry frEntries[] = {
                         "ouverte. Choisissez des combinaisons qui n’entrent pas en conflit avec "
                         "Linux ou d’autres apps. Esc annule, Backspace supprime."},
     {"shortcut.stolen", "L’attribution de « %@ » a été supprimée."},
+    {"shortcut.heldElsewhere", "%@ est utilisé par un autre programme"},
+    {"shortcut.heldElsewhereRow", "Utilisé par un autre programme"},
     {"shot.fileFormat", "Format de fichier"},
     {"shot.includeCursor", "Inclure le pointeur dans les captures d’écran"},
     {"shot.freezeScreen", "Figer l’écran pendant la capture d’une zone"},
@@ -153,7 +155,7 @@ constexpr L10nEntry frEntries[] = {
     {"rec.microphone", "Enregistrer le micro"},
     {"rec.highlightClicks", "Mettre en évidence les clics"},
     {"rec.showKeystrokes", "Afficher les frappes au clavier"},
-    {"rec.showKeystrokesSub", "Nécessite l’autorisation Accessibilité"},
+    {"rec.showKeystrokesSub", "Fonctionne dans les sessions X11, pas sous Wayland"},
     {"rec.gifFPS", "FPS du GIF"},
     {"rec.gifMaxWidth", "Largeur max. du GIF"},
     {"shake.enable", "Secouer la souris pour afficher le menu"},
@@ -246,7 +248,7 @@ constexpr L10nEntry frEntries[] = {
     {"perm.screenSub", "Nécessaire pour les captures d’écran et l’enregistrement de l’écran"},
     {"perm.footer", "Utilisé uniquement pour la capture. Sur un bureau Linux avec X11, capturer "
                     "l’écran ne demande aucune autorisation particulière."},
-    {"perm.ax", "Accessibilité"},
+    {"perm.ax", "Contrôle de la saisie"},
     {"cheat.cat.file", "Fichiers et panneaux"},
     {"cheat.save", "Enregistrer (les vidéos enregistrent leur état d’édition)"},
     {"cheat.saveAs", "Enregistrer le PNG sous…"},

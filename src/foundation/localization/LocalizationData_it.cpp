@@ -129,6 +129,8 @@ constexpr L10nEntry itEntries[] = {
      "Le scorciatoie funzionano in tutto il sistema mentre l’app è in esecuzione. Scegli "
      "combinazioni che non siano in conflitto con Linux o con altre app. Esc annulla, Backspace rimuove."},
     {"shortcut.stolen", "Assegnazione di “%@” rimossa."},
+    {"shortcut.heldElsewhere", "%@ è usato da un altro programma"},
+    {"shortcut.heldElsewhereRow", "Usato da un altro programma"},
     {"shot.fileFormat", "Formato file"},
     {"shot.includeCursor", "Includi il cursore negli screenshot"},
     {"shot.freezeScreen", "Blocca lo schermo durante la cattura di un’area"},
@@ -153,7 +155,7 @@ constexpr L10nEntry itEntries[] = {
     {"rec.microphone", "Registra il microfono"},
     {"rec.highlightClicks", "Evidenzia i clic"},
     {"rec.showKeystrokes", "Mostra i tasti premuti"},
-    {"rec.showKeystrokesSub", "Richiede l’autorizzazione Accessibilità"},
+    {"rec.showKeystrokesSub", "Funziona nelle sessioni X11, non su Wayland"},
     {"rec.gifFPS", "FPS GIF"},
     {"rec.gifMaxWidth", "Larghezza massima GIF"},
     {"shake.enable", "Scuoti il mouse per mostrare il menu"},
@@ -245,7 +247,7 @@ constexpr L10nEntry itEntries[] = {
     {"perm.screenSub", "Necessaria per catturare screenshot e registrare lo schermo"},
     {"perm.footer", "Usata solo per catturare. Su un desktop Linux con X11 la cattura dello "
                     "schermo non richiede un’autorizzazione a parte."},
-    {"perm.ax", "Accessibilità"},
+    {"perm.ax", "Controllo dell’input"},
     {"cheat.cat.file", "File e pannelli"},
     {"cheat.save", "Salva (per i video salva lo stato della modifica)"},
     {"cheat.saveAs", "Salva PNG come…"},

@@ -128,6 +128,8 @@ constexpr L10nEntry jaEntries[] = {
      "ショートカットはアプリの起動中、システム全体で使えます。Linux "
      "や他のアプリと重ならない組み合わせを選んでください。Esc でキャンセル、Backspace で削除。"},
     {"shortcut.stolen", "「%@」の割り当てを解除しました"},
+    {"shortcut.heldElsewhere", "%@ は別のプログラムが使用しています"},
+    {"shortcut.heldElsewhereRow", "別のプログラムが使用中"},
     {"shot.fileFormat", "ファイル形式"},
     {"shot.includeCursor", "スクリーンショットにカーソルを含める"},
     {"shot.freezeScreen", "範囲キャプチャ中は画面を静止"},
@@ -152,7 +154,7 @@ constexpr L10nEntry jaEntries[] = {
     {"rec.microphone", "マイクを録音"},
     {"rec.highlightClicks", "クリックをハイライト"},
     {"rec.showKeystrokes", "キー入力を表示"},
-    {"rec.showKeystrokesSub", "アクセシビリティの許可が必要です"},
+    {"rec.showKeystrokesSub", "X11 セッションで使えます (Wayland では不可)"},
     {"rec.gifFPS", "GIF の FPS"},
     {"rec.gifMaxWidth", "GIF の最大幅"},
     {"shake.enable", "マウスを振ってメニューを表示"},
@@ -235,7 +237,7 @@ constexpr L10nEntry jaEntries[] = {
     {"perm.screenSub", "スクリーンショットと画面収録に必要です"},
     {"perm.footer", "この権限は撮影のためだけに使います。X11 の Linux "
                     "デスクトップでは、画面の撮影に別途の許可は要りません。"},
-    {"perm.ax", "アクセシビリティ"},
+    {"perm.ax", "入力操作"},
     {"cheat.cat.file", "ファイルとパネル"},
     {"cheat.save", "保存 (動画は編集状態を保存)"},
     {"cheat.saveAs", "PNG を別名で保存"},

@@ -127,6 +127,8 @@ constexpr L10nEntry koEntries[] = {
     {"shortcut.footer", "단축키는 앱이 실행 중일 때 시스템 전체에서 작동합니다. Linux나 다른 앱과 "
                         "겹치지 않는 조합을 선택하세요. Esc 취소, Backspace 제거."},
     {"shortcut.stolen", "“%@”의 지정을 해제했습니다."},
+    {"shortcut.heldElsewhere", "%@ 키를 다른 프로그램이 사용 중입니다"},
+    {"shortcut.heldElsewhereRow", "다른 프로그램에서 사용 중"},
     {"shot.fileFormat", "파일 형식"},
     {"shot.includeCursor", "스크린샷에 커서 포함"},
     {"shot.freezeScreen", "영역 캡처 중 화면 정지"},
@@ -151,7 +153,7 @@ constexpr L10nEntry koEntries[] = {
     {"rec.microphone", "마이크 녹음"},
     {"rec.highlightClicks", "클릭 강조 표시"},
     {"rec.showKeystrokes", "키 입력 표시"},
-    {"rec.showKeystrokesSub", "손쉬운 사용 권한이 필요합니다"},
+    {"rec.showKeystrokesSub", "X11 세션에서 작동합니다(Wayland에서는 불가)"},
     {"rec.gifFPS", "GIF FPS"},
     {"rec.gifMaxWidth", "GIF 최대 너비"},
     {"shake.enable", "마우스를 흔들어 메뉴 보기"},
@@ -233,7 +235,7 @@ constexpr L10nEntry koEntries[] = {
     {"perm.screenSub", "스크린샷 캡처 및 화면 녹화에 필요합니다"},
     {"perm.footer", "캡처에만 사용됩니다. X11을 사용하는 Linux 데스크톱에서는 화면 캡처에 별도의 "
                     "권한이 필요하지 않습니다."},
-    {"perm.ax", "손쉬운 사용"},
+    {"perm.ax", "입력 제어"},
     {"cheat.cat.file", "파일 및 패널"},
     {"cheat.save", "저장 (동영상은 편집 상태를 저장)"},
     {"cheat.saveAs", "PNG로 다른 이름으로 저장…"},

@@ -129,6 +129,8 @@ constexpr L10nEntry nlEntries[] = {
      "Sneltoetsen werken in het hele systeem zolang de app actief is. Kies combinaties die niet "
      "botsen met Linux of andere apps. Esc annuleert, Backspace verwijdert."},
     {"shortcut.stolen", "Toewijzing van ‘%@’ verwijderd."},
+    {"shortcut.heldElsewhere", "%@ wordt door een ander programma gebruikt"},
+    {"shortcut.heldElsewhereRow", "In gebruik door ander programma"},
     {"shot.fileFormat", "Bestandsformaat"},
     {"shot.includeCursor", "Aanwijzer tonen in schermafbeeldingen"},
     {"shot.freezeScreen", "Scherm bevriezen bij vastleggen van gebied"},
@@ -153,7 +155,7 @@ constexpr L10nEntry nlEntries[] = {
     {"rec.microphone", "Microfoon opnemen"},
     {"rec.highlightClicks", "Klikken markeren"},
     {"rec.showKeystrokes", "Toetsaanslagen tonen"},
-    {"rec.showKeystrokesSub", "Vereist toestemming voor toegankelijkheid"},
+    {"rec.showKeystrokesSub", "Werkt in X11-sessies, niet onder Wayland"},
     {"rec.gifFPS", "GIF-FPS"},
     {"rec.gifMaxWidth", "Maximale GIF-breedte"},
     {"shake.enable", "Menu tonen bij schudden van muis"},
@@ -240,7 +242,7 @@ constexpr L10nEntry nlEntries[] = {
     {"perm.screenSub", "Nodig om schermafbeeldingen te maken en het scherm op te nemen"},
     {"perm.footer", "Alleen gebruikt om vast te leggen. Op een Linux-bureaublad met X11 heeft "
                     "schermopname geen aparte toestemming nodig."},
-    {"perm.ax", "Toegankelijkheid"},
+    {"perm.ax", "Invoerbesturing"},
     {"cheat.cat.file", "Bestanden en panelen"},
     {"cheat.save", "Opslaan (video’s slaan hun bewerkingsstatus op)"},
     {"cheat.saveAs", "PNG opslaan als…"},

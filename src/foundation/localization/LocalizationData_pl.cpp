@@ -128,6 +128,8 @@ constexpr L10nEntry plEntries[] = {
      "Skróty działają w całym systemie, gdy aplikacja jest uruchomiona. Wybieraj kombinacje, które "
      "nie kolidują z Linuksem ani innymi aplikacjami. Esc anuluje, Backspace usuwa."},
     {"shortcut.stolen", "Usunięto przypisanie z akcji „%@”."},
+    {"shortcut.heldElsewhere", "%@ jest używany przez inny program"},
+    {"shortcut.heldElsewhereRow", "Używany przez inny program"},
     {"shot.fileFormat", "Format pliku"},
     {"shot.includeCursor", "Uwzględniaj kursor na zrzutach ekranu"},
     {"shot.freezeScreen", "Zamrażaj ekran podczas zrzutu obszaru"},
@@ -152,7 +154,7 @@ constexpr L10nEntry plEntries[] = {
     {"rec.microphone", "Nagrywaj mikrofon"},
     {"rec.highlightClicks", "Wyróżniaj kliknięcia"},
     {"rec.showKeystrokes", "Pokazuj naciśnięcia klawiszy"},
-    {"rec.showKeystrokesSub", "Wymaga uprawnienia Dostępność"},
+    {"rec.showKeystrokesSub", "Działa w sesjach X11, nie w Wayland"},
     {"rec.gifFPS", "FPS GIF"},
     {"rec.gifMaxWidth", "Maks. szerokość GIF"},
     {"shake.enable", "Pokazuj menu po potrząśnięciu myszą"},
@@ -243,7 +245,7 @@ constexpr L10nEntry plEntries[] = {
     {"perm.screenSub", "Wymagane do robienia zrzutów i nagrywania ekranu"},
     {"perm.footer", "Używane tylko do przechwytywania. Na pulpicie Linux z X11 przechwytywanie "
                     "ekranu nie wymaga osobnego uprawnienia."},
-    {"perm.ax", "Dostępność"},
+    {"perm.ax", "Sterowanie wejściem"},
     {"cheat.cat.file", "Pliki i panele"},
     {"cheat.save", "Zapisz (wideo zapisuje stan edycji)"},
     {"cheat.saveAs", "Zapisz PNG jako…"},

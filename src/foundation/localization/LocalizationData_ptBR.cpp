@@ -129,6 +129,8 @@ constexpr L10nEntry ptBREntries[] = {
      "Os atalhos funcionam em todo o sistema enquanto o app estiver aberto. Escolha combinações "
      "que não conflitem com o Linux ou outros apps. Esc cancela, Backspace remove."},
     {"shortcut.stolen", "A atribuição de “%@” foi removida."},
+    {"shortcut.heldElsewhere", "%@ está sendo usado por outro programa"},
+    {"shortcut.heldElsewhereRow", "Em uso por outro programa"},
     {"shot.fileFormat", "Formato de arquivo"},
     {"shot.includeCursor", "Incluir cursor nas capturas de tela"},
     {"shot.freezeScreen", "Congelar tela durante a captura de área"},
@@ -153,7 +155,7 @@ constexpr L10nEntry ptBREntries[] = {
     {"rec.microphone", "Gravar microfone"},
     {"rec.highlightClicks", "Destacar cliques"},
     {"rec.showKeystrokes", "Mostrar teclas pressionadas"},
-    {"rec.showKeystrokesSub", "Requer a permissão de Acessibilidade"},
+    {"rec.showKeystrokesSub", "Funciona em sessões X11, não no Wayland"},
     {"rec.gifFPS", "FPS do GIF"},
     {"rec.gifMaxWidth", "Largura máxima do GIF"},
     {"shake.enable", "Sacudir o mouse para mostrar o menu"},
@@ -242,7 +244,7 @@ constexpr L10nEntry ptBREntries[] = {
     {"perm.screenSub", "Necessária para fazer capturas e gravar a tela"},
     {"perm.footer", "Usado apenas para capturar. Em um desktop Linux com X11, capturar a tela não "
                     "precisa de permissão à parte."},
-    {"perm.ax", "Acessibilidade"},
+    {"perm.ax", "Controle da entrada"},
     {"cheat.cat.file", "Arquivos e painéis"},
     {"cheat.save", "Salvar (vídeos salvam o estado da edição)"},
     {"cheat.saveAs", "Salvar PNG como…"},

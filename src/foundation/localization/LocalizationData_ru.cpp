@@ -128,6 +128,8 @@ constexpr L10nEntry ruEntries[] = {
      "Сочетания клавиш работают во всей системе, пока приложение запущено. Выбирайте сочетания, "
      "которые не конфликтуют с Linux и другими приложениями. Esc — отмена, Backspace — удаление."},
     {"shortcut.stolen", "Назначение для «%@» удалено."},
+    {"shortcut.heldElsewhere", "%@ занято другой программой"},
+    {"shortcut.heldElsewhereRow", "Занято другой программой"},
     {"shot.fileFormat", "Формат файла"},
     {"shot.includeCursor", "Показывать курсор на снимках экрана"},
     {"shot.freezeScreen", "Замораживать экран при выборе области"},
@@ -152,7 +154,7 @@ constexpr L10nEntry ruEntries[] = {
     {"rec.microphone", "Записывать микрофон"},
     {"rec.highlightClicks", "Подсвечивать щелчки"},
     {"rec.showKeystrokes", "Показывать нажатия клавиш"},
-    {"rec.showKeystrokesSub", "Требуется разрешение «Универсальный доступ»"},
+    {"rec.showKeystrokesSub", "Работает в сеансах X11, не в Wayland"},
     {"rec.gifFPS", "FPS GIF"},
     {"rec.gifMaxWidth", "Макс. ширина GIF"},
     {"shake.enable", "Показывать меню при встряхивании мыши"},
@@ -241,7 +243,7 @@ constexpr L10nEntry ruEntries[] = {
     {"perm.screenSub", "Нужно для снимков и записи экрана"},
     {"perm.footer", "Используется только для съёмки. На рабочем столе Linux с X11 для съёмки "
                     "экрана не нужно отдельное разрешение."},
-    {"perm.ax", "Универсальный доступ"},
+    {"perm.ax", "Управление вводом"},
     {"cheat.cat.file", "Файлы и панели"},
     {"cheat.save", "Сохранить (для видео сохраняется состояние правки)"},
     {"cheat.saveAs", "Сохранить PNG как…"},

@@ -129,6 +129,8 @@ constexpr L10nEntry trEntries[] = {
      "Kısayollar, uygulama çalışırken sistemin her yerinde çalışır. Linux veya diğer uygulamalarla "
      "çakışmayan kombinasyonlar seçin. Esc iptal eder, Backspace kaldırır."},
     {"shortcut.stolen", "“%@” eyleminin ataması kaldırıldı."},
+    {"shortcut.heldElsewhere", "%@ başka bir program tarafından kullanılıyor"},
+    {"shortcut.heldElsewhereRow", "Başka bir program kullanıyor"},
     {"shot.fileFormat", "Dosya biçimi"},
     {"shot.includeCursor", "Ekran görüntülerine imleci dahil et"},
     {"shot.freezeScreen", "Alan yakalarken ekranı dondur"},
@@ -153,7 +155,7 @@ constexpr L10nEntry trEntries[] = {
     {"rec.microphone", "Mikrofonu kaydet"},
     {"rec.highlightClicks", "Tıklamaları vurgula"},
     {"rec.showKeystrokes", "Tuş vuruşlarını göster"},
-    {"rec.showKeystrokesSub", "Erişilebilirlik izni gerektirir"},
+    {"rec.showKeystrokesSub", "X11 oturumlarında çalışır, Wayland’de çalışmaz"},
     {"rec.gifFPS", "GIF FPS"},
     {"rec.gifMaxWidth", "GIF azami genişliği"},
     {"shake.enable", "Fare sallanınca menüyü göster"},
@@ -243,7 +245,7 @@ constexpr L10nEntry trEntries[] = {
     {"perm.screenSub", "Ekran görüntüsü almak ve ekranı kaydetmek için gereklidir"},
     {"perm.footer", "Yalnızca yakalama için kullanılır. X11 kullanan bir Linux masaüstünde ekran "
                     "yakalama ayrı bir izin gerektirmez."},
-    {"perm.ax", "Erişilebilirlik"},
+    {"perm.ax", "Giriş denetimi"},
     {"cheat.cat.file", "Dosyalar ve Paneller"},
     {"cheat.save", "Kaydet (videolar düzenleme durumunu kaydeder)"},
     {"cheat.saveAs", "PNG’yi farklı kaydet…"},

@@ -1,4 +1,5 @@
 #include "kit/rows/HistoryThumbButton.h"
+#include "kit/rows/HistoryRowMeta.h"
 
 #include "foundation/Localization.h"
 #include "kit/controls/ActivationKeys.h"
@@ -136,20 +137,26 @@ void HistoryThumbButton::paintEvent(QPaintEvent *) {
     p.drawRoundedRect(QRectF(thumbRect).adjusted(border / 2, border / 2, -border / 2, -border / 2),
                       6, 6);
 
-    // Title over metadata, 10 right of the thumbnail, each cut at the tail to fit.
+    // Title over metadata, 10 right of the thumbnail, each cut at the tail to fit. Metadata too
+    // long for one line ("date time · size") takes a line per part, so the time stays whole.
     const double left = thumbRect.right() + 1 + 10;
     const double room = std::max(width() - 7 - left, 0.0);
     const QFont titleFont = EditorTheme::font(12, QFont::Medium);
     const QFontMetricsF tm(titleFont), mm(EditorTheme::mono());
-    const double top = (height() - (tm.height() + 3 + mm.height())) / 2;
+    const QStringList metaLines = HistoryRowMeta::lines(
+        meta_, [&](const QString &line) { return mm.horizontalAdvance(line) <= room; });
+    const double metaHeight = mm.height() * metaLines.size();
+    const double top = (height() - (tm.height() + 3 + metaHeight)) / 2;
     p.setFont(titleFont);
     p.setPen(EditorTheme::text());
     p.drawText(QRectF(left, top, room, tm.height()), Qt::AlignLeft | Qt::AlignVCenter,
                tm.elidedText(title_, Qt::ElideRight, room));
     p.setFont(EditorTheme::mono());
     p.setPen(EditorTheme::textFaint());
-    p.drawText(QRectF(left, top + tm.height() + 3, room, mm.height()),
-               Qt::AlignLeft | Qt::AlignVCenter, mm.elidedText(meta_, Qt::ElideRight, room));
+    for (int i = 0; i < metaLines.size(); ++i)
+        p.drawText(QRectF(left, top + tm.height() + 3 + mm.height() * i, room, mm.height()),
+                   Qt::AlignLeft | Qt::AlignVCenter,
+                   mm.elidedText(metaLines[i], Qt::ElideRight, room));
     p.end();
     FocusRing::paint(this);
 }

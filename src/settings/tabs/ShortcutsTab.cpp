@@ -35,6 +35,26 @@ protected:
     void paintEvent(QPaintEvent *) override {}
 };
 
+// The chips of a combination another program holds, after a warning: pressing it does nothing
+// here until that program lets it go.
+QWidget *heldElsewhere(const KeyCombo &combo, QWidget *parent) {
+    auto *box = new QWidget(parent);
+    auto *line = new QHBoxLayout(box);
+    line->setContentsMargins(0, 0, 0, 0);
+    line->setSpacing(8);
+    auto *warning =
+        new QLabel(QStringLiteral("⚠ ") + SettingsStyle::text("shortcut.heldElsewhereRow"), box);
+    warning->setObjectName(QStringLiteral("heldElsewhere"));
+    warning->setFont(SettingsStyle::font(11));
+    QPalette pal = warning->palette();
+    // The system orange: a warning, not an error.
+    pal.setColor(QPalette::WindowText, QColor(0xFF, 0x95, 0x00));
+    warning->setPalette(pal);
+    line->addWidget(warning);
+    line->addWidget(new KeyComboChips(combo, box));
+    return box;
+}
+
 } // namespace
 
 std::function<bool()> &ShortcutsTab::clearAllQuestion() {
@@ -140,6 +160,8 @@ void ShortcutsTab::showTrailing() {
             state = QStringLiteral("recording");
         } else if ((combo = Settings::shared().shortcut(action))) {
             state = combo->displayParts().join(QStringLiteral(" "));
+            if (center()().isRefused(action))
+                state += QStringLiteral(" held elsewhere");
         } else {
             state = QStringLiteral("none");
         }
@@ -150,6 +172,8 @@ void ShortcutsTab::showTrailing() {
         QWidget *w;
         if (recording == action) {
             w = new RecordingChip(rows_[action]);
+        } else if (combo && center()().isRefused(action)) {
+            w = heldElsewhere(*combo, rows_[action]);
         } else if (combo) {
             w = new KeyComboChips(*combo, rows_[action]);
         } else {

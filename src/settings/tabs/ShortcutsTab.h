@@ -29,7 +29,8 @@ public:
     void clearAll();
     // The row of an action (its button).
     QWidget *row(ShortcutAction action) const;
-    // What a row shows on its trailing side: "recording", "none" or the combination's parts.
+    // What a row shows on its trailing side: "recording", "none" or the combination's parts
+    // (followed by "held elsewhere" while another program holds it).
     QString trailingState(ShortcutAction action) const;
 
 protected:

@@ -1,10 +1,13 @@
 #include "EventuallyTrue.h"
 #include "LibraryFixture.h"
+#include "TestEnvironment.h"
 
 #include "document/library/FrameSourceProvider.h"
 #include "document/library/FrameSourceStore.h"
+#include "platform/DebugLog.h"
 
 #include <QImage>
+#include <algorithm>
 
 namespace pictavo {
 namespace {
@@ -173,6 +176,46 @@ TEST_F(FrameSourcesTest, WallpaperRequestFallsBackToThePictureFileAndIgnoresRepe
     EXPECT_FALSE(nothing.desktopRequesting());
     EXPECT_FALSE(called);
     EXPECT_FALSE(nothing.desktopWallpaper());
+}
+
+// A wallpaper that cannot be found is told once in the diagnostic log, in English, naming what
+// was tried on this desktop; a picture found later resets it.
+TEST_F(FrameSourcesTest, AMissingWallpaperIsLoggedOnceNamingWhatWasTried) {
+    const fs::path missing = test::tempHome() / "no such wallpaper.jpg";
+    const struct {
+        const char *what;
+        std::function<std::optional<fs::path>()> file;
+        const char *says;
+    } cases[] = {
+        {"no file named", [] { return std::nullopt; },
+         "the root window publishes no background pixmap (_XROOTPMAP_ID) and the desktop names "
+         "no wallpaper file"},
+        {"an unreadable file", [missing] { return std::optional<fs::path>(missing); },
+         "cannot be read"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        FrameSourceProvider provider([] { return std::nullopt; }, c.file);
+        const std::string marker = std::string("test: wallpaper requests for ") + c.what;
+        DebugLog::log(marker);
+        for (int i = 0; i < 3; ++i) {
+            provider.requestDesktopWallpaper([] {});
+            ASSERT_TRUE(test::eventuallyTrue([&] { return !provider.desktopRequesting(); }));
+        }
+        const std::string all = DebugLog::tail();
+        const std::size_t from = all.rfind(marker);
+        ASSERT_NE(from, std::string::npos);
+        const std::string logged = all.substr(from + marker.size());
+        std::size_t lines = 0;
+        for (std::size_t at = logged.find("frames: no wallpaper picture"); at != std::string::npos;
+             at = logged.find("frames: no wallpaper picture", at + 1))
+            ++lines;
+        EXPECT_EQ(lines, 1u) << logged;
+        EXPECT_NE(logged.find(c.says), std::string::npos) << logged;
+        EXPECT_TRUE(
+            std::all_of(logged.begin(), logged.end(), [](unsigned char ch) { return ch < 0x80; }))
+            << "a line not in English: " << logged;
+    }
 }
 
 } // namespace

@@ -252,7 +252,8 @@ TEST(HistoryThumbnail, PostersComeFirstAndNeverGetNarrowerThanAOneInTwentyAspect
     const auto t = decodeHistoryThumbnail(movie, 240);
     ASSERT_TRUE(t);
     EXPECT_EQ(t->image.size(), QSize(12, 240));
-    EXPECT_EQ(t->pixelSize, QSize(12, 240));
+    // The row tells the picture's own size, not the thumbnail's.
+    EXPECT_EQ(t->pixelSize, QSize(10, 4000));
     EXPECT_EQ(HistoryThumbnails::downscaleSize(240, 0.001), QSize(12, 240));
     EXPECT_EQ(HistoryThumbnails::downscaleSize(10, 0.05), QSize(2, 10));
     // A poster within the size is used as it is.
@@ -288,7 +289,11 @@ TEST(HistoryThumbnail, AMovieShowsItsFrameAtPointTwoSecondsWithABadge) {
     ASSERT_TRUE(t);
     EXPECT_EQ(t->image.size(), QSize(320, 240));
     EXPECT_EQ(t->pixelSize, QSize(320, 240));
-    EXPECT_EQ(decodeHistoryThumbnail(movie.toStdString(), 240)->image.size(), QSize(240, 180));
+    // Smaller than the movie, the thumbnail still tells the movie's size, as a picture's does.
+    const auto small = decodeHistoryThumbnail(movie.toStdString(), 240);
+    ASSERT_TRUE(small);
+    EXPECT_EQ(small->image.size(), QSize(240, 180));
+    EXPECT_EQ(small->pixelSize, QSize(320, 240));
     const QImage ref(dir.filePath("ref.png"));
     // Outside the badge the frame matches ffmpeg's own; the badge darkens the centre.
     QImage masked = t->image.convertToFormat(QImage::Format_RGB32);

@@ -2,6 +2,7 @@
 
 #include "canvas/interaction/PointerController.h"
 #include "editor/inspector/ObjectPicker.h"
+#include "kit/inspector/IV2Seg.h"
 
 #include <QApplication>
 #include <QDir>
@@ -98,6 +99,37 @@ TEST_F(ObjectPickerEditor, TheObjectToolShowsThePickerPinnedAtTheTopAndArmsTheCa
     settleEvents();
     EXPECT_TRUE(picker->section()->isHidden());
     EXPECT_EQ(picker->debugGridProbe()["stickyHidden"], true);
+}
+
+// The fourth tab holds the line symbols: named in the interface language like the other three,
+// never after a system symbol set.
+TEST_F(ObjectPickerEditor, TheSymbolTabIsNamedInTheInterfaceLanguage) {
+    const struct {
+        AppLanguage language;
+        const char *symbols;
+    } cases[] = {
+        {AppLanguage::en, "Symbols"},
+        {AppLanguage::de, "Symbole"},
+        {AppLanguage::ja, "シンボル"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.symbols);
+        L10n::shared().setLanguage(c.language);
+        auto *e = new AnnotationEditor(shot(writeShot("picker-tabs.png")));
+        ObjectPicker *picker = ObjectPicker::of(*e->canvas());
+        ASSERT_TRUE(picker);
+        e->selectTool(Tool::object);
+        settleEvents();
+        IV2Seg *tabs = nullptr;
+        for (QWidget *w : QApplication::allWidgets())
+            if (w->objectName() == QLatin1String("objectCatSeg") && w->window() == e->window())
+                tabs = dynamic_cast<IV2Seg *>(w);
+        ASSERT_TRUE(tabs);
+        EXPECT_EQ(tabs->label(3), QString::fromUtf8(c.symbols));
+        e->closeForReal();
+        settle();
+    }
+    L10n::shared().setLanguage(AppLanguage::en);
 }
 
 } // namespace

@@ -1,11 +1,14 @@
 #include "kit/controls/KitDrag.h"
+#include "kit/rows/HistoryRowMeta.h"
 #include "kit/rows/HistoryRubberBandView.h"
 #include "kit/rows/HistoryThumbButton.h"
 #include "kit/rows/SidebarFolderRow.h"
 #include "../../support/DropReceiver.h"
 
 #include "foundation/Localization.h"
+#include "kit/theme/EditorTheme.h"
 #include <QDrag>
+#include <QFontMetricsF>
 #include <QGuiApplication>
 #include <QMimeData>
 #include <QProcess>
@@ -214,4 +217,29 @@ TEST(SidebarRowsXTest, ThreeSelectedRowsDragTheirFilesToAnotherProgram) {
     for (const QUrl &u : three)
         want << u.toString();
     EXPECT_EQ(test::droppedURLs(receiver), want);
+}
+
+// A row's metadata ("date time · size") in the sidebar's monospaced font: whole on one line when
+// it fits, else one line per part, so that a narrow sidebar never cuts the time.
+TEST(HistoryThumbButtonMeta, TheTimeStaysWholeWhereTheLineIsTooNarrow) {
+    const QString meta = QStringLiteral("12/29 19:32 \u00B7 1920\u00D71080");
+    const QFontMetricsF mm(EditorTheme::mono());
+    const struct {
+        double room;
+        QStringList shown;
+    } cases[] = {
+        {400, {meta}},
+        {130, {QStringLiteral("12/29 19:32"), QStringLiteral("1920\u00D71080")}},
+        {mm.horizontalAdvance(QStringLiteral("12/29 19:32")) + 1,
+         {QStringLiteral("12/29 19:32"), QStringLiteral("1920\u00D71080")}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.room);
+        const QStringList lines = HistoryRowMeta::lines(
+            meta, [&](const QString &line) { return mm.horizontalAdvance(line) <= c.room; });
+        QStringList shown;
+        for (const QString &line : lines)
+            shown << mm.elidedText(line, Qt::ElideRight, c.room);
+        EXPECT_EQ(shown, c.shown);
+    }
 }
