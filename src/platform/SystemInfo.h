@@ -12,7 +12,8 @@ std::string osVersion();
 std::string architecture();
 // The user's locale identifier ("ja_JP", "en_US").
 std::string localeIdentifier();
-// The program's version ("0.1.0"), and its build number when the build names one.
+// The program's version, from the build (the project's version in CMakeLists.txt), and its
+// build number when the build names one.
 std::string appVersion();
 std::optional<std::string> appBuild();
 
