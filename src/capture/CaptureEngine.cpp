@@ -154,9 +154,12 @@ QImage grabDisplay(const CaptureDisplay &d, const QRectF &source, QSize out,
     const QRectF px = pixelRect(d, source);
     const QRect aligned = px.toAlignedRect();
     std::string error;
-    QImage image = ScreenCapture::grab(aligned, &error, reuse);
+    bool unsupported = false;
+    QImage image = ScreenCapture::grab(aligned, &error, reuse, &unsupported);
     if (image.isNull())
-        throw CaptureError(CaptureError::Kind::screenUnreadable, error);
+        throw CaptureError(unsupported ? CaptureError::Kind::notSupported
+                                       : CaptureError::Kind::screenUnreadable,
+                           error);
     if (QRectF(aligned) != px)
         image = image.copy(QRectF(px.topLeft() - QPointF(aligned.topLeft()), px.size()).toRect());
     if (image.size() != out)

@@ -37,8 +37,9 @@ QString CaptureError::localizedDescription() const {
     case Kind::noImage:
         return LE("キャプチャ画像を取得できませんでした");
     case Kind::notSupported:
-        return LE(
-            "このセッションでは画面キャプチャに対応していません。X11 セッションでお使いください。");
+        return LE("このデスクトップには画面を読み取るポータルがありません。xdg-desktop-portal と"
+                  "デスクトップ用のバックエンド（sway なら xdg-desktop-portal-wlr と "
+                  "xdg-desktop-portal-gtk）をインストールしてください。");
     case Kind::screenUnreadable:
         break;
     }

@@ -12,7 +12,7 @@ public:
         noDisplay,         // no display holds the rectangle or the pointer
         noWallpaperWindow, // nothing draws the desktop background
         noImage,           // the capture produced no image
-        notSupported,      // the session (Wayland) lets no client read the screen
+        notSupported,      // the desktop (Wayland) offers no portal to read the screen
         screenUnreadable,  // the X server could not be reached or refused the pixels
     };
 

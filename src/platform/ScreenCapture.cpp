@@ -1,7 +1,9 @@
 #include "platform/ScreenCapture.h"
 
+#include "platform/Session.h"
 #include "platform/ShmFramePool.h"
 #include "platform/X11Display.h"
+#include "platform/portal/PortalScreenCapture.h"
 
 #include <QPainter>
 #include <cstdlib>
@@ -96,14 +98,13 @@ bool supportedDepth(int depth) {
 } // namespace
 
 bool sessionSupported() {
-    const char *type = std::getenv("XDG_SESSION_TYPE");
-    if (type && std::strcmp(type, "wayland") == 0)
-        return false;
-    const char *wayland = std::getenv("WAYLAND_DISPLAY");
-    return !(wayland && *wayland);
+    // Both back ends read the screen: the X root directly, a Wayland desktop through its portal.
+    return true;
 }
 
 std::optional<std::vector<Monitor>> monitors(std::string *error) {
+    if (Session::isWayland())
+        return PortalScreenCapture::monitors(error);
     x11::Display *d = x11::display(error);
     if (!d)
         return std::nullopt;
@@ -201,7 +202,9 @@ std::optional<Cursor> cursorOn(xcb_connection_t *c) {
 
 } // namespace
 
-QImage grab(const QRect &rect, std::string *error, QImage *reuse) {
+QImage grab(const QRect &rect, std::string *error, QImage *reuse, bool *unsupported) {
+    if (Session::isWayland())
+        return PortalScreenCapture::grab(rect, error, unsupported);
     x11::Display *d = x11::display(error);
     if (!d)
         return {};
@@ -259,6 +262,10 @@ RegionGrabber::RegionGrabber() : d(std::make_unique<Impl>()) {}
 RegionGrabber::~RegionGrabber() = default;
 
 std::unique_ptr<RegionGrabber> RegionGrabber::open(std::string *error) {
+    if (Session::isWayland()) {
+        setError(error, PortalScreenCapture::kNoRecordingGrabber);
+        return nullptr;
+    }
     std::unique_ptr<RegionGrabber> g(new RegionGrabber);
     int index = 0;
     xcb_connection_t *c = xcb_connect(nullptr, &index);
@@ -399,7 +406,13 @@ std::optional<Cursor> RegionGrabber::cursor() {
     return cursorOn(d->display.conn);
 }
 
+bool overlayShowsFrozenPicture() {
+    return Session::isWayland();
+}
+
 bool compositorRunning() {
+    if (Session::isWayland())
+        return true; // a Wayland compositor always composes its clients' surfaces
     x11::Display *d = x11::display(nullptr);
     if (!d)
         return false;
@@ -456,6 +469,10 @@ std::optional<WindowImage> uncoveredPixels(x11::Display *d, xcb_window_t w, int 
 } // namespace
 
 std::optional<WindowImage> grabWindow(std::uint32_t window, std::string *error) {
+    if (Session::isWayland()) {
+        setError(error, PortalScreenCapture::kNoWindowPixels);
+        return std::nullopt;
+    }
     x11::Display *d = x11::display(error);
     if (!d)
         return std::nullopt;
@@ -478,6 +495,8 @@ std::optional<WindowImage> grabWindow(std::uint32_t window, std::string *error) 
 }
 
 std::optional<Cursor> cursor() {
+    if (Session::isWayland())
+        return std::nullopt; // the compositor draws the pointer and shows no client its image
     x11::Display *d = x11::display(nullptr);
     if (!d)
         return std::nullopt;
@@ -485,6 +504,8 @@ std::optional<Cursor> cursor() {
 }
 
 std::optional<QPoint> pointer() {
+    if (Session::isWayland())
+        return PortalScreenCapture::pointer();
     x11::Display *d = x11::display(nullptr);
     if (!d)
         return std::nullopt;

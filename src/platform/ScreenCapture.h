@@ -12,10 +12,11 @@
 
 namespace pictavo {
 
-// Pixels of the X display: the root window per RandR monitor through shared memory (XShm), one
-// window as if nothing covered it (XComposite, when a compositing manager runs), and the pointer
-// image (XFixes). Every rectangle here is in root-window pixels, top-left origin. Failures
-// return none (or a null image) with a one-line English reason. Main thread.
+// Pixels of the X display (see sessionSupported for a Wayland session): the root window per RandR
+// monitor through shared memory (XShm), one window as if nothing covered it (XComposite, when a
+// compositing manager runs), and the pointer image (XFixes). Every rectangle here is in root-window
+// pixels, top-left origin. Failures return none (or a null image) with a one-line English reason.
+// Main thread.
 namespace ScreenCapture {
 
 struct Monitor {
@@ -38,8 +39,12 @@ struct WindowImage {
     bool uncovered = false;
 };
 
-// False on a Wayland session, where no client may read the screen (even with XWayland's DISPLAY
-// set, the root window shows only X clients).
+// Whether this session's screen can be read. On a Wayland session (even with XWayland's DISPLAY
+// set, whose root shows only X clients) every call here goes to the portal back end instead of the
+// X server: monitors are Qt's screens, a grab is cut from one picture of the Screenshot portal,
+// "root pixels" are that picture's pixels, the pointer is where it last crossed this program's
+// windows, and a window's own pixels, the pointer image and the recording grabber are refused
+// with their reason, since Wayland shows no client those.
 bool sessionSupported();
 
 // Monitors in RandR's order; the whole root as one monitor when RandR lists none.
@@ -47,11 +52,19 @@ std::optional<std::vector<Monitor>> monitors(std::string *error);
 
 // The root's pixels in `rect` (RGB32). Parts outside the root are black. `reuse`, when given, is
 // a picture whose memory the grab may fill instead of allocating (taken from it: it is null
-// afterwards).
-QImage grab(const QRect &rect, std::string *error, QImage *reuse = nullptr);
+// afterwards). `unsupported`, when given, is set when the session offers no way at all to read
+// the screen (a Wayland desktop without a Screenshot portal), not just this time.
+QImage grab(const QRect &rect, std::string *error, QImage *reuse = nullptr,
+            bool *unsupported = nullptr);
 
 // The window's pixels and its frame in root pixels.
 std::optional<WindowImage> grabWindow(std::uint32_t window, std::string *error);
+
+// Where every picture of the screen is a request to the desktop (a Wayland session's portal), a
+// selection overlay cannot stay see-through and have the area under it read once it is gone:
+// the overlay then shows one picture of the screen taken as it opens, and the area chosen over
+// it is cut from that same picture.
+bool overlayShowsFrozenPicture();
 
 // Whether a compositing manager holds the screen's _NET_WM_CM_S selection.
 bool compositorRunning();

@@ -1,5 +1,6 @@
 #include "platform/WindowList.h"
 
+#include "platform/Session.h"
 #include "platform/X11Display.h"
 
 #include <algorithm>
@@ -36,6 +37,9 @@ bool windowManagerRuns(xcb_connection_t *c, xcb_window_t root) {
 } // namespace
 
 std::optional<std::vector<Window>> onScreen(std::string *error) {
+    // Wayland lists no client the others' windows: the window picks go to the desktop's chooser.
+    if (Session::isWayland())
+        return std::vector<Window>{};
     x11::Display *d = x11::display(error);
     if (!d)
         return std::nullopt;

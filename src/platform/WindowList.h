@@ -23,7 +23,7 @@ struct Window {
     bool isDesktop = false; // _NET_WM_WINDOW_TYPE_DESKTOP: the window that draws the wallpaper
 };
 
-// Viewable windows only. None when there is no X display.
+// Viewable windows only. None when there is no X display; none listed on a Wayland session.
 std::optional<std::vector<Window>> onScreen(std::string *error);
 
 } // namespace WindowList

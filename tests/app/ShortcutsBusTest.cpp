@@ -2,6 +2,8 @@
 #include "app/shell/ApplicationInterface.h"
 #include "platform/Folders.h"
 
+#include "PrivateSessionBus.h"
+
 #include <QCoreApplication>
 #include <QDBusConnectionInterface>
 #include <QDir>
@@ -21,25 +23,7 @@ namespace {
 using json = nlohmann::json;
 
 // A private session bus for one test, so nothing reaches the user's own bus.
-class PrivateBus {
-public:
-    PrivateBus() {
-        daemon_.start(QStringLiteral("dbus-daemon"),
-                      {QStringLiteral("--config-file=/usr/share/dbus-1/session.conf"),
-                       QStringLiteral("--print-address=1"), QStringLiteral("--nofork")});
-        if (daemon_.waitForStarted(5000) && daemon_.waitForReadyRead(5000))
-            address_ = QString::fromUtf8(daemon_.readLine()).trimmed();
-    }
-    ~PrivateBus() {
-        daemon_.kill();
-        daemon_.waitForFinished(2000);
-    }
-    const QString &address() const { return address_; }
-
-private:
-    QProcess daemon_;
-    QString address_;
-};
+using PrivateBus = test::PrivateSessionBus;
 
 struct Outcome {
     int status = -1;

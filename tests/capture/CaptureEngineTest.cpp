@@ -170,23 +170,25 @@ TEST(CaptureEngine, CallsFromOtherThreadsAreAnsweredOnTheMainThread) {
     EXPECT_EQ(fetchesOffMain.load(), 0);
 }
 
-TEST(CaptureEngine, WaylandSessionIsRefusedClearly) {
-    ContentSource source([] { return ShareableContent{{makeDisplay(1, {0, 0, 100, 100})}, {}}; });
-    EnvVar session("XDG_SESSION_TYPE", "wayland");
-    const std::function<void()> ops[] = {
-        [] {
-            CaptureEngine::captureRect({0, 0, 10, 10});
-        },
-        [] { CaptureEngine::captureDisplayUnderMouse(); },
-        [] { CaptureEngine::captureWallpaper(); },
-        [] { CaptureEngine::captureWindow(CaptureWindow{}, std::nullopt); },
-        [] { CaptureEngine::captureDisplayUnderMouseWithScreen(); },
+// A desktop without a screenshot portal is told in every language what to install; the
+// package names stay as they are.
+TEST(CaptureEngine, NoScreenPortalNamesThePackagesToInstall) {
+    const AppLanguage before = L10n::shared().language();
+    const auto description = [] {
+        return CaptureError(CaptureError::Kind::notSupported).localizedDescription();
     };
-    for (const auto &op : ops)
-        EXPECT_EQ(kindOf(op), CaptureError::Kind::notSupported);
-    const QString text = CaptureError(CaptureError::Kind::notSupported).localizedDescription();
-    EXPECT_TRUE(text.contains("X11")) << text.toStdString();
-    EXPECT_FALSE(CaptureEngine::currentCursorOverlay());
+    L10n::shared().setLanguage(AppLanguage::ja);
+    const QString source = description();
+    for (AppLanguage language : AppLanguages::allCases) {
+        L10n::shared().setLanguage(language);
+        const QString text = description();
+        for (const char *package : {"xdg-desktop-portal-wlr", "xdg-desktop-portal-gtk"})
+            EXPECT_TRUE(text.contains(QLatin1String(package)))
+                << int(language) << ": " << text.toStdString();
+        if (language != AppLanguage::ja)
+            EXPECT_NE(text, source) << int(language) << " is not translated";
+    }
+    L10n::shared().setLanguage(before);
 }
 
 TEST(CaptureEngine, ErrorsDescribeThemselves) {

@@ -89,24 +89,6 @@ struct SolidWindow {
 
 } // namespace
 
-TEST(ScreenCapture, WaylandSessionsAreNotSupported) {
-    struct Case {
-        const char *sessionType;
-        const char *waylandDisplay;
-        bool supported;
-    } cases[] = {
-        {"x11", nullptr, true},      {nullptr, nullptr, true}, {"wayland", nullptr, false},
-        {"x11", "wayland-0", false}, {"tty", "", true},
-    };
-    for (const Case &c : cases) {
-        EnvVar type("XDG_SESSION_TYPE", c.sessionType);
-        EnvVar display("WAYLAND_DISPLAY", c.waylandDisplay);
-        EXPECT_EQ(ScreenCapture::sessionSupported(), c.supported)
-            << (c.sessionType ? c.sessionType : "-") << " / "
-            << (c.waylandDisplay ? c.waylandDisplay : "-");
-    }
-}
-
 // A rectangle reaching past the root's edge keeps its size; the part outside is black.
 TEST(ScreenCapture, GrabsTheRootAndBlacksOutWhatLiesOutside) {
     // A solid window in the top-left corner.

@@ -8,6 +8,7 @@
 #include "foundation/Settings.h"
 #include "media/OCRService.h"
 #include "platform/DebugLog.h"
+#include "platform/ScreenCapture.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -96,7 +97,8 @@ void CaptureCoordinator::captureArea(Landed landed) {
         land(landed, Landing::Kind::refused);
         return;
     }
-    if (Settings::shared().bool_(SettingsKeys::freezeScreen)) {
+    if (Settings::shared().bool_(SettingsKeys::freezeScreen) ||
+        ScreenCapture::overlayShowsFrozenPicture()) {
         coordinatorLater(0, [this, landed] { captureAreaFrozen(landed); });
         return;
     }

@@ -4,8 +4,11 @@
 #include "capture/flows/SelectionSession.h"
 #include "capture/flows/SelectionView.h"
 
+#include <QGuiApplication>
 #include <QKeyEvent>
+#include <QScreen>
 #include <QVBoxLayout>
+#include <QWindow>
 
 namespace pictavo {
 
@@ -22,6 +25,21 @@ OverlayWindow::OverlayWindow(SelectionSession *session, const QRectF &screenGeom
     layout->setContentsMargins(0, 0, 0, 0);
     view_ = new SelectionView(session, std::move(background), this);
     layout->addWidget(view_);
+}
+
+void OverlayWindow::showOn(QScreen *screen) {
+    if (!QGuiApplication::platformName().startsWith(QLatin1String("wayland"))) {
+        show();
+        raise();
+        return;
+    }
+    // The compositor gives a full-screen window the whole output and the keyboard focus.
+    setAttribute(Qt::WA_ShowWithoutActivating, false);
+    winId();
+    if (QWindow *window = windowHandle())
+        window->setScreen(screen);
+    setGeometry(screen->geometry());
+    showFullScreen();
 }
 
 void OverlayWindow::takeKeyboard() {

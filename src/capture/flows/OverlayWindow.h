@@ -5,6 +5,8 @@
 #include <QRectF>
 #include <QWidget>
 
+class QScreen;
+
 namespace pictavo {
 
 class SelectionSession;
@@ -21,6 +23,9 @@ public:
 
     QRectF screenFrame() const { return screenFrame_; }
     SelectionView *view() const { return view_; }
+    // Shows the panel over `screen`: placed where the screen is on X; on Wayland, where no client
+    // places its windows, as the screen's full-screen window.
+    void showOn(QScreen *screen);
     // Takes the keyboard (an X grab: the window manager never focuses this panel).
     void takeKeyboard();
 

@@ -65,8 +65,7 @@ SelectionSession::SelectionSession(Mode mode, std::optional<FrozenBackground> fr
         auto *overlay = new OverlayWindow(this, QRectF(screen->geometry()), std::move(background));
         overlays_.push_back(overlay);
         frames.push_back(SelectionGeometry::overlayFrame(QRectF(screen->geometry())));
-        overlay->show();
-        overlay->raise();
+        overlay->showOn(screen);
     }
     if (const auto key = SelectionGeometry::keyOverlay(frames, QPointF(QCursor::pos())))
         overlays_[*key]->takeKeyboard();

@@ -2093,23 +2093,44 @@ constexpr Row kRows[] = {
         .tr = "Veriler yazılamıyor. “%@” alanı geçersiz bir sayı içeriyor.",
     },
     {
-        .ja =
-            "このセッションでは画面キャプチャに対応していません。X11 セッションでお使いください。",
-        .en = "Screen capture isn't supported in this session. Please use an X11 session.",
-        .ko = "이 세션에서는 화면 캡처를 지원하지 않습니다. X11 세션을 사용하세요.",
-        .zhHans = "此会话不支持屏幕截图。请使用 X11 会话。",
-        .zhHant = "此工作階段不支援螢幕擷取。請使用 X11 工作階段。",
-        .de = "Bildschirmaufnahmen werden in dieser Sitzung nicht unterstützt. Bitte verwende eine "
-              "X11-Sitzung.",
-        .fr = "La capture d’écran n’est pas prise en charge dans cette session. Utilisez une "
-              "session X11.",
-        .es = "La captura de pantalla no es compatible con esta sesión. Usa una sesión X11.",
-        .ptBR = "A captura de tela não é compatível com esta sessão. Use uma sessão X11.",
-        .ru = "Снимки экрана в этом сеансе не поддерживаются. Используйте сеанс X11.",
-        .it = "La cattura dello schermo non è supportata in questa sessione. Usa una sessione X11.",
-        .nl = "Schermopnames worden in deze sessie niet ondersteund. Gebruik een X11-sessie.",
-        .pl = "Zrzuty ekranu nie są obsługiwane w tej sesji. Użyj sesji X11.",
-        .tr = "Bu oturumda ekran görüntüsü alma desteklenmiyor. Lütfen bir X11 oturumu kullanın.",
+        .ja = "このデスクトップには画面を読み取るポータルがありません。xdg-desktop-portal と"
+              "デスクトップ用のバックエンド（sway なら xdg-desktop-portal-wlr と "
+              "xdg-desktop-portal-gtk）をインストールしてください。",
+        .en = "This desktop offers no portal to read the screen. Install xdg-desktop-portal and "
+              "your desktop's back end (on sway: xdg-desktop-portal-wlr and "
+              "xdg-desktop-portal-gtk).",
+        .ko = "이 데스크톱에는 화면을 읽는 포털이 없습니다. xdg-desktop-portal과 데스크톱용 "
+              "백엔드(sway에서는 xdg-desktop-portal-wlr과 xdg-desktop-portal-gtk)를 설치하세요.",
+        .zhHans = "此桌面没有读取屏幕的门户。请安装 xdg-desktop-portal 及桌面的后端（sway 上为 "
+                  "xdg-desktop-portal-wlr 和 xdg-desktop-portal-gtk）。",
+        .zhHant = "此桌面沒有讀取螢幕的入口。請安裝 xdg-desktop-portal 及桌面的後端（sway 上為 "
+                  "xdg-desktop-portal-wlr 與 xdg-desktop-portal-gtk）。",
+        .de = "Dieser Desktop bietet kein Portal zum Lesen des Bildschirms. Installiere "
+              "xdg-desktop-portal und das Backend deines Desktops (unter sway: "
+              "xdg-desktop-portal-wlr und xdg-desktop-portal-gtk).",
+        .fr = "Ce bureau n’offre aucun portail pour lire l’écran. Installez xdg-desktop-portal et "
+              "le module de votre bureau (sous sway : xdg-desktop-portal-wlr et "
+              "xdg-desktop-portal-gtk).",
+        .es = "Este escritorio no ofrece ningún portal para leer la pantalla. Instala "
+              "xdg-desktop-portal y el módulo de tu escritorio (en sway: xdg-desktop-portal-wlr y "
+              "xdg-desktop-portal-gtk).",
+        .ptBR = "Esta área de trabalho não oferece um portal para ler a tela. Instale "
+                "xdg-desktop-portal e o módulo da sua área de trabalho (no sway: "
+                "xdg-desktop-portal-wlr e xdg-desktop-portal-gtk).",
+        .ru = "Этот рабочий стол не предоставляет портал для чтения экрана. Установите "
+              "xdg-desktop-portal и модуль своего рабочего стола (для sway: xdg-desktop-portal-wlr "
+              "и xdg-desktop-portal-gtk).",
+        .it = "Questo desktop non offre alcun portale per leggere lo schermo. Installa "
+              "xdg-desktop-portal e il modulo del tuo desktop (su sway: xdg-desktop-portal-wlr e "
+              "xdg-desktop-portal-gtk).",
+        .nl = "Dit bureaublad biedt geen portaal om het scherm te lezen. Installeer "
+              "xdg-desktop-portal en de back-end van je bureaublad (op sway: "
+              "xdg-desktop-portal-wlr en xdg-desktop-portal-gtk).",
+        .pl = "Ten pulpit nie udostępnia portalu do odczytu ekranu. Zainstaluj xdg-desktop-portal "
+              "i moduł swojego pulpitu (w sway: xdg-desktop-portal-wlr i xdg-desktop-portal-gtk).",
+        .tr = "Bu masaüstü ekranı okumak için bir portal sunmuyor. xdg-desktop-portal’ı ve "
+              "masaüstünüzün arka ucunu (sway’de: xdg-desktop-portal-wlr ve "
+              "xdg-desktop-portal-gtk) kurun.",
     },
     {
         .ja = "画面を読み取れませんでした",
