@@ -142,3 +142,28 @@ TEST(HugeValues, TextRingWiderThanItsMaskIsCutAtALowerDensity) {
         EXPECT_LE(ring.mask.height(), 8192) << width;
     }
 }
+
+// A ring as wide as the outline's range allows, around a long text, at the densities of the
+// canvas and of an export: cut from the glyphs' field in a time that follows the glyphs, not the
+// width (stroked, every row of the picture crossed the stroke of every glyph edge, minutes for an
+// export drawn in bands). Each width gives a mask, never the vector fallback.
+TEST(HugeValues, WideTextRingsCostWhatTheirGlyphsCost) {
+    Annotation a = hugeText(QString("A much longer line of words ").repeated(3));
+    const TextMetrics metrics = TextLayout::computeTextMetrics(a);
+    const QPainterPath glyphs = TextGlyphOutlines::textGlyphPath(a, a.start, metrics);
+    ASSERT_FALSE(glyphs.isEmpty());
+    const QRectF bb = glyphs.boundingRect();
+    for (double width : {100.0, 800.0, ValueRanges::outline.ceiling()}) {
+        for (double density : {1.0, 2.0}) {
+            SCOPED_TRACE(std::to_string(width) + " pt at " + std::to_string(density));
+            const QRectF B = bb.adjusted(-(width + 2), -(width + 2), width + 2, width + 2);
+            // A band of an export: only a part of the ring is drawn.
+            const QRectF band(B.left(), B.center().y(), B.width(), 256 / density);
+            const auto begun = std::chrono::steady_clock::now();
+            const auto ring = TextDecorations::ringMask(glyphs, width, 0, 0, B, density, band);
+            EXPECT_LT(hugeSecondsSince(begun), 3.0);
+            EXPECT_FALSE(ring.mask.isNull());
+            EXPECT_TRUE(ring.fallback.isEmpty());
+        }
+    }
+}

@@ -107,7 +107,11 @@ std::shared_ptr<const Field> forGlyphs(const QPainterPath &glyphs, double reach,
     // To the nearest quarter pixel per point: a painter whose scale wobbles by a hair between
     // draws (a layer's rounding) keeps its field, and the mask is resampled onto the device in
     // any case.
-    const double t = std::max(std::round(pixelsPerPoint * 4) / 4, 0.25);
+    // Below a quarter, down to a power of two: a field for a ring far wider than its glyphs
+    // (cut at a low density to keep to the budget) still fits the budget it was sized for.
+    const double t = pixelsPerPoint >= 0.25
+                         ? std::round(pixelsPerPoint * 4) / 4
+                         : std::exp2(std::floor(std::log2(std::max(pixelsPerPoint, 1.0 / 1024))));
     const auto kept = [&]() -> std::shared_ptr<const Field> { // under c.mutex
         for (const Entry &e : c.entries)
             if (e.field->scale == t && e.pad >= reach &&

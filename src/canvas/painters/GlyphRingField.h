@@ -32,7 +32,8 @@ struct Field {
     std::vector<float> inside;          // squared pixel distance to the nearest pixel outside
 };
 
-// The field of `glyphs` at `pixelsPerPoint` (to the nearest quarter) that serves rings reaching
+// The field of `glyphs` at `pixelsPerPoint` (to the nearest quarter; below a quarter, down to a
+// power of two) that serves rings reaching
 // `reach` points, from the cache or worked out now; null when the field would pass the pixel
 // budget. Shared: the cache may drop it meanwhile.
 std::shared_ptr<const Field> forGlyphs(const QPainterPath &glyphs, double reach,
@@ -47,8 +48,8 @@ struct Mask {
     QImage image;
     QRectF rect;
 };
-Mask ringMask(const Field &field, double outerW, double innerW, double underlap,
-              const QRectF &rect, const QRectF &needed = {});
+Mask ringMask(const Field &field, double outerW, double innerW, double underlap, const QRectF &rect,
+              const QRectF &needed = {});
 
 // A blank grey picture of `rect` at `pixelsPerPoint` (at least a pixel a side) with `draw` done
 // on it, antialiased, in the points of `rect`; null when its pixels cannot be had.

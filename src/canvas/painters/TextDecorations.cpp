@@ -25,6 +25,9 @@ namespace {
 constexpr double kMaxMaskSide = 8192;
 // The lowest density a ring's mask is cut at (a text some 500,000 points across).
 constexpr double kMinMaskDensity = 1.0 / 64;
+// The widest ring, in device pixels, drawn with the path stroker rather than cut from the
+// glyphs' distance field at a lower density.
+constexpr double kWidestStrokedRing = 64;
 
 QPainterPath rectPath(const QRectF &r) {
     QPainterPath path;
@@ -88,8 +91,8 @@ namespace {
 
 // The ring drawn with the path stroker, for glyphs whose distance field would be too big; a
 // null mask when its pixels cannot be had.
-RingMask strokedRingMask(const QPainterPath &G, double W, double innerW, double u,
-                         const QRectF &B, double t) {
+RingMask strokedRingMask(const QPainterPath &G, double W, double innerW, double u, const QRectF &B,
+                         double t) {
     RingMask out;
     out.rect = B;
     const QImage grey = GlyphRingField::greyPicture(B, t, [&](QPainter &mp) {
@@ -130,38 +133,60 @@ RingMask ringMask(const QPainterPath &G, double W, double innerW, double u, cons
     if (reduced) // at most a glyph field's pixels over the whole ring
         t = std::min((kMaxMaskSide - 2) / std::max(B.width(), B.height()),
                      0.9 * std::sqrt(GlyphRingField::maxPixels / (B.width() * B.height())));
+    const auto notDrawn = [&] {
+        RingMask out;
+        out.rect = B;
+        DebugLog::log("TextDecorations: a text outline of " + std::to_string(W) + " pt around " +
+                      std::to_string(B.width()) + "x" + std::to_string(B.height()) +
+                      " pt is beyond the pixel budget; not drawn");
+        return out;
+    };
     // The fallback clip keeps the glyph interiors too. Only made without a mask: the union of
     // the stroked glyphs with the glyphs costs more than the whole mask.
     const auto withFallback = [&] {
+        if (reduced)
+            return notDrawn();
         RingMask out;
         out.rect = B;
-        if (reduced) {
-            DebugLog::log("TextDecorations: a text outline of " + std::to_string(W) +
-                          " pt around " + std::to_string(B.width()) + "x" +
-                          std::to_string(B.height()) + " pt is beyond the pixel budget; not drawn");
-            return out;
-        }
         QPainterPath inside = G;
         inside.setFillRule(Qt::WindingFill);
         out.fallback = strokedOutline(G, 2 * W, Qt::RoundCap).united(inside);
+        return out;
+    };
+    const auto fromField = [&](const GlyphRingField::Field &field) {
+        GlyphRingField::Mask m = GlyphRingField::ringMask(field, W, innerW, u, B, needed);
+        RingMask out;
+        out.rect = m.rect;
+        out.mask = std::move(m.image);
         return out;
     };
     if (reduced && !(t >= kMinMaskDensity))
         return withFallback();
     // Cut from the glyphs' distance field, which a width change reuses.
     if (const auto field = GlyphRingField::forGlyphs(G, W, t)) {
-        GlyphRingField::Mask m = GlyphRingField::ringMask(*field, W, innerW, u, B, needed);
-        if (m.image.isNull())
-            return withFallback();
-        RingMask out;
-        out.mask = std::move(m.image);
-        out.rect = m.rect;
-        return out;
+        RingMask out = fromField(*field);
+        return out.mask.isNull() ? withFallback() : out;
     }
     // Stroking a ring past the mask's side costs minutes for a long text: a reduced ring comes
     // from the glyphs' field or not at all.
     if (reduced)
         return withFallback();
+    // Nor is a wide ring stroked: every row of its picture crosses the stroke of every glyph
+    // edge, a cost of the glyphs' outline times the ring's width. It is cut from the glyphs'
+    // field at the density the field's pixel budget allows (drawn softer, which a ring that
+    // wide does not show), so that its cost follows the glyphs, not the width.
+    if (W * t > kWidestStrokedRing) {
+        for (double lower =
+                 std::min(t / 2, std::sqrt(GlyphRingField::maxPixels / (B.width() * B.height())));
+             lower >= kMinMaskDensity; lower /= 2)
+            if (const auto field = GlyphRingField::forGlyphs(G, W, lower)) {
+                RingMask out = fromField(*field);
+                if (!out.mask.isNull())
+                    return out;
+                break;
+            }
+        return notDrawn();
+    }
     RingMask stroked = strokedRingMask(G, W, innerW, u, B, t);
     return stroked.mask.isNull() ? withFallback() : stroked;
 }

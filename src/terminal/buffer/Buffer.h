@@ -157,6 +157,9 @@ public:
     // Writes one prepared cell at the cursor and advances it, wrapping, dropping or overwriting
     // at the right edge as the modes say.
     void insertCharacter(const CharData &cell);
+    // Writes `cell` `count` times, exactly as that many `insertCharacter` calls would, a line's
+    // run of cells at a time: a repeat costs what the cells it writes cost, not a call per cell.
+    void repeatCharacter(const CharData &cell, std::int64_t count);
     // Writes a run of bytes below 0x80 as width-1 cells; returns how many were written (0 in
     // insert mode; fewer than given only when autowrap is off).
     std::int64_t insertAsciiRun(std::string_view bytes, const Attribute &attribute);

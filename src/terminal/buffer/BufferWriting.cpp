@@ -64,6 +64,67 @@ void Buffer::insertCharacter(const CharData &cell) {
         clearStaleContinuation();
 }
 
+void Buffer::repeatCharacter(const CharData &cell, std::int64_t count) {
+    const std::int64_t w = cell.width();
+    const CharData blank(cell.attribute(), 0, 1);
+    const CharData filler(cell.attribute(), 0, 0);
+    while (count > 0) {
+        const std::int64_t right = rightEdge();
+        if (x_ + w - 1 > right && !wraparound) {
+            // Held at the right edge: after the first write there the writes come back to the
+            // same state every other write at most, so the last two or three write what all the
+            // rest would.
+            insertCharacter(cell);
+            std::int64_t rest = count - 1;
+            if (rest > 3)
+                rest = 2 + rest % 2;
+            for (; rest > 0; --rest)
+                insertCharacter(cell);
+            return;
+        }
+        // The last column a write lands on as it is, neither wrapping nor clamped to the screen
+        // (a cell without width is written one past the right edge before it wraps).
+        const std::int64_t last =
+            std::min(right - std::max<std::int64_t>(w - 1, 0) + (w == 0 ? 1 : 0),
+                     cols_ - std::max<std::int64_t>(w, 1));
+        if (x_ > last) {
+            const std::int64_t x = x_, y = y_, base = yBase_;
+            insertCharacter(cell); // wraps, or is clamped
+            --count;
+            // A write that left the cursor where it was (a cell without width clamped to the
+            // screen's last column) is all the rest would do again.
+            if (x_ == x && y_ == y && yBase_ == base)
+                return;
+            continue;
+        }
+        const std::int64_t step = std::max<std::int64_t>(w, 1);
+        const std::int64_t run = std::min(count, (last - x_) / step + 1);
+        BufferLine &line = lines_[yBase_ + y_];
+        if (insertMode && w > 0) {
+            // One insertion for the run leaves what one per write leaves: the cells pushed
+            // through the edge are lost either way, and only the last one left there can be a
+            // cut wide character.
+            line.insertCells(x_, run * w, right, blank);
+            const std::int64_t edge = std::min({right, cols_ - 1, line.count() - 1});
+            if (edge >= 0 && line[edge].width() == 2)
+                line.setCell(edge, blank);
+        }
+        if (w <= 1) {
+            line.fill(cell, x_, run);
+        } else {
+            for (std::int64_t k = 0; k < run; ++k) {
+                line.setCell(x_ + k * w, cell);
+                for (std::int64_t j = 1; j < w; ++j)
+                    line.setCell(x_ + k * w + j, filler);
+            }
+        }
+        x_ += run * step;
+        count -= run;
+        if (x_ > right)
+            clearStaleContinuation();
+    }
+}
+
 std::int64_t Buffer::insertAsciiRun(std::string_view bytes, const Attribute &attribute) {
     if (insertMode || bytes.empty())
         return 0;

@@ -348,8 +348,7 @@ void Terminal::cmdRepeatPrecedingCharacter(std::span<const std::int64_t> pars) {
         if (line.count() > 0)
             cell = line[std::min(b.x() - 1, line.count() - 1)];
     }
-    for (std::int64_t i = 0; i < count; ++i)
-        b.insertCharacter(cell);
+    b.repeatCharacter(cell, count);
     updateRange(b.y());
 }
 

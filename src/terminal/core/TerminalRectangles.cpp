@@ -59,23 +59,26 @@ void Terminal::cmdCopyRectangularArea(std::span<const std::int64_t> pars) {
     const std::int64_t top = page(5) - 1 + (modes_.originMode ? b.scrollTop() : 0);
     const std::int64_t left =
         page(6) - 1 + (modes_.originMode && modes_.marginMode ? b.marginLeft() : 0);
-    std::vector<std::vector<CharData>> copy;
-    for (std::int64_t y = source->top; y <= source->bottom; ++y) {
-        BufferLine &line = screenLine(y);
-        auto &row = copy.emplace_back();
-        for (std::int64_t x = source->left; x <= source->right; ++x)
-            row.push_back(line[std::min(x, line.count() - 1)]);
+    // The source is read whole before any cell is written, so that a destination over it copies
+    // the cells as they were; one flat block of at most the screen's cells.
+    const std::int64_t width = source->right - source->left + 1;
+    const std::int64_t height = source->bottom - source->top + 1;
+    std::vector<CharData> copy(std::size_t(width * height));
+    for (std::int64_t k = 0; k < height; ++k) {
+        const BufferLine &line = screenLine(source->top + k);
+        for (std::int64_t c = 0; c < width; ++c)
+            copy[std::size_t(k * width + c)] = line[source->left + c];
     }
-    for (std::size_t k = 0; k < copy.size(); ++k) {
-        const std::int64_t y = top + std::int64_t(k);
-        if (y < 0 || y >= rows_)
+    // The destination columns that lie on the screen.
+    const std::int64_t from = std::max<std::int64_t>(0, -left);
+    const std::int64_t to = std::min(width, cols_ - left);
+    for (std::int64_t k = 0; k < height; ++k) {
+        const std::int64_t y = top + k;
+        if (y < 0 || y >= rows_ || from >= to)
             continue;
         BufferLine &line = screenLine(y);
-        for (std::size_t c = 0; c < copy[k].size(); ++c) {
-            const std::int64_t x = left + std::int64_t(c);
-            if (x >= 0 && x < cols_)
-                line.setCell(x, copy[k][c]);
-        }
+        for (std::int64_t c = from; c < to; ++c)
+            line.setCell(left + c, copy[std::size_t(k * width + c)]);
         updateRange(y);
         updateRange(y, true);
     }

@@ -3,15 +3,27 @@
 #include "terminal/core/TerminalOptions.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstdint>
 #include <vector>
 
 namespace pictavo::term {
 
-// The byte budget a terminal keeps its pictures within: the option, clamped to 0...4 GiB.
+// The most bytes of pictures one terminal keeps, whatever its options ask: a full screen's
+// picture on a 4K display fits, and twenty terminals at the limit take some 640 MB.
+inline constexpr std::int64_t pictureBudgetCeiling = 32LL << 20;
+
+// The byte budget a terminal keeps all its pictures within (strips on its lines, graphics-protocol
+// placements and stored images together): the option, clamped to 0...`pictureBudgetCeiling`.
 inline std::int64_t imageBudgetLimit(const TerminalOptions &options) {
-    constexpr std::int64_t most = 4294967296LL;
-    return std::clamp<std::int64_t>(options.kittyImageCacheLimitBytes, 0, most);
+    return std::clamp<std::int64_t>(options.kittyImageCacheLimitBytes, 0, pictureBudgetCeiling);
+}
+
+// The age stamp of a picture made or used now, shared by every kind of picture so that the
+// budget drops the oldest first across kinds: later calls give higher stamps.
+inline std::uint64_t nextPictureStamp() {
+    static std::atomic<std::uint64_t> next{1};
+    return next.fetch_add(1, std::memory_order_relaxed);
 }
 
 // One picture the budget may drop: its age stamp (higher is newer) and whether it is in use

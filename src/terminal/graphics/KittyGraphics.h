@@ -47,6 +47,8 @@ public:
     std::unordered_set<std::uint32_t> collectUsedImageIds() const;
     void cleanupUnusedImages();
     void removeImageNumbers(std::uint32_t imageId);
+    // Drops a stored image (its placements stay until they are deleted or dropped).
+    void removeImage(std::uint32_t imageId);
     // Drops every image, number and record, and the images on the lines of the active buffer and
     // of the alternate one (on the alternate screen the normal buffer's pictures stay).
     void clearAllImages();
@@ -100,7 +102,6 @@ private:
     void handlePut(const KittyGraphicsControl &control);
     void handleDelete(const KittyGraphicsControl &control);
     void sendReply(const KittyGraphicsControl &control, std::string_view text);
-    void removeImage(std::uint32_t imageId);
 
     struct Origin {
         std::optional<std::int64_t> col, row;

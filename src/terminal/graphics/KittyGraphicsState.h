@@ -16,11 +16,13 @@
 namespace pictavo::term {
 
 // A stored image: its payload (shared, so a put copies nothing), the bytes it counts against the
-// budget, and its access stamp (higher is more recent).
+// budget, and its access stamp (higher is more recent); `pictureStamp` orders it among the
+// terminal's other pictures for the budget (`nextPictureStamp`).
 struct KittyGraphicsImage {
     std::shared_ptr<const KittyGraphicsPayload> payload;
     std::int64_t byteSize = 0;
     std::uint64_t lastAccessTick = 0;
+    std::uint64_t pictureStamp = 0;
 };
 
 // A chunked transmission in progress: the first chunk's control governs it. Its payload is

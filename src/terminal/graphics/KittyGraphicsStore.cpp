@@ -3,6 +3,7 @@
 #include "terminal/graphics/ImageBudget.h"
 #include "terminal/graphics/KittyGraphics.h"
 #include "terminal/graphics/KittyPlacementImage.h"
+#include "terminal/graphics/PictureBudget.h"
 
 #include <algorithm>
 
@@ -31,7 +32,8 @@ void KittyGraphics::storeImage(std::shared_ptr<const KittyGraphicsPayload> paylo
     if (auto it = state_.imagesById.find(imageId); it != state_.imagesById.end())
         state_.totalImageBytes =
             std::max<std::int64_t>(0, state_.totalImageBytes - it->second.byteSize);
-    state_.imagesById[imageId] = KittyGraphicsImage{std::move(payload), size, tick};
+    state_.imagesById[imageId] =
+        KittyGraphicsImage{std::move(payload), size, tick, nextPictureStamp()};
     state_.totalImageBytes += size;
     if (imageNumber)
         state_.imageNumbers[*imageNumber] = imageId;
@@ -43,6 +45,7 @@ const KittyGraphicsImage *KittyGraphics::updateImageAccess(std::uint32_t imageId
     if (it == state_.imagesById.end())
         return nullptr;
     it->second.lastAccessTick = state_.nextImageAccessTick++;
+    it->second.pictureStamp = nextPictureStamp();
     return &it->second;
 }
 
@@ -57,15 +60,8 @@ void KittyGraphics::removeImage(std::uint32_t imageId) {
 }
 
 void KittyGraphics::enforceCacheLimit() {
-    const std::int64_t limit = imageBudgetLimit(t.options());
-    if (state_.totalImageBytes <= limit)
-        return;
-    const auto used = collectUsedImageIds();
-    std::vector<BudgetCandidate<std::uint32_t>> candidates;
-    for (const auto &[id, image] : state_.imagesById)
-        candidates.push_back({image.lastAccessTick, id, used.count(id) != 0});
-    evictOldestOverBudget(std::move(candidates), state_.totalImageBytes, limit,
-                          [this](std::uint32_t id) { removeImage(id); });
+    // Stored images share one budget with the terminal's other pictures.
+    PictureBudget::enforce(t);
 }
 
 std::unordered_set<std::uint32_t> KittyGraphics::collectUsedImageIds() const {

@@ -96,8 +96,7 @@ KittyImageInsertion::Result KittyImageInsertion::insert(Terminal &t) const {
     }
     if (scrolled)
         t.updateFullScreen();
-    if (!context)
-        PictureBudget::enforce(t);
+    PictureBudget::enforce(t);
     if (context && context->cursorPolicy == 0 && !context->isRelative) {
         Buffer &cur = t.activeBuffer();
         cur.setX(startCol + std::max<std::int64_t>(1, r.cols));

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "terminal/graphics/ImageBudget.h"
 #include "terminal/graphics/KittyPlacementImage.h"
 
 #include <algorithm>
@@ -22,7 +23,7 @@ public:
     KittyImageStrip(std::int64_t width, std::int64_t height, std::int64_t col,
                     std::int64_t stripIndex, Placement placement)
         : width_(width), height_(height), col_(col), stripIndex_(stripIndex),
-          p_(std::move(placement)), stamp_(nextStamp()) {}
+          p_(std::move(placement)), stamp_(nextPictureStamp()) {}
 
     std::int64_t stripIndex() const { return stripIndex_; }
     // When the strip was made: later strips carry higher stamps.
@@ -51,11 +52,6 @@ public:
     std::int64_t kittyPixelOffsetY() const override { return p_.pixelOffsetY; }
 
 private:
-    static std::uint64_t nextStamp() {
-        static std::atomic<std::uint64_t> next{1};
-        return next.fetch_add(1, std::memory_order_relaxed);
-    }
-
     std::int64_t width_, height_, col_, stripIndex_;
     Placement p_;
     std::uint64_t stamp_;

@@ -149,6 +149,7 @@ public:
 
     static void apply(const TerminalEvent &event, TerminalDelegate &target, Terminal &source);
     std::shared_ptr<TerminalDelegate> target() const { return target_.lock(); }
+    std::weak_ptr<TerminalDelegate> weakTarget() const { return target_; }
 
     void showCursor(Terminal &) override;
     void hideCursor(Terminal &) override;

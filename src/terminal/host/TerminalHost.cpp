@@ -415,16 +415,23 @@ TerminalHost::makeRelay(std::weak_ptr<TerminalDelegate> target) {
 void TerminalHost::flushDelivery(Terminal &source) {
     if (collector_->journalLength() == 0 || !relay_)
         return;
-    auto target = relay_->target();
-    if (!target)
+    std::weak_ptr<TerminalDelegate> weakTarget = relay_->weakTarget();
+    if (weakTarget.expired())
         return;
     std::vector<TerminalEvent> events = collector_->takeJournal();
     if (!isOffMain_) {
+        auto target = weakTarget.lock();
+        if (!target)
+            return;
         for (const TerminalEvent &event : events)
             TerminalDelegateRelay::apply(event, *target, source);
+        // A delegate whose owner let go of it while it heard these events ends from the event
+        // loop, not inside this call: its end shuts this host down.
+        Dispatch::onMain([target = std::move(target)] {});
         return;
     }
-    std::weak_ptr<TerminalDelegate> weakTarget = target;
+    // Not held here: off the main thread this could be the delegate's last hold, and its end
+    // there would shut the host down under the parse that delivers.
     std::weak_ptr<TerminalHost> weakHost = weak_from_this();
     Dispatch::onMain([weakTarget, weakHost, source = &source, events = std::move(events)] {
         auto t = weakTarget.lock();

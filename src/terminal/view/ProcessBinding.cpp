@@ -162,10 +162,11 @@ void ProcessBinding::restoreManagedCheckpoint(TerminalCheckpoint checkpoint) {
     std::weak_ptr<ProcessBinding> weak = weak_from_this();
     host_->submitResize(uiSnapshot(), [weak, checkpoint = std::move(checkpoint)] {
         auto self = weak.lock();
-        if (!self || !self->terminal_->restoreCheckpoint(checkpoint, true))
+        if (!self)
             return;
-        if (self->host_->relay())
+        if (self->terminal_->restoreCheckpoint(checkpoint, true) && self->host_->relay())
             self->host_->relay()->sizeChanged(*self->terminal_);
+        self->releaseOnMain(std::move(self));
     });
 }
 
@@ -201,6 +202,13 @@ WindowSize ProcessBinding::getWindowSize() {
 }
 
 void ProcessBinding::feedBytesNow(std::span<const std::uint8_t> bytes) {
+    // Held for the whole call: a delegate call inside the parse (a report delivered in the
+    // slice's epilogue, a query answered on the parser thread) holds the binding only while it
+    // runs, and when its owner lets go meanwhile, that call's end would destroy the binding
+    // under this one. The hold is given back on the main thread, from the event loop, never
+    // inside a parse. None when the owner already let go: its destructor then waits for this
+    // parse to end before anything it uses goes away.
+    std::shared_ptr<ProcessBinding> hold = weak_from_this().lock();
     ++feedDepth_;
     FeedSlice::Outcome outcome;
     host_->stateLock().withLock([&] {
@@ -217,30 +225,43 @@ void ProcessBinding::feedBytesNow(std::span<const std::uint8_t> bytes) {
     host_->sliceEpilogue(*terminal_);
     if (!host_->isOffMain()) {
         presentSlice(outcome);
-    } else {
-        // At most one presentation waits for the main thread: slices parsed before it runs
-        // join it, so a flood of output costs the main thread one task per turn, not one per
-        // slice, and a key's echo in another terminal waits behind no queue of them.
-        bool post = false;
-        {
-            std::lock_guard guard(unpresentedLock_);
-            post = !unpresented_;
-            unpresented_ = outcome;
-        }
-        if (post)
-            setup_.queue->post([weak = weak_from_this()] {
-                auto self = weak.lock();
-                if (!self)
-                    return;
-                FeedSlice::Outcome latest;
-                {
-                    std::lock_guard guard(self->unpresentedLock_);
-                    latest = *std::exchange(self->unpresented_, std::nullopt);
-                }
-                self->presentSlice(latest);
-            });
+        --feedDepth_;
+        if (hold)
+            releaseOnMain(std::move(hold));
+        return;
+    }
+    // At most one presentation waits for the main thread: slices parsed before it runs join
+    // it, so a flood of output costs the main thread one task per turn, not one per slice, and
+    // a key's echo in another terminal waits behind no queue of them. The hold goes with it.
+    bool post = false;
+    {
+        std::lock_guard guard(unpresentedLock_);
+        post = !unpresented_;
+        unpresented_ = outcome;
+        if (hold)
+            heldForPresentation_ = std::move(hold);
     }
     --feedDepth_;
+    if (post)
+        setup_.queue->post([weak = weak_from_this()] {
+            auto self = weak.lock();
+            if (!self)
+                return;
+            FeedSlice::Outcome latest;
+            std::shared_ptr<ProcessBinding> held;
+            {
+                std::lock_guard guard(self->unpresentedLock_);
+                latest = *std::exchange(self->unpresented_, std::nullopt);
+                held = std::exchange(self->heldForPresentation_, nullptr);
+            }
+            self->presentSlice(latest);
+        });
+}
+
+void ProcessBinding::releaseOnMain(std::shared_ptr<ProcessBinding> hold) {
+    // Work of the host runs inside its own call chain (on the parser thread, or inline on the
+    // main thread): the binding's end there would stop the host under that very work.
+    setup_.queue->post([hold = std::move(hold)] {});
 }
 
 void ProcessBinding::presentSlice(const FeedSlice::Outcome &outcome) {
@@ -264,6 +285,7 @@ void ProcessBinding::submitResize(const GridSizer::Submission &submission) {
         self->host_->appliedResizeGeneration = submission.generation;
         if (self->host_->relay())
             self->host_->relay()->sizeChanged(terminal);
+        self->releaseOnMain(std::move(self));
     });
 }
 

@@ -167,6 +167,9 @@ private:
     explicit ProcessBinding(Setup setup);
     void wire();
     void feedBytesNow(std::span<const std::uint8_t> bytes);
+    // Gives a hold on the binding back from the main thread's event loop, outside every call
+    // of the host (the last hold's end destroys the binding, which shuts the host down).
+    void releaseOnMain(std::shared_ptr<ProcessBinding> hold);
     // Main thread: the view learns of parsed output.
     void presentSlice(const FeedSlice::Outcome &outcome);
     void submitResize(const GridSizer::Submission &submission);
@@ -186,6 +189,10 @@ private:
     // queued; empty when none is.
     std::mutex unpresentedLock_;
     std::optional<FeedSlice::Outcome> unpresented_;
+    // The binding itself, held by the last slice parsed off the main thread until its
+    // presentation runs there: the owner's release then never ends the binding on the parser's
+    // or the reading thread.
+    std::shared_ptr<ProcessBinding> heldForPresentation_;
 };
 
 } // namespace pictavo::term

@@ -35,6 +35,8 @@ std::int64_t sumOfStore(KittyGraphicsState &s) {
 
 } // namespace
 
+// The budget counts the strips a shown image leaves on the lines as well: a 10 x 10 image shown
+// in 8 x 16 cells takes a strip 10 x 16 pixels, 640 bytes, beside its 400 stored ones.
 TEST(KittyImageStore, BudgetEvictsUnusedOldestThenUsedOldest) {
     struct Case {
         const char *name;
@@ -44,23 +46,23 @@ TEST(KittyImageStore, BudgetEvictsUnusedOldestThenUsedOldest) {
         std::set<std::uint32_t> kept;
     } cases[] = {
         {"none placed: C evicts A", 1000, {store(1), store(2), store(3)}, -1, {2, 3}},
-        {"A placed: C evicts B", 1000, {store(1, true), store(2), store(3)}, -1, {1, 3}},
+        {"A placed: C evicts B", 1600, {store(1, true), store(2), store(3)}, -1, {1, 3}},
         {"A and B placed: C evicts itself",
-         1000,
+         2200,
          {store(1, true), store(2, true), store(3)},
          -1,
          {1, 2}},
-        {"lowered to 500: D, then the oldest placed",
-         1000,
+        {"lowered to 1500: D, then the oldest placed with its strip",
+         2200,
          {store(1, true), store(2, true), store(4, false, 25)},
-         500,
+         1500,
          {2}},
         {"budget 0 keeps no unplaced image", 0, {store(1), store(2)}, -1, {}},
         {"negative budget acts as 0", -5, {store(1)}, -1, {}},
         {"a put refreshes the stamp",
-         1000,
+         2000,
          {store(1), store(2), apc("a=p,i=1,C=1"), apc("a=d,d=i,i=1"), store(3)},
-         -1,
+         1000,
          {1, 3}},
     };
     for (const auto &c : cases) {

@@ -13,6 +13,7 @@
 #include <QCoreApplication>
 #include <QGuiApplication>
 #include <QProcess>
+#include <QThread>
 #include <chrono>
 #include <gtest/gtest.h>
 #include <thread>
@@ -285,7 +286,7 @@ TEST(ProcessBinding, CellSizeSurvivesAResizeRightAfterIt) {
         const auto px = binding->host().uiCache().cellSizePx();
         ASSERT_TRUE(px.has_value()) << "round " << round;
         EXPECT_EQ(*px, (std::pair<std::int64_t, std::int64_t>{std::int64_t(cell.width() * 2),
-                                                               std::int64_t(cell.height() * 2)}))
+                                                              std::int64_t(cell.height() * 2)}))
             << "round " << round;
     }
 }
@@ -303,10 +304,12 @@ TEST(ProcessBinding, ASynchronizedUpdateLeftOpenIsShownWhenItTimesOut) {
     // Held while the update lasts.
     const auto start = std::chrono::steady_clock::now();
     const int before = displays;
-    ASSERT_TRUE(eventuallyTrue([&] {
-        return binding->host().stateLock().withLock(
-            [&] { return !binding->terminal().isSynchronizedOutputActive(); });
-    }, 3000));
+    ASSERT_TRUE(eventuallyTrue(
+        [&] {
+            return binding->host().stateLock().withLock(
+                [&] { return !binding->terminal().isSynchronizedOutputActive(); });
+        },
+        3000));
     EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(500));
     EXPECT_TRUE(eventuallyTrue([&] { return displays > before; }, 1000))
         << "the held frame is never shown";
@@ -368,8 +371,8 @@ TEST(ProcessBinding, SlicesParsedWhileTheMainThreadIsBusyArePresentedOnce) {
         queue.runAll();
         EXPECT_EQ(presented, round + 1);
         const std::string shown = screen(*binding);
-        const std::string last = "line " + std::to_string(line - 1) + "\nline " +
-                                 std::to_string(line) + "\n";
+        const std::string last =
+            "line " + std::to_string(line - 1) + "\nline " + std::to_string(line) + "\n";
         EXPECT_NE(shown.find(last), std::string::npos) << shown;
     }
     binding->host().shutdown();
@@ -450,8 +453,8 @@ TEST(ProcessBinding, EchoesAndBurstsOfOutputKeepTheirOrder) {
     constexpr int burst = 2000;
     binding->startProcess("/bin/bash",
                           {"-c", "stty -icanon -echo; echo ready; while IFS= read -r -n1 k; do "
-                                 "seq 1 " + std::to_string(burst) +
-                                     "; printf '<%s>\\n' \"$k\"; done"});
+                                 "seq 1 " +
+                                     std::to_string(burst) + "; printf '<%s>\\n' \"$k\"; done"});
     ASSERT_TRUE(eventuallyTrue([&] { return screen(*binding).find("ready") != std::string::npos; }))
         << screen(*binding);
     const std::string keys = "abcdefghij";
@@ -459,8 +462,8 @@ TEST(ProcessBinding, EchoesAndBurstsOfOutputKeepTheirOrder) {
         binding->sendInput(std::span(reinterpret_cast<const std::uint8_t *>(&c), 1));
         std::this_thread::sleep_for(std::chrono::milliseconds(2));
     }
-    ASSERT_TRUE(eventuallyTrue(
-        [&] { return screen(*binding).find("<j>") != std::string::npos; }, 20000))
+    ASSERT_TRUE(
+        eventuallyTrue([&] { return screen(*binding).find("<j>") != std::string::npos; }, 20000))
         << screen(*binding);
     std::vector<std::string> expected{"ready"};
     for (char c : keys) {
@@ -496,7 +499,8 @@ TEST(ProcessBinding, DroppedWhileItsOutputIsParsedItGoesAwayAfterTheParse) {
         EXPECT_TRUE(eventuallyTrue([&] {
             QCoreApplication::processEvents();
             return host.expired();
-        })) << "round " << round << ": the host is still held";
+        })) << "round "
+            << round << ": the host is still held";
     }
 }
 
@@ -536,5 +540,91 @@ TEST(ProcessBinding, OutputFedToTheTerminalDirectlyIsDelivered) {
         for (int i = 0; i < 5; ++i)
             QCoreApplication::processEvents();
         EXPECT_EQ(titles, (std::vector<std::string>{"fed directly", "in a slice"}));
+    }
+}
+
+namespace {
+
+// Notes the thread it is destroyed on: kept by a callback of a binding, it goes away with the
+// binding.
+struct EndWitness {
+    EndWitness(std::atomic<bool> *onMain, std::atomic<bool> *ended)
+        : onMain(onMain), ended(ended) {}
+    EndWitness(const EndWitness &) = delete;
+    std::atomic<bool> *onMain;
+    std::atomic<bool> *ended;
+    ~EndWitness() {
+        onMain->store(QThread::currentThread() == QCoreApplication::instance()->thread());
+        ended->store(true);
+    }
+};
+
+} // namespace
+
+// The owner lets go of the binding from inside a report delivered while its output is parsed
+// (a pane closed from a title change or a notification). The binding outlives the parse it is
+// inside, and goes away from the event loop afterwards, on the main thread, whichever thread
+// parses.
+TEST(ProcessBinding, ClosedFromInsideItsOwnParseItOutlivesTheParse) {
+    const std::string output = "\x1b]2;closing\x07"
+                               "text after the title\r\n\x1b[18t";
+    for (const bool offMain : {false, true}) {
+        SCOPED_TRACE(offMain ? "parsed off the main thread" : "parsed on the main thread");
+        ProcessBinding::Setup setup;
+        setup.cellSize = QSizeF(8, 16);
+        setup.parseOffMain = offMain;
+        auto binding = ProcessBinding::create(setup);
+        std::weak_ptr<ProcessBinding> weak = binding;
+        std::atomic<bool> endedOnMain{false}, ended{false};
+        auto witness = std::make_shared<EndWitness>(&endedOnMain, &ended);
+        bool closed = false;
+        binding->onTitle = [&, witness](const std::string &) {
+            closed = true;
+            binding.reset();
+        };
+        std::atomic<bool> parsed{false};
+        binding->host().submitBytes(std::vector<std::uint8_t>(output.begin(), output.end()),
+                                    [&] { parsed = true; });
+        witness.reset();
+        if (!offMain) {
+            // Parsed and delivered within the call; the binding is still there after it.
+            ASSERT_TRUE(closed);
+            EXPECT_FALSE(weak.expired()) << "destroyed inside its own parse";
+        }
+        ASSERT_TRUE(eventuallyTrue([&] {
+            QCoreApplication::processEvents();
+            return ended.load();
+        })) << "the binding was never released";
+        EXPECT_TRUE(parsed.load());
+        EXPECT_TRUE(endedOnMain.load()) << "destroyed off the main thread";
+    }
+}
+
+// Busy terminals closed again and again while their output is parsed, each parse holding the
+// binding in its reports and size queries: every binding ends on the main thread, after the
+// parse (under the address sanitizer: nothing of it is read after it was freed).
+TEST(ProcessBinding, BusyTerminalsClosedWhileParsingEndOnTheMainThread) {
+    std::string text;
+    for (int line = 1; line <= 20000; ++line)
+        text += "\x1b]2;line " + std::to_string(line) + "\x07\x1b[18t\x1b[14tline " +
+                std::to_string(line) + "\r\n";
+    const auto *bytes = reinterpret_cast<const std::uint8_t *>(text.data());
+    for (int round = 0; round < 20; ++round) {
+        SCOPED_TRACE("round " + std::to_string(round));
+        auto binding = makeBinding();
+        std::atomic<bool> endedOnMain{false}, ended{false};
+        auto witness = std::make_shared<EndWitness>(&endedOnMain, &ended);
+        binding->onTitle = [witness](const std::string &) {};
+        witness.reset();
+        binding->dataReceived(std::span(bytes, text.size()));
+        ASSERT_TRUE(eventuallyTrue([&] { return binding->host().isParserBusy(); }));
+        // Let go at a different point of the parse each round.
+        std::this_thread::sleep_for(std::chrono::microseconds(200 * round));
+        binding.reset();
+        ASSERT_TRUE(eventuallyTrue([&] {
+            QCoreApplication::processEvents();
+            return ended.load();
+        }));
+        EXPECT_TRUE(endedOnMain.load()) << "destroyed off the main thread";
     }
 }
