@@ -185,9 +185,9 @@ void CanvasView::mouseMoveEvent(QMouseEvent *event) {
 }
 
 void CanvasView::refreshLinkedInstances() {
-    const bool changed =
-        LinkedInstances::refresh(document_, linkedReadings_,
-                                 [this](const QByteArray &old) { caches_.annoImages.remove(old); });
+    const bool changed = LinkedInstances::refresh(
+        document_, linkedReadings_,
+        [this](const QByteArray &old) { caches_.annoImages.remove(old); }, linkedVideo);
     if (!changed)
         return;
     refresh();

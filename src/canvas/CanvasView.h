@@ -65,9 +65,11 @@ public:
     // do, and a leader or pen path being built follows. The window calls it while the canvas
     // lacks the focus.
     void pointerMoved(QPointF widgetPoint);
-    // Linked image objects follow their source files (see LinkedInstances); a change redraws and
-    // reports a live style update.
+    // Linked image objects follow their source files, and video objects their movies' projects
+    // (see LinkedInstances); a change redraws and reports a live style update.
     void refreshLinkedInstances();
+    // How video objects read their movies' projects; the editor installs it.
+    LinkedInstances::LinkedVideo linkedVideo;
     // In-canvas text editing: the editors, their rules and the text setters.
     InCanvasTextEditor &textEditor() { return *text_; }
     // Style changes of the selection or of the next annotation; the setters take it.

@@ -176,5 +176,121 @@ TEST(LinkedInstances, AnEmptyDocumentReturnsAtOnce) {
     EXPECT_EQ(edits, 0);
 }
 
+// A video object of `movie` with an old poster and an old embedded project.
+Annotation linkedVideoObject(const char *movie) {
+    Annotation a(Tool::object, {10, 10}, {110, 80}, Color::rgba(1, 1, 1));
+    a.videoObjectPath = QString::fromLatin1(movie);
+    a.imagePNG = QByteArray("old poster");
+    a.smartPayload = QByteArray("old project");
+    return a;
+}
+
+// Linked videos, through a reader that answers from a table: what each case leaves in the
+// object, whether it counts as a change and which pictures leave the cache.
+TEST(LinkedInstances, LinkedVideosFollowTheirProjectsAndNeverEmbedTheirOwnMovie) {
+    using Reading = LinkedInstances::LinkedVideo::Reading;
+    struct Case {
+        const char *name;
+        const char *movie;
+        std::optional<Reading> reading; // what the project reader answers
+        std::optional<QByteArray> poster, payload;
+        bool changed;
+        std::vector<QByteArray> dropped;
+    } const cases[] = {
+        {"new project and poster",
+         "/v/a.mp4",
+         Reading{QByteArray("p2"), QByteArray("poster2")},
+         QByteArray("poster2"),
+         QByteArray("p2"),
+         true,
+         {QByteArray("old poster")}},
+        {"no poster saved: the copy alone",
+         "/v/a.mp4",
+         Reading{QByteArray("p2"), std::nullopt},
+         QByteArray("old poster"),
+         QByteArray("p2"),
+         true,
+         {}},
+        {"unchanged",
+         "/v/a.mp4",
+         Reading{QByteArray("old project"), QByteArray("old poster")},
+         QByteArray("old poster"),
+         QByteArray("old project"),
+         false,
+         {}},
+        {"a copy that cannot be encoded goes",
+         "/v/a.mp4",
+         Reading{std::nullopt, QByteArray("old poster")},
+         QByteArray("old poster"),
+         std::nullopt,
+         true,
+         {}},
+        {"unreadable project: kept",
+         "/v/a.mp4",
+         std::nullopt,
+         QByteArray("old poster"),
+         QByteArray("old project"),
+         false,
+         {}},
+        {"the canvas's own movie: the copy goes",
+         "/v/host.mp4",
+         Reading{QByteArray("p2"), QByteArray("poster2")},
+         QByteArray("old poster"),
+         std::nullopt,
+         true,
+         {}},
+        {"the host through dot segments",
+         "/v/./x/../host.mp4",
+         Reading{QByteArray("p2"), QByteArray("poster2")},
+         QByteArray("old poster"),
+         std::nullopt,
+         true,
+         {}},
+        {"an old copy of the movie's own footage goes, then the reading counts",
+         "/v/own.mp4",
+         std::nullopt,
+         QByteArray("old poster"),
+         std::nullopt,
+         true,
+         {}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        CanvasDocument doc = test::bareDocument();
+        doc.setAnnotations({linkedVideoObject(c.movie)});
+        LinkedInstances::LinkedVideo video;
+        video.host = [] { return std::optional<std::filesystem::path>("/v/host.mp4"); };
+        video.isOwnFootage = [](const QByteArray &payload, const std::filesystem::path &movie) {
+            return movie == "/v/own.mp4" && payload == "old project";
+        };
+        std::vector<std::filesystem::path> asked;
+        video.read = [&](const std::filesystem::path &movie) {
+            asked.push_back(movie);
+            return c.reading;
+        };
+        std::vector<QByteArray> dropped;
+        LinkedInstances::SourceReadings readings;
+        const bool changed = LinkedInstances::refresh(
+            doc, readings, [&](const QByteArray &old) { dropped.push_back(old); }, video);
+        EXPECT_EQ(changed, c.changed);
+        const Annotation &a = doc.annotations()[0];
+        EXPECT_EQ(a.imagePNG, c.poster);
+        EXPECT_EQ(a.smartPayload, c.payload);
+        EXPECT_EQ(dropped, c.dropped);
+        if (std::string(c.movie).find("host") != std::string::npos)
+            EXPECT_TRUE(asked.empty()) << "the host movie's project is never read";
+    }
+}
+
+// Without a project reader (an image editor's canvas before the video layer is wired) video
+// objects are left as they are.
+TEST(LinkedInstances, WithoutAReaderVideoObjectsAreLeftAlone) {
+    CanvasDocument doc = test::bareDocument();
+    doc.setAnnotations({linkedVideoObject("/v/a.mp4")});
+    LinkedInstances::SourceReadings readings;
+    EXPECT_FALSE(LinkedInstances::refresh(doc, readings, {}));
+    EXPECT_EQ(doc.annotations()[0].smartPayload, QByteArray("old project"));
+}
+
 } // namespace
 } // namespace pictavo

@@ -160,8 +160,15 @@ TEST(CheatSheet, CapsNameTheLinuxModifiers) {
     std::vector<std::size_t> sizes;
     for (const auto &sec : s)
         sizes.push_back(sec.items.size());
-    EXPECT_EQ(sizes, (std::vector<std::size_t>{7, 15, 13, 4, 4}));
+    EXPECT_EQ(sizes, (std::vector<std::size_t>{7, 15, 13, 4, 7}));
     EXPECT_EQ(s[2].items[1].keys, (QStringList{"Ctrl+X", "Ctrl+C", "Ctrl+V"}));
+    // Video mode's split, range removal and ripple delete, as the window runs them.
+    EXPECT_EQ(s[4].items[2].keys, QStringList{"Ctrl+B"});
+    ASSERT_EQ(s[4].items[3].keys.size(), 1);
+    const QString range = s[4].items[3].keys[0];
+    EXPECT_TRUE(range.contains("Shift") && range.contains("Alt") && range.endsWith("+B"))
+        << range.toStdString();
+    EXPECT_EQ(s[4].items[4].keys, QStringList{"Shift+Del"});
 }
 
 } // namespace

@@ -99,6 +99,40 @@ const SourceReading *reading(const std::filesystem::path &file, SourceReadings &
     return &(readings[file] = std::move(*fresh));
 }
 
+// Brings one linked video up to date from its movie's project; true when it changed.
+bool refreshVideo(Annotation &a, const LinkedVideo &video,
+                  const std::optional<std::filesystem::path> &host,
+                  const std::function<void(const QByteArray &)> &dropPicture) {
+    const std::filesystem::path movie = a.videoObjectPath.toStdString();
+    // The object shows the canvas's own movie: it must not embed that movie's edit in itself.
+    if (host && samePath(*host, movie)) {
+        const bool had = a.smartPayload.has_value();
+        a.smartPayload.reset();
+        return had;
+    }
+    bool changed = false;
+    // A copy of the movie's own footage would nest the movie in itself.
+    if (a.smartPayload && video.isOwnFootage && video.isOwnFootage(*a.smartPayload, movie)) {
+        a.smartPayload.reset();
+        changed = true;
+    }
+    const std::optional<LinkedVideo::Reading> r = video.read(movie);
+    if (!r)
+        return changed;
+    const bool posterSame = !r->poster || (a.imagePNG && *a.imagePNG == *r->poster);
+    const bool projectSame = r->project == a.smartPayload;
+    if (posterSame && projectSame)
+        return changed;
+    a.smartPayload = r->project;
+    if (!posterSame) {
+        const std::optional<QByteArray> old = a.imagePNG;
+        a.imagePNG = r->poster;
+        if (old && dropPicture)
+            dropPicture(*old);
+    }
+    return true;
+}
+
 } // namespace
 
 bool samePath(const std::filesystem::path &a, const std::filesystem::path &b) {
@@ -106,15 +140,23 @@ bool samePath(const std::filesystem::path &a, const std::filesystem::path &b) {
 }
 
 bool refresh(CanvasDocument &doc, SourceReadings &readings,
-             const std::function<void(const QByteArray &)> &dropPicture) {
+             const std::function<void(const QByteArray &)> &dropPicture, const LinkedVideo &video) {
     if (doc.annotations().empty())
         return false;
     std::vector<Annotation> list = doc.annotations();
     const auto &self = doc.image().sourceURL;
+    const std::optional<std::filesystem::path> host =
+        video.read && video.host ? video.host() : std::nullopt;
     bool changed = false;
     for (Annotation &a : list) {
-        if (a.tool != Tool::object || a.linkedSourceURL.isEmpty())
+        if (a.tool != Tool::object)
             continue;
+        if (a.linkedSourceURL.isEmpty()) {
+            if (!a.videoObjectPath.isEmpty() && video.read &&
+                refreshVideo(a, video, host, dropPicture))
+                changed = true;
+            continue;
+        }
         const std::filesystem::path source = a.linkedSourceURL.toStdString();
         if (self && samePath(*self, source)) {
             // The object shows the document being edited: it must not embed it in itself.

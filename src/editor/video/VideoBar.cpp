@@ -159,6 +159,10 @@ void VideoBar::buildViews(bool snapEnabled, QSizeF videoSize) {
 
     cutButton =
         iconBtn("scissors", "カット (再生位置で分割。未選択=ベース動画を分割 / ⌥=区間削除)");
+    removeRangeButton =
+        iconBtn("rectangle.compress.horizontal",
+                "区間を削除 (1回目=開始点を設定 / 2回目=再生位置まで削除して詰める)");
+    addAudioButton = iconBtn("music.note.plus", "音声を追加…");
     keyframeButton = iconBtn("diamond", "キーフレームを追加");
     snapshotButton = iconBtn("camera", "現フレームを画像で保存 (スナップショット)");
     playButton = iconBtn("play.fill", "再生 / 停止");
@@ -225,8 +229,9 @@ void VideoBar::buildViews(bool snapEnabled, QSizeF videoSize) {
     auto *spacer = new QWidget;
     spacer->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
     editingRow = new EditorVideoControlRow(
-        {titleStack, namedTool(cutButton, "分割"), namedTool(keyframeButton, "キーフレーム"),
-         sepLine(), snapButton, spacer, overviewButton, magnifier, timelineZoomSlider, sepLine(),
+        {titleStack, namedTool(cutButton, "分割"), namedTool(removeRangeButton, "区間を削除"),
+         namedTool(addAudioButton, "音声"), namedTool(keyframeButton, "キーフレーム"), sepLine(),
+         snapButton, spacer, overviewButton, magnifier, timelineZoomSlider, sepLine(),
          namedTool(mixerButton, "ミキサー")},
         int(editingH));
 

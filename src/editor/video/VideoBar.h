@@ -136,8 +136,9 @@ public:
     QPointer<VideoSplitHandle> splitHandle;
     QPointer<PulldownPill> zoomButton;
     QPointer<QLabel> dimensionsLabel;
-    QPointer<TLHoverButton> playButton, loopButton, cutButton, keyframeButton, snapButton,
-        mixerButton, snapshotButton, previousFrameButton, nextFrameButton, overviewButton;
+    QPointer<TLHoverButton> playButton, loopButton, cutButton, removeRangeButton, addAudioButton,
+        keyframeButton, snapButton, mixerButton, snapshotButton, previousFrameButton,
+        nextFrameButton, overviewButton;
     QPointer<EditorButton> speedMenuButton;
     QPointer<QSlider> speedSlider, timelineZoomSlider;
     QPointer<QLabel> speedLabel, zoomValueLabel, timecodeLabel, trackCountLabel;

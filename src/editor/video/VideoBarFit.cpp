@@ -39,8 +39,11 @@ void VideoBar::applyEditingRowStep(int step) {
     if (timelineZoomSlider)
         timelineZoomSlider->setFixedWidth(int(step >= 2 ? narrowZoomSliderW : zoomSliderW));
     // The longest title first.
-    const std::pair<TLHoverButton *, int> titles[] = {
-        {keyframeButton, 3}, {mixerButton, 4}, {cutButton, 5}};
+    const std::pair<TLHoverButton *, int> titles[] = {{removeRangeButton, 3},
+                                                      {keyframeButton, 3},
+                                                      {addAudioButton, 4},
+                                                      {mixerButton, 4},
+                                                      {cutButton, 5}};
     for (const auto &[button, from] : titles)
         if (button && (button->text().isEmpty() != (step >= from)))
             showToolTitle(button, step < from);

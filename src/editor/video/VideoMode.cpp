@@ -170,8 +170,12 @@ void VideoMode::beginVideoMode(std::unique_ptr<VideoTrack> track) {
             self->onTrackFrame(t, sourceTime, std::move(image));
     };
     track_->onPlayStateChanged = [self] {
-        if (self)
-            self->updateGPUPlayback(false);
+        if (!self)
+            return;
+        self->updateGPUPlayback(false);
+        // The play button shows what a click does next: pause while playing.
+        if (self->bar_ && self->track_)
+            self->bar_->updatePlayButtonIcon(self->track_->isPlaying());
     };
     buildVideoBar();
     if (hooks_.setVideoChrome)

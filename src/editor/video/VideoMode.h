@@ -39,6 +39,10 @@ class QScrollArea;
 
 namespace pictavo {
 
+namespace TimelineShortcuts {
+enum class Command;
+}
+
 class AnnotationInspector;
 struct Annotation;
 class AudioPreviewEngine;
@@ -234,6 +238,19 @@ public:
     // removes.
     void videoCut();
     std::optional<double> baseCutStart() const { return baseCutStart_; }
+
+    // --- Keys and the range removal by hand (VideoModeShortcuts.cpp)
+    // Runs video mode's command for a key press from the one table of its keys; false when
+    // the key is none of them, or is one a focused canvas handles itself (delete, copy, undo).
+    bool handleShortcutKey(int key, Qt::KeyboardModifiers modifiers, bool canvasFocused);
+    // Runs one command of the table on the selection; false when it had nothing to act on.
+    bool runShortcut(TimelineShortcuts::Command command);
+    // "Remove Range": the first press marks the range's start at the playhead, the next
+    // removes from there to the playhead and closes the gap, as one undo step.
+    void videoRemoveRange();
+    // The selection as a timeline row: the first selected annotation, else the chosen audio
+    // clip; none with nothing selected.
+    std::optional<TimelineClickTarget> selectionTarget() const;
     // Linked audio follows the base's in point (not while Alt is held).
     void propagateBaseTrim(double deltaIn);
     void trimSelectedTracks(bool edgeOut, double delta,
@@ -276,6 +293,8 @@ private:
     Qt::KeyboardModifiers heldModifiers() const;
     TimelineEditHooks editHooks_;
     std::optional<double> baseCutStart_;
+    // Sets or clears the pending range start and its mark on the timeline.
+    void setPendingRangeStart(std::optional<double> t);
 
     // --- removal: an edit of bars in time repaints the canvas only when it changed what the
     // canvas shows at the playhead (VideoModeEdit.cpp); a synchronisation paints again only the

@@ -104,6 +104,8 @@ void VideoMode::buildVideoBar() {
     on(bar_->playButton, [](VideoMode &m, bool) { m.videoTogglePlay(); });
     on(bar_->loopButton, [](VideoMode &m, bool) { m.videoToggleLoop(); });
     on(bar_->cutButton, [](VideoMode &m, bool) { m.videoCut(); });
+    on(bar_->removeRangeButton, [](VideoMode &m, bool) { m.videoRemoveRange(); });
+    on(bar_->addAudioButton, [](VideoMode &m, bool) { m.videoAddAudio(); });
     on(bar_->keyframeButton, [](VideoMode &m, bool) { m.videoAddKeyframe(); });
     on(bar_->snapshotButton, [](VideoMode &m, bool) { m.videoSnapshotAction(); });
     on(bar_->mixerButton, [](VideoMode &m, bool) { m.videoToggleMixer(); });
@@ -317,6 +319,11 @@ void VideoMode::syncVideoTimelineNow() {
     rebuildMixerChannels(false);
     refreshClipAudioPlayers(false);
     bar_->updateMinimapViewport();
+    // A trim or a move changes the inspector's start and length of the chosen clip.
+    updateVideoTrackSummary();
+    // An edit changes the length beside the time; while playing, the display link writes it.
+    if (refresh_ && !refresh_->linkActive())
+        refresh_->writeTimecode(track_->currentTime);
 }
 
 // ------------------------------------------------------------------------ callbacks

@@ -201,13 +201,8 @@ void VideoMode::videoCut() {
               toastSeconds);
         return;
     }
-    VideoTimelineView *tl = timelineView();
     if (!baseCutStart_ && (heldModifiers() & Qt::AltModifier)) {
-        baseCutStart_ = t;
-        if (tl) {
-            tl->baseCutStart = t;
-            tl->update();
-        }
+        setPendingRangeStart(t);
         toast(text("カット開始点を設定 (もう一度カットで区間削除)"), toastSeconds);
         return;
     }
@@ -220,11 +215,7 @@ void VideoMode::videoCut() {
     // together with the edit before it.
     cv->recordUndo();
     removeBaseRange(start, t);
-    baseCutStart_.reset();
-    if (tl) {
-        tl->baseCutStart.reset();
-        tl->update();
-    }
+    setPendingRangeStart(std::nullopt);
     noteEdit();
     syncVideoTimeline();
     generateVideoThumbnails();
@@ -647,7 +638,11 @@ void VideoMode::handleTimelineMenu(TimelineMenuCommand command, TimelineClickTar
         case C::rippleDelete:
             TE::rippleDeleteAnnotation(doc, index);
             cv->update();
+            noteEdit();
             syncVideoTimeline();
+            // What follows moved up under the playhead: show its frame now, not at the next play.
+            if (track_)
+                track_->seek(track_->currentTime);
             break;
         case C::clearKeyframes:
             if (TE::clearAnimKeyframes(doc, index))
@@ -692,6 +687,9 @@ void VideoMode::handleTimelineMenu(TimelineMenuCommand command, TimelineClickTar
             track_->seek(time);
         videoCut();
     }
+    // On any row, the range runs from the mark to the playhead, not to the pointer.
+    if (command == C::removeRange && target.kind != Kind::empty)
+        videoRemoveRange();
 }
 
 nlohmann::json VideoMode::debugSetTransition(int clip, const QString &type, double duration) {

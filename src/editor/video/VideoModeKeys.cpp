@@ -302,8 +302,12 @@ void VideoMode::keysFrameStep() {
 void VideoMode::updateVideoToolbarState() {
     CanvasView *cv = canvas();
     const bool hasSelection = track_ && cv && !cv->document().selection().empty();
-    if (bar_ && bar_->cutButton)
-        bar_->cutButton->setEnabled(track_ != nullptr);
+    if (bar_)
+        for (QAbstractButton *b : {static_cast<QAbstractButton *>(bar_->cutButton.data()),
+                                   static_cast<QAbstractButton *>(bar_->removeRangeButton.data()),
+                                   static_cast<QAbstractButton *>(bar_->addAudioButton.data())})
+            if (b)
+                b->setEnabled(track_ != nullptr);
     if (bar_ && bar_->keyframeButton) {
         const bool enabled = hasSelection && playheadInsideSelectedClip();
         bar_->keyframeButton->setEnabled(enabled);

@@ -8,8 +8,8 @@
 #include "canvas/interaction/text/TextEditingSession.h"
 #include "editor/document/EditorDocument.h"
 #include "editor/framing/FramingControlSync.h"
-#include "editor/html/HTMLEditPreviewPages.h"
 #include "editor/framing/FramingInspector.h"
+#include "editor/html/HTMLEditPreviewPages.h"
 #include "editor/inspector/AnnotationInspector.h"
 #include "editor/inspector/InspectorModeController.h"
 #include "editor/inspector/ToolSwitching.h"
@@ -19,8 +19,11 @@
 #include "editor/wiring/SidePanels.h"
 #include "kit/hosting/EditorKeyWindow.h"
 #include "kit/slider/LabeledSlider.h"
+#include "platform/DebugLog.h"
+#include "video/model/LinkedVideoProjects.h"
 #include "video/playback/VideoTrack.h"
 
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <type_traits>
 
@@ -43,6 +46,11 @@ std::function<R(Args...)> whileEditorLives(std::shared_ptr<const CanvasWiring::E
         }
         return reply(*editor, *canvas, std::forward<Args>(args)...);
     };
+}
+
+// Whether a text is being typed on the canvas: its editor is no text widget of its own.
+bool typingOnCanvas(CanvasView &c) {
+    return c.textEditor().session().editor() != TextEditingSession::Editor::none;
 }
 
 } // namespace
@@ -184,13 +192,23 @@ void CanvasWiring::wire(const Editor &editor) {
             ed.panels().toggleInspector();
             return true;
         });
-        // Space plays a video; in image mode the window handles it the usual way.
-        window->onSpace = whileEditorLives<bool>(shared, [](Ed &ed, CanvasView &) {
-            if (!ed.videoMode()->isVideoMode())
+        // Space plays a video; in image mode the window handles it the usual way, and a text
+        // being typed on the canvas takes it as a character.
+        window->onSpace = whileEditorLives<bool>(shared, [](Ed &ed, CanvasView &c) {
+            if (!ed.videoMode()->isVideoMode() || typingOnCanvas(c))
                 return false;
             ed.videoMode()->videoTogglePlay();
             return true;
         });
+        // Video mode's keys work wherever the focus is in the window, but not in a text typed
+        // on the canvas (text fields never offer them).
+        window->onKey = whileEditorLives<bool, QWidget *, const QKeyEvent &>(
+            shared, [](Ed &ed, CanvasView &c, QWidget *focus, const QKeyEvent &key) {
+                if (!ed.videoMode()->isVideoMode() || typingOnCanvas(c))
+                    return false;
+                const bool canvasFocused = focus && (focus == &c || c.isAncestorOf(focus));
+                return ed.videoMode()->handleShortcutKey(key.key(), key.modifiers(), canvasFocused);
+            });
         window->onMouseMoved = whileEditorLives<void, const QMouseEvent &>(
             shared, [](Ed &ed, CanvasView &c, const QMouseEvent &event) {
                 // A focused canvas has the move already.
@@ -228,8 +246,16 @@ void CanvasWiring::wire(const Editor &editor) {
         shared, [](Ed &ed, CanvasView &, int step) { ed.videoMode()->frameStep(step); });
     calls.onVideoTogglePlay = whileEditorLives<void>(
         shared, [](Ed &ed, CanvasView &) { ed.videoMode()->videoTogglePlay(); });
+    // A sound dropped on the canvas or the timeline becomes an audio clip at the playhead; an
+    // image has no timeline to hold it.
     calls.onDropAudio = whileEditorLives<void, const std::filesystem::path &>(
-        shared, [](Ed &, CanvasView &, const std::filesystem::path &) {});
+        shared, [](Ed &ed, CanvasView &, const std::filesystem::path &file) {
+            if (ed.isVideoMode()) {
+                if (ed.videoMode()->addAudioClipAtPlayhead(file))
+                    ed.refreshEditedMark();
+            } else
+                DebugLog::log("drop: a sound dropped on an image is not used");
+        });
     // A drop must not make an object of the open document: in video mode that is the movie.
     calls.documentURLProvider = whileEditorLives<std::optional<std::filesystem::path>>(
         shared, [](Ed &ed, CanvasView &) -> std::optional<std::filesystem::path> {
@@ -287,6 +313,14 @@ void CanvasWiring::wire(const Editor &editor) {
             transforms.applyCrop(rect);
         });
     calls.installOn(*editor.canvas());
+    // Video objects follow their movies' projects; the movie being edited is never embedded.
+    editor.canvas()->linkedVideo =
+        LinkedVideoProjects::reader([shared]() -> std::optional<std::filesystem::path> {
+            if (const VideoTrack *track =
+                    shared->life && shared->isVideoMode() ? shared->videoMode()->track() : nullptr)
+                return track->url;
+            return std::nullopt;
+        });
 }
 
 } // namespace pictavo

@@ -16343,6 +16343,122 @@ constexpr Row kRows[] = {
         .pl = "nie pobrano",
         .tr = "indirilmedi",
     },
+    // ---- Video mode's range removal by hand and its audio button.
+    // Video mode: the command that removes a range of the timeline and closes the gap.
+    {
+        .ja = "区間を削除",
+        .en = "Remove Range",
+        .ko = "구간 삭제",
+        .zhHans = "删除区间",
+        .zhHant = "刪除區間",
+        .de = "Bereich entfernen",
+        .fr = "Supprimer la plage",
+        .es = "Eliminar tramo",
+        .ptBR = "Remover trecho",
+        .ru = "Удалить отрезок",
+        .it = "Rimuovi intervallo",
+        .nl = "Bereik verwijderen",
+        .pl = "Usuń zakres",
+        .tr = "Aralığı sil",
+    },
+    // Video bar: tooltip of the range removal button.
+    {
+        .ja = "区間を削除 (1回目=開始点を設定 / 2回目=再生位置まで削除して詰める)",
+        .en = "Remove Range (first press: mark the start / second press: remove up to the playhead "
+              "and close the gap)",
+        .ko = "구간 삭제 (첫 번째: 시작점 설정 / 두 번째: 재생 위치까지 삭제하고 간격 메우기)",
+        .zhHans = "删除区间（第一次：设置起点 / 第二次：删除到播放位置并合拢）",
+        .zhHant = "刪除區間（第一次：設定起點 / 第二次：刪除到播放位置並合攏）",
+        .de = "Bereich entfernen (1. Mal: Anfang setzen / 2. Mal: bis zur Abspielposition "
+              "entfernen und Lücke schließen)",
+        .fr = "Supprimer la plage (1re fois : marquer le début / 2e fois : supprimer jusqu’à la "
+              "tête de lecture et combler)",
+        .es = "Eliminar tramo (1.ª vez: marcar el inicio / 2.ª vez: eliminar hasta el cabezal y "
+              "cerrar el hueco)",
+        .ptBR = "Remover trecho (1ª vez: marcar o início / 2ª vez: remover até o cursor e fechar a "
+                "lacuna)",
+        .ru =
+            "Удалить отрезок (1-й раз: отметить начало / 2-й раз: удалить до указателя и сомкнуть)",
+        .it = "Rimuovi intervallo (1ª volta: segna l’inizio / 2ª volta: rimuovi fino alla testina "
+              "e chiudi lo spazio)",
+        .nl = "Bereik verwijderen (1e keer: begin markeren / 2e keer: tot de afspeelkop "
+              "verwijderen en gat sluiten)",
+        .pl = "Usuń zakres (1. raz: zaznacz początek / 2. raz: usuń do głowicy i zamknij lukę)",
+        .tr = "Aralığı sil (1. kez: başlangıcı işaretle / 2. kez: oynatma konumuna kadar sil ve "
+              "boşluğu kapat)",
+    },
+    // Video bar: the button that opens a sound file as an audio clip.
+    {
+        .ja = "音声を追加…",
+        .en = "Add Audio…",
+        .ko = "오디오 추가…",
+        .zhHans = "添加音频…",
+        .zhHant = "加入音訊…",
+        .de = "Audio hinzufügen …",
+        .fr = "Ajouter un son…",
+        .es = "Añadir audio…",
+        .ptBR = "Adicionar áudio…",
+        .ru = "Добавить звук…",
+        .it = "Aggiungi audio…",
+        .nl = "Audio toevoegen…",
+        .pl = "Dodaj dźwięk…",
+        .tr = "Ses ekle…",
+    },
+    // Video mode: the start of a range to remove was marked at the playhead.
+    {
+        .ja = "区間の開始点を設定しました (再生位置を動かしてもう一度「区間を削除」)",
+        .en = "Range start set (move the playhead, then Remove Range again)",
+        .ko = "구간 시작점을 설정했습니다 (재생 위치를 옮긴 뒤 다시 ‘구간 삭제’)",
+        .zhHans = "已设置区间起点（移动播放位置后再次“删除区间”）",
+        .zhHant = "已設定區間起點（移動播放位置後再次「刪除區間」）",
+        .de =
+            "Bereichsanfang gesetzt (Abspielposition verschieben, dann erneut „Bereich entfernen“)",
+        .fr = "Début de la plage défini (déplacez la tête de lecture, puis « Supprimer la plage » "
+              "à nouveau)",
+        .es = "Inicio del tramo establecido (mueve el cabezal y vuelve a «Eliminar tramo»)",
+        .ptBR = "Início do trecho definido (mova o cursor e use “Remover trecho” de novo)",
+        .ru = "Начало отрезка задано (сдвиньте указатель и снова «Удалить отрезок»)",
+        .it = "Inizio dell’intervallo impostato (sposta la testina, poi di nuovo “Rimuovi "
+              "intervallo”)",
+        .nl = "Begin van het bereik ingesteld (verplaats de afspeelkop en kies opnieuw ‘Bereik "
+              "verwijderen’)",
+        .pl = "Ustawiono początek zakresu (przesuń głowicę i ponownie „Usuń zakres”)",
+        .tr = "Aralık başlangıcı ayarlandı (oynatma konumunu taşıyıp yeniden “Aralığı sil”)",
+    },
+    // Video mode: the playhead is at the marked start, so there is no range to remove.
+    {
+        .ja = "区間が短すぎます: 開始点から再生位置を動かしてください",
+        .en = "The range is too short: move the playhead away from the start",
+        .ko = "구간이 너무 짧습니다: 재생 위치를 시작점에서 옮기세요",
+        .zhHans = "区间太短：请将播放位置移离起点",
+        .zhHant = "區間太短：請將播放位置移離起點",
+        .de = "Der Bereich ist zu kurz: Abspielposition vom Anfang wegbewegen",
+        .fr = "La plage est trop courte : éloignez la tête de lecture du début",
+        .es = "El tramo es demasiado corto: aleja el cabezal del inicio",
+        .ptBR = "O trecho é curto demais: afaste o cursor do início",
+        .ru = "Отрезок слишком короткий: отведите указатель от начала",
+        .it = "L’intervallo è troppo breve: allontana la testina dall’inizio",
+        .nl = "Het bereik is te kort: verplaats de afspeelkop weg van het begin",
+        .pl = "Zakres jest za krótki: odsuń głowicę od początku",
+        .tr = "Aralık çok kısa: oynatma konumunu başlangıçtan uzaklaştırın",
+    },
+    // Video mode: a range was removed and what followed moved up.
+    {
+        .ja = "区間を削除して後ろを詰めました",
+        .en = "Range removed and the gap closed",
+        .ko = "구간을 삭제하고 간격을 메웠습니다",
+        .zhHans = "已删除区间并合拢",
+        .zhHant = "已刪除區間並合攏",
+        .de = "Bereich entfernt und Lücke geschlossen",
+        .fr = "Plage supprimée et espace comblé",
+        .es = "Tramo eliminado y hueco cerrado",
+        .ptBR = "Trecho removido e lacuna fechada",
+        .ru = "Отрезок удалён, промежуток сомкнут",
+        .it = "Intervallo rimosso e spazio chiuso",
+        .nl = "Bereik verwijderd en gat gesloten",
+        .pl = "Usunięto zakres i zamknięto lukę",
+        .tr = "Aralık silindi ve boşluk kapatıldı",
+    },
 };
 
 constexpr std::size_t kRowCount = std::size(kRows);

@@ -164,7 +164,8 @@ constexpr L10nEntry deEntries[] = {
     {"shake.ccHudSub", "Zeigt das Menü auch an, wenn das Kontrollzentrum geöffnet wird"},
     {"shake.modTap", "Bei Ctrl+Shift anzeigen"},
     {"shake.modTapSub",
-     "Zeigt das Menü, solange Ctrl und Shift gedrückt sind, und schließt es beim Loslassen (zum Auswählen "
+     "Zeigt das Menü, solange Ctrl und Shift gedrückt sind, und schließt es beim Loslassen (zum "
+     "Auswählen "
      "bei gedrückten Tasten klicken); es erscheint nicht, wenn eine weitere Taste folgt"},
     {"mcp.enable", "MCP-Integration aktivieren"},
     {"mcp.enableSub", "Nur localhost (127.0.0.1)"},
@@ -291,6 +292,9 @@ constexpr L10nEntry deEntries[] = {
     {"cheat.frameStep", "Einzelbildschritt"},
     {"cheat.trackSettings", "Spureinstellungen"},
     {"cheat.deleteKeyframe", "Keyframe löschen (wenn ◆ ausgewählt)"},
+    {"cheat.splitClip", "An der Abspielposition teilen"},
+    {"cheat.removeRange", "Bereich entfernen (zweimal drücken)"},
+    {"cheat.rippleDelete", "Löschen und Lücke schließen"},
     {"about.tagline", "Screenshots, Mockups und KI-Grafiken – in einem Tool."},
     {"about.version", "Version %@"},
     {"about.copyright", "© Zantrel. Alle Rechte vorbehalten."},

@@ -124,8 +124,9 @@ constexpr L10nEntry enEntries[] = {
     {"shortcut.clearAllTitle", "Remove all shortcuts?"},
     {"shortcut.clearAllBody", "This removes every assigned global shortcut."},
     {"shortcut.clearAllConfirm", "Remove"},
-    {"shortcut.footer", "Shortcuts work system-wide while the app is running. Choose combinations "
-                        "that don't clash with Linux or other apps. Esc cancels, Backspace removes."},
+    {"shortcut.footer",
+     "Shortcuts work system-wide while the app is running. Choose combinations "
+     "that don't clash with Linux or other apps. Esc cancels, Backspace removes."},
     {"shortcut.stolen", "Removed the assignment of “%@”."},
     {"shortcut.heldElsewhere", "%@ is used by another program"},
     {"shortcut.heldElsewhereRow", "Used by another program"},
@@ -162,8 +163,9 @@ constexpr L10nEntry enEntries[] = {
     {"shake.ccHud", "Show with Control Center"},
     {"shake.ccHudSub", "Also shows the menu when Control Center opens"},
     {"shake.modTap", "Show on Ctrl+Shift"},
-    {"shake.modTapSub", "Shows the menu while Ctrl and Shift are held and closes on release (click while "
-                        "holding to select); it won't appear when another key follows"},
+    {"shake.modTapSub",
+     "Shows the menu while Ctrl and Shift are held and closes on release (click while "
+     "holding to select); it won't appear when another key follows"},
     {"mcp.enable", "Enable MCP integration"},
     {"mcp.enableSub", "localhost (127.0.0.1) only"},
     {"mcp.port", "Port"},
@@ -284,6 +286,9 @@ constexpr L10nEntry enEntries[] = {
     {"cheat.frameStep", "Step one frame"},
     {"cheat.trackSettings", "Track settings"},
     {"cheat.deleteKeyframe", "Delete keyframe (when ◆ selected)"},
+    {"cheat.splitClip", "Split at the playhead"},
+    {"cheat.removeRange", "Remove range (press twice)"},
+    {"cheat.rippleDelete", "Ripple delete"},
     {"about.tagline", "Screenshots, mockups and AI visuals — in one tool."},
     {"about.version", "Version %@"},
     {"about.copyright", "© Zantrel. All rights reserved."},

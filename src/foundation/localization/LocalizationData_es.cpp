@@ -166,7 +166,8 @@ constexpr L10nEntry esEntries[] = {
     {"shake.ccHudSub", "También muestra el menú al abrir el Centro de control"},
     {"shake.modTap", "Mostrar con Ctrl+Shift"},
     {"shake.modTapSub",
-     "Muestra el menú mientras mantienes pulsadas Ctrl y Shift y lo cierra al soltarlas (haz clic sin "
+     "Muestra el menú mientras mantienes pulsadas Ctrl y Shift y lo cierra al soltarlas (haz clic "
+     "sin "
      "soltarlas para seleccionar); no aparece si pulsas otra tecla a continuación"},
     {"mcp.enable", "Activar integración con MCP"},
     {"mcp.enableSub", "Solo localhost (127.0.0.1)"},
@@ -295,6 +296,9 @@ constexpr L10nEntry esEntries[] = {
     {"cheat.frameStep", "Fotograma a fotograma"},
     {"cheat.trackSettings", "Ajustes de pista"},
     {"cheat.deleteKeyframe", "Eliminar fotograma clave (con ◆ seleccionado)"},
+    {"cheat.splitClip", "Dividir en el cabezal"},
+    {"cheat.removeRange", "Eliminar tramo (pulsar dos veces)"},
+    {"cheat.rippleDelete", "Eliminar y cerrar hueco"},
     {"about.tagline", "Capturas de pantalla, maquetas y visuales con IA, en una sola herramienta."},
     {"about.version", "Versión %@"},
     {"about.copyright", "© Zantrel. Todos los derechos reservados."},

@@ -165,9 +165,9 @@ constexpr L10nEntry frEntries[] = {
     {"shake.ccHud", "Afficher avec le Centre de contrôle"},
     {"shake.ccHudSub", "Affiche aussi le menu à l’ouverture du Centre de contrôle"},
     {"shake.modTap", "Afficher avec Ctrl+Shift"},
-    {"shake.modTapSub",
-     "Affiche le menu tant que Ctrl et Shift sont maintenues et le ferme au relâchement (cliquez en les "
-     "maintenant pour choisir) ; il n’apparaît pas si une autre touche suit"},
+    {"shake.modTapSub", "Affiche le menu tant que Ctrl et Shift sont maintenues et le ferme au "
+                        "relâchement (cliquez en les "
+                        "maintenant pour choisir) ; il n’apparaît pas si une autre touche suit"},
     {"mcp.enable", "Activer l’intégration MCP"},
     {"mcp.enableSub", "localhost (127.0.0.1) uniquement"},
     {"mcp.port", "Port"},
@@ -297,6 +297,9 @@ constexpr L10nEntry frEntries[] = {
     {"cheat.frameStep", "Image par image"},
     {"cheat.trackSettings", "Réglages de la piste"},
     {"cheat.deleteKeyframe", "Supprimer l’image clé (si ◆ est sélectionné)"},
+    {"cheat.splitClip", "Scinder à la tête de lecture"},
+    {"cheat.removeRange", "Supprimer la plage (appuyer deux fois)"},
+    {"cheat.rippleDelete", "Supprimer et combler"},
     {"about.tagline", "Captures d’écran, maquettes et visuels IA — dans un seul outil."},
     {"about.version", "Version %@"},
     {"about.copyright", "© Zantrel. Tous droits réservés."},

@@ -127,7 +127,8 @@ constexpr L10nEntry itEntries[] = {
     {"shortcut.clearAllConfirm", "Rimuovi"},
     {"shortcut.footer",
      "Le scorciatoie funzionano in tutto il sistema mentre l’app è in esecuzione. Scegli "
-     "combinazioni che non siano in conflitto con Linux o con altre app. Esc annulla, Backspace rimuove."},
+     "combinazioni che non siano in conflitto con Linux o con altre app. Esc annulla, Backspace "
+     "rimuove."},
     {"shortcut.stolen", "Assegnazione di “%@” rimossa."},
     {"shortcut.heldElsewhere", "%@ è usato da un altro programma"},
     {"shortcut.heldElsewhereRow", "Usato da un altro programma"},
@@ -165,9 +166,9 @@ constexpr L10nEntry itEntries[] = {
     {"shake.ccHud", "Mostra con Centro di Controllo"},
     {"shake.ccHudSub", "Mostra il menu anche quando si apre Centro di Controllo"},
     {"shake.modTap", "Mostra con Ctrl+Shift"},
-    {"shake.modTapSub",
-     "Mostra il menu mentre tieni premuti Ctrl e Shift e lo chiude al rilascio (fai clic tenendo premuto "
-     "per selezionare); non appare se premi subito un altro tasto"},
+    {"shake.modTapSub", "Mostra il menu mentre tieni premuti Ctrl e Shift e lo chiude al rilascio "
+                        "(fai clic tenendo premuto "
+                        "per selezionare); non appare se premi subito un altro tasto"},
     {"mcp.enable", "Attiva l’integrazione MCP"},
     {"mcp.enableSub", "Solo localhost (127.0.0.1)"},
     {"mcp.port", "Porta"},
@@ -296,6 +297,9 @@ constexpr L10nEntry itEntries[] = {
     {"cheat.frameStep", "Avanza di un fotogramma"},
     {"cheat.trackSettings", "Impostazioni traccia"},
     {"cheat.deleteKeyframe", "Elimina fotogramma chiave (con ◆ selezionato)"},
+    {"cheat.splitClip", "Dividi alla testina"},
+    {"cheat.removeRange", "Rimuovi intervallo (premi due volte)"},
+    {"cheat.rippleDelete", "Elimina e chiudi spazio"},
     {"about.tagline", "Screenshot, mockup e immagini con IA — in un unico strumento."},
     {"about.version", "Versione %@"},
     {"about.copyright", "© Zantrel. Tutti i diritti riservati."},

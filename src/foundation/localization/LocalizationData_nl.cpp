@@ -165,7 +165,8 @@ constexpr L10nEntry nlEntries[] = {
     {"shake.ccHudSub", "Toont het menu ook wanneer Bedieningspaneel opengaat"},
     {"shake.modTap", "Tonen bij Ctrl+Shift"},
     {"shake.modTapSub",
-     "Toont het menu zolang Ctrl en Shift ingedrukt zijn en sluit het bij loslaten (klik terwijl je ze "
+     "Toont het menu zolang Ctrl en Shift ingedrukt zijn en sluit het bij loslaten (klik terwijl "
+     "je ze "
      "vasthoudt om te kiezen); verschijnt niet als er direct een andere toets volgt"},
     {"mcp.enable", "MCP-integratie inschakelen"},
     {"mcp.enableSub", "Alleen localhost (127.0.0.1)"},
@@ -291,6 +292,9 @@ constexpr L10nEntry nlEntries[] = {
     {"cheat.frameStep", "Eén frame verder"},
     {"cheat.trackSettings", "Spoorinstellingen"},
     {"cheat.deleteKeyframe", "Keyframe verwijderen (als ◆ geselecteerd is)"},
+    {"cheat.splitClip", "Splitsen bij de afspeelkop"},
+    {"cheat.removeRange", "Bereik verwijderen (twee keer drukken)"},
+    {"cheat.rippleDelete", "Verwijderen en gat sluiten"},
     {"about.tagline", "Schermafbeeldingen, mock-ups en AI-beelden — in één tool."},
     {"about.version", "Versie %@"},
     {"about.copyright", "© Zantrel. Alle rechten voorbehouden."},

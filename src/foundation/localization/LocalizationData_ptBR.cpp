@@ -165,9 +165,9 @@ constexpr L10nEntry ptBREntries[] = {
     {"shake.ccHud", "Mostrar com a Central de Controle"},
     {"shake.ccHudSub", "Também mostra o menu quando a Central de Controle é aberta"},
     {"shake.modTap", "Mostrar com Ctrl+Shift"},
-    {"shake.modTapSub",
-     "Mostra o menu enquanto Ctrl e Shift estão pressionadas e fecha ao soltar (clique sem soltar para "
-     "selecionar); não aparece se outra tecla for pressionada em seguida"},
+    {"shake.modTapSub", "Mostra o menu enquanto Ctrl e Shift estão pressionadas e fecha ao soltar "
+                        "(clique sem soltar para "
+                        "selecionar); não aparece se outra tecla for pressionada em seguida"},
     {"mcp.enable", "Ativar integração MCP"},
     {"mcp.enableSub", "Somente localhost (127.0.0.1)"},
     {"mcp.port", "Porta"},
@@ -293,6 +293,9 @@ constexpr L10nEntry ptBREntries[] = {
     {"cheat.frameStep", "Avançar um quadro"},
     {"cheat.trackSettings", "Configurações da faixa"},
     {"cheat.deleteKeyframe", "Excluir quadro-chave (com ◆ selecionado)"},
+    {"cheat.splitClip", "Dividir no cursor"},
+    {"cheat.removeRange", "Remover trecho (pressione duas vezes)"},
+    {"cheat.rippleDelete", "Excluir e fechar lacuna"},
     {"about.tagline", "Capturas de tela, mockups e visuais com IA — em uma só ferramenta."},
     {"about.version", "Versão %@"},
     {"about.copyright", "© Zantrel. Todos os direitos reservados."},

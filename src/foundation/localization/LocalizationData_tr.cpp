@@ -165,8 +165,9 @@ constexpr L10nEntry trEntries[] = {
     {"shake.ccHud", "Denetim Merkezi ile göster"},
     {"shake.ccHudSub", "Denetim Merkezi açıldığında da menüyü gösterir"},
     {"shake.modTap", "Ctrl+Shift ile göster"},
-    {"shake.modTapSub", "Ctrl ve Shift basılı tutulurken menüyü gösterir, bırakınca kapatır (seçmek için "
-                        "basılı tutarken tıklayın); ardından başka bir tuşa basılırsa görünmez"},
+    {"shake.modTapSub",
+     "Ctrl ve Shift basılı tutulurken menüyü gösterir, bırakınca kapatır (seçmek için "
+     "basılı tutarken tıklayın); ardından başka bir tuşa basılırsa görünmez"},
     {"mcp.enable", "MCP entegrasyonunu etkinleştir"},
     {"mcp.enableSub", "Yalnızca localhost (127.0.0.1)"},
     {"mcp.port", "Bağlantı noktası"},
@@ -294,6 +295,9 @@ constexpr L10nEntry trEntries[] = {
     {"cheat.frameStep", "Bir kare ilerle"},
     {"cheat.trackSettings", "Parça ayarları"},
     {"cheat.deleteKeyframe", "Ana kareyi sil (◆ seçiliyken)"},
+    {"cheat.splitClip", "Oynatma konumunda böl"},
+    {"cheat.removeRange", "Aralığı sil (iki kez bas)"},
+    {"cheat.rippleDelete", "Sil ve boşluğu kapat"},
     {"about.tagline", "Ekran görüntüleri, maketler ve yapay zekâ görselleri — tek bir araçta."},
     {"about.version", "Sürüm %@"},
     {"about.copyright", "© Zantrel. Tüm hakları saklıdır."},

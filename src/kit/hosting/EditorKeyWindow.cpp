@@ -25,12 +25,19 @@ EditorKeyWindow::~EditorKeyWindow() {
     qApp->removeEventFilter(this);
 }
 
+bool EditorKeyWindow::isTextEntry(QWidget *focus) {
+    if (!focus)
+        return false;
+    if (auto *combo = qobject_cast<QComboBox *>(focus))
+        return combo->isEditable();
+    return qobject_cast<QLineEdit *>(focus) || qobject_cast<QTextEdit *>(focus) ||
+           qobject_cast<QPlainTextEdit *>(focus) || qobject_cast<QAbstractSpinBox *>(focus);
+}
+
 bool EditorKeyWindow::focusKeepsSpace(QWidget *focus) const {
     if (!focus)
         return false;
-    if (qobject_cast<QLineEdit *>(focus) || qobject_cast<QTextEdit *>(focus) ||
-        qobject_cast<QPlainTextEdit *>(focus) || qobject_cast<QAbstractSpinBox *>(focus) ||
-        qobject_cast<QComboBox *>(focus))
+    if (isTextEntry(focus) || qobject_cast<QComboBox *>(focus))
         return true;
     if (dynamic_cast<EditorButton *>(focus) || dynamic_cast<EditorActionControl *>(focus))
         return true;
@@ -42,6 +49,8 @@ bool EditorKeyWindow::routeKey(QWidget *receiver, QKeyEvent *e) {
                                 KeyRouting::capsLockFromNative(e->nativeModifiers()),
                                 e->isAutoRepeat()};
     if (KeyRouting::isPlainSpace(keys) && !focusKeepsSpace(receiver) && onSpace && onSpace())
+        return true;
+    if (onKey && !isTextEntry(receiver) && onKey(receiver, *e))
         return true;
     switch (KeyRouting::shortcutFor(keys)) {
     case KeyRouting::Shortcut::commandS:

@@ -3,6 +3,7 @@
 #include <QWidget>
 #include <functional>
 
+class QKeyEvent;
 class QMouseEvent;
 
 namespace pictavo {
@@ -22,6 +23,10 @@ public:
     std::function<bool()> onToggleSidebar;
     std::function<bool()> onToggleInspector;
     std::function<bool()> onSpace;
+    // Any other key press, offered first to the editor's own table of keys; not offered while a
+    // text widget (a field, a text view, a spin box, an editable combo box) has the focus.
+    // True when the editor took it.
+    std::function<bool(QWidget *focus, const QKeyEvent &)> onKey;
     std::function<void(const QMouseEvent &)> onMouseMoved;
 
     // A key equivalent as if typed: a ShortcutOverride then a KeyPress of `chars` (its first
@@ -35,6 +40,7 @@ protected:
 private:
     bool routeKey(QWidget *receiver, QKeyEvent *e);
     bool focusKeepsSpace(QWidget *focus) const;
+    static bool isTextEntry(QWidget *focus);
     bool inMouseDispatch_ = false;
 };
 

@@ -94,6 +94,9 @@ std::vector<Section> sections() {
                                         {"cheat.pan", {"space"}}}),
         cheatSection("cheat.cat.video", {{"cheat.playPause", {"space"}},
                                          {"cheat.frameStep", {"←", "→"}},
+                                         {"cheat.splitClip", {"⌘B"}},
+                                         {"cheat.removeRange", {"⇧⌥B"}},
+                                         {"cheat.rippleDelete", {"⇧Del"}},
                                          {"cheat.trackSettings", {"⌘I"}},
                                          {"cheat.deleteKeyframe", {"⌫"}}}),
     };

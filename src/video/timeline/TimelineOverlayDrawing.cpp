@@ -1,6 +1,8 @@
 // What the pointer handling draws over the rows: the floating row and insertion line of a
-// reorder, the drop indicator of a file drag, the marquee and the snap guide.
+// reorder, the drop indicator of a file drag, the marquee, the snap guide and a pending range
+// start.
 #include "foundation/Localization.h"
+#include "kit/color/stores/ColorPalettes.h"
 #include "kit/theme/EditorTheme.h"
 #include "video/timeline/TLTheme.h"
 #include "video/timeline/VideoTimelineView.h"
@@ -101,6 +103,13 @@ void VideoTimelineView::drawMarqueeAndSnap(QPainter &p) const {
     if (snapGuideTime) {
         const double x = xOf(*snapGuideTime);
         p.setPen(QPen(TLTheme::brand(), 1.5));
+        p.drawLine(QPointF(x, 0), QPointF(x, height()));
+    }
+    // A timeline of clips has no base row to mark a pending range start on: it shows over
+    // every row instead.
+    if (baseCutStart && track() && track()->baseHidden) {
+        const double x = xOf(*baseCutStart);
+        p.setPen(QPen(ColorPalettes::systemRed(), 1, Qt::DashLine));
         p.drawLine(QPointF(x, 0), QPointF(x, height()));
     }
 }

@@ -104,7 +104,9 @@ enum class TimelineMenuCommand {
     clearKeyframes,
     unlinkAudio,
     linkAudio,
-    settings
+    settings,
+    // Marks the range's start at the playhead, then removes up to the playhead with ripple.
+    removeRange
 };
 
 } // namespace pictavo

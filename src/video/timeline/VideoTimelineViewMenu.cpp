@@ -2,6 +2,7 @@
 
 #include "foundation/Localization.h"
 #include "video/model/VideoTransitionType.h"
+#include "video/timeline/TimelineShortcuts.h"
 
 #include <QContextMenuEvent>
 #include <QMenu>
@@ -59,10 +60,11 @@ QMenu *VideoTimelineView::buildContextMenu(ClickTarget target) {
     if (target.kind == Kind::empty)
         return nullptr;
     auto *menu = new QMenu(this);
-    const auto command = [&](const char *title, const char *keys, MenuCommand cmd) {
+    const auto command = [&](const char *title, MenuCommand cmd) {
         QAction *a = menu->addAction(LE(QString::fromUtf8(title)));
-        if (keys) {
-            a->setShortcut(QKeySequence(QString::fromLatin1(keys)));
+        // The keys come from the window's one table, which also runs them.
+        if (const QKeySequence keys = TimelineShortcuts::menuKeys(cmd); !keys.isEmpty()) {
+            a->setShortcut(keys);
             a->setShortcutContext(Qt::WidgetShortcut); // a hint here; the editor owns the keys
         }
         a->setData(int(cmd));
@@ -72,7 +74,8 @@ QMenu *VideoTimelineView::buildContextMenu(ClickTarget target) {
         });
     };
     if (target.kind == Kind::base) {
-        command("再生位置で分割", "Ctrl+B", MenuCommand::split);
+        command("再生位置で分割", MenuCommand::split);
+        command("区間を削除", MenuCommand::removeRange);
         if (menuBoundary_ >= 0) {
             menu->addSeparator();
             QMenu *sub =
@@ -95,30 +98,31 @@ QMenu *VideoTimelineView::buildContextMenu(ClickTarget target) {
         return menu;
     }
     if (target.kind == Kind::ann) {
-        command("分割", "Ctrl+B", MenuCommand::split);
-        command("複製", "Ctrl+D", MenuCommand::duplicate);
-        command("コピー", "Ctrl+C", MenuCommand::copy);
+        command("分割", MenuCommand::split);
+        command("区間を削除", MenuCommand::removeRange);
+        command("複製", MenuCommand::duplicate);
+        command("コピー", MenuCommand::copy);
         menu->addSeparator();
-        command("トラック設定…", "Ctrl+I", MenuCommand::settings);
-        command("キーフレームをすべて削除", nullptr, MenuCommand::clearKeyframes);
+        command("トラック設定…", MenuCommand::settings);
+        command("キーフレームをすべて削除", MenuCommand::clearKeyframes);
         menu->addSeparator();
-        command("削除", "Delete", MenuCommand::remove);
-        command("リップル削除", "Shift+Delete", MenuCommand::rippleDelete);
+        command("削除", MenuCommand::remove);
+        command("リップル削除", MenuCommand::rippleDelete);
         return menu;
     }
-    command("複製", "Ctrl+D", MenuCommand::duplicate);
+    command("複製", MenuCommand::duplicate);
     menu->addSeparator();
-    command("トラック設定…", "Ctrl+I", MenuCommand::settings);
+    command("トラック設定…", MenuCommand::settings);
     menu->addSeparator();
-    command("削除", "Delete", MenuCommand::remove);
-    command("リップル削除", "Shift+Delete", MenuCommand::rippleDelete);
+    command("削除", MenuCommand::remove);
+    command("リップル削除", MenuCommand::rippleDelete);
     if (canLinkAudio) {
         const auto [canLink, canUnlink] = canLinkAudio(target);
         menu->addSeparator();
         if (canUnlink)
-            command("映像とのリンクを解除", "Alt+L", MenuCommand::unlinkAudio);
+            command("映像とのリンクを解除", MenuCommand::unlinkAudio);
         else if (canLink)
-            command("映像にリンク…", "Alt+L", MenuCommand::linkAudio);
+            command("映像にリンク…", MenuCommand::linkAudio);
     }
     return menu;
 }

@@ -1,5 +1,5 @@
+#include "AnotherProgramDrag.h"
 #include "TimelineTestSupport.h"
-#include "XdotoolDrag.h"
 #include "video/playback/TrackTimeline.h"
 #include "video/timeline/VideoTimelineView.h"
 
@@ -15,41 +15,10 @@ namespace {
 
 using DI = VideoTimelineView::DropIndicator;
 
-// One drag from another program's window onto `to` in global coordinates, carrying `payload`
-// (files, or "--text" and words); waits up to 3 s after it for `landed` while the source still
-// serves its data. The action the source saw taken (0 when the drop was refused), -1 when the
-// drag could not be made.
+// One drag from the drag source program onto `to` (see AnotherProgramDrag.h).
 int dragFromAnotherProgram(const QStringList &payload, QPoint to,
                            const std::function<bool()> &landed) {
-    QProcess source;
-    source.start(QStringLiteral(TIMELINE_DRAG_SOURCE), payload);
-    if (!source.waitForStarted() || !QTest::qWaitFor([&] { return source.canReadLine(); }, 8000))
-        return -1;
-    const QStringList ready = QString::fromUtf8(source.readLine()).trimmed().split(' ');
-    if (ready.size() != 5 || ready[0] != QStringLiteral("ready"))
-        return -1;
-    const QPoint from(ready[1].toInt() + ready[3].toInt() / 2,
-                      ready[2].toInt() + ready[4].toInt() / 2);
-    // A source still waiting for the target's answer to one position holds back the next, so a
-    // drop right after the last step can carry a position from the way there. The hand settles
-    // on the target with one more small move before letting go, as a person's does.
-    QStringList steps = xdotoolDragArgs(from, to, 12, "0.4");
-    steps.insert(steps.size() - 2, QStringLiteral("mousemove"));
-    steps.insert(steps.size() - 2, QString::number(to.x() + 1));
-    steps.insert(steps.size() - 2, QString::number(to.y()));
-    steps.insert(steps.size() - 2, QStringLiteral("sleep"));
-    steps.insert(steps.size() - 2, QStringLiteral("0.3"));
-    QProcess hand;
-    hand.start(QStringLiteral("xdotool"), steps);
-    // The drop reaches this process through its own event loop, which runs while we wait.
-    if (!hand.waitForStarted() || !QTest::qWaitFor([&] { return source.canReadLine(); }, 15000))
-        return -1;
-    const QByteArray done = source.readLine().trimmed();
-    (void)QTest::qWaitFor(landed, 3000);
-    hand.waitForFinished(3000);
-    source.kill();
-    source.waitForFinished(3000);
-    return done.startsWith("done ") ? done.mid(5).toInt() : -1;
+    return dragFromProgram(QStringLiteral(TIMELINE_DRAG_SOURCE), payload, to, landed);
 }
 
 // Files dragged from another X client by a real pointer: the XDND conversation carries them in

@@ -1,0 +1,340 @@
+#include "../window/EditorWindowFixture.h"
+
+#include "AnotherProgramDrag.h"
+#include "EventuallyTrue.h"
+#include "canvas/interaction/text/InCanvasTextEditor.h"
+#include "canvas/interaction/text/TextEditingSession.h"
+#include "editor/video/VideoBar.h"
+#include "editor/video/VideoExports.h"
+#include "editor/video/VideoMode.h"
+#include "editor/window/EditorToolPills.h"
+#include "foundation/Settings.h"
+#include "foundation/SettingsKeys.h"
+#include "video/playback/VideoTrack.h"
+#include "video/timeline/VideoTimelineView.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QGuiApplication>
+#include <QTemporaryDir>
+#include <cmath>
+#include <nlohmann/json.hpp>
+
+namespace pictavo::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+bool xdo(const QStringList &args) {
+    QProcess p;
+    p.start(QStringLiteral("xdotool"), args);
+    return p.waitForFinished(15000) && p.exitCode() == 0;
+}
+
+QString gallery(const char *name) {
+    return (qEnvironmentVariableIsSet("PICTAVO_GALLERY_DIR")
+                ? qEnvironmentVariable("PICTAVO_GALLERY_DIR")
+                : QDir::tempPath()) +
+           QLatin1Char('/') + QLatin1String(name);
+}
+
+// Frame `n` of `movie` as an RGB picture, decoded by ffmpeg.
+QImage frameOf(const QString &movie, int n, const QString &into) {
+    QProcess p;
+    p.start("ffmpeg", {"-loglevel", "error", "-y", "-i", movie, "-vf",
+                       QStringLiteral("select=eq(n\\,%1)").arg(n), "-frames:v", "1", into});
+    if (!p.waitForFinished(120000) || p.exitCode() != 0)
+        return {};
+    return QImage(into).convertToFormat(QImage::Format_RGB888);
+}
+
+// Peak signal-to-noise ratio of `a` against `b` over all channels, dB (99 when equal).
+double psnr(const QImage &a, const QImage &b) {
+    if (a.isNull() || a.size() != b.size())
+        return 0;
+    double sum = 0;
+    for (int y = 0; y < a.height(); ++y) {
+        const uchar *pa = a.constScanLine(y), *pb = b.constScanLine(y);
+        for (int x = 0; x < a.width() * 3; ++x) {
+            const double d = double(pa[x]) - double(pb[x]);
+            sum += d * d;
+        }
+    }
+    const double mse = sum / (double(a.width()) * a.height() * 3);
+    return mse <= 0 ? 99 : 10 * std::log10(255.0 * 255.0 / mse);
+}
+
+// Video mode driven as a person drives it on the real window: Openbox, typed keys, a sound
+// dragged in from another program, the export read back by ffprobe and ffmpeg.
+class VideoModeEndToEndX : public EditorWindowTest {
+protected:
+    void SetUp() override {
+        EditorWindowTest::SetUp();
+        if (QGuiApplication::platformName() != QLatin1String("xcb"))
+            GTEST_SKIP() << "needs a real X server (xcb)";
+        for (const char *tool : {"xdotool", "ffmpeg", "ffprobe"})
+            if (QProcess::execute(
+                    "sh",
+                    {"-c", QStringLiteral("command -v %1 >/dev/null").arg(QLatin1String(tool))}) !=
+                0)
+                GTEST_SKIP() << tool << " is missing";
+        if (!run("xprop", {"-root", "_NET_SUPPORTING_WM_CHECK"}).contains("window id")) {
+            wm_.start(QStringLiteral("openbox"), {});
+            if (!wm_.waitForStarted(5000))
+                GTEST_SKIP() << "no window manager and openbox is not installed";
+            ASSERT_EVENTUALLY(
+                run("xprop", {"-root", "_NET_SUPPORTING_WM_CHECK"}).contains("window id"), 8000);
+        }
+        ASSERT_TRUE(dir.isValid());
+        Settings::shared().setString(SettingsKeys::exportDirectory, dir.path().toStdString());
+        // 20 s of 720p at 30 fps, each frame its own picture, and a 1 kHz tone of 3 s.
+        movie = dir.filePath("source.mp4");
+        tone = dir.filePath("tone.wav");
+        QProcess make;
+        make.start("ffmpeg", {"-loglevel", "error", "-y", "-f", "lavfi", "-i",
+                              "testsrc2=size=1280x720:rate=30:duration=20", "-pix_fmt", "yuv420p",
+                              "-c:v", "libx264", "-crf", "12", movie});
+        ASSERT_TRUE(make.waitForFinished(240000) && make.exitCode() == 0);
+        make.start("ffmpeg", {"-loglevel", "error", "-y", "-f", "lavfi", "-i",
+                              "sine=frequency=1000:duration=3", tone});
+        ASSERT_TRUE(make.waitForFinished(60000) && make.exitCode() == 0);
+    }
+    void TearDown() override {
+        EditorWindowTest::TearDown();
+        if (wm_.state() != QProcess::NotRunning) {
+            wm_.terminate();
+            wm_.waitForFinished(3000);
+        }
+    }
+
+    // Opens the movie in a window of its own and waits for it to be ready and focused.
+    AnnotationEditor *open() {
+        AnnotationEditor::presentVideo(movie.toStdString());
+        AnnotationEditor *e = AnnotationEditor::debugCurrent();
+        if (!e)
+            return nullptr;
+        e->videoMode().hooks().showToast = [this](const QString &t, double) { toasts << t; };
+        std::optional<bool> ready;
+        e->videoMode().awaitVideoReady(30, [&](bool r) { ready = r; });
+        if (!eventuallyTrue([&] { return ready.has_value(); }, 32000) || !*ready)
+            return nullptr;
+        e->window()->resize(1400, 960);
+        e->window()->activateWindow();
+        if (!eventuallyTrue([&] { return e->window()->isActiveWindow(); }, 5000))
+            return nullptr;
+        settle(100);
+        return e;
+    }
+    void key(const char *keys) { ASSERT_TRUE(xdo({"key", "--clearmodifiers", keys})); }
+    // Where a widget's point is on the screen, for the pointer.
+    static QStringList at(QWidget *w, QPoint p) {
+        const QPoint g = w->mapToGlobal(p);
+        return {QString::number(g.x()), QString::number(g.y())};
+    }
+
+    // The first edit by hand (the actions are counted in the comments); the exported movie's
+    // path, empty after a failure.
+    QString editAndExport() {
+        QString result;
+        editAndExportInto(result);
+        return result;
+    }
+    void editAndExportInto(QString &result) {
+        AnnotationEditor *e = open(); // action 1: open the movie
+        ASSERT_TRUE(e);
+        VideoMode &m = e->videoMode();
+        VideoTimelineView *tl = m.videoBar()->timeline;
+        tl->setFocus();
+        ASSERT_EVENTUALLY(QApplication::focusWidget() == tl, 3000);
+
+        // Actions 2–5: the range 8–12 s removed with ripple, from the keyboard.
+        m.debugVideoSeek(8);
+        key("shift+alt+b");
+        ASSERT_EVENTUALLY(m.baseCutStart().has_value(), 3000);
+        m.debugVideoSeek(12);
+        key("shift+alt+b");
+        ASSERT_EVENTUALLY(std::abs(m.track()->timeline.timelineDuration() - 16) < 0.02, 5000)
+            << m.track()->timeline.timelineDuration();
+        EXPECT_TRUE(e->window()->grab().save(gallery("video-e2e-range-removed.png")));
+
+        // Actions 6–9: a title typed at 2 s, Space kept by the text.
+        m.debugVideoSeek(2);
+        CanvasView *canvas = e->canvas();
+        canvas->setFocus();
+        key("t");
+        QStringList click{"mousemove", "--sync"};
+        click << at(canvas, canvas->rect().center() - QPoint(200, 150)) << "click"
+              << "1";
+        ASSERT_TRUE(xdo(click));
+        ASSERT_EVENTUALLY(
+            canvas->textEditor().session().editor() != TextEditingSession::Editor::none, 5000);
+        ASSERT_TRUE(xdo({"type", "--delay", "60", "My Title"}));
+        ASSERT_EVENTUALLY(canvas->textEditor().session().text() == QStringLiteral("My Title"), 5000)
+            << canvas->textEditor().session().text().toStdString();
+        EXPECT_FALSE(m.track()->isPlaying()) << "Space went to the text";
+        EXPECT_TRUE(e->window()->grab().save(gallery("video-e2e-title-typed.png")));
+        // Choosing the select tool ends the text.
+        QWidget *select = e->toolPills().pills().at(Tool::select);
+        QStringList away{"mousemove", "--sync"};
+        away << at(select, select->rect().center()) << "click"
+             << "1";
+        ASSERT_TRUE(xdo(away));
+        ASSERT_EVENTUALLY(
+            canvas->textEditor().session().editor() == TextEditingSession::Editor::none, 5000);
+        const auto titleIndex = [&]() -> std::optional<std::size_t> {
+            const auto &list = canvas->document().annotations();
+            for (std::size_t i = 0; i < list.size(); ++i)
+                if (list[i].text == QStringLiteral("My Title"))
+                    return i;
+            return std::nullopt;
+        };
+        ASSERT_TRUE(titleIndex());
+        // Action 10: its out point typed as 6 s; actions 11–13: two keyframes at 2 s and 6 s.
+        m.setAnimInterval(int(*titleIndex()), 2, 6);
+        canvas->document().setSelection({std::int64_t(*titleIndex())});
+        m.debugVideoSeek(2);
+        QAbstractButton *keyButton = m.videoBar()->keyframeButton;
+        ASSERT_EVENTUALLY(keyButton->isEnabled(), 3000);
+        QStringList press{"mousemove", "--sync"};
+        press << at(keyButton, keyButton->rect().center()) << "click"
+              << "1";
+        ASSERT_TRUE(xdo(press));
+        ASSERT_EVENTUALLY(canvas->document().annotations()[*titleIndex()].animKeys.size() == 1,
+                          3000);
+        m.debugVideoSeek(5.9);
+        ASSERT_TRUE(xdo({"click", "1"})); // the pointer is still on the button
+        ASSERT_EVENTUALLY(canvas->document().annotations()[*titleIndex()].animKeys.size() == 2,
+                          3000);
+        const Annotation title = canvas->document().annotations()[*titleIndex()];
+        EXPECT_DOUBLE_EQ(title.animTIn, 2);
+        EXPECT_DOUBLE_EQ(title.animTOut, 6);
+
+        // Action 14: the sound dropped on the canvas from another program, at the playhead (0 s).
+        m.debugVideoSeek(0);
+        const std::size_t soundsBefore = m.state().audioClips.size();
+        EXPECT_EQ(dragFromProgram(QStringLiteral(TIMELINE_DRAG_SOURCE), {tone},
+                                  canvas->mapToGlobal(canvas->rect().center()),
+                                  [&] { return m.state().audioClips.size() > soundsBefore; }),
+                  Qt::CopyAction);
+        ASSERT_EQ(m.state().audioClips.size(), soundsBefore + 1);
+        EXPECT_DOUBLE_EQ(m.state().audioClips.back().start, 0);
+        EXPECT_TRUE(e->window()->grab().save(gallery("video-e2e-before-export.png")));
+
+        // Actions 15–16: the export (its panel stands in as a path).
+        const QString out = dir.filePath("edit.mp4");
+        ASSERT_EQ(m.exports().debugStartVideoBake(out)["ok"], true);
+        ASSERT_EVENTUALLY(VideoExports::status()["done"] == true, 600000);
+        ASSERT_EQ(VideoExports::status()["ok"], true) << VideoExports::status().dump();
+        result = out;
+    }
+
+    QTemporaryDir dir;
+    QString movie, tone;
+    QStringList toasts;
+    QProcess wm_;
+};
+
+// The first edit: a middle range out with ripple, a title with two keyframes, a sound dropped
+// in, an MP4 out. Seeks stand for times typed by the user.
+TEST_F(VideoModeEndToEndX, CutTitleSoundAndExportByHand) {
+    const QString out = editAndExport();
+    ASSERT_FALSE(out.isEmpty());
+    const double duration =
+        run("ffprobe", {"-v", "error", "-show_entries", "format=duration", "-of", "csv=p=0", out})
+            .toDouble();
+    EXPECT_NEAR(duration, 16.0, 1.0 / 30 + 1e-3);
+    // The frames either side of the cut are the source's 239 and 360: each matches its own
+    // source frame better than the neighbours.
+    const QString tmp = dir.filePath("f.png");
+    for (const auto &[outFrame, sourceFrame] : {std::pair{239, 239}, std::pair{240, 360}}) {
+        SCOPED_TRACE("output frame " + std::to_string(outFrame));
+        const QImage shown = frameOf(out, outFrame, tmp);
+        ASSERT_FALSE(shown.isNull());
+        int best = -1;
+        double bestDb = 0;
+        for (int n = sourceFrame - 2; n <= sourceFrame + 2; ++n) {
+            const double db = psnr(shown, frameOf(movie, n, dir.filePath("s.png")));
+            if (db > bestDb) {
+                bestDb = db;
+                best = n;
+            }
+        }
+        EXPECT_EQ(best, sourceFrame) << bestDb << " dB";
+    }
+    // The tone is there from the first 50 ms on.
+    QProcess pcm;
+    pcm.start("ffmpeg", {"-loglevel", "error", "-i", out, "-t", "0.05", "-ac", "1", "-f", "s16le",
+                         "-acodec", "pcm_s16le", "-"});
+    ASSERT_TRUE(pcm.waitForFinished(60000));
+    const QByteArray samples = pcm.readAllStandardOutput();
+    ASSERT_GE(samples.size(), 2 * 1000) << "50 ms of sound";
+    double energy = 0;
+    const auto *s = reinterpret_cast<const qint16 *>(samples.constData());
+    for (int i = 0; i < samples.size() / 2; ++i)
+        energy += double(s[i]) * s[i];
+    EXPECT_GT(std::sqrt(energy / (samples.size() / 2)), 1000) << "the tone from its start";
+}
+
+// The same export as a true MP4: its brand, its BT.709 tags and the source's picture kept.
+// Disabled until the MP4 writer with colour tags is in.
+TEST_F(VideoModeEndToEndX, DISABLED_TheExportIsATrueMP4WithTheSourcesPicture) {
+    const QString out = editAndExport();
+    ASSERT_FALSE(out.isEmpty());
+    const QString tmp = dir.filePath("f.png");
+    for (const auto &[outFrame, sourceFrame] : {std::pair{239, 239}, std::pair{240, 360}})
+        EXPECT_GE(
+            psnr(frameOf(out, outFrame, tmp), frameOf(movie, sourceFrame, dir.filePath("s.png"))),
+            40)
+            << "output frame " << outFrame;
+    // The container and colour of a true MP4, and the untouched half as the source's.
+    EXPECT_EQ(run("ffprobe", {"-v", "error", "-show_entries", "format_tags=major_brand", "-of",
+                              "default=nw=1:nk=1", out}),
+              QStringLiteral("isom"));
+    EXPECT_EQ(run("ffprobe",
+                  {"-v", "error", "-select_streams", "v:0", "-show_entries",
+                   "stream=color_space,color_transfer,color_primaries", "-of", "csv=p=0", out}),
+              QStringLiteral("bt709,bt709,bt709"));
+    EXPECT_GE(psnr(frameOf(out, 330, tmp), frameOf(movie, 450, dir.filePath("s.png"))), 40);
+}
+
+// Undo and redo with the focus in the bar and on the canvas, then a save, a close and the
+// movie opened again with its edit.
+TEST_F(VideoModeEndToEndX, UndoRedoEverywhereThenSaveCloseAndReopen) {
+    AnnotationEditor *e = open();
+    ASSERT_TRUE(e);
+    VideoMode &m = e->videoMode();
+    VideoTimelineView *tl = m.videoBar()->timeline;
+    const auto length = [&] { return m.track()->timeline.timelineDuration(); };
+    tl->setFocus();
+    ASSERT_EVENTUALLY(QApplication::focusWidget() == tl, 3000);
+    m.debugVideoSeek(8);
+    key("shift+alt+b");
+    ASSERT_EVENTUALLY(m.baseCutStart().has_value(), 3000);
+    m.debugVideoSeek(12);
+    key("shift+alt+b");
+    ASSERT_EVENTUALLY(std::abs(length() - 16) < 0.02, 5000)
+        << length() << " " << toasts.join(" | ").toStdString();
+
+    for (QWidget *focus : {static_cast<QWidget *>(tl), static_cast<QWidget *>(e->canvas())}) {
+        SCOPED_TRACE(focus == tl ? "bar" : "canvas");
+        focus->setFocus();
+        ASSERT_EVENTUALLY(QApplication::focusWidget() == focus, 3000);
+        key("ctrl+z");
+        ASSERT_EVENTUALLY(std::abs(length() - 20) < 0.02, 5000) << length();
+        key("ctrl+shift+z");
+        ASSERT_EVENTUALLY(std::abs(length() - 16) < 0.02, 5000) << length();
+    }
+    key("ctrl+s");
+    ASSERT_EVENTUALLY(!m.hasUnsavedEdits(), 5000);
+    e->closeForReal();
+    settle(100);
+
+    AnnotationEditor *again = open();
+    ASSERT_TRUE(again);
+    EXPECT_NEAR(again->videoMode().track()->timeline.timelineDuration(), 16, 0.02);
+    EXPECT_TRUE(again->window()->grab().save(gallery("video-e2e-reopened.png")));
+}
+
+} // namespace
+} // namespace pictavo::test
