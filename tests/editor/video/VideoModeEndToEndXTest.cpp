@@ -277,8 +277,7 @@ TEST_F(VideoModeEndToEndX, CutTitleSoundAndExportByHand) {
 }
 
 // The same export as a true MP4: its brand, its BT.709 tags and the source's picture kept.
-// Disabled until the MP4 writer with colour tags is in.
-TEST_F(VideoModeEndToEndX, DISABLED_TheExportIsATrueMP4WithTheSourcesPicture) {
+TEST_F(VideoModeEndToEndX, TheExportIsATrueMP4WithTheSourcesPicture) {
     const QString out = editAndExport();
     ASSERT_FALSE(out.isEmpty());
     const QString tmp = dir.filePath("f.png");
