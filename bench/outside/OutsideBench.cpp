@@ -11,8 +11,9 @@
 //   tray-rss the resident memory of a bare start idle in the tray beside Flameshot's daemon.
 // Each round starts every contender once, the order turning from round to round; the figures are
 // the medians and the median of the per-round ratios (ours / the peer's) with its quartiles,
-// with the load average before and after. Every contender gets the same HOME and a session bus of
-// the benchmark's own. A missing peer is named and its rows left out.
+// with the load average before and after. `PICTAVO_BENCH_BASELINE=path` adds another build. Every
+// contender gets the same HOME and a session bus of the benchmark's own. A missing peer is named
+// and its rows left out.
 //   xvfb-run -a -s "-screen 0 1920x1200x24" ./outside_bench [--rounds N] [--only ROW]
 #include "shared/CachedMovie.h"
 #include "shared/OutsideProbe.h"
@@ -217,11 +218,20 @@ int main(int argc, char **argv) {
     std::printf("outside probe: MapNotify and DAMAGE selected before each spawn; %d rounds, "
                 "load %.1f at the start\n",
                 rounds, loadBefore);
+    // `PICTAVO_BENCH_BASELINE` names another build to run beside this one (a before and after in
+    // the same run).
+    const char *baseline = std::getenv("PICTAVO_BENCH_BASELINE");
+    auto ours = [&] {
+        std::vector<Contender> who{{"pictavo", {pictavo}}};
+        if (baseline && *baseline)
+            who.push_back({"baseline", {baseline}});
+        return who;
+    };
     bool ok = true;
     auto wanted = [&](const char *row) { return only.empty() || only == row; };
 
     if (wanted("launch")) {
-        std::vector<Contender> who{{"pictavo", {pictavo}}};
+        std::vector<Contender> who = ours();
         if (onPath("feh"))
             who.push_back({"feh", {"feh", "--class", "feh"}});
         else
@@ -236,7 +246,7 @@ int main(int argc, char **argv) {
         std::printf("  load %.1f\n", pictavo::bench::loadAverage());
     }
     if (wanted("movie")) {
-        std::vector<Contender> who{{"pictavo", {pictavo}}};
+        std::vector<Contender> who = ours();
         if (onPath("mpv"))
             who.push_back({"mpv", {"mpv", "--pause", "--no-audio", "--really-quiet"}});
         else
@@ -248,14 +258,20 @@ int main(int argc, char **argv) {
         ok = ok && rowOk;
         printRow("movie (60 s 1080p H.264) to the window mapped", "ms", who, s.mapped);
         printRow("movie to its first frame on the screen", "ms", who, s.shown);
-        std::vector<Contender> paused(who.begin(),
-                                      who.begin() + std::min<std::size_t>(2, who.size()));
+        // A player that plays on holds more than a paused one: only the paused are compared.
+        std::vector<Contender> paused;
+        std::vector<std::vector<double>> pausedRss;
+        for (std::size_t i = 0; i < who.size(); ++i)
+            if (who[i].settles) {
+                paused.push_back(who[i]);
+                pausedRss.push_back(s.rss[i]);
+            }
         printRow("resident memory with the movie open, 3 s after its first frame (process tree)",
-                 "MiB", paused, {s.rss.begin(), s.rss.begin() + long(paused.size())});
+                 "MiB", paused, pausedRss);
         std::printf("  load %.1f\n", pictavo::bench::loadAverage());
     }
     if (wanted("tray")) {
-        std::vector<Contender> who{{"pictavo", {pictavo}}};
+        std::vector<Contender> who = ours();
         if (onPath("flameshot"))
             who.push_back({"flameshot", {"flameshot"}});
         else
