@@ -41,7 +41,10 @@ public:
         std::optional<double> mappedMs, firstDrawnMs, settledMs;
     };
 
-    OutsideProbe() : conn_(xcb_connect(nullptr, nullptr)) {}
+    // With PICTAVO_OUTSIDE_TRACE set, every drawing into the watched window is listed on stderr
+    // (when, and the box of what was drawn): where the time after the first drawing goes.
+    OutsideProbe()
+        : conn_(xcb_connect(nullptr, nullptr)), trace_(std::getenv("PICTAVO_OUTSIDE_TRACE")) {}
     ~OutsideProbe() { xcb_disconnect(conn_); }
     OutsideProbe(const OutsideProbe &) = delete;
     OutsideProbe &operator=(const OutsideProbe &) = delete;
@@ -110,6 +113,9 @@ public:
                     xcb_flush(conn_);
                     if (s.mappedMs && d->drawable == s.window) {
                         const double now = ms();
+                        if (trace_)
+                            std::fprintf(stderr, "  drawn at %8.1f ms: %dx%d at %d,%d\n", now,
+                                         d->area.width, d->area.height, d->area.x, d->area.y);
                         lastDrawn = Clock::now();
                         s.settledMs = now;
                         if (!s.firstDrawnMs)
@@ -155,6 +161,7 @@ private:
     xcb_connection_t *conn_;
     xcb_window_t root_ = XCB_NONE;
     std::uint8_t damageEvent_ = 0;
+    bool trace_ = false;
 };
 
 // The resident memory of `pid` and of every process below it, in MiB (VmRSS added up: pages
