@@ -465,6 +465,36 @@ void BM_XtermCatKeyToPixels(benchmark::State &state) {
     std::filesystem::remove(ids);
 }
 
+// A GTK entry, what a desktop's own dialogs type into: `zenity --entry`, its window found by
+// its title.
+void BM_ZenityEntryKeyToPixels(benchmark::State &state) {
+    if (std::system("command -v zenity > /dev/null 2>&1 && command -v xdotool > /dev/null 2>&1") !=
+        0) {
+        state.SkipWithError("zenity or xdotool is not installed");
+        return;
+    }
+    const std::string title = "typing-peer-" + std::to_string(getpid());
+    const pid_t zenity = spawnChild({"zenity", "--entry", "--title", title, "--text", "Name"});
+    const std::string ids = idFile("zenity");
+    std::filesystem::remove(ids);
+    const int fd = open(ids.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    const pid_t search = spawnChild(
+        {"timeout", "30", "xdotool", "search", "--sync", "--limit", "1", "--name", title}, fd);
+    close(fd);
+    const std::string id = search < 0 ? std::string() : waitForLine(ids, 35);
+    stopChild(search);
+    if (zenity < 0 || id.empty()) {
+        stopChild(zenity);
+        state.SkipWithError("zenity did not show its entry");
+        return;
+    }
+    std::this_thread::sleep_for(std::chrono::seconds(1));
+    measure(state, xcb_window_t(std::stoul(id)));
+    state.SetLabel("a GTK entry (zenity --entry)");
+    stopChild(zenity);
+    std::filesystem::remove(ids);
+}
+
 } // namespace
 
 BENCHMARK(BM_EditorKeyToPixels)->Iterations(1)->UseRealTime()->Unit(benchmark::kMillisecond);
@@ -477,6 +507,7 @@ BENCHMARK(BM_QtEventFloorKeyToPixels)
     ->UseRealTime()
     ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_XtermCatKeyToPixels)->Iterations(1)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ZenityEntryKeyToPixels)->Iterations(1)->UseRealTime()->Unit(benchmark::kMillisecond);
 
 int main(int argc, char **argv) {
     if (argc >= 2 && std::strcmp(argv[1], "--editor") == 0)

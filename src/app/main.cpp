@@ -148,7 +148,11 @@ int main(int argc, char **argv) {
         if (const QUrl url(address); url.isLocalFile())
             pictavo::CaptureCoordinator::shared().readAhead(
                 std::filesystem::path(url.toLocalFile().toStdString()));
-    pictavo::EditorWarmUp::start();
+    // Only a start that opens an editor window makes its parts ahead: a start in the tray would
+    // otherwise hold the icon set, the preset pictures and the blur's libraries while it idles,
+    // and the first window makes what it needs itself.
+    if (!files.isEmpty())
+        pictavo::EditorWarmUp::start();
 
     pictavo::Settings &settings = pictavo::Settings::shared();
     pictavo::L10n &l10n = pictavo::L10n::shared();

@@ -1,0 +1,298 @@
+// What a user waits for and what the machine holds, measured from outside the process beside the
+// program they would use instead, every row through the same outside probe (shared/OutsideProbe.h):
+//   launch   `pictavo picture.png` (a returning user's settings) beside `feh picture.png`: from
+//            exec to the window's MapNotify and to its last drawing before it goes quiet (the
+//            picture on the screen), on a 1920x1080 PNG;
+//   movie    `pictavo movie.mp4` beside `mpv --pause` and `ffplay` on a 60 s 1080p H.264 movie:
+//            exec to the map and to the first frame on the screen (the last drawing before
+//            quiet; ffplay plays on, so its first drawing after the map);
+//   video-rss the resident memory of the process tree with that movie open, settled, beside mpv
+//            paused on it;
+//   tray-rss the resident memory of a bare start idle in the tray beside Flameshot's daemon.
+// Each round starts every contender once, the order turning from round to round; the figures are
+// the medians and the median of the per-round ratios (ours / the peer's) with its quartiles,
+// with the load average before and after. `PICTAVO_BENCH_BASELINE=path` adds another build. Every
+// contender gets the same HOME and a session bus of the benchmark's own. A missing peer is named
+// and its rows left out.
+//   xvfb-run -a -s "-screen 0 1920x1200x24" ./outside_bench [--rounds N] [--only ROW]
+#include "shared/CachedMovie.h"
+#include "shared/OutsideProbe.h"
+
+#include <csignal>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <thread>
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+using pictavo::bench::OutsideProbe;
+
+namespace {
+
+double quantile(std::vector<double> v, double q) {
+    if (v.empty())
+        return 0;
+    std::sort(v.begin(), v.end());
+    const double at = q * double(v.size() - 1);
+    const auto lo = std::size_t(at);
+    const auto hi = std::min(lo + 1, v.size() - 1);
+    return v[lo] + (v[hi] - v[lo]) * (at - double(lo));
+}
+
+bool onPath(const std::string &program) {
+    return std::system(("command -v " + program + " > /dev/null 2>&1").c_str()) == 0;
+}
+
+// Ends a started program: SIGTERM, then SIGKILL when it has not gone within 5 s.
+void stop(pid_t pid) {
+    if (pid <= 0)
+        return;
+    kill(pid, SIGTERM);
+    for (int i = 0; i < 250; ++i) {
+        int status = 0;
+        if (waitpid(pid, &status, WNOHANG) == pid)
+            return;
+        std::this_thread::sleep_for(20ms);
+    }
+    kill(pid, SIGKILL);
+    int status = 0;
+    waitpid(pid, &status, 0);
+}
+
+// A session bus of the benchmark's own, for every contender alike; ended with the benchmark.
+struct PrivateBus {
+    pid_t pid = -1;
+    PrivateBus() {
+        FILE *out = popen("dbus-daemon --session --fork --print-address=1 --print-pid=1", "r");
+        if (!out)
+            return;
+        char address[512] = {0}, pidText[32] = {0};
+        if (fgets(address, sizeof address, out) && fgets(pidText, sizeof pidText, out)) {
+            address[std::strcspn(address, "\n")] = 0;
+            setenv("DBUS_SESSION_BUS_ADDRESS", address, 1);
+            pid = std::atoi(pidText);
+        }
+        pclose(out);
+    }
+    ~PrivateBus() {
+        if (pid > 0)
+            kill(pid, SIGTERM);
+    }
+};
+
+struct Contender {
+    std::string name;
+    std::vector<std::string> args;
+    bool settles = true; // false: a player that plays on, timed to its first drawing
+};
+
+// One row's samples per contender.
+struct Samples {
+    std::vector<std::vector<double>> mapped, firstDrawn, shown, rss;
+};
+
+void printRow(const char *what, const char *unit, const std::vector<Contender> &who,
+              const std::vector<std::vector<double>> &values) {
+    std::printf("%s\n", what);
+    for (std::size_t i = 0; i < who.size(); ++i) {
+        if (values[i].empty())
+            continue;
+        std::printf("  %-9s median %8.1f %s (min %.1f, max %.1f)", who[i].name.c_str(),
+                    quantile(values[i], 0.5), unit, quantile(values[i], 0), quantile(values[i], 1));
+        if (i > 0 && values[0].size() == values[i].size()) {
+            std::vector<double> ratios;
+            for (std::size_t r = 0; r < values[i].size(); ++r)
+                ratios.push_back(values[0][r] / std::max(1e-9, values[i][r]));
+            std::printf("  ours/%s %.2fx (quartiles %.2f-%.2f)", who[i].name.c_str(),
+                        quantile(ratios, 0.5), quantile(ratios, 0.25), quantile(ratios, 0.75));
+        }
+        std::printf("\n");
+    }
+}
+
+// Runs `rounds` rounds of `who`, each turn through `turn` (false: the contender failed and the
+// row stops); answers false when a turn failed.
+bool interleave(int rounds, const std::vector<Contender> &who,
+                const std::function<bool(std::size_t, const Contender &)> &turn) {
+    for (int round = 0; round < rounds; ++round)
+        for (std::size_t k = 0; k < who.size(); ++k) {
+            const std::size_t i = (k + round) % who.size();
+            if (!turn(i, who[i])) {
+                std::fprintf(stderr, "outside_bench: %s failed in round %d\n", who[i].name.c_str(),
+                             round + 1);
+                return false;
+            }
+        }
+    return true;
+}
+
+// Starts and times every contender on `file` for `rounds` rounds; with `rssAfter`, also the
+// tree's resident memory that long after the picture settled.
+Samples timeStarts(OutsideProbe &probe, const std::vector<Contender> &who, const std::string &file,
+                   int rounds, std::chrono::milliseconds rssAfter, bool &ok) {
+    Samples s;
+    s.mapped.resize(who.size());
+    s.firstDrawn.resize(who.size());
+    s.shown.resize(who.size());
+    s.rss.resize(who.size());
+    // Once each, not counted: the files come into the page cache for every contender alike.
+    for (const Contender &c : who) {
+        auto args = c.args;
+        args.push_back(file);
+        stop(probe.launch(args, 300, 200, 400ms, 20s, c.settles).pid);
+    }
+    ok = interleave(rounds, who, [&](std::size_t i, const Contender &c) {
+        auto args = c.args;
+        args.push_back(file);
+        const OutsideProbe::Start start = probe.launch(args, 300, 200, 400ms, 20s, c.settles);
+        const bool shown = start.mappedMs && (c.settles ? start.settledMs : start.firstDrawnMs);
+        if (shown) {
+            s.mapped[i].push_back(*start.mappedMs);
+            s.firstDrawn[i].push_back(*start.firstDrawnMs);
+            s.shown[i].push_back(c.settles ? *start.settledMs : *start.firstDrawnMs);
+            if (rssAfter.count() > 0) {
+                std::this_thread::sleep_for(rssAfter);
+                s.rss[i].push_back(pictavo::bench::treeResidentMiB(start.pid));
+            }
+        }
+        stop(start.pid);
+        return shown;
+    });
+    return s;
+}
+
+} // namespace
+
+int main(int argc, char **argv) {
+    int rounds = 9;
+    std::string only;
+    for (int i = 1; i + 1 < argc; ++i) {
+        if (std::strcmp(argv[i], "--rounds") == 0)
+            rounds = std::max(1, std::atoi(argv[i + 1]));
+        if (std::strcmp(argv[i], "--only") == 0)
+            only = argv[i + 1];
+    }
+    // `make bench` runs every program briefly (Google Benchmark's flag): one round each.
+    for (int i = 1; i < argc; ++i)
+        if (std::strncmp(argv[i], "--benchmark_min_time", 20) == 0)
+            rounds = 1;
+    OutsideProbe probe;
+    if (auto why = probe.setUp()) {
+        std::fprintf(stderr, "outside_bench: %s\n", why->c_str());
+        return 1;
+    }
+    PrivateBus bus;
+    const fs::path work =
+        fs::temp_directory_path() / ("pictavo-outside-" + std::to_string(getpid()));
+    const fs::path home = work / "home";
+    fs::create_directories(home / ".config/com.zantrel.Pictavo");
+    // A returning user: the onboarding was completed on an earlier start.
+    std::ofstream(home / ".config/com.zantrel.Pictavo/defaults.json")
+        << "{\"onboardingCompleted\": true}\n";
+    setenv("HOME", home.c_str(), 1);
+    for (const char *key : {"XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME", "XDG_STATE_HOME"})
+        unsetenv(key);
+    setenv("PICTAVO_CONTROL_PORT", "0", 1);
+    // A runtime folder of the run's own (the sound servers' and the players' sockets go there).
+    fs::create_directories(work / "runtime");
+    fs::permissions(work / "runtime", fs::perms::owner_all, fs::perm_options::replace);
+    setenv("XDG_RUNTIME_DIR", (work / "runtime").c_str(), 1);
+
+    const fs::path cache = "/tmp/pictavo-bench-outside";
+    const fs::path picture = pictavo::bench::cachedFfmpegOutput(
+        cache, "picture.png", {"-f", "lavfi", "-i", "testsrc2=size=1920x1080", "-frames:v", "1"});
+    const int seconds = int(pictavo::bench::movieSecondsFromEnvironment(60));
+    const fs::path movie = pictavo::bench::cachedFfmpegOutput(
+        cache, "m" + std::to_string(seconds) + "-1080p.mp4",
+        {"-f", "lavfi", "-i", "testsrc2=size=1920x1080:rate=30:duration=" + std::to_string(seconds),
+         "-c:v", "libx264", "-preset", "veryfast", "-g", "60", "-pix_fmt", "yuv420p"});
+    if (picture.empty() || movie.empty()) {
+        std::fprintf(stderr, "outside_bench: ffmpeg could not make the picture or the movie\n");
+        return 1;
+    }
+    const std::string pictavo = PICTAVO_PROGRAM;
+    const double loadBefore = pictavo::bench::loadAverage();
+    std::printf("outside probe: MapNotify and DAMAGE selected before each spawn; %d rounds, "
+                "load %.1f at the start\n",
+                rounds, loadBefore);
+    // `PICTAVO_BENCH_BASELINE` names another build to run beside this one (a before and after in
+    // the same run).
+    const char *baseline = std::getenv("PICTAVO_BENCH_BASELINE");
+    auto ours = [&] {
+        std::vector<Contender> who{{"pictavo", {pictavo}}};
+        if (baseline && *baseline)
+            who.push_back({"baseline", {baseline}});
+        return who;
+    };
+    bool ok = true;
+    auto wanted = [&](const char *row) { return only.empty() || only == row; };
+
+    if (wanted("launch")) {
+        std::vector<Contender> who = ours();
+        if (onPath("feh"))
+            who.push_back({"feh", {"feh", "--class", "feh"}});
+        else
+            std::printf("feh: not installed (scripts/install-deps --bench)\n");
+        bool rowOk = true;
+        const Samples s = timeStarts(probe, who, picture.string(), rounds, 0ms, rowOk);
+        ok = ok && rowOk;
+        printRow("launch to the window mapped, 1920x1080 PNG", "ms", who, s.mapped);
+        printRow("launch to the first drawing after the map", "ms", who, s.firstDrawn);
+        printRow("launch to the picture on the screen (last drawing before 400 ms quiet)", "ms",
+                 who, s.shown);
+        std::printf("  load %.1f\n", pictavo::bench::loadAverage());
+    }
+    if (wanted("movie")) {
+        std::vector<Contender> who = ours();
+        if (onPath("mpv"))
+            who.push_back({"mpv", {"mpv", "--pause", "--no-audio", "--really-quiet"}});
+        else
+            std::printf("mpv: not installed (scripts/install-deps --bench)\n");
+        if (onPath("ffplay"))
+            who.push_back({"ffplay", {"ffplay", "-an", "-loglevel", "quiet"}, false});
+        bool rowOk = true;
+        const Samples s = timeStarts(probe, who, movie.string(), rounds, 3000ms, rowOk);
+        ok = ok && rowOk;
+        printRow("movie (60 s 1080p H.264) to the window mapped", "ms", who, s.mapped);
+        printRow("movie to its first frame on the screen", "ms", who, s.shown);
+        // A player that plays on holds more than a paused one: only the paused are compared.
+        std::vector<Contender> paused;
+        std::vector<std::vector<double>> pausedRss;
+        for (std::size_t i = 0; i < who.size(); ++i)
+            if (who[i].settles) {
+                paused.push_back(who[i]);
+                pausedRss.push_back(s.rss[i]);
+            }
+        printRow("resident memory with the movie open, 3 s after its first frame (process tree)",
+                 "MiB", paused, pausedRss);
+        std::printf("  load %.1f\n", pictavo::bench::loadAverage());
+    }
+    if (wanted("tray")) {
+        std::vector<Contender> who = ours();
+        if (onPath("flameshot"))
+            who.push_back({"flameshot", {"flameshot"}});
+        else
+            std::printf("flameshot: not installed (scripts/install-deps --bench)\n");
+        std::vector<std::vector<double>> rss(who.size());
+        const bool rowOk = interleave(rounds, who, [&](std::size_t i, const Contender &c) {
+            const pid_t pid = pictavo::bench::spawnChild(c.args);
+            std::this_thread::sleep_for(5s);
+            int status = 0;
+            if (pid < 0 || waitpid(pid, &status, WNOHANG) == pid)
+                return false;
+            rss[i].push_back(pictavo::bench::treeResidentMiB(pid));
+            stop(pid);
+            return true;
+        });
+        ok = ok && rowOk;
+        printRow("resident memory idle in the tray, 5 s after the start (process tree)", "MiB", who,
+                 rss);
+        std::printf("  load %.1f\n", pictavo::bench::loadAverage());
+    }
+    std::error_code ec;
+    fs::remove_all(work, ec);
+    return ok ? 0 : 1;
+}
