@@ -242,10 +242,15 @@ def main():
                                 "キャンバス|[Cc]anvas"], capture_output=True, text=True, timeout=20)
         check(found.returncode == 0, "the new-canvas dialog is shown")
         if found.returncode == 0:
-            dialog = found.stdout.split()[0]
-            subprocess.run(["xdotool", "windowactivate", "--sync", dialog])
-            subprocess.run(["xdotool", "key", "--window", dialog, "Escape"], check=True)
-            check(wait_for(lambda: dialog not in visible_windows("キャンバス|[Cc]anvas"), 10),
+            # The first window of that name to show may be replaced while the dialog settles
+            # (its window id then no longer exists): the key goes to the one shown now.
+            def escape_sent():
+                shown = visible_windows("キャンバス|[Cc]anvas")
+                return bool(shown) and subprocess.run(
+                    ["xdotool", "key", "--window", shown[0], "Escape"],
+                    capture_output=True).returncode == 0
+            check(wait_for(escape_sent, 10), "Escape reaches the dialog")
+            check(wait_for(lambda: not visible_windows("キャンバス|[Cc]anvas"), 10),
                   "Escape closes the dialog")
         check(c.call({"cmd": "editorCount"})["count"] == editors, "a cancelled dialog opens nothing")
 

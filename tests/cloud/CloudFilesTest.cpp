@@ -261,8 +261,10 @@ TEST_F(CloudFilesTest, ALargeListingIsReadOffTheMainThread) {
     lateness.stop();
     ASSERT_TRUE(std::holds_alternative<CloudFiles::Listing>(listed));
     EXPECT_EQ(std::get<CloudFiles::Listing>(listed).files.size(), 200000u);
+    // Parsed on the main thread this listing held it for over 6 s; what remains there (the
+    // listing's hand-over) takes well under a second on a quiet machine, more on a loaded one.
     if (!test::MainThreadLateness::machineOversubscribed())
-        EXPECT_LT(lateness.worstMs(), 1000) << "the main thread stood still";
+        EXPECT_LT(lateness.worstMs(), 3000) << "the main thread stood still";
 }
 
 TEST_F(CloudFilesTest, MovesFoldersVisibilityAndDeletionReachTheService) {

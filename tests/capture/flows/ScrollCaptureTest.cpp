@@ -149,7 +149,7 @@ TEST(ScrollCapture, UntrustedOrFailingScreensSayWhy) {
     ScrollCapture::run(QRectF(0, 0, 200, 200), untrusted.environment());
     ASSERT_EQ(untrusted.toasts.size(), 1u);
     EXPECT_TRUE(untrusted.toasts[0].startsWith(
-        QString::fromUtf8("スクロールキャプチャにはアクセシビリティ")));
+        QString::fromUtf8("スクロールキャプチャには入力操作の許可")));
     EXPECT_EQ(untrusted.scrolls, 0);
 
     SimulatedPage failing(200, 600, 200);
