@@ -47,12 +47,7 @@ struct Annotation;
     X(double, gradientAngle, 0)                                                                    \
     X(double, dashGap, 1)                                                                          \
     X(std::vector<GradientStop>, fillGradientStops)                                                \
-    X(std::int64_t, fillKind, 0)                                                                   \
-    X(std::int64_t, fillMesh, 0)                                                                   \
-    X(std::optional<MeshSpec>, fillMeshSpec)                                                       \
-    X(std::int64_t, fillImage, 0)                                                                  \
-    X(double, fillBrightness, 0)                                                                   \
-    X(double, fillBlur, 0)                                                                         \
+    PICTAVO_STYLE_SURFACE_PAINT_FIELDS(X, fill)                                                    \
     PICTAVO_STYLE_STROKE_OUTLINE_SHADOW_FIELDS(X)                                                  \
     X(std::int64_t, strokeGradient, -1)                                                            \
     X(std::vector<GradientStop>, strokeGradientStops)                                              \

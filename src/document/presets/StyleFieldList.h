@@ -8,6 +8,16 @@
 
 #define PICTAVO_STYLE_MEMBER(type, name, ...) type name{__VA_ARGS__};
 
+// The paint of a fill or a stroke beyond its colour and gradient (`fill`, `stroke`): kind, mesh,
+// image and look.
+#define PICTAVO_STYLE_SURFACE_PAINT_FIELDS(X, part)                                                \
+    X(std::int64_t, part##Kind, 0)                                                                 \
+    X(std::int64_t, part##Mesh, 0)                                                                 \
+    X(std::optional<MeshSpec>, part##MeshSpec)                                                     \
+    X(std::int64_t, part##Image, 0)                                                                \
+    X(double, part##Brightness, 0)                                                                 \
+    X(double, part##Blur, 0)
+
 // The paint of one outline ring (`outline`, `outline2`): kind, gradient, mesh, image and look.
 #define PICTAVO_STYLE_RING_PAINT_FIELDS(X, ring)                                                   \
     X(std::int64_t, ring##Kind, 0)                                                                 \
@@ -23,12 +33,7 @@
 
 // The stroke's paint, the first outline ring's and the shadow stack.
 #define PICTAVO_STYLE_STROKE_OUTLINE_SHADOW_FIELDS(X)                                              \
-    X(std::int64_t, strokeKind, 0)                                                                 \
-    X(std::int64_t, strokeMesh, 0)                                                                 \
-    X(std::optional<MeshSpec>, strokeMeshSpec)                                                     \
-    X(std::int64_t, strokeImage, 0)                                                                \
-    X(double, strokeBrightness, 0)                                                                 \
-    X(double, strokeBlur, 0)                                                                       \
+    PICTAVO_STYLE_SURFACE_PAINT_FIELDS(X, stroke)                                                  \
     PICTAVO_STYLE_RING_PAINT_FIELDS(X, outline)                                                    \
     X(std::vector<ShadowSpec>, shadows)                                                            \
     X(bool, shadowsOn, true)
