@@ -1,10 +1,9 @@
 #include "platform/KeyHook.h"
 
-#include "platform/DebugLog.h"
-#include "platform/XEventSource.h"
+#include "platform/HookHandlers.h"
+#include "platform/RawInputHook.h"
 
 #include <cstdlib>
-#include <map>
 #include <set>
 #include <vector>
 #include <xcb/xcb.h>
@@ -41,20 +40,17 @@ bool KeyHook::isModifierKeysym(std::uint32_t sym) {
 }
 
 struct KeyHook::Impl {
-    std::uint8_t xiOpcode = 0;
-    int listener = 0;
-    std::map<int, Handler> handlers;
-    int nextToken = 1;
-    bool failed = false;
+    HookHandlers<Event> handlers;
     std::uint8_t minKeycode = 8;
     int perKeycode = 0;
     std::vector<xcb_keysym_t> keysyms;
     std::set<std::uint32_t> held; // keycodes of modifier keys held now
-
-    ~Impl() {
-        if (listener)
-            XEventSource::shared().unlisten(listener);
-    }
+    // Last, so that it stops listening before the state its callbacks use goes.
+    RawInputHook input{"key hook",
+                       XCB_INPUT_XI_EVENT_MASK_RAW_KEY_PRESS |
+                           XCB_INPUT_XI_EVENT_MASK_RAW_KEY_RELEASE,
+                       {[this](const xcb_generic_event_t &ev) { handle(ev); },
+                        [this] { loadKeymap(); }, [this] { held.clear(); }}};
 
     void loadKeymap() {
         xcb_connection_t *conn = XEventSource::shared().connection();
@@ -80,36 +76,6 @@ struct KeyHook::Impl {
         return keycode >= minKeycode && perKeycode > 0 && i < keysyms.size() ? keysyms[i] : 0;
     }
 
-    bool connect() {
-        if (listener)
-            return true;
-        if (failed)
-            return false;
-        XEventSource &x = XEventSource::shared();
-        if (!x.connect())
-            return false;
-        failed = true; // until everything below has worked
-        xiOpcode = x.xinputOpcode();
-        if (!xiOpcode) {
-            DebugLog::log("key hook: the X server has no XInput 2");
-            return false;
-        }
-        if (!x.selectRawEvents(XCB_INPUT_XI_EVENT_MASK_RAW_KEY_PRESS |
-                               XCB_INPUT_XI_EVENT_MASK_RAW_KEY_RELEASE)) {
-            DebugLog::log("key hook: selecting raw key events failed");
-            return false;
-        }
-        failed = false;
-        loadKeymap();
-        listener = x.listen([this](const xcb_generic_event_t &ev) { handle(ev); },
-                            [this] {
-                                // The next subscription connects again.
-                                listener = 0;
-                                held.clear();
-                            });
-        return true;
-    }
-
     std::uint64_t heldFlags() const {
         std::uint64_t f = 0;
         for (std::uint32_t code : held)
@@ -118,15 +84,12 @@ struct KeyHook::Impl {
     }
 
     void handle(const xcb_generic_event_t &ev) {
-        if ((ev.response_type & 0x7f) == XCB_GE_GENERIC) {
-            const auto &ge = reinterpret_cast<const xcb_ge_generic_event_t &>(ev);
-            if (ge.extension == xiOpcode && (ge.event_type == XCB_INPUT_RAW_KEY_PRESS ||
-                                             ge.event_type == XCB_INPUT_RAW_KEY_RELEASE))
-                dispatch(ge.event_type == XCB_INPUT_RAW_KEY_PRESS,
-                         reinterpret_cast<const xcb_input_raw_key_press_event_t &>(ev).detail);
-        } else if ((ev.response_type & 0x7f) == XCB_MAPPING_NOTIFY) {
+        const auto type = input.rawType(ev);
+        if (type == XCB_INPUT_RAW_KEY_PRESS || type == XCB_INPUT_RAW_KEY_RELEASE)
+            dispatch(type == XCB_INPUT_RAW_KEY_PRESS,
+                     reinterpret_cast<const xcb_input_raw_key_press_event_t &>(ev).detail);
+        else if ((ev.response_type & 0x7f) == XCB_MAPPING_NOTIFY)
             loadKeymap();
-        }
     }
 
     void dispatch(bool press, std::uint32_t keycode) {
@@ -143,10 +106,7 @@ struct KeyHook::Impl {
         if (!e.modifierKey && !press)
             return; // releases of ordinary keys tell nobody anything
         e.flags = heldFlags();
-        const auto current = handlers;
-        for (const auto &[token, handler] : current)
-            if (handlers.count(token))
-                handler(e);
+        handlers.notify(e);
     }
 };
 
@@ -159,15 +119,11 @@ KeyHook &KeyHook::shared() {
 }
 
 int KeyHook::subscribe(Handler handler) {
-    if (!d->connect())
-        return 0;
-    const int token = d->nextToken++;
-    d->handlers.emplace(token, std::move(handler));
-    return token;
+    return d->input.connect() ? d->handlers.add(std::move(handler)) : 0;
 }
 
 void KeyHook::unsubscribe(int token) {
-    d->handlers.erase(token);
+    d->handlers.remove(token);
 }
 
 } // namespace pictavo

@@ -1,54 +1,23 @@
 #include "platform/PointerHook.h"
 
-#include "platform/DebugLog.h"
-#include "platform/XEventSource.h"
+#include "platform/HookHandlers.h"
+#include "platform/RawInputHook.h"
 
 #include <QGuiApplication>
 #include <QScreen>
 #include <cstdlib>
-#include <map>
 #include <xcb/xcb.h>
 #include <xcb/xinput.h>
 
 namespace pictavo {
 
 struct PointerHook::Impl {
-    std::uint8_t xiOpcode = 0;
-    int listener = 0;
-    std::map<int, Handler> handlers;
-    int nextToken = 1;
-    bool failed = false;
-
-    ~Impl() {
-        if (listener)
-            XEventSource::shared().unlisten(listener);
-    }
-
-    bool connect() {
-        if (listener)
-            return true;
-        if (failed)
-            return false;
-        XEventSource &x = XEventSource::shared();
-        if (!x.connect())
-            return false;
-        failed = true; // until everything below has worked
-        xiOpcode = x.xinputOpcode();
-        if (!xiOpcode) {
-            DebugLog::log("pointer hook: the X server has no XInput 2");
-            return false;
-        }
-        if (!x.selectRawEvents(XCB_INPUT_XI_EVENT_MASK_RAW_MOTION |
-                               XCB_INPUT_XI_EVENT_MASK_RAW_BUTTON_PRESS |
-                               XCB_INPUT_XI_EVENT_MASK_RAW_BUTTON_RELEASE)) {
-            DebugLog::log("pointer hook: selecting raw pointer events failed");
-            return false;
-        }
-        failed = false;
-        listener = x.listen([this](const xcb_generic_event_t &ev) { handle(ev); },
-                            [this] { listener = 0; }); // the next subscription connects again
-        return true;
-    }
+    HookHandlers<Event> handlers;
+    RawInputHook input{"pointer hook",
+                       XCB_INPUT_XI_EVENT_MASK_RAW_MOTION |
+                           XCB_INPUT_XI_EVENT_MASK_RAW_BUTTON_PRESS |
+                           XCB_INPUT_XI_EVENT_MASK_RAW_BUTTON_RELEASE,
+                       {[this](const xcb_generic_event_t &ev) { handle(ev); }, {}, {}}};
 
     static double scale() {
         auto *app = qobject_cast<QGuiApplication *>(QCoreApplication::instance());
@@ -57,11 +26,8 @@ struct PointerHook::Impl {
     }
 
     void handle(const xcb_generic_event_t &ev) {
-        if ((ev.response_type & 0x7f) != XCB_GE_GENERIC)
-            return;
-        const auto &ge = reinterpret_cast<const xcb_ge_generic_event_t &>(ev);
-        if (ge.extension == xiOpcode)
-            dispatch(ge.event_type,
+        if (const auto type = input.rawType(ev))
+            dispatch(*type,
                      reinterpret_cast<const xcb_input_raw_button_press_event_t &>(ev).detail);
     }
 
@@ -102,11 +68,7 @@ struct PointerHook::Impl {
             (p->mask & (XCB_BUTTON_MASK_1 | XCB_BUTTON_MASK_2 | XCB_BUTTON_MASK_3)) != 0 ||
             e.kind == Event::Kind::press;
         std::free(p);
-        // A handler may unsubscribe itself (or another) while running: walk a copy.
-        const auto current = handlers;
-        for (const auto &[token, handler] : current)
-            if (handlers.count(token))
-                handler(e);
+        handlers.notify(e);
     }
 };
 
@@ -119,19 +81,15 @@ PointerHook &PointerHook::shared() {
 }
 
 int PointerHook::subscribe(Handler handler) {
-    if (!d->connect())
-        return 0;
-    const int token = d->nextToken++;
-    d->handlers.emplace(token, std::move(handler));
-    return token;
+    return d->input.connect() ? d->handlers.add(std::move(handler)) : 0;
 }
 
 void PointerHook::unsubscribe(int token) {
-    d->handlers.erase(token);
+    d->handlers.remove(token);
 }
 
 bool PointerHook::isRunning() const {
-    return d->listener != 0;
+    return d->input.isRunning();
 }
 
 } // namespace pictavo

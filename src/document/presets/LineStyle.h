@@ -3,6 +3,7 @@
 #include "document/GradientStop.h"
 #include "document/MeshSpec.h"
 #include "document/ShadowSpec.h"
+#include "document/presets/StyleFieldList.h"
 
 #include <cstdint>
 #include <nlohmann/json_fwd.hpp>
@@ -17,58 +18,38 @@ struct Annotation;
 // caps, the two end heads and their sizes, taper, waves and line jumps, the paint of the stroke
 // and of one outline ring, shadows, knockout and halftone. Fields mean what the annotation fields
 // of the same names mean; colours are sRGB component lists. Known by its position in its store.
+//
+// The fields of LineStyle, one line each: type, name (also the JSON key and the Annotation field it
+// stands for) and default. The record's members, its coding, capture and apply are made from it.
+// headStart and headEnd are LineEnd codes.
+#define PICTAVO_LINE_STYLE_FIELDS(X)                                                               \
+    X(std::vector<double>, color, 0, 0, 0, 1)                                                      \
+    X(double, lineWidth, 4)                                                                        \
+    X(std::int64_t, dashStyle, 0)                                                                  \
+    X(bool, lineCapRound, false)                                                                   \
+    X(std::int64_t, headStart, 0)                                                                  \
+    X(std::int64_t, headEnd, 2)                                                                    \
+    X(double, opacity, 1)                                                                          \
+    X(double, strokeOpacity, 1)                                                                    \
+    X(double, outlineWidth, 0)                                                                     \
+    X(std::optional<std::vector<double>>, outlineColor)                                            \
+    X(std::int64_t, strokeGradient, -1)                                                            \
+    X(double, gradientAngle, 0)                                                                    \
+    X(double, waveAmplitude, 0)                                                                    \
+    X(double, widthEnd, 0)                                                                         \
+    X(double, dashGap, 1)                                                                          \
+    X(bool, lineJump, false)                                                                       \
+    X(double, headStartSize, 1)                                                                    \
+    X(double, headEndSize, 1)                                                                      \
+    X(double, shadowStrength, 0)                                                                   \
+    X(double, shadowOpacity, 0.5)                                                                  \
+    X(std::vector<GradientStop>, strokeGradientStops)                                              \
+    PICTAVO_STYLE_STROKE_OUTLINE_SHADOW_FIELDS(X)                                                  \
+    X(bool, knockout, false)                                                                       \
+    PICTAVO_STYLE_HALFTONE_FIELDS(X)
+
 struct LineStyle {
-    std::vector<double> color{0, 0, 0, 1};
-    double lineWidth = 4;
-    std::int64_t dashStyle = 0;
-    bool lineCapRound = false;
-    std::int64_t headStart = 0; // LineEnd code
-    std::int64_t headEnd = 2;
-    double opacity = 1;
-    double strokeOpacity = 1;
-    double outlineWidth = 0;
-    std::optional<std::vector<double>> outlineColor;
-    std::int64_t strokeGradient = -1;
-    double gradientAngle = 0;
-    double waveAmplitude = 0;
-    double widthEnd = 0;
-    double dashGap = 1;
-    bool lineJump = false;
-    double headStartSize = 1;
-    double headEndSize = 1;
-    double shadowStrength = 0;
-    double shadowOpacity = 0.5;
-    std::vector<GradientStop> strokeGradientStops;
-    std::int64_t strokeKind = 0;
-    std::int64_t strokeMesh = 0;
-    std::optional<MeshSpec> strokeMeshSpec;
-    std::int64_t strokeImage = 0;
-    double strokeBrightness = 0;
-    double strokeBlur = 0;
-    std::int64_t outlineKind = 0;
-    std::int64_t outlineGradient = -1;
-    std::vector<GradientStop> outlineGradientStops;
-    std::int64_t outlineMesh = 0;
-    std::optional<MeshSpec> outlineMeshSpec;
-    std::int64_t outlineImage = 0;
-    double outlineBrightness = 0;
-    double outlineBlur = 0;
-    double outlineOpacity = 1;
-    double outlineAngle = 0;
-    std::vector<ShadowSpec> shadows;
-    bool shadowsOn = true;
-    bool knockout = false;
-    bool halftoneOn = false;
-    std::int64_t halftoneStyle = 0;
-    double halftoneDotSize = 8;
-    double halftoneAngle = 0;
-    double halftoneSharpness = 0.7;
-    std::int64_t halftoneColorMode = 0;
-    std::optional<std::vector<double>> halftoneFg;
-    std::optional<std::vector<double>> halftoneBg;
-    std::int64_t halftoneFade = 0;
-    double halftoneFadeAngle = 90;
-    bool halftoneFadeInvert = false;
+    PICTAVO_LINE_STYLE_FIELDS(PICTAVO_STYLE_MEMBER)
 
     // Captures the line style of an annotation (colours as sRGB components, system red for a
     // colour without an sRGB form). The annotation's `dashed` and older arrow flags are not read.

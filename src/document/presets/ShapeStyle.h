@@ -4,6 +4,7 @@
 #include "document/MeshSpec.h"
 #include "document/ShadowSpec.h"
 #include "document/SmartInvert.h"
+#include "document/presets/StyleFieldList.h"
 
 #include <cstdint>
 #include <nlohmann/json_fwd.hpp>
@@ -19,91 +20,56 @@ struct Annotation;
 // halftone, pattern). Every field means what the annotation field of the same name means; colours
 // are plain lists of sRGB red, green, blue, alpha, so a style needs no drawing library. A style
 // has no name: it is known by its position in its store.
+//
+// The fields of ShapeStyle, one line each: type, name (also the JSON key and the Annotation field
+// it stands for) and default. The record's members, its coding, capture and apply are made from it.
+#define PICTAVO_SHAPE_STYLE_FIELDS(X)                                                              \
+    X(std::vector<double>, color, 0.27, 0.51, 0.96, 1)                                             \
+    X(std::optional<std::vector<double>>, fillColor)                                               \
+    X(bool, filled, false)                                                                         \
+    X(bool, strokeEnabled, true)                                                                   \
+    X(double, lineWidth, 4)                                                                        \
+    X(double, cornerRadius, 8)                                                                     \
+    X(std::int64_t, dashStyle, 0)                                                                  \
+    X(double, shadowStrength, 0)                                                                   \
+    X(double, shadowOpacity, 0.5)                                                                  \
+    X(double, strokeOpacity, 1)                                                                    \
+    X(double, fillOpacity, 1)                                                                      \
+    X(double, pointRadius, 0)                                                                      \
+    X(std::int64_t, starPoints, 5)                                                                 \
+    X(double, starInnerRatio, 0.42)                                                                \
+    X(std::int64_t, triangleDir, 0)                                                                \
+    X(std::int64_t, polygonSides, 6)                                                               \
+    X(bool, lineCapRound, false)                                                                   \
+    X(double, outlineWidth, 0)                                                                     \
+    X(std::optional<std::vector<double>>, outlineColor)                                            \
+    X(std::int64_t, fillGradient, -1)                                                              \
+    X(double, gradientAngle, 0)                                                                    \
+    X(double, dashGap, 1)                                                                          \
+    X(std::vector<GradientStop>, fillGradientStops)                                                \
+    PICTAVO_STYLE_SURFACE_PAINT_FIELDS(X, fill)                                                    \
+    PICTAVO_STYLE_STROKE_OUTLINE_SHADOW_FIELDS(X)                                                  \
+    X(std::int64_t, strokeGradient, -1)                                                            \
+    X(std::vector<GradientStop>, strokeGradientStops)                                              \
+    X(double, outline2Width, 0)                                                                    \
+    X(std::optional<std::vector<double>>, outline2Color)                                           \
+    PICTAVO_STYLE_RING_PAINT_FIELDS(X, outline2)                                                   \
+    X(double, opacity, 1)                                                                          \
+    X(bool, knockout, false)                                                                       \
+    X(SmartInvert, smartInvert)                                                                    \
+    PICTAVO_STYLE_HALFTONE_FIELDS(X)                                                               \
+    X(std::vector<std::int64_t>, cornerStyles)                                                     \
+    X(std::vector<double>, cornerRadii)                                                            \
+    X(std::int64_t, fillPattern, 0)                                                                \
+    X(double, patternScale, 24)                                                                    \
+    X(double, patternAngle, 0)                                                                     \
+    X(std::optional<std::vector<double>>, patternColor2)                                           \
+    X(double, grain, 0)                                                                            \
+    X(double, arcStart, 0)                                                                         \
+    X(double, arcEnd, 360)
+
 struct ShapeStyle {
-    std::vector<double> color{0.27, 0.51, 0.96, 1};
-    std::optional<std::vector<double>> fillColor;
-    bool filled = false;
-    bool strokeEnabled = true;
-    double lineWidth = 4;
-    double cornerRadius = 8;
-    std::int64_t dashStyle = 0;
-    double shadowStrength = 0;
-    double shadowOpacity = 0.5;
-    double strokeOpacity = 1;
-    double fillOpacity = 1;
-    double pointRadius = 0;
-    std::int64_t starPoints = 5;
-    double starInnerRatio = 0.42;
-    std::int64_t triangleDir = 0;
-    std::int64_t polygonSides = 6;
-    bool lineCapRound = false;
-    double outlineWidth = 0;
-    std::optional<std::vector<double>> outlineColor;
-    std::int64_t fillGradient = -1;
-    double gradientAngle = 0;
-    double dashGap = 1;
-    std::vector<GradientStop> fillGradientStops;
-    std::int64_t fillKind = 0;
-    std::int64_t fillMesh = 0;
-    std::optional<MeshSpec> fillMeshSpec;
-    std::int64_t fillImage = 0;
-    double fillBrightness = 0;
-    double fillBlur = 0;
-    std::int64_t strokeKind = 0;
-    std::int64_t strokeMesh = 0;
-    std::optional<MeshSpec> strokeMeshSpec;
-    std::int64_t strokeImage = 0;
-    double strokeBrightness = 0;
-    double strokeBlur = 0;
-    std::int64_t outlineKind = 0;
-    std::int64_t outlineGradient = -1;
-    std::vector<GradientStop> outlineGradientStops;
-    std::int64_t outlineMesh = 0;
-    std::optional<MeshSpec> outlineMeshSpec;
-    std::int64_t outlineImage = 0;
-    double outlineBrightness = 0;
-    double outlineBlur = 0;
-    double outlineOpacity = 1;
-    double outlineAngle = 0;
-    std::vector<ShadowSpec> shadows;
-    bool shadowsOn = true;
-    std::int64_t strokeGradient = -1;
-    std::vector<GradientStop> strokeGradientStops;
-    double outline2Width = 0;
-    std::optional<std::vector<double>> outline2Color;
-    std::int64_t outline2Kind = 0;
-    std::int64_t outline2Gradient = -1;
-    std::vector<GradientStop> outline2GradientStops;
-    std::int64_t outline2Mesh = 0;
-    std::optional<MeshSpec> outline2MeshSpec;
-    std::int64_t outline2Image = 0;
-    double outline2Brightness = 0;
-    double outline2Blur = 0;
-    double outline2Opacity = 1;
-    double outline2Angle = 0;
-    double opacity = 1;
-    bool knockout = false;
-    SmartInvert smartInvert;
-    bool halftoneOn = false;
-    std::int64_t halftoneStyle = 0;
-    double halftoneDotSize = 8;
-    double halftoneAngle = 0;
-    double halftoneSharpness = 0.7;
-    std::int64_t halftoneColorMode = 0;
-    std::optional<std::vector<double>> halftoneFg;
-    std::optional<std::vector<double>> halftoneBg;
-    std::int64_t halftoneFade = 0;
-    double halftoneFadeAngle = 90;
-    bool halftoneFadeInvert = false;
-    std::vector<std::int64_t> cornerStyles;
-    std::vector<double> cornerRadii;
-    std::int64_t fillPattern = 0;
-    double patternScale = 24;
-    double patternAngle = 0;
-    std::optional<std::vector<double>> patternColor2;
-    double grain = 0;
-    double arcStart = 0;
-    double arcEnd = 360;
+    PICTAVO_SHAPE_STYLE_FIELDS(PICTAVO_STYLE_MEMBER)
 
     // Captures the style of an annotation; colours become their sRGB components (system red for
     // a colour without an sRGB form). Never fails.
