@@ -1,8 +1,8 @@
 #include "cloud/SyncPayload.h"
 
 #include "cloud/AccountInfo.h"
-#include "cloud/SyncBlobWriter.h"
 #include "foundation/BoundedJson.h"
+#include "foundation/PeerJsonWriter.h"
 #include "foundation/Settings.h"
 #include "platform/Defaults.h"
 
@@ -137,7 +137,7 @@ std::optional<std::string> SyncPayload::encode() const {
     // The keys in code-point order, as the other machines write them.
     std::string out;
     out.reserve(1024);
-    SyncBlobWriter w(out);
+    PeerJsonWriter w(out, PeerJsonWriter::Numbers::settingsBlob);
     w.beginObject();
     w.key(Key::copyAfterCapture), w.boolean(copyAfterCapture);
     w.key(Key::fileFormat), w.string(fileFormat);

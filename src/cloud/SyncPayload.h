@@ -14,7 +14,7 @@ namespace pictavo {
 class Settings;
 
 // The 25 settings that follow the account across machines, as one record. Its blob is compact
-// JSON with sorted keys (SyncBlobWriter), so equal settings give equal text on every machine.
+// JSON with sorted keys (PeerJsonWriter), so equal settings give equal text on every machine.
 struct SyncPayload {
     bool playSounds = true;
     std::string fileFormat = "png";

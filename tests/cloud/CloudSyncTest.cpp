@@ -2,8 +2,8 @@
 #include "FakeCloud.h"
 #include "cloud/CloudAccount.h"
 #include "cloud/CloudClient.h"
-#include "cloud/SyncBlobWriter.h"
 #include "foundation/Localization.h"
+#include "foundation/PeerJsonWriter.h"
 #include "foundation/ReportEndpoints.h"
 #include "foundation/Settings.h"
 #include "platform/Defaults.h"
@@ -183,7 +183,8 @@ TEST_F(CloudSyncTest, TheBlobIsWrittenByteForByte) {
     EXPECT_EQ(payload->encode(), sync->snapshotBlob());
 }
 
-TEST(SyncBlobWriter, NumbersInTheirShortestForm) {
+TEST(SyncBlobText, NumbersInTheirShortestForm) {
+    using Numbers = PeerJsonWriter::Numbers;
     struct Case {
         double v;
         const char *text;
@@ -200,12 +201,12 @@ TEST(SyncBlobWriter, NumbersInTheirShortestForm) {
                  {0.30000000000000004, "0.30000000000000004"}};
     for (const auto &c : cases) {
         std::string out;
-        ASSERT_TRUE(SyncBlobWriter::appendNumber(out, c.v));
+        ASSERT_TRUE(PeerJsonWriter::appendNumber(out, c.v, Numbers::settingsBlob));
         EXPECT_EQ(out, c.text) << c.v;
     }
     std::string out;
-    EXPECT_FALSE(SyncBlobWriter::appendNumber(out, std::nan("")));
-    SyncBlobWriter::appendString(out, "a\"\\/\n\x01é");
+    EXPECT_FALSE(PeerJsonWriter::appendNumber(out, std::nan(""), Numbers::settingsBlob));
+    PeerJsonWriter::appendString(out, "a\"\\/\n\x01é");
     EXPECT_EQ(out, "\"a\\\"\\\\\\/\\n\\u0001é\"");
 }
 

@@ -6,11 +6,8 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
-#include <QProcess>
 #include <QThread>
-#include <atomic>
 #include <cstdlib>
-#include <fstream>
 #include <gtest/gtest.h>
 
 namespace pictavo::test {
@@ -45,38 +42,20 @@ fs::path FakeCloud::caFile() {
 }
 
 FakeCloud::FakeCloud() {
-    static std::atomic<int> serial{0};
-    folder_ = tempHome() / ("fake-cloud-" + std::to_string(++serial));
-    fs::create_directories(folder_);
     configure(nlohmann::json::object());
-    process_ = std::make_unique<QProcess>();
-    process_->setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    process_->start(QStringLiteral(PICTAVO_TEST_PYTHON),
-                    {QStringLiteral(PICTAVO_FAKE_CLOUD), QStringLiteral("--tls"),
-                     QString::fromStdString(tlsFolder().string()), QStringLiteral("--state"),
-                     QString::fromStdString(folder_.string())});
-    if (!process_->waitForStarted(5000))
-        return;
-    QElapsedTimer clock;
-    clock.start();
-    while (!process_->canReadLine() && clock.elapsed() < 20000)
-        process_->waitForReadyRead(200);
-    port_ = process_->readLine().trimmed().toInt();
-}
-
-FakeCloud::~FakeCloud() {
-    stop();
+    // The first start makes the CA and the certificate: it may take a while.
+    server_.start(PICTAVO_FAKE_CLOUD,
+                  {QStringLiteral("--tls"), QString::fromStdString(tlsFolder().string()),
+                   QStringLiteral("--state"), QString::fromStdString(server_.folder().string())},
+                  20000, true);
 }
 
 void FakeCloud::stop() {
-    if (process_ && process_->state() != QProcess::NotRunning) {
-        process_->kill();
-        process_->waitForFinished(3000);
-    }
+    server_.stop();
 }
 
 std::string FakeCloud::origin() const {
-    return "https://127.0.0.1:" + std::to_string(port_);
+    return "https://127.0.0.1:" + std::to_string(server_.port());
 }
 
 void FakeCloud::useAsOrigin() const {
@@ -84,31 +63,15 @@ void FakeCloud::useAsOrigin() const {
 }
 
 void FakeCloud::configure(const nlohmann::json &config) {
-    const fs::path tmp = folder_ / "config.json.tmp";
-    std::ofstream(tmp) << config.dump();
-    fs::rename(tmp, folder_ / "config.json");
+    server_.writeJson("config.json", config);
 }
 
 std::vector<nlohmann::json> FakeCloud::requests() const {
-    std::vector<nlohmann::json> out;
-    std::ifstream in(folder_ / "log.jsonl");
-    std::string line;
-    while (std::getline(in, line)) {
-        if (line.empty() || in.eof())
-            continue;
-        nlohmann::json r = nlohmann::json::parse(line, nullptr, false);
-        if (!r.is_discarded())
-            out.push_back(std::move(r));
-    }
-    return out;
+    return server_.readLog("log.jsonl");
 }
 
 std::vector<nlohmann::json> FakeCloud::requests(const std::string &path) const {
-    std::vector<nlohmann::json> out;
-    for (auto &r : requests())
-        if (r.value("path", "") == path)
-            out.push_back(r);
-    return out;
+    return ScriptServer::onPath(requests(), path);
 }
 
 bool spinUntil(const std::function<bool()> &done, double seconds) {

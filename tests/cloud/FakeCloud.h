@@ -1,13 +1,12 @@
 #pragma once
 
+#include "ScriptServer.h"
+
 #include <filesystem>
 #include <functional>
-#include <memory>
 #include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
-
-class QProcess;
 
 namespace pictavo::test {
 
@@ -16,9 +15,8 @@ namespace pictavo::test {
 class FakeCloud {
 public:
     FakeCloud();
-    ~FakeCloud();
 
-    bool running() const { return port_ > 0; }
+    bool running() const { return server_.port() > 0; }
     std::string origin() const; // https://127.0.0.1:<port>
     // Points the cloud (and the reports) at this fake.
     void useAsOrigin() const;
@@ -28,15 +26,13 @@ public:
     std::vector<nlohmann::json> requests(const std::string &path) const;
     void stop();
     // Where the fake keeps its log, its config and the thumbnails it was sent.
-    const std::filesystem::path &stateFolder() const { return folder_; }
+    const std::filesystem::path &stateFolder() const { return server_.folder(); }
 
     // The CA file of every fake of this process.
     static std::filesystem::path caFile();
 
 private:
-    std::filesystem::path folder_;
-    std::unique_ptr<QProcess> process_;
-    int port_ = 0;
+    ScriptServer server_{"fake-cloud"};
 };
 
 // Runs the Qt event loop until `done` or `seconds` passed; answers `done()`.

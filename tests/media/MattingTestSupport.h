@@ -3,16 +3,14 @@
 // Shared by the matting tests: the fixtures folder, the loopback model server, and a clean
 // model cache and defaults for each test.
 
+#include "ScriptServer.h"
 #include "TestEnvironment.h"
 #include "media/MattingStore.h"
 #include "platform/Defaults.h"
 
-#include <QElapsedTimer>
 #include <QProcess>
-#include <atomic>
 #include <filesystem>
 #include <fstream>
-#include <memory>
 #include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
@@ -76,42 +74,24 @@ inline void resetMattingState() {
 class ModelServer {
 public:
     ModelServer() {
-        static std::atomic<int> serial{0};
-        folder_ = test::tempHome() / ("model-server-" + std::to_string(++serial));
         fs::create_directories(root());
         setRules(nlohmann::json::object());
-        process_ = std::make_unique<QProcess>();
-        process_->start(QStringLiteral(PICTAVO_TEST_PYTHON),
-                        {QString::fromStdString((fixtures() / "model_server.py").string()),
-                         "--root", QString::fromStdString(root().string()), "--log",
-                         QString::fromStdString((folder_ / "requests.log").string()), "--rules",
-                         QString::fromStdString((folder_ / "rules.json").string())});
-        if (!process_->waitForStarted(5000))
-            return;
-        QElapsedTimer clock;
-        clock.start();
-        while (!process_->canReadLine() && clock.elapsed() < 10000)
-            process_->waitForReadyRead(200);
-        port_ = process_->readLine().trimmed().toInt();
+        server_.start((fixtures() / "model_server.py").c_str(),
+                      {"--root", QString::fromStdString(root().string()), "--log",
+                       server_.pathOf("requests.log"), "--rules", server_.pathOf("rules.json")},
+                      10000, false);
     }
-    ~ModelServer() {
-        process_->kill();
-        process_->waitForFinished(3000);
-    }
-    bool running() const { return port_ > 0; }
-    std::string base() const { return "http://127.0.0.1:" + std::to_string(port_); }
-    fs::path root() const { return folder_ / "root"; }
+    bool running() const { return server_.port() > 0; }
+    std::string base() const { return "http://127.0.0.1:" + std::to_string(server_.port()); }
+    fs::path root() const { return server_.folder() / "root"; }
     void put(const std::string &path, const std::string &bytes) {
         writeBytes(root() / path, bytes);
     }
-    void setRules(const nlohmann::json &rules) {
-        const fs::path tmp = folder_ / "rules.json.tmp";
-        std::ofstream(tmp) << rules.dump();
-        fs::rename(tmp, folder_ / "rules.json");
-    }
+    void setRules(const nlohmann::json &rules) { server_.writeJson("rules.json", rules); }
+    // The log's lines as they are (the script writes plain text, not JSON).
     std::vector<std::string> requests() const {
         std::vector<std::string> out;
-        std::ifstream in(folder_ / "requests.log");
+        std::ifstream in(server_.folder() / "requests.log");
         for (std::string line; std::getline(in, line);)
             if (!line.empty())
                 out.push_back(line);
@@ -119,9 +99,7 @@ public:
     }
 
 private:
-    fs::path folder_;
-    std::unique_ptr<QProcess> process_;
-    int port_ = 0;
+    test::ScriptServer server_{"model-server"};
 };
 
 } // namespace pictavo::mattingtest

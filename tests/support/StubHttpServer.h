@@ -1,12 +1,10 @@
 #pragma once
 
-#include <filesystem>
-#include <memory>
+#include "ScriptServer.h"
+
 #include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
-
-class QProcess;
 
 namespace pictavo::test {
 
@@ -15,9 +13,8 @@ namespace pictavo::test {
 class StubHttpServer {
 public:
     StubHttpServer();
-    ~StubHttpServer();
 
-    bool running() const { return port_ > 0; }
+    bool running() const { return server_.port() > 0; }
     std::string base() const; // "http://127.0.0.1:<port>"
     std::string url(const std::string &path) const { return base() + path; }
 
@@ -31,9 +28,7 @@ public:
     bool waitFor(const std::string &path, std::size_t count, double seconds = 10) const;
 
 private:
-    std::filesystem::path folder_;
-    std::unique_ptr<QProcess> process_;
-    int port_ = 0;
+    ScriptServer server_{"stub-http"};
 };
 
 // Runs the Qt event loop for `seconds`.

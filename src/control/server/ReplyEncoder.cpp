@@ -1,77 +1,56 @@
 #include "control/server/ReplyEncoder.h"
 
+#include "foundation/PeerJsonWriter.h"
 #include "platform/Utf8.h"
-
-#include <cmath>
-#include <cstdio>
 
 namespace pictavo::ReplyEncoder {
 
 namespace {
 
-bool writeString(const std::string &s, std::string &out) {
-    if (!isValidUtf8(s))
-        return false;
-    out.push_back('"');
-    // Runs of bytes that need no escape are copied whole.
-    std::size_t plain = 0;
-    for (std::size_t i = 0; i < s.size(); ++i) {
-        const unsigned char c = static_cast<unsigned char>(s[i]);
-        if (c >= 0x20 && c != '"' && c != '\\' && c != '/')
-            continue;
-        out.append(s, plain, i - plain);
-        plain = i + 1;
-        switch (c) {
-        case '"':
-            out += "\\\"";
-            break;
-        case '\\':
-            out += "\\\\";
-            break;
-        case '/':
-            out += "\\/";
-            break;
-        case '\b':
-            out += "\\b";
-            break;
-        case '\f':
-            out += "\\f";
-            break;
-        case '\n':
-            out += "\\n";
-            break;
-        case '\r':
-            out += "\\r";
-            break;
-        case '\t':
-            out += "\\t";
-            break;
-        default: {
-            char buf[8];
-            std::snprintf(buf, sizeof buf, "\\u%04x", c);
-            out += buf;
-        }
-        }
-    }
-    out.append(s, plain, std::string::npos);
-    out.push_back('"');
-    return true;
-}
-
-bool writeDouble(double d, std::string &out) {
-    if (!std::isfinite(d))
-        return false;
-    if (d == std::floor(d) && std::fabs(d) < 1e15) {
-        // Whole numbers below 1e15 are exact as integers; -0 is written as 0.
-        out += std::to_string(static_cast<std::int64_t>(d));
+bool writeValue(const nlohmann::json &value, PeerJsonWriter &w) {
+    switch (value.type()) {
+    case nlohmann::json::value_t::null:
+        w.null();
+        return true;
+    case nlohmann::json::value_t::boolean:
+        w.boolean(value.get<bool>());
+        return true;
+    case nlohmann::json::value_t::number_integer:
+        w.integer(value.get<std::int64_t>());
+        return true;
+    case nlohmann::json::value_t::number_unsigned:
+        w.unsignedInteger(value.get<std::uint64_t>());
+        return true;
+    case nlohmann::json::value_t::number_float:
+        return w.number(value.get<double>());
+    case nlohmann::json::value_t::string: {
+        const auto &s = value.get_ref<const std::string &>();
+        if (!isValidUtf8(s))
+            return false;
+        w.string(s);
         return true;
     }
-    // The shortest text that reads back as the same double, laid out as nlohmann's dump() lays
-    // it out, without a value and a string made for each number.
-    char buf[64];
-    char *end = nlohmann::detail::to_chars(buf, buf + sizeof buf, d);
-    out.append(buf, end);
-    return true;
+    case nlohmann::json::value_t::array:
+        w.beginArray();
+        for (const auto &item : value.get_ref<const nlohmann::json::array_t &>())
+            if (!writeValue(item, w))
+                return false;
+        w.endArray();
+        return true;
+    case nlohmann::json::value_t::object:
+        w.beginObject();
+        for (const auto &[key, item] : value.get_ref<const nlohmann::json::object_t &>()) {
+            if (!isValidUtf8(key))
+                return false;
+            w.key(key);
+            if (!writeValue(item, w))
+                return false;
+        }
+        w.endObject();
+        return true;
+    default:
+        return false; // binary values and discarded parses have no JSON form
+    }
 }
 
 // Whether the reply is one that normalize() completes with the default error text.
@@ -91,55 +70,8 @@ nlohmann::json normalize(nlohmann::json reply) {
 }
 
 bool write(const nlohmann::json &value, std::string &out) {
-    switch (value.type()) {
-    case nlohmann::json::value_t::null:
-        out += "null";
-        return true;
-    case nlohmann::json::value_t::boolean:
-        out += value.get<bool>() ? "true" : "false";
-        return true;
-    case nlohmann::json::value_t::number_integer:
-        out += std::to_string(value.get<std::int64_t>());
-        return true;
-    case nlohmann::json::value_t::number_unsigned:
-        out += std::to_string(value.get<std::uint64_t>());
-        return true;
-    case nlohmann::json::value_t::number_float:
-        return writeDouble(value.get<double>(), out);
-    case nlohmann::json::value_t::string:
-        return writeString(value.get_ref<const std::string &>(), out);
-    case nlohmann::json::value_t::array: {
-        out.push_back('[');
-        bool first = true;
-        for (const auto &item : value.get_ref<const nlohmann::json::array_t &>()) {
-            if (!first)
-                out.push_back(',');
-            first = false;
-            if (!write(item, out))
-                return false;
-        }
-        out.push_back(']');
-        return true;
-    }
-    case nlohmann::json::value_t::object: {
-        out.push_back('{');
-        bool first = true;
-        for (const auto &[key, item] : value.get_ref<const nlohmann::json::object_t &>()) {
-            if (!first)
-                out.push_back(',');
-            first = false;
-            if (!writeString(key, out))
-                return false;
-            out.push_back(':');
-            if (!write(item, out))
-                return false;
-        }
-        out.push_back('}');
-        return true;
-    }
-    default:
-        return false; // binary values and discarded parses have no JSON form
-    }
+    PeerJsonWriter w(out, PeerJsonWriter::Numbers::controlReply);
+    return writeValue(value, w);
 }
 
 std::string encode(const nlohmann::json &reply) {

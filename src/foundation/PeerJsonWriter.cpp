@@ -1,63 +1,82 @@
-#include "cloud/SyncBlobWriter.h"
+#include "foundation/PeerJsonWriter.h"
 
 #include <charconv>
 #include <cmath>
 #include <cstdio>
+#include <nlohmann/json.hpp>
 
 namespace pictavo {
 
-void SyncBlobWriter::separate() {
+void PeerJsonWriter::separate() {
     if (comma_)
         out_ += ',';
     comma_ = true;
 }
 
-void SyncBlobWriter::beginObject() {
+void PeerJsonWriter::open(char c) {
     separate();
-    out_ += '{';
+    out_ += c;
     comma_ = false;
 }
 
-void SyncBlobWriter::endObject() {
-    out_ += '}';
+void PeerJsonWriter::close(char c) {
+    out_ += c;
     comma_ = true;
 }
 
-void SyncBlobWriter::key(std::string_view name) {
+void PeerJsonWriter::key(std::string_view name) {
     separate();
     appendString(out_, name);
     out_ += ':';
     comma_ = false;
 }
 
-void SyncBlobWriter::boolean(bool v) {
+void PeerJsonWriter::null() {
+    separate();
+    out_ += "null";
+}
+
+void PeerJsonWriter::boolean(bool v) {
     separate();
     out_ += v ? "true" : "false";
 }
 
-void SyncBlobWriter::integer(std::int64_t v) {
+void PeerJsonWriter::integer(std::int64_t v) {
     separate();
     char buf[24];
     const auto r = std::to_chars(buf, buf + sizeof buf, v);
     out_.append(buf, r.ptr);
 }
 
-bool SyncBlobWriter::number(double v) {
+void PeerJsonWriter::unsignedInteger(std::uint64_t v) {
+    separate();
+    char buf[24];
+    const auto r = std::to_chars(buf, buf + sizeof buf, v);
+    out_.append(buf, r.ptr);
+}
+
+bool PeerJsonWriter::number(double v) {
     if (!std::isfinite(v))
         return false;
     separate();
-    return appendNumber(out_, v);
+    return appendNumber(out_, v, numbers_);
 }
 
-void SyncBlobWriter::string(std::string_view utf8) {
+void PeerJsonWriter::string(std::string_view utf8) {
     separate();
     appendString(out_, utf8);
 }
 
-void SyncBlobWriter::appendString(std::string &out, std::string_view utf8) {
+void PeerJsonWriter::appendString(std::string &out, std::string_view utf8) {
     out += '"';
-    for (const char ch : utf8) {
-        const auto c = static_cast<unsigned char>(ch);
+    // Runs of bytes that need no escape are copied whole.
+    std::size_t plain = 0;
+    for (std::size_t i = 0; i < utf8.size(); ++i) {
+        const auto c = static_cast<unsigned char>(utf8[i]);
+        if (c >= 0x20 && c != '"' && c != '\\' && c != '/')
+            continue;
+        out.append(utf8, plain, i - plain);
+        plain = i + 1;
         switch (c) {
         case '"':
             out += "\\\"";
@@ -83,22 +102,31 @@ void SyncBlobWriter::appendString(std::string &out, std::string_view utf8) {
         case '\t':
             out += "\\t";
             break;
-        default:
-            if (c < 0x20) {
-                char buf[8];
-                std::snprintf(buf, sizeof buf, "\\u%04x", c);
-                out += buf;
-            } else {
-                out += ch;
-            }
+        default: {
+            char buf[8];
+            std::snprintf(buf, sizeof buf, "\\u%04x", c);
+            out += buf;
+        }
         }
     }
+    out.append(utf8, plain, std::string_view::npos);
     out += '"';
 }
 
-bool SyncBlobWriter::appendNumber(std::string &out, double v) {
+bool PeerJsonWriter::appendNumber(std::string &out, double v, Numbers numbers) {
     if (!std::isfinite(v))
         return false;
+    if (numbers == Numbers::controlReply) {
+        if (v == std::floor(v) && std::fabs(v) < 1e15) {
+            // Whole numbers below 1e15 are exact as integers; -0 is written as 0.
+            out += std::to_string(static_cast<std::int64_t>(v));
+            return true;
+        }
+        char buf[64];
+        char *end = nlohmann::detail::to_chars(buf, buf + sizeof buf, v);
+        out.append(buf, end);
+        return true;
+    }
     if (v == 0) {
         out += std::signbit(v) ? "-0" : "0";
         return true;
