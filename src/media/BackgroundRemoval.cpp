@@ -43,6 +43,106 @@ cv::Mat filledSeed(const cv::Mat &salient) {
     return salient | filled;
 }
 
+cv::Mat borderBand(cv::Size size) {
+    cv::Mat band(size, CV_8U, cv::Scalar(0));
+    const int width = std::max(2, int(std::lround(0.02 * std::min(size.width, size.height))));
+    band.rowRange(0, width).setTo(255);
+    band.rowRange(size.height - width, size.height).setTo(255);
+    band.colRange(0, width).setTo(255);
+    band.colRange(size.width - width, size.width).setTo(255);
+    return band;
+}
+
+cv::Mat grabCutForeground(const cv::Mat &bgr, cv::Mat &gc) {
+    cv::Mat background, foreground;
+    cv::grabCut(bgr, gc, cv::Rect(), background, foreground, grabCutIterations,
+                cv::GC_INIT_WITH_MASK);
+    return (gc == cv::GC_FGD) | (gc == cv::GC_PR_FGD);
+}
+
+// The saliency seed as probable foreground, the border band as sure background: it gives GrabCut
+// the background's colours, and cuts a subject that stands apart from them cleanly.
+cv::Mat seededCut(const cv::Mat &bgr, const cv::Mat &seed) {
+    cv::Mat gc(bgr.size(), CV_8U, cv::Scalar(cv::GC_PR_BGD));
+    gc.setTo(cv::GC_PR_FGD, seed);
+    gc.setTo(cv::GC_BGD, borderBand(bgr.size()));
+    return grabCutForeground(bgr, gc);
+}
+
+// A photograph's subject is framed near the middle and often runs off the picture's edges (a
+// portrait's shoulders, a close-up's ears), and the saliency map marks only its outlines and
+// details (its filled hull takes in the wall around a person). Here the middle of the frame alone
+// is probable foreground and the border only probable background, so a subject cut by the frame
+// keeps its edges.
+cv::Mat centredCut(const cv::Mat &bgr) {
+    cv::Mat gc(bgr.size(), CV_8U, cv::Scalar(cv::GC_PR_BGD));
+    const cv::Point centre(bgr.cols / 2, int(std::lround(centreHeight * bgr.rows)));
+    const cv::Size axes(std::max(1, int(std::lround(centreWidth / 2 * bgr.cols))),
+                        std::max(1, int(std::lround((1.0 - centreHeight) * bgr.rows))));
+    cv::ellipse(gc, centre, axes, 0, 0, 360, cv::Scalar(cv::GC_PR_FGD), cv::FILLED);
+    gc.setTo(cv::GC_PR_BGD, borderBand(bgr.size()));
+    return grabCutForeground(bgr, gc);
+}
+
+// How little the colours of the foreground and of the rest overlap, 0 (the same) to 1 (disjoint):
+// one minus the intersection of their colour histograms, 8 levels a channel.
+double colourSeparation(const cv::Mat &bgr, const cv::Mat &fg) {
+    std::vector<double> inside(512, 0.0), outside(512, 0.0);
+    double nIn = 0, nOut = 0;
+    for (int y = 0; y < bgr.rows; ++y) {
+        const auto *px = bgr.ptr<cv::Vec3b>(y);
+        const uchar *f = fg.ptr<uchar>(y);
+        for (int x = 0; x < bgr.cols; ++x) {
+            const int bin = (px[x][0] >> 5) * 64 + (px[x][1] >> 5) * 8 + (px[x][2] >> 5);
+            if (f[x]) {
+                inside[std::size_t(bin)] += 1;
+                nIn += 1;
+            } else {
+                outside[std::size_t(bin)] += 1;
+                nOut += 1;
+            }
+        }
+    }
+    if (nIn == 0 || nOut == 0)
+        return 0.0;
+    double common = 0;
+    for (std::size_t i = 0; i < inside.size(); ++i)
+        common += std::min(inside[i] / nIn, outside[i] / nOut);
+    return 1.0 - common;
+}
+
+// The seeded cut where it found a subject whose colours stand apart from the background (a
+// product shot, a logo, a shape on a plain ground), the centred cut otherwise: on a photograph the
+// seeded cut keeps only the salient details and the border takes the subject's edges with it.
+cv::Mat chosenCut(const cv::Mat &bgr, const cv::Mat &seed) {
+    cv::Mat seeded = seededCut(bgr, seed);
+    if (plausibleCoverage(coverageOf(seeded)) && colourSeparation(bgr, seeded) >= distinctSubject)
+        return seeded;
+    return centredCut(bgr);
+}
+
+// The small copy's cut brought to the working size: away from its outline it stands (sure
+// foreground inside, sure background outside); a band a few pixels wide either side of the outline
+// is cut again at the working size, so the edge follows the picture rather than the enlargement.
+cv::Mat refinedOutline(const cv::Mat &bgr, const cv::Mat &coarse) {
+    if (coarse.size() == bgr.size())
+        return coarse;
+    cv::Mat up;
+    cv::resize(coarse, up, bgr.size(), 0, 0, cv::INTER_LINEAR);
+    up = up >= 128;
+    const int reach = int(std::ceil(double(bgr.cols) / double(coarse.cols)));
+    const cv::Mat disc =
+        cv::getStructuringElement(cv::MORPH_ELLIPSE, cv::Size(2 * reach + 1, 2 * reach + 1));
+    cv::Mat inner, outer;
+    cv::erode(up, inner, disc);
+    cv::dilate(up, outer, disc);
+    cv::Mat gc(bgr.size(), CV_8U, cv::Scalar(cv::GC_BGD));
+    gc.setTo(cv::GC_PR_BGD, outer);
+    gc.setTo(cv::GC_PR_FGD, up);
+    gc.setTo(cv::GC_FGD, inner);
+    return grabCutForeground(bgr, gc);
+}
+
 // The saliency map's binary split and GrabCut's colour models both run k-means on the thread's
 // generator: without a fixed start the same picture was cut differently depending on what the
 // thread had done before. The generator is put back afterwards for the thread's other users.
@@ -148,20 +248,21 @@ std::optional<QImage> subjectMask(const QImage &image) {
         if (std::max({deviation[0], deviation[1], deviation[2]}) < minContrast)
             return std::nullopt;
 
-        cv::Mat seedAtWork;
-        cv::resize(seedBinary, seedAtWork, bgr.size(), 0, 0, cv::INTER_NEAREST);
-        cv::Mat gc(bgr.size(), CV_8U, cv::Scalar(cv::GC_PR_BGD));
-        gc.setTo(cv::GC_PR_FGD, seedAtWork);
-        // The border band is sure background: it gives GrabCut its background colours.
-        const int band = std::max(2, int(std::lround(0.02 * std::min(bgr.cols, bgr.rows))));
-        gc.rowRange(0, band).setTo(cv::GC_BGD);
-        gc.rowRange(bgr.rows - band, bgr.rows).setTo(cv::GC_BGD);
-        gc.colRange(0, band).setTo(cv::GC_BGD);
-        gc.colRange(bgr.cols - band, bgr.cols).setTo(cv::GC_BGD);
-        cv::Mat background, foreground;
-        cv::grabCut(bgr, gc, cv::Rect(), background, foreground, grabCutIterations,
-                    cv::GC_INIT_WITH_MASK);
-        cv::Mat fg = (gc == cv::GC_FGD) | (gc == cv::GC_PR_FGD);
+        // The cut is found on a small copy, so it comes out alike whatever the picture's size
+        // and in bounded time, then its outline is settled on the working size.
+        cv::Mat small = bgr;
+        const int workLonger = std::max(bgr.cols, bgr.rows);
+        if (workLonger > cutSide)
+            cv::resize(bgr, small,
+                       cv::Size(std::max(1, bgr.cols * cutSide / workLonger),
+                                std::max(1, bgr.rows * cutSide / workLonger)),
+                       0, 0, cv::INTER_AREA);
+        cv::Mat seedAtCut;
+        cv::resize(seedBinary, seedAtCut, small.size(), 0, 0, cv::INTER_NEAREST);
+        const cv::Mat coarse = chosenCut(small, seedAtCut);
+        if (!plausibleCoverage(coverageOf(coarse)))
+            return std::nullopt;
+        const cv::Mat fg = refinedOutline(bgr, coarse);
         if (!plausibleCoverage(coverageOf(fg)))
             return std::nullopt;
 

@@ -213,3 +213,34 @@ TEST(BackgroundRemoval, OurFacesEqualOpenCVPythonsOnTheAstronaut) {
     const auto sorted = BackgroundRemoval::faceRects(image);
     EXPECT_EQ(sorted.size(), ours.size());
 }
+
+// Photographs whose subject was traced by hand (tests/fixtures/media/make_subject_photos.py): the
+// mask keeps the subject, the person with her helmet and the whole cat with its ears, and drops
+// the background around it.
+TEST(BackgroundRemoval, TheSubjectOfAPhotographIsKept) {
+    for (const char *name : {"astronaut", "chelsea"}) {
+        SCOPED_TRACE(name);
+        const QImage picture(
+            QString::fromStdString((fixtures() / (std::string(name) + "-256.png")).string()));
+        const QImage drawn =
+            QImage(QString::fromStdString(
+                       (fixtures() / (std::string(name) + "-256-subject.png")).string()))
+                .convertToFormat(QImage::Format_Grayscale8);
+        ASSERT_FALSE(picture.isNull());
+        ASSERT_EQ(drawn.size(), picture.size());
+        const auto mask = BackgroundRemoval::subjectMask(picture);
+        ASSERT_TRUE(mask) << "no subject found";
+        ASSERT_EQ(mask->size(), picture.size());
+        long both = 0, either = 0;
+        for (int y = 0; y < picture.height(); ++y)
+            for (int x = 0; x < picture.width(); ++x) {
+                const bool subject = drawn.constScanLine(y)[x] >= 128;
+                const bool kept = mask->constScanLine(y)[x] >= 128;
+                both += subject && kept;
+                either += subject || kept;
+            }
+        const double iou = double(both) / double(either);
+        RecordProperty(std::string(name) + "_iou", std::to_string(iou));
+        EXPECT_GE(iou, 0.8);
+    }
+}
