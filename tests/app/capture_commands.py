@@ -245,10 +245,13 @@ def main():
             # The first window of that name to show may be replaced while the dialog settles
             # (its window id then no longer exists): the key goes to the one shown now.
             def escape_sent():
-                shown = visible_windows("キャンバス|[Cc]anvas")
-                return bool(shown) and subprocess.run(
-                    ["xdotool", "key", "--window", shown[0], "Escape"],
-                    capture_output=True).returncode == 0
+                for window in visible_windows("キャンバス|[Cc]anvas"):
+                    focused = subprocess.run(["xdotool", "windowfocus", "--sync", window],
+                                             capture_output=True, timeout=5).returncode == 0
+                    if focused and subprocess.run(["xdotool", "key", "Escape"],
+                                                  capture_output=True).returncode == 0:
+                        return True
+                return False
             check(wait_for(escape_sent, 10), "Escape reaches the dialog")
             check(wait_for(lambda: not visible_windows("キャンバス|[Cc]anvas"), 10),
                   "Escape closes the dialog")
