@@ -224,7 +224,8 @@ void ProcessBinding::feedBytesNow(std::span<const std::uint8_t> bytes) {
         host_->relay()->scrolled(*terminal_, *outcome.scrolledTo);
     host_->sliceEpilogue(*terminal_);
     if (!host_->isOffMain()) {
-        presentSlice(outcome);
+        if (!ownerLetGo(hold, 1))
+            presentSlice(outcome);
         --feedDepth_;
         if (hold)
             releaseOnMain(std::move(hold));
@@ -254,8 +255,15 @@ void ProcessBinding::feedBytesNow(std::span<const std::uint8_t> bytes) {
                 latest = *std::exchange(self->unpresented_, std::nullopt);
                 held = std::exchange(self->heldForPresentation_, nullptr);
             }
-            self->presentSlice(latest);
+            if (!ownerLetGo(self, held ? 2 : 1))
+                self->presentSlice(latest);
         });
+}
+
+bool ProcessBinding::ownerLetGo(const std::shared_ptr<ProcessBinding> &self, long ours) {
+    // Kept alive only by this call's own references: the view and the callbacks the slice would
+    // be presented to may be gone with the owner, so nothing is presented.
+    return self && self.use_count() <= ours;
 }
 
 void ProcessBinding::releaseOnMain(std::shared_ptr<ProcessBinding> hold) {

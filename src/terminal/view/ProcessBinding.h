@@ -169,6 +169,7 @@ private:
     void feedBytesNow(std::span<const std::uint8_t> bytes);
     // Gives a hold on the binding back from the main thread's event loop, outside every call
     // of the host (the last hold's end destroys the binding, which shuts the host down).
+    static bool ownerLetGo(const std::shared_ptr<ProcessBinding> &self, long ours);
     void releaseOnMain(std::shared_ptr<ProcessBinding> hold);
     // Main thread: the view learns of parsed output.
     void presentSlice(const FeedSlice::Outcome &outcome);
