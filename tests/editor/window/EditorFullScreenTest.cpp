@@ -225,10 +225,18 @@ TEST_F(FullScreenEditorX, ToggleThroughTheWindowManagerAndPark) {
     ASSERT_TRUE(QTest::qWaitForWindowExposed(e->window()));
     settle(300);
     e->debugToggleFullScreen();
-    settle(800);
+    QScreen *screen = QGuiApplication::primaryScreen();
+    // The window manager takes the window to full screen in its own time (longer on a loaded
+    // machine): wait for the state and the frame, then for the header's pass to be drawn.
+    for (int waited = 0; waited < 10000; waited += 50) {
+        if (wmState(e->window()).contains(QStringLiteral("_NET_WM_STATE_FULLSCREEN")) &&
+            e->window()->geometry() == screen->geometry())
+            break;
+        settle(50);
+    }
+    settle(300);
     EXPECT_TRUE(wmState(e->window()).contains(QStringLiteral("_NET_WM_STATE_FULLSCREEN")))
         << wmState(e->window()).toStdString();
-    QScreen *screen = QGuiApplication::primaryScreen();
     EXPECT_EQ(e->window()->geometry(), screen->geometry());
     // The top 56 rows of the screen are the header: the title colour between its controls.
     const QImage top = screen->grabWindow(0, 0, 0, screen->geometry().width(), 56).toImage();
