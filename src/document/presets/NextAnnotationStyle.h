@@ -13,14 +13,138 @@
 #include <string_view>
 #include <vector>
 
+// One outline ring's fields (`Outline`, `outline`; `Outline2`, `outline2`): width, colour and
+// paint.
+#define PICTAVO_NEXT_STYLE_RING_FIELDS(X, Part, part)                                              \
+    X(double, style##Part##Width, part##Width, 0)                                                  \
+    X(std::optional<Color>, style##Part##Color, part##Color)                                       \
+    X(std::int64_t, style##Part##Kind, part##Kind, 0)                                              \
+    X(std::int64_t, style##Part##Gradient, part##Gradient, -1)                                     \
+    X(std::vector<GradientStop>, style##Part##GradientStops, part##GradientStops)                  \
+    X(std::int64_t, style##Part##Mesh, part##Mesh, 0)                                              \
+    X(std::optional<MeshSpec>, style##Part##MeshSpec, part##MeshSpec)                              \
+    X(std::int64_t, style##Part##Image, part##Image, 0)                                            \
+    X(double, style##Part##Brightness, part##Brightness, 0)                                        \
+    X(double, style##Part##Blur, part##Blur, 0)                                                    \
+    X(double, style##Part##Opacity, part##Opacity, 1)                                              \
+    X(double, style##Part##Angle, part##Angle, 0)
+
+// The paint of a fill or a stroke beyond its colour and gradient (`Fill`, `fill`; `Stroke`,
+// `stroke`): kind, mesh, image and look.
+#define PICTAVO_NEXT_STYLE_SURFACE_PAINT_FIELDS(X, Part, part)                                     \
+    X(std::int64_t, style##Part##Kind, part##Kind, 0)                                              \
+    X(std::int64_t, style##Part##Mesh, part##Mesh, 0)                                              \
+    X(std::optional<MeshSpec>, style##Part##MeshSpec, part##MeshSpec)                              \
+    X(std::int64_t, style##Part##Image, part##Image, 0)                                            \
+    X(double, style##Part##Brightness, part##Brightness, 0)                                        \
+    X(double, style##Part##Blur, part##Blur, 0)
+
+// The fields of NextAnnotationStyle, one line each: type, name, the Annotation field it stands for
+// and default. The name is also the key the style changes use, and the order is the one every
+// walk over the fields (capture, apply, the tests) follows. The members and
+// NextAnnotationStyleFields.h are made from it, so a new field is one line here.
+#define PICTAVO_NEXT_ANNOTATION_STYLE_FIELDS(X)                                                    \
+    X(double, styleOpacity, opacity, 1)                                                            \
+    X(bool, styleFilled, filled, false)                                                            \
+    X(bool, styleDashed, dashed, false)                                                            \
+    X(bool, styleStrokeEnabled, strokeEnabled, true)                                               \
+    X(double, styleShadowStrength, shadowStrength, 0)                                              \
+    X(double, styleShadowOpacity, shadowOpacity, 0.5)                                              \
+    X(double, styleStrokeOpacity, strokeOpacity, 1)                                                \
+    X(double, styleFillOpacity, fillOpacity, 1)                                                    \
+    X(std::int64_t, styleDashStyle, dashStyle, 0)                                                  \
+    X(double, styleDashGap, dashGap, 1)                                                            \
+    X(double, styleCornerRadius, cornerRadius, 8) /* not the record default 3 */                   \
+    X(std::optional<Color>, styleFillColor, fillColor)                                             \
+    X(double, stylePointRadius, pointRadius, 0)                                                    \
+    X(std::int64_t, styleStarPoints, starPoints, 5)                                                \
+    X(double, styleStarInnerRatio, starInnerRatio, 0.42)                                           \
+    X(std::int64_t, styleTriangleDir, triangleDir, 0)                                              \
+    X(bool, styleIsSquare, isSquare, false)                                                        \
+    X(std::int64_t, styleCounterShape, counterShape, 0)                                            \
+    X(double, styleCounterScale, counterScale, 1)                                                  \
+    X(double, styleIconStrokeWidth, iconStrokeWidth, 0)                                            \
+    X(double, styleMagnification, magnification, 2)                                                \
+    X(bool, styleMagnifierScope, magScope, false)                                                  \
+    X(std::int64_t, styleCounterGroup, counterGroup, 0)                                            \
+    X(std::int64_t, styleCounterNumberStyle, counterNumberStyle, 0)                                \
+    X(std::int64_t, stylePolygonSides, polygonSides, 6)                                            \
+    X(bool, styleLineCapRound, lineCapRound, false)                                                \
+    X(double, styleSmoothing, smoothing, 0.5)                                                      \
+    X(bool, styleLineJump, lineJump, true) /* off in the record */                                 \
+    PICTAVO_NEXT_STYLE_RING_FIELDS(X, Outline, outline)                                            \
+    PICTAVO_NEXT_STYLE_RING_FIELDS(X, Outline2, outline2)                                          \
+    X(double, styleWaveAmplitude, waveAmplitude, 0)                                                \
+    X(std::int64_t, styleFillGradient, fillGradient, -1)                                           \
+    X(std::int64_t, styleStrokeGradient, strokeGradient, -1)                                       \
+    X(std::vector<GradientStop>, styleFillGradientStops, fillGradientStops)                        \
+    X(std::vector<GradientStop>, styleStrokeGradientStops, strokeGradientStops)                    \
+    PICTAVO_NEXT_STYLE_SURFACE_PAINT_FIELDS(X, Fill, fill)                                         \
+    PICTAVO_NEXT_STYLE_SURFACE_PAINT_FIELDS(X, Stroke, stroke)                                     \
+    X(double, styleGradientAngle, gradientAngle, 0)                                                \
+    X(double, styleBlurScale, blurPixelScale, 35) /* 0 in the record */                            \
+    X(bool, styleBlurGaussian, blurIsGaussian, false)                                              \
+    X(std::int64_t, styleMosaicStyle, mosaicStyle, 0)                                              \
+    X(std::int64_t, styleHalftoneStyle, halftoneStyle, 0)                                          \
+    X(double, styleHalftoneDotSize, halftoneDotSize, 8)                                            \
+    X(double, styleHalftoneAngle, halftoneAngle, 0)                                                \
+    X(double, styleHalftoneSharpness, halftoneSharpness, 0.7)                                      \
+    X(std::int64_t, styleHalftoneColorMode, halftoneColorMode, 0)                                  \
+    X(bool, styleShadowsOn, shadowsOn, true)                                                       \
+    X(bool, styleHalftoneOn, halftoneOn, false)                                                    \
+    X(std::int64_t, styleHalftoneFade, halftoneFade, 0)                                            \
+    X(double, styleHalftoneFadeAngle, halftoneFadeAngle, 90)                                       \
+    X(bool, styleHalftoneFadeInvert, halftoneFadeInvert, false)                                    \
+    X(std::optional<Color>, styleHalftoneFg, halftoneFg)                                           \
+    X(std::optional<Color>, styleHalftoneBg, halftoneBg)                                           \
+    X(std::int64_t, styleHeadStart, headStart, 0) /* see initial() */                              \
+    X(std::int64_t, styleHeadEnd, headEnd, 2)     /* see initial(); 0 in the record */             \
+    X(double, styleHeadStartSize, headStartSize, 1)                                                \
+    X(double, styleHeadEndSize, headEndSize, 1)                                                    \
+    X(double, styleWidthEnd, widthEnd, 12) /* 0 in the record */                                   \
+    X(TextStyle, styleTextStyle, textStyle, TextStyle::standard)                                   \
+    X(std::optional<QString>, styleFontFamily, fontFamily)                                         \
+    X(double, styleFontWeight, fontWeight, 0.4)                                                    \
+    X(bool, styleIsItalic, isItalic, false)                                                        \
+    X(std::int64_t, styleTextAlign, textAlign, 0)                                                  \
+    X(std::int64_t, styleTextVAlign, textVAlign, 1)                                                \
+    X(double, styleLineSpacingMul, lineSpacingMul, 1)                                              \
+    X(double, styleLetterSpacing, letterSpacing, 0)                                                \
+    X(bool, styleVertical, vertical, false)                                                        \
+    X(std::int64_t, styleTextUnderline, textUnderline, 0)                                          \
+    X(bool, styleHasTextShadow, hasTextShadow, false)                                              \
+    X(bool, styleTextBox, filled, false) /* `filled` of a text annotation: its background box */   \
+    X(std::int64_t, styleTextBoxStyle, textBoxStyle, 2)                                            \
+    X(double, styleCalloutTailWidth, calloutTailWidth, 22)                                         \
+    X(bool, styleHasTail, hasTail, true)                                                           \
+    X(bool, styleCalloutOval, calloutOval, false)                                                  \
+    X(std::vector<ShadowSpec>, styleShadows, shadows)                                              \
+    X(bool, styleKnockout, knockout, false)                                                        \
+    X(SmartInvert, styleSmartInvert, smartInvert)                                                  \
+    X(std::optional<Color>, styleTextUnderlineColor, textUnderlineColor)                           \
+    X(double, styleTextBoxPadX, textBoxPadX, -1)                                                   \
+    X(double, styleTextBoxPadY, textBoxPadY, -1)                                                   \
+    X(std::vector<std::int64_t>, styleCornerStyles, cornerStyles)                                  \
+    X(std::vector<double>, styleCornerRadii, cornerRadii)                                          \
+    X(std::int64_t, styleFillPattern, fillPattern, 0)                                              \
+    X(double, stylePatternScale, patternScale, 24)                                                 \
+    X(double, stylePatternAngle, patternAngle, 0)                                                  \
+    X(std::optional<Color>, stylePatternColor2, patternColor2)                                     \
+    X(double, styleGrain, grain, 0)                                                                \
+    X(double, styleArcStart, arcStart, 0)                                                          \
+    X(double, styleArcEnd, arcEnd, 360)                                                            \
+    X(bool, styleAutoContrast, autoContrastText, false)
+
+#define PICTAVO_NEXT_ANNOTATION_STYLE_MEMBER(type, name, field, ...) type name{__VA_ARGS__};
+
 namespace pictavo {
 
 class Defaults;
 
 // The style the next annotation is drawn with: what a style change writes while nothing is
 // selected, and what the canvas builds a new annotation from. Each field has the type and meaning
-// of the annotation field it stands for (the prefix `style` dropped, with five exceptions listed
-// in NextAnnotationStyleFields.h). A default-constructed value is a fresh canvas's style when the
+// of the annotation field it stands for (the prefix `style` dropped, with five exceptions the
+// list above spells out). A default-constructed value is a fresh canvas's style when the
 // user has never chosen a line head; `initial` adds the heads the user chose last time.
 struct NextAnnotationStyle {
     // The user-defaults keys of the last chosen line heads (LineEnd codes 0...4); the only style
@@ -28,128 +152,7 @@ struct NextAnnotationStyle {
     static constexpr std::string_view headStartKey = "style.headStart";
     static constexpr std::string_view headEndKey = "style.headEnd";
 
-    double styleOpacity = 1;
-    bool styleFilled = false;
-    bool styleDashed = false;
-    bool styleStrokeEnabled = true;
-    double styleShadowStrength = 0;
-    double styleShadowOpacity = 0.5;
-    double styleStrokeOpacity = 1;
-    double styleFillOpacity = 1;
-    std::int64_t styleDashStyle = 0;
-    double styleDashGap = 1;
-    double styleCornerRadius = 8; // not the record default 3
-    std::optional<Color> styleFillColor;
-    double stylePointRadius = 0;
-    std::int64_t styleStarPoints = 5;
-    double styleStarInnerRatio = 0.42;
-    std::int64_t styleTriangleDir = 0;
-    bool styleIsSquare = false;
-    std::int64_t styleCounterShape = 0;
-    double styleCounterScale = 1;
-    double styleIconStrokeWidth = 0;
-    double styleMagnification = 2;
-    bool styleMagnifierScope = false;
-    std::int64_t styleCounterGroup = 0;
-    std::int64_t styleCounterNumberStyle = 0;
-    std::int64_t stylePolygonSides = 6;
-    bool styleLineCapRound = false;
-    double styleSmoothing = 0.5;
-    bool styleLineJump = true; // off in the record
-    double styleOutlineWidth = 0;
-    std::optional<Color> styleOutlineColor;
-    std::int64_t styleOutlineKind = 0;
-    std::int64_t styleOutlineGradient = -1;
-    std::vector<GradientStop> styleOutlineGradientStops;
-    std::int64_t styleOutlineMesh = 0;
-    std::optional<MeshSpec> styleOutlineMeshSpec;
-    std::int64_t styleOutlineImage = 0;
-    double styleOutlineBrightness = 0;
-    double styleOutlineBlur = 0;
-    double styleOutlineOpacity = 1;
-    double styleOutlineAngle = 0;
-    double styleOutline2Width = 0;
-    std::optional<Color> styleOutline2Color;
-    std::int64_t styleOutline2Kind = 0;
-    std::int64_t styleOutline2Gradient = -1;
-    std::vector<GradientStop> styleOutline2GradientStops;
-    std::int64_t styleOutline2Mesh = 0;
-    std::optional<MeshSpec> styleOutline2MeshSpec;
-    std::int64_t styleOutline2Image = 0;
-    double styleOutline2Brightness = 0;
-    double styleOutline2Blur = 0;
-    double styleOutline2Opacity = 1;
-    double styleOutline2Angle = 0;
-    double styleWaveAmplitude = 0;
-    std::int64_t styleFillGradient = -1;
-    std::int64_t styleStrokeGradient = -1;
-    std::vector<GradientStop> styleFillGradientStops;
-    std::vector<GradientStop> styleStrokeGradientStops;
-    std::int64_t styleFillKind = 0;
-    std::int64_t styleFillMesh = 0;
-    std::optional<MeshSpec> styleFillMeshSpec;
-    std::int64_t styleFillImage = 0;
-    double styleFillBrightness = 0;
-    double styleFillBlur = 0;
-    std::int64_t styleStrokeKind = 0;
-    std::int64_t styleStrokeMesh = 0;
-    std::optional<MeshSpec> styleStrokeMeshSpec;
-    std::int64_t styleStrokeImage = 0;
-    double styleStrokeBrightness = 0;
-    double styleStrokeBlur = 0;
-    double styleGradientAngle = 0;
-    double styleBlurScale = 35; // 0 in the record
-    bool styleBlurGaussian = false;
-    std::int64_t styleMosaicStyle = 0;
-    std::int64_t styleHalftoneStyle = 0;
-    double styleHalftoneDotSize = 8;
-    double styleHalftoneAngle = 0;
-    double styleHalftoneSharpness = 0.7;
-    std::int64_t styleHalftoneColorMode = 0;
-    bool styleShadowsOn = true;
-    bool styleHalftoneOn = false;
-    std::int64_t styleHalftoneFade = 0;
-    double styleHalftoneFadeAngle = 90;
-    bool styleHalftoneFadeInvert = false;
-    std::optional<Color> styleHalftoneFg;
-    std::optional<Color> styleHalftoneBg;
-    std::int64_t styleHeadStart = 0; // see initial()
-    std::int64_t styleHeadEnd = 2;   // see initial(); 0 in the record
-    double styleHeadStartSize = 1;
-    double styleHeadEndSize = 1;
-    double styleWidthEnd = 12; // 0 in the record
-    TextStyle styleTextStyle = TextStyle::standard;
-    std::optional<QString> styleFontFamily;
-    double styleFontWeight = 0.4;
-    bool styleIsItalic = false;
-    std::int64_t styleTextAlign = 0;
-    std::int64_t styleTextVAlign = 1;
-    double styleLineSpacingMul = 1;
-    double styleLetterSpacing = 0;
-    bool styleVertical = false;
-    std::int64_t styleTextUnderline = 0;
-    bool styleHasTextShadow = false;
-    bool styleTextBox = false; // `filled` of a text annotation: its background box
-    std::int64_t styleTextBoxStyle = 2;
-    double styleCalloutTailWidth = 22;
-    bool styleHasTail = true;
-    bool styleCalloutOval = false;
-    std::vector<ShadowSpec> styleShadows;
-    bool styleKnockout = false;
-    SmartInvert styleSmartInvert;
-    std::optional<Color> styleTextUnderlineColor;
-    double styleTextBoxPadX = -1;
-    double styleTextBoxPadY = -1;
-    std::vector<std::int64_t> styleCornerStyles;
-    std::vector<double> styleCornerRadii;
-    std::int64_t styleFillPattern = 0;
-    double stylePatternScale = 24;
-    double stylePatternAngle = 0;
-    std::optional<Color> stylePatternColor2;
-    double styleGrain = 0;
-    double styleArcStart = 0;
-    double styleArcEnd = 360;
-    bool styleAutoContrast = false;
+    PICTAVO_NEXT_ANNOTATION_STYLE_FIELDS(PICTAVO_NEXT_ANNOTATION_STYLE_MEMBER)
 
     // The style of a new canvas: the defaults above with the stored line heads.
     static NextAnnotationStyle initial(const Defaults &defaults);
