@@ -49,6 +49,14 @@ struct TerminalCheckpoint;
 
 // A live terminal in a widget: draws the grid of its emulator, runs a child process on a
 // pseudo-terminal, keeps the grid in step with its size and takes the user's keys.
+//
+// It is one widget because Qt hands all of a widget's events to one object, and the work behind
+// them already lives in collaborators (ProcessBinding, Viewport, SelectionService,
+// TerminalViewSearch, MouseInput, the encoders); what remains is their wiring, kept in files by
+// what it serves: TerminalView.cpp (construction, fonts, the scroll bar, repaints and focus),
+// TerminalViewGpu.cpp (the GPU surface and its frame view), TerminalViewKeyboard.cpp (keys,
+// shortcuts, the input method), TerminalViewPointer.cpp (mouse reports, selection drags, links,
+// the wheel) and TerminalViewSelection.cpp (copy and paste, the find bar).
 class TerminalView : public QWidget {
 public:
     // How the scroll bar sits beside the cells: over them, or in a column of its own.
