@@ -1,30 +1,18 @@
 #include "canvas/render/CanvasRenderer.h"
 
 #include "canvas/card/CardBody.h"
-#include "canvas/geometry/AnnotationGeometry.h"
-#include "canvas/layout/FrameMetrics.h"
-#include "canvas/painters/CalloutPainter.h"
 #include "canvas/painters/ClipMaskChain.h"
 #include "canvas/painters/HalftoneStylize.h"
 #include "canvas/painters/LinePainter.h"
 #include "canvas/painters/ObjectShadows.h"
-#include "canvas/painters/OffscreenImage.h"
 #include "canvas/painters/PaintHelpers.h"
 #include "canvas/painters/PainterSet.h"
 #include "canvas/painters/SpotlightVeil.h"
-#include "canvas/render/PaintReach.h"
 #include "canvas/state/CanvasDocument.h"
 #include "canvas/state/CanvasViewState.h"
 #include "document/GradientSpec.h"
 #include "document/paint/LinearGradients.h"
 #include "document/paint/MeshGradients.h"
-#include "document/shapes/CalloutGeometry.h"
-#include "document/shapes/ShapePaths.h"
-#include "document/text/TextGlyphOutlines.h"
-#include "document/text/TextLayout.h"
-#include "imaging/OffscreenLayer.h"
-#include "imaging/RowBandDraw.h"
-#include "imaging/ScratchPixels.h"
 
 #include <QColor>
 #include <QPainter>
@@ -32,7 +20,6 @@
 #include <QRegion>
 #include <algorithm>
 #include <cmath>
-#include <string>
 
 namespace pictavo {
 
@@ -76,12 +63,6 @@ private:
 };
 thread_local PassMasks *PassMasks::current = nullptr;
 
-// Device pixels of the largest knockout group layer kept between the steps of a drag (16 MB).
-constexpr long long maxKeptKnockoutPixels = 4'000'000;
-
-// Scratch pixels a thread keeps for the knockout layers it composes for one pass alone.
-constexpr std::size_t keptScratchBytes = std::size_t(16) << 20;
-
 QColor qcolor(const Color &c) {
     return QColor::fromRgbF(
         float(std::clamp(c.red, 0.0, 1.0)), float(std::clamp(c.green, 0.0, 1.0)),
@@ -94,34 +75,6 @@ bool isSpotlight(const Annotation &a) {
 
 bool isVisibleSpotlight(const Annotation &a) {
     return a.tool == Tool::spotlight && a.opacity > 0.001;
-}
-
-std::optional<PaintFamily> bodyFamily(Tool tool) {
-    if (ToolInfo::isShape(tool))
-        return PaintFamily::shapes;
-    switch (tool) {
-    case Tool::arrow:
-    case Tool::line:
-    case Tool::leader:
-    case Tool::curve:
-        return PaintFamily::lines;
-    case Tool::pencil:
-        return PaintFamily::pencil;
-    case Tool::highlight:
-        return PaintFamily::highlight;
-    case Tool::blur:
-        return PaintFamily::blur;
-    case Tool::counter:
-        return PaintFamily::counter;
-    case Tool::callout:
-        return PaintFamily::callout;
-    case Tool::text:
-        return PaintFamily::text;
-    case Tool::magnifier:
-        return PaintFamily::magnifier;
-    default:
-        return std::nullopt;
-    }
 }
 
 } // namespace
@@ -184,9 +137,9 @@ void CanvasRenderer::fillAroundCanvas(QPainter &p, const QRectF &bounds, const Q
         p.fillRect(bounds, dark);
         return;
     }
-    const QRect inner(QPoint(int(std::ceil(device.left())), int(std::ceil(device.top()))),
-                      QPoint(int(std::floor(device.right())) - 1,
-                             int(std::floor(device.bottom())) - 1));
+    const QRect inner(
+        QPoint(int(std::ceil(device.left())), int(std::ceil(device.top()))),
+        QPoint(int(std::floor(device.right())) - 1, int(std::floor(device.bottom())) - 1));
     if (inner.isEmpty()) {
         p.fillRect(bounds, dark);
         return;
@@ -451,9 +404,8 @@ void CanvasRenderer::drawAnnotations(QPainter &p, std::size_t lower, std::size_t
         for (const QRectF &area : options_.repaintAreas)
             repaint.emplace_back((area.topLeft() - offset) / s, area.size() / s);
     // Reaches are looked up by shared entry: an unchanged annotation's is not worked out again.
-    const SharedAnnotations shared = repaint.empty() && !options_.gate
-                                         ? SharedAnnotations()
-                                         : doc_.sharedAnnotations();
+    const SharedAnnotations shared =
+        repaint.empty() && !options_.gate ? SharedAnnotations() : doc_.sharedAnnotations();
     const auto reaches = [&](std::size_t k) {
         return repaint.empty() || reachesRepaint(shared.entries()[k], repaint);
     };
@@ -515,143 +467,6 @@ bool CanvasRenderer::reachesRepaint(const SharedAnnotations::Entry &entry,
     const QRectF grown = reach->adjusted(-1, -1, 1, 1);
     return std::any_of(documentAreas.begin(), documentAreas.end(),
                        [&](const QRectF &area) { return area.intersects(grown); });
-}
-
-void CanvasRenderer::drawKnockoutGroup(QPainter &p, std::size_t base, std::size_t end,
-                                       std::size_t &next, const std::vector<QRectF> &repaint) {
-    // The base and the knockouts above it form one group: the knockouts erase the base's
-    // pixels where they would paint and are never painted themselves. The group's layers
-    // cover only the device pixels the base can reach.
-    const auto &list = doc_.annotations();
-    std::size_t last = base + 1;
-    while (last < end && isKnockoutMember(last))
-        ++last;
-    next = last;
-    QImage *device = PaintHelpers::rasterDevice(p);
-    const Annotation &b = list[base];
-    // Turned or whole-canvas bodies: be generous.
-    const std::optional<QRectF> own = PaintReach::of(b);
-    const QRectF reach = own ? *own : documentRect().united(PaintReach::ownArea(b));
-    const QRect reached = p.transform().mapRect(reach).toAlignedRect().intersected(device->rect());
-    // Within the painter's clip too: pixels outside it are never shown, and the layer keeps
-    // whole-pixel offsets, so what lies inside is drawn exactly as on a larger layer.
-    QRect area = reached;
-    if (p.hasClipping())
-        area &= p.deviceTransform().mapRect(p.clipBoundingRect()).toAlignedRect();
-    // And within the repaint areas it meets: the clip's bounds span every area of a slider
-    // step, so a group across the canvas would fill canvas-sized layers for a few small areas.
-    QRegion within;
-    if (!repaint.empty()) {
-        const QRectF grown = reach.adjusted(-1, -1, 1, 1);
-        for (const QRectF &r : repaint)
-            if (r.intersects(grown))
-                within |= p.transform().mapRect(r).toAlignedRect();
-        area &= within.boundingRect();
-    }
-    if (area.isEmpty())
-        return;
-    // A group composed for this pass alone is drawn only where those areas lie within it.
-    const QRegion composed = repaint.empty() ? QRegion(area) : within & area;
-    // While a slider drags, a group it did not write is composed once over all it reaches and
-    // kept: the steps blend the part they repaint.
-    QImage made;
-    const QImage *layer = nullptr;
-    QPoint origin = area.topLeft();
-    if (own && keepsKnockoutLayer(base, last) &&
-        (long long)reached.width() * reached.height() <= maxKeptKnockoutPixels) {
-        KnockoutLayerCache::Key key;
-        key.members = doc_.sharedEntries(base, last);
-        key.toDevice = p.transform();
-        key.area = reached;
-        key.hints = int(p.renderHints());
-        made = caches_.knockoutLayers.find(key);
-        // A group the drag writes is new on every step: kept, it would be composed whole on
-        // each of them and never used again.
-        if (made.isNull() && caches_.knockoutLayers.askedLastPass(key)) {
-            made = composeKnockoutGroup(p, base, last, reached, QRegion(reached), true);
-            if (made.isNull())
-                return;
-            caches_.knockoutLayers.keep(std::move(key), made);
-        }
-        if (!made.isNull()) {
-            layer = &made;
-            origin = reached.topLeft();
-        }
-    }
-    if (!layer) {
-        made = composeKnockoutGroup(p, base, last, area, composed, false);
-        if (made.isNull())
-            return;
-        layer = &made;
-    }
-    p.save();
-    p.resetTransform();
-    const QRect source = area.translated(-origin);
-    drawInRowBands(p, QRectF(area), [&] { p.drawImage(area.topLeft(), *layer, source); });
-    p.restore();
-}
-
-bool CanvasRenderer::keepsKnockoutLayer(std::size_t base, std::size_t last) const {
-    if (!options_.gate || options_.isExporting || doc_.videoTime || halftoneStylizing_ ||
-        below_.rendering())
-        return false;
-    // Clip masks and counters' numbers depend on other annotations of the list.
-    const auto &list = doc_.annotations();
-    for (std::size_t j = base; j < last; ++j) {
-        const Annotation &a = list[j];
-        if (a.maskUID != 0 || a.clipMaskUID != 0 || a.tool == Tool::counter)
-            return false;
-    }
-    return true;
-}
-
-QImage CanvasRenderer::composeKnockoutGroup(QPainter &p, std::size_t base, std::size_t last,
-                                            const QRect &area, const QRegion &pixels,
-                                            bool kept) {
-    const auto &list = doc_.annotations();
-    const QTransform toLayer = p.transform() * QTransform::fromTranslate(-area.x(), -area.y());
-    // The pixels asked for, in the layer's own: what the members draw, rings and fills
-    // included, is worked out there alone, each pixel as a whole layer would have it.
-    const QRegion clip = pixels.translated(-area.topLeft()) & QRect(QPoint(0, 0), area.size());
-    const bool clipped = clip != QRegion(QRect(QPoint(0, 0), area.size()));
-    // Layers made on every step of a drag come from the thread's scratch pixels; a kept one is
-    // an image of its own.
-    thread_local ScratchPixels layerScratch(keptScratchBytes), silhouetteScratch(keptScratchBytes);
-    const auto makeLayer = [&](ScratchPixels *scratch) {
-        QImage image = scratch ? scratch->image(area.size())
-                               : QImage(area.size(), QImage::Format_ARGB32_Premultiplied);
-        image.fill(Qt::transparent);
-        return image;
-    };
-    const auto beginLayer = [&](QPainter &q) {
-        q.setRenderHints(p.renderHints());
-        if (clipped)
-            q.setClipRegion(clip); // in layer pixels: set before the mapping
-        q.setTransform(toLayer);
-    };
-    QImage layer = makeLayer(kept ? nullptr : &layerScratch);
-    if (layer.isNull())
-        return layer;
-    QPainter lp(&layer);
-    beginLayer(lp);
-    drawIndex(lp, base);
-    for (std::size_t j = base + 1; j < last; ++j) {
-        Annotation a = doc_.videoTime ? list[j].animated(*doc_.videoTime) : list[j];
-        a.opacity = 1;
-        QImage silhouette = makeLayer(&silhouetteScratch);
-        {
-            QPainter sp(&silhouette);
-            beginLayer(sp);
-            drawBody(sp, a, documentRect(), std::int64_t(j));
-        }
-        lp.resetTransform();
-        lp.setCompositionMode(QPainter::CompositionMode_DestinationOut);
-        drawInRowBands(lp, QRectF(silhouette.rect()), [&] { lp.drawImage(0, 0, silhouette); });
-        lp.setTransform(toLayer);
-        lp.setCompositionMode(QPainter::CompositionMode_SourceOver);
-    }
-    lp.end();
-    return layer;
 }
 
 void CanvasRenderer::drawIndex(QPainter &p, std::size_t index) {
@@ -730,67 +545,6 @@ void CanvasRenderer::drawAnnotation(QPainter &p, const Annotation &a, const QRec
                             doc_.objectShadowRev(), body, shadowScale);
 }
 
-void CanvasRenderer::drawBody(QPainter &p, const Annotation &a, const QRectF &rect,
-                              std::optional<std::int64_t> index) {
-    p.save();
-    if (a.opacity < 1)
-        p.setCompositionMode(QPainter::CompositionMode_SourceOver);
-    p.setTransform(AnnotationGeometry::turnTransform(a), true);
-    if ((a.yaw != 0 || a.pitch != 0) && drawWarpedBody(p, a, rect, index)) {
-        p.restore();
-        return;
-    }
-    switch (a.tool) {
-    case Tool::crop:
-        drawCropVeil(p, a, rect);
-        break;
-    case Tool::object:
-        drawObjectBody(p, a, rect, index);
-        break;
-    case Tool::select:
-    case Tool::spotlight:
-    case Tool::pen:
-        break;
-    default: {
-        const PaintFamily family = *bodyFamily(a.tool);
-        const auto it = painters_.bodies.find(family);
-        if (it == painters_.bodies.end() || !it->second) {
-            noteSkippedFamily(family);
-            break;
-        }
-        // Counters, callouts and translucent plain text fade as one group, so overlapping
-        // parts do not darken.
-        const bool badge = a.tool == Tool::counter || a.tool == Tool::callout;
-        const bool layeredText =
-            a.tool == Tool::text && a.opacity < 0.995 && a.smartInvert.mode == 0;
-        const bool group = (badge && a.opacity < 1) || layeredText;
-        const double alpha = badge ? 1 : a.opacity;
-        if (group) {
-            p.save();
-            p.setOpacity(p.opacity() * std::clamp(a.opacity, 0.0, 1.0));
-            {
-                // On screen the layer covers what the body can reach, not the whole document:
-                // a canvas-sized layer per translucent text made a slider drag fill and blend
-                // the widget once per selected text. Exports keep the document-wide layer,
-                // which measured faster there.
-                const std::optional<QRectF> reach =
-                    options_.isExporting ? std::nullopt : PaintReach::of(a);
-                OffscreenLayer layer(p, reach
-                                            ? reach->adjusted(-2, -2, 2, 2)
-                                            : rect.united(AnnotationGeometry::annotationBounds(a)));
-                it->second(PaintCall{layer.painter(), a, rect, index, 1, doc_, &caches_.textRaster,
-                                     &below_, halftoneStylizing_, keptFills()});
-            }
-            p.restore();
-        } else {
-            it->second(PaintCall{p, a, rect, index, alpha, doc_, &caches_.textRaster, &below_,
-                                 halftoneStylizing_, keptFills()});
-        }
-    }
-    }
-    p.restore();
-}
-
 void CanvasRenderer::drawFramedBackdrop(QPainter &p) const {
     // A document of the capture and framing alone, drawn by a renderer of its own with no
     // painters: nothing of this document's annotations or caches takes part. Its caches last
@@ -814,194 +568,6 @@ BelowSource &CanvasRenderer::belowForExport() {
     layout_ = doc_.layout();
     content_ = doc_.effectiveContentRect();
     return below_;
-}
-
-bool CanvasRenderer::drawHalftoned(QPainter &p, const Annotation &a, const QRectF &rect,
-                                   std::optional<std::int64_t> index) {
-    // The annotation with its effects at one pixel per point of the rect, screened, then drawn
-    // in its place; it keeps its own colours in the dots and its own shape.
-    const double W = std::max(std::round(rect.width()), 1.0);
-    const double H = std::max(std::round(rect.height()), 1.0);
-    if (!(rect.width() > 0 && rect.height() > 0) || W * H > OffscreenImage::maxPixels)
-        return false;
-    QImage image(int(W), int(H), QImage::Format_ARGB32_Premultiplied);
-    if (image.isNull())
-        return false;
-    image.fill(Qt::transparent);
-    const double kx = W / rect.width(), ky = H / rect.height();
-    {
-        struct Stylizing {
-            bool &flag;
-            ~Stylizing() { flag = false; }
-        } stylizing{halftoneStylizing_ = true};
-        QPainter ip(&image);
-        ip.setRenderHints(p.renderHints());
-        ip.scale(kx, ky);
-        ip.translate(-rect.topLeft());
-        drawAnnotation(ip, a, rect, index); // the flag keeps this inner call plain
-    }
-    const QRectF b = AnnotationGeometry::annotationBounds(a);
-    const QRectF fade((b.x() - rect.x()) * kx, (b.y() - rect.y()) * ky, b.width() * kx,
-                      b.height() * ky);
-    const std::optional<QImage> screened =
-        HalftoneStylize::applyHalftoneFilter(image, a, true, true, fade);
-    if (!screened)
-        return false;
-    p.save();
-    p.setRenderHint(QPainter::SmoothPixmapTransform);
-    p.drawImage(rect, *screened);
-    if (a.tool == Tool::callout) {
-        // The words stay sharp: laid over the screened plate, turned with the callout.
-        p.setTransform(AnnotationGeometry::turnTransform(a), true);
-        CalloutPainter::drawCalloutText(p, a, CalloutGeometry::calloutPlate(a),
-                                        a.fillColor.value_or(a.color), a.opacity);
-    }
-    p.restore();
-    return true;
-}
-
-bool CanvasRenderer::drawWarpedBody(QPainter &p, const Annotation &a, const QRectF &rect,
-                                    std::optional<std::int64_t> index) {
-    const double margin = AnnotationGeometry::warpPadding(a);
-    const QRectF B =
-        AnnotationGeometry::annotationBounds(a).adjusted(-margin, -margin, margin, margin);
-    if (!(B.width() > 0.5 && B.height() > 0.5))
-        return false;
-    const Perspective3D::Projector proj = Perspective3D::projector(B.size(), a.yaw, a.pitch, 0);
-    QRectF R = B;
-    if (a.tool == Tool::text) {
-        const TextMetrics m = TextLayout::computeTextMetrics(a);
-        const QPointF origin = a.filled ? a.start + QPointF(m.padX, m.padY) : a.start;
-        const QRectF ink = TextGlyphOutlines::textGlyphPath(a, origin, m).boundingRect();
-        const double g = (a.hasTextShadow ? 8 : 0) + a.outlineWidth + a.outline2Width + 6;
-        if (!ink.isEmpty())
-            R = R.united(ink.adjusted(-g, -g, g, g));
-    }
-    if (!(R.width() > 0.5 && R.height() > 0.5))
-        return false;
-    const QTransform t = p.transform();
-    const double k = std::clamp(std::hypot(t.m11(), t.m12()), 1.0, 8.0);
-    const double W = std::round(R.width() * k), H = std::round(R.height() * k);
-    if (W < 1 || H < 1 || W * H > 40'000'000)
-        return false;
-    QImage bitmap(int(W), int(H), QImage::Format_ARGB32_Premultiplied);
-    if (bitmap.isNull())
-        return false;
-    bitmap.fill(Qt::transparent);
-    Annotation flat = a;
-    flat.yaw = flat.pitch = flat.rotation = 0;
-    flat.flipH = flat.flipV = false;
-    flat.opacity = 1;
-    flat.shadowStrength = 0;
-    flat.shadows.clear();
-    {
-        QPainter bp(&bitmap);
-        bp.setRenderHints(p.renderHints());
-        bp.scale(W / R.width(), H / R.height());
-        bp.translate(-R.topLeft());
-        drawAnnotation(bp, flat, rect, index);
-    }
-    const QPointF C = B.center();
-    const std::vector<QPointF> quad{proj.map(R.topLeft() - C, 0), proj.map(R.topRight() - C, 0),
-                                    proj.map(R.bottomRight() - C, 0),
-                                    proj.map(R.bottomLeft() - C, 0)};
-    const auto warped = Perspective3D::warp(bitmap, R.size(), quad);
-    if (!warped)
-        return false;
-    p.save();
-    p.setOpacity(p.opacity() * std::clamp(a.opacity, 0.0, 1.0));
-    p.setRenderHint(QPainter::SmoothPixmapTransform);
-    p.drawImage(QRectF(C + warped->rect.topLeft(), warped->rect.size()), warped->image);
-    p.restore();
-    return true;
-}
-
-void CanvasRenderer::drawCropVeil(QPainter &p, const Annotation &a, const QRectF &rect) {
-    const QRectF box = QRectF(a.start, a.end).normalized();
-    // A clip inside the box, clear of its frame line and of the pixels its edges blend into,
-    // gets nothing of the veil: a repaint of areas within the crop skips rasterising the veil,
-    // which spans the whole canvas.
-    if (p.hasClipping()) {
-        const double pixel = 1 / std::max(std::sqrt(std::abs(p.transform().determinant())), 1e-6);
-        const double clear = 1 + 2 * pixel;
-        if (box.adjusted(clear, clear, -clear, -clear).contains(p.clipBoundingRect()))
-            return;
-    }
-    QPainterPath veil;
-    veil.setFillRule(Qt::OddEvenFill);
-    veil.addRect(rect);
-    veil.addRect(box);
-    p.fillPath(veil, QColor(0, 0, 0, 128));
-    p.setPen(QPen(Qt::white, 1));
-    p.setBrush(Qt::NoBrush);
-    p.drawRect(box);
-}
-
-void CanvasRenderer::drawObjectBody(QPainter &p, const Annotation &a, const QRectF &,
-                                    std::optional<std::int64_t> index) {
-    const QRectF box = QRectF(a.start, a.end).normalized();
-    const auto clipToMask = [&] {
-        if (const auto mask = ShapePaths::maskShapePath(a, box))
-            p.setClipPath(*mask, Qt::IntersectClip);
-    };
-    const auto drawBadge = [&] {
-        if (!a.videoObjectPath.isEmpty() && ImageObjectPainter::fileMissing(a.videoObjectPath))
-            ImageObjectPainter::drawMissingLinkBadge(p, box, a.videoObjectPath);
-    };
-    if (index) {
-        if (view_.gpuClipIndices.count(*index) && !options_.isExporting)
-            return; // the GPU playback shows this clip
-        if (const auto it = view_.videoObjectFrames.find(*index);
-            it != view_.videoObjectFrames.end()) {
-            p.save();
-            clipToMask();
-            p.setOpacity(p.opacity() * std::clamp(a.opacity, 0.0, 1.0));
-            p.setRenderHint(QPainter::SmoothPixmapTransform);
-            const QImage frame = caches_.clipGrades.graded(it->second, *index, a);
-            drawInRowBands(p, box, [&] { p.drawImage(box, frame); });
-            p.restore();
-            drawBadge();
-            return;
-        }
-    }
-    if (a.imagePNG) {
-        QImage image = caches_.annoImages.image(*a.imagePNG);
-        if (!image.isNull()) {
-            if (a.silhouetteEnabled) // no silhouette (no subject found): the plain picture
-                if (QImage look = caches_.silhouettes.image(a, image, *a.imagePNG); !look.isNull())
-                    image = std::move(look);
-            QRectF source = imageBalanceFromRect(a, image.size());
-            if (source.isEmpty())
-                source = QRectF(QPointF(0, 0), image.size());
-            p.save();
-            clipToMask();
-            p.setOpacity(p.opacity() * std::clamp(a.opacity, 0.0, 1.0));
-            p.setRenderHint(QPainter::SmoothPixmapTransform);
-            drawInRowBands(p, box, [&] { p.drawImage(box, image, source); });
-            p.restore();
-            drawBadge();
-            return;
-        }
-    }
-    if (!a.imagePNG) {
-        const auto it = painters_.bodies.find(PaintFamily::icons);
-        if (it == painters_.bodies.end() || !it->second)
-            noteSkippedFamily(PaintFamily::icons);
-        else
-            it->second(
-                PaintCall{p, a, box, index, a.opacity, doc_, nullptr, &below_, halftoneStylizing_});
-    }
-    drawBadge();
-}
-
-// --- Helpers
-
-QRectF CanvasRenderer::imageBalanceFromRect(const Annotation &a, QSizeF size) {
-    if (!a.imageBalanceCrop || a.imageBalanceCrop->size() != 4)
-        return {};
-    const auto &c = *a.imageBalanceCrop;
-    const double W = size.width(), H = size.height();
-    return QRectF(W * c[0], H - H * c[1] - H * c[3], W * c[2], H * c[3]);
 }
 
 } // namespace pictavo

@@ -65,6 +65,12 @@ struct RenderCaches {
 // one path. Coordinates handed in are canvas points (the framed canvas's top-left at 0, 0); the
 // passes install the document-to-canvas mapping themselves. One renderer draws one pass at a
 // time; it keeps no state between calls beyond its caches.
+//
+// Its definitions are kept in files by what they draw: CanvasRenderer.cpp (the passes, the
+// backdrop, the card and the walk over the annotations), CanvasRendererBodies.cpp (one
+// annotation's body), CanvasRendererKnockout.cpp (knockout groups), CanvasRendererCover.cpp (what
+// opaque movie frames hide) and CanvasRendererGPUPass.cpp (the annotations drawn between the GPU
+// composition's segments).
 class CanvasRenderer {
 public:
     struct Options {
