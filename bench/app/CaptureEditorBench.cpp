@@ -26,20 +26,12 @@
 #include <vector>
 
 #include "MapWatch.h"
+#include "shared/Percentile.h"
 
 using pictavo::bench::MapWatch;
+using pictavo::bench::quantile;
 
 namespace {
-
-double quantile(std::vector<double> v, double q) {
-    if (v.empty())
-        return 0;
-    std::sort(v.begin(), v.end());
-    const double at = q * double(v.size() - 1);
-    const auto lo = std::size_t(at);
-    const auto hi = std::min(lo + 1, v.size() - 1);
-    return v[lo] + (v[hi] - v[lo]) * (at - double(lo));
-}
 
 quint16 freePort() {
     QTcpServer probe;

@@ -7,6 +7,7 @@
 #include "kit/hosting/EditorKeyWindow.h"
 
 #include "shared/BenchMain.h"
+#include "shared/Percentile.h"
 
 #include <QApplication>
 #include <QDir>
@@ -22,6 +23,7 @@
 #include <vector>
 
 using namespace pictavo;
+using bench::nearestRankQuantile;
 
 namespace {
 
@@ -40,13 +42,6 @@ void fillSaveFolder() {
         if (file.open(QIODevice::WriteOnly))
             file.write("x");
     }
-}
-
-double quantile(std::vector<double> v, double q) {
-    if (v.empty())
-        return 0;
-    std::sort(v.begin(), v.end());
-    return v[std::min(v.size() - 1, std::size_t(double(v.size() - 1) * q + 0.5))];
 }
 
 QFileDialog *openDialog() {
@@ -118,11 +113,11 @@ void measure(benchmark::State &state, const std::function<void()> &open) {
             settle(150);
         }
     }
-    state.counters["shown_median_ms"] = quantile(shown, 0.5);
-    state.counters["shown_p95_ms"] = quantile(shown, 0.95);
-    state.counters["listed_median_ms"] = quantile(listed, 0.5);
-    state.counters["longest_turn_median_ms"] = quantile(stalls, 0.5);
-    state.counters["longest_turn_max_ms"] = quantile(stalls, 1);
+    state.counters["shown_median_ms"] = nearestRankQuantile(shown, 0.5);
+    state.counters["shown_p95_ms"] = nearestRankQuantile(shown, 0.95);
+    state.counters["listed_median_ms"] = nearestRankQuantile(listed, 0.5);
+    state.counters["longest_turn_median_ms"] = nearestRankQuantile(stalls, 0.5);
+    state.counters["longest_turn_max_ms"] = nearestRankQuantile(stalls, 1);
     state.counters["goal_ms"] = 300;
 }
 

@@ -21,10 +21,12 @@
 #include <optional>
 
 #include "MapWatch.h"
+#include "shared/Percentile.h"
 
 namespace {
 
 using pictavo::bench::MapWatch;
+using pictavo::bench::quantile;
 
 struct Contender {
     QString name, program;
@@ -74,14 +76,6 @@ std::optional<double> launch(MapWatch &watch, const Contender &who, const QStrin
         process.waitForFinished(5000);
     }
     return mapped;
-}
-
-double quantile(std::vector<double> v, double q) {
-    std::sort(v.begin(), v.end());
-    const double at = q * double(v.size() - 1);
-    const auto lo = std::size_t(at);
-    const auto hi = std::min(lo + 1, v.size() - 1);
-    return v[lo] + (v[hi] - v[lo]) * (at - double(lo));
 }
 
 } // namespace

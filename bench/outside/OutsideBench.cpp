@@ -17,6 +17,7 @@
 //   xvfb-run -a -s "-screen 0 1920x1200x24" ./outside_bench [--rounds N] [--only ROW]
 #include "shared/CachedMovie.h"
 #include "shared/OutsideProbe.h"
+#include "shared/Percentile.h"
 
 #include <csignal>
 #include <cstdio>
@@ -29,18 +30,9 @@
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 using pictavo::bench::OutsideProbe;
+using pictavo::bench::quantile;
 
 namespace {
-
-double quantile(std::vector<double> v, double q) {
-    if (v.empty())
-        return 0;
-    std::sort(v.begin(), v.end());
-    const double at = q * double(v.size() - 1);
-    const auto lo = std::size_t(at);
-    const auto hi = std::min(lo + 1, v.size() - 1);
-    return v[lo] + (v[hi] - v[lo]) * (at - double(lo));
-}
 
 bool onPath(const std::string &program) {
     return std::system(("command -v " + program + " > /dev/null 2>&1").c_str()) == 0;

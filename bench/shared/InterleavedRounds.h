@@ -6,6 +6,8 @@
 // figure, and their quartiles its spread. A peer may be given a time limit: a turn stopped there
 // has no time of its own, only a bound below it, and the figures say so.
 
+#include "shared/Percentile.h"
+
 #include <benchmark/benchmark.h>
 
 #include <poll.h>
@@ -239,17 +241,6 @@ private:
         std::vector<double> seconds;
         std::vector<bool> stopped; // per round: stopped at its limit (seconds holds the limit)
     };
-
-    // Linear interpolation between the closest ranks.
-    static double quantile(std::vector<double> v, double q) {
-        if (v.empty())
-            return 0;
-        std::sort(v.begin(), v.end());
-        const double at = q * double(v.size() - 1);
-        const std::size_t lo = std::size_t(at);
-        const std::size_t hi = std::min(lo + 1, v.size() - 1);
-        return v[lo] + (v[hi] - v[lo]) * (at - double(lo));
-    }
 
     std::vector<Contender> contenders_;
     std::size_t rounds_ = 0;

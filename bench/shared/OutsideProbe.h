@@ -9,6 +9,7 @@
 // Needs an X server with DAMAGE and XTEST and no window manager (a program's windows are then
 // the root's children). Needs xcb, xcb-damage and xcb-xtest.
 #include "shared/ChildProgram.h"
+#include "shared/XDamageSetup.h"
 
 #include <algorithm>
 #include <chrono>
@@ -26,7 +27,6 @@
 #include <vector>
 #include <xcb/damage.h>
 #include <xcb/xcb.h>
-#include <xcb/xtest.h>
 
 namespace pictavo::bench {
 
@@ -51,17 +51,8 @@ public:
 
     // Why the probe cannot work, or nothing.
     std::optional<std::string> setUp() {
-        if (xcb_connection_has_error(conn_))
-            return "no X display (run it under xvfb-run)";
-        const auto *damage = xcb_get_extension_data(conn_, &xcb_damage_id);
-        const auto *xtest = xcb_get_extension_data(conn_, &xcb_test_id);
-        if (!damage || !damage->present || !xtest || !xtest->present)
-            return "the X server lacks DAMAGE or XTEST";
-        damageEvent_ = damage->first_event + XCB_DAMAGE_NOTIFY;
-        free(xcb_damage_query_version_reply(
-            conn_,
-            xcb_damage_query_version(conn_, XCB_DAMAGE_MAJOR_VERSION, XCB_DAMAGE_MINOR_VERSION),
-            nullptr));
+        if (auto why = requireDamageAndXTest(conn_, damageEvent_))
+            return why;
         const xcb_screen_t *screen = xcb_setup_roots_iterator(xcb_get_setup(conn_)).data;
         root_ = screen->root;
         const uint32_t mask = XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY;
@@ -156,7 +147,7 @@ private:
         while (xcb_generic_event_t *event = xcb_poll_for_event(conn_))
             free(event);
     }
-    void sync() { free(xcb_get_input_focus_reply(conn_, xcb_get_input_focus(conn_), nullptr)); }
+    void sync() { roundTrip(conn_); }
 
     xcb_connection_t *conn_;
     xcb_window_t root_ = XCB_NONE;

@@ -5,6 +5,8 @@
 // too, so a benchmark can say how much of the window one key made the program draw again, and
 // when it drew the last of it.
 // Needs xcb, xcb-damage and xcb-xtest.
+#include "shared/XDamageSetup.h"
+
 #include <algorithm>
 #include <chrono>
 #include <cstdint>
@@ -53,17 +55,8 @@ public:
 
     // The reason the probe cannot work: no display, no DAMAGE or XTEST, no key for `keysym`.
     std::optional<std::string> setUp(xcb_keysym_t keysym = 0x61 /* XK_a */) {
-        if (xcb_connection_has_error(conn_))
-            return "no X display";
-        const xcb_query_extension_reply_t *damage = xcb_get_extension_data(conn_, &xcb_damage_id);
-        const xcb_query_extension_reply_t *xtest = xcb_get_extension_data(conn_, &xcb_test_id);
-        if (!damage || !damage->present || !xtest || !xtest->present)
-            return "the X server lacks DAMAGE or XTEST";
-        damageEvent_ = damage->first_event + XCB_DAMAGE_NOTIFY;
-        free(xcb_damage_query_version_reply(
-            conn_,
-            xcb_damage_query_version(conn_, XCB_DAMAGE_MAJOR_VERSION, XCB_DAMAGE_MINOR_VERSION),
-            nullptr));
+        if (auto why = requireDamageAndXTest(conn_, damageEvent_))
+            return why;
         key_ = keycodeFor(keysym);
         if (!key_)
             return "no keycode for the key";
@@ -185,7 +178,7 @@ private:
             free(event);
     }
 
-    void sync() { free(xcb_get_input_focus_reply(conn_, xcb_get_input_focus(conn_), nullptr)); }
+    void sync() { roundTrip(conn_); }
 
     xcb_connection_t *conn_;
     xcb_window_t window_ = XCB_NONE;

@@ -6,6 +6,8 @@
 // ratios. Run: build-bench/bench/terminal-reflow/terminal_reflow_bench
 #include "terminal/buffer/Buffer.h"
 
+#include "shared/Percentile.h"
+
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -27,6 +29,7 @@
 extern char **environ;
 
 using namespace pictavo::term;
+using pictavo::bench::nearestRankQuantile;
 
 namespace {
 
@@ -216,13 +219,6 @@ void BM_TmuxResizeRoundTrip(benchmark::State &state) {
         state.SetIterationTime(pane.roundTrip());
 }
 
-double quantile(std::vector<double> v, double q) {
-    if (v.empty())
-        return 0;
-    std::sort(v.begin(), v.end());
-    return v[std::min(v.size() - 1, std::size_t(q * double(v.size() - 1) + 0.5))];
-}
-
 // Ours and tmux turn about: each iteration is one round of our round trip and tmux's. Counters:
 // the medians in ms, and the median of the per-round ratios (ours / tmux) with its quartiles.
 void BM_ReflowBesideTmux(benchmark::State &state) {
@@ -259,16 +255,16 @@ void BM_ReflowBesideTmux(benchmark::State &state) {
             cpuRatios.push_back(mineCpu / theirsCpu);
     }
     // Processor time: ours on this thread, tmux's server process.
-    state.counters["ours_cpu_ms"] = quantile(oursCpu, 0.5);
-    state.counters["tmux_cpu_ms"] = quantile(peerCpu, 0.5);
-    state.counters["cpu_ratio"] = quantile(cpuRatios, 0.5);
-    state.counters["cpu_ratio_q1"] = quantile(cpuRatios, 0.25);
-    state.counters["cpu_ratio_q3"] = quantile(cpuRatios, 0.75);
-    state.counters["ours_ms"] = quantile(ours, 0.5);
-    state.counters["tmux_ms"] = quantile(peer, 0.5);
-    state.counters["ratio"] = quantile(ratios, 0.5);
-    state.counters["ratio_q1"] = quantile(ratios, 0.25);
-    state.counters["ratio_q3"] = quantile(ratios, 0.75);
+    state.counters["ours_cpu_ms"] = nearestRankQuantile(oursCpu, 0.5);
+    state.counters["tmux_cpu_ms"] = nearestRankQuantile(peerCpu, 0.5);
+    state.counters["cpu_ratio"] = nearestRankQuantile(cpuRatios, 0.5);
+    state.counters["cpu_ratio_q1"] = nearestRankQuantile(cpuRatios, 0.25);
+    state.counters["cpu_ratio_q3"] = nearestRankQuantile(cpuRatios, 0.75);
+    state.counters["ours_ms"] = nearestRankQuantile(ours, 0.5);
+    state.counters["tmux_ms"] = nearestRankQuantile(peer, 0.5);
+    state.counters["ratio"] = nearestRankQuantile(ratios, 0.5);
+    state.counters["ratio_q1"] = nearestRankQuantile(ratios, 0.25);
+    state.counters["ratio_q3"] = nearestRankQuantile(ratios, 0.75);
     state.counters["lines"] = pane.lines;
 }
 

@@ -10,6 +10,7 @@
 #include "terminal/selection/SearchService.h"
 
 #include "shared/ChildProgram.h"
+#include "shared/Percentile.h"
 
 #include <benchmark/benchmark.h>
 
@@ -27,6 +28,7 @@
 #include <unistd.h>
 
 using namespace pictavo::term;
+using pictavo::bench::nearestRankQuantile;
 
 namespace {
 
@@ -189,13 +191,6 @@ template <typename F> double timedMs(F &&f) {
         .count();
 }
 
-double quantile(std::vector<double> v, double q) {
-    if (v.empty())
-        return 0;
-    std::sort(v.begin(), v.end());
-    return v[std::min(v.size() - 1, std::size_t(q * double(v.size() - 1) + 0.5))];
-}
-
 // Each iteration is one round: grep on the rare term, our very first search (`first`), a search
 // with the cache expired (`cold`), find next again (`warm`), grep on the common word, and
 // `findAll` of it on a warm cache. Counters: medians in ms, and per figure the median of the
@@ -238,12 +233,12 @@ void BM_SearchBesideGrep(benchmark::State &state) {
     }
     auto put = [&](const std::string &name, const std::vector<double> &ms,
                    const std::vector<double> &ratio) {
-        state.counters[name + "_ms"] = quantile(ms, 0.5);
+        state.counters[name + "_ms"] = nearestRankQuantile(ms, 0.5);
         if (ratio.empty())
             return;
-        state.counters[name + "_ratio"] = quantile(ratio, 0.5);
-        state.counters[name + "_q1"] = quantile(ratio, 0.25);
-        state.counters[name + "_q3"] = quantile(ratio, 0.75);
+        state.counters[name + "_ratio"] = nearestRankQuantile(ratio, 0.5);
+        state.counters[name + "_q1"] = nearestRankQuantile(ratio, 0.25);
+        state.counters[name + "_q3"] = nearestRankQuantile(ratio, 0.75);
     };
     put("grep_rare", grepRare, {});
     put("grep_common", grepCommon, {});
