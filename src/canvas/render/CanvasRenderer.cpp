@@ -1,3 +1,7 @@
+// The renderer's passes: the composite over the backdrop and the card, the veil of spotlights,
+// the background fill, and the walk over the annotations that draws each in order (its knockout
+// groups and bodies in CanvasRendererKnockout.cpp and CanvasRendererBodies.cpp).
+
 #include "canvas/render/CanvasRenderer.h"
 
 #include "canvas/card/CardBody.h"

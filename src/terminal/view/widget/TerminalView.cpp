@@ -1,3 +1,8 @@
+// The terminal view put together: its process binding, viewport, selection and search wired to
+// the widget; fonts and cell size, the scroll bar, repaints of the rows that changed, the caret,
+// focus and visibility, and the progress bar. What the view does with keys, the pointer, the GPU
+// and the clipboard lives in the TerminalView*.cpp files beside it.
+
 #include "terminal/view/widget/TerminalView.h"
 
 #include "terminal/view/gpu/CursorBlinkTimer.h"
