@@ -1,5 +1,6 @@
 #pragma once
 
+#include "terminal/selection/SearchLineCache.h"
 #include "terminal/selection/SearchOptions.h"
 #include "terminal/selection/SearchResult.h"
 
@@ -13,7 +14,6 @@
 
 namespace pictavo::term {
 
-class SearchLineCache;
 class Terminal;
 
 // Finds a term in the terminal's current buffer, scrollback included, one logical line at a
@@ -83,13 +83,13 @@ private:
     };
 
     Compiled &compile(const std::string &term, const SearchOptions &options);
-    // In the logical line `text` that begins on `row`, its rows starting at `offsets`.
-    std::optional<Match> findPlain(const Compiled &compiled, std::u16string_view text,
-                                   std::span<const std::int64_t> offsets, std::int64_t row,
-                                   std::int64_t from, bool reverse, bool wholeWord);
+    // In the logical line `entry` that begins on `row`.
+    std::optional<Match> findPlain(const Compiled &compiled, const SearchLineCache::Entry &entry,
+                                   std::int64_t row, std::int64_t from, bool reverse,
+                                   bool wholeWord);
     std::optional<Match> findRegex(Compiled &compiled, std::u16string_view line, std::int64_t from,
                                    bool reverse, bool wholeWord);
-    SearchResult toResult(std::int64_t row, std::span<const std::int64_t> lineOffsets, Match match,
+    SearchResult toResult(std::int64_t row, const SearchLineCache::Entry &entry, Match match,
                           std::string term);
     std::optional<SearchResult> scanForward(const std::string &term, SearchPosition from,
                                             std::int64_t lastRow,

@@ -66,10 +66,12 @@ std::vector<SearchResult> SearchService::findAll(const std::string &term,
         // Line by line, each from the end of its last match: a match's end is a cell edge, where
         // a search from the cell after it starts too.
         auto &lines = terminal.activeBuffer().lines();
-        for (std::int64_t row = 0; row < lines.count() && std::int64_t(all.size()) < limit; ++row)
-            if (!lines[row].isWrapped())
-                engine.findAllPlainInLine(term, row, options, limit - std::int64_t(all.size()),
-                                          all);
+        for (std::int64_t row = 0; row < lines.count() && std::int64_t(all.size()) < limit; ++row) {
+            if (lines[row].isWrapped())
+                continue;
+            lineCache.fillAhead(row, 1);
+            engine.findAllPlainInLine(term, row, options, limit - std::int64_t(all.size()), all);
+        }
         return all;
     }
     auto current = engine.find(term, 0, 0, options);
