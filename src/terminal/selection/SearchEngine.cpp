@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <span>
+#include <thread>
 
 #ifdef __SSE2__
 #include <emmintrin.h>
@@ -367,19 +368,60 @@ SearchEngine::findInLine(const std::string &term, SearchPosition &searchPosition
     return toResult(r, entry, *match, std::move(found));
 }
 
-void SearchEngine::findAllPlainInLine(const std::string &term, std::int64_t row,
+void SearchEngine::findAllPlainInLine(const Compiled &compiled, std::int64_t row,
+                                      const SearchLineCache::Entry &entry,
                                       const SearchOptions &options, std::int64_t limit,
                                       std::vector<SearchResult> &out) {
-    const SearchLineCache::Entry &entry = lineCache.line(row);
-    const Compiled &compiled = compile(term, options);
     std::int64_t from = 0;
     for (; limit > 0; --limit) {
         const auto match = findPlain(compiled, entry, row, from, false, options.wholeWord);
         if (!match)
             return;
-        out.push_back(toResult(row, entry, *match, term));
+        out.push_back(toResult(row, entry, *match, compiled.term));
         from = match->start + std::max<std::int64_t>(match->length, 1);
     }
+}
+
+std::vector<SearchResult> SearchEngine::findAllPlain(const std::string &term,
+                                                     const SearchOptions &options,
+                                                     std::int64_t first, std::int64_t end,
+                                                     std::int64_t limit) {
+    std::vector<SearchResult> all;
+    if (limit <= 0 || end <= first)
+        return all;
+    const Compiled &compiled = compile(term, options);
+    // Each part of the rows on a thread of its own, each keeping at most `limit` matches of the
+    // lines that begin in it; the parts' matches joined in order.
+    const auto parts = std::size_t(end - first >= 2 * SearchLineCache::fillRowsPerThread
+                                       ? std::max(1u, std::min(SearchLineCache::maxFillThreads,
+                                                               std::thread::hardware_concurrency()))
+                                       : 1u);
+    lineCache.prepareWorkers(first, end, unsigned(parts));
+    std::vector<std::vector<SearchResult>> found(parts);
+    auto &lines = terminal.activeBuffer().lines();
+    auto work = [&](std::size_t part) {
+        const std::int64_t from = first + (end - first) * std::int64_t(part) / std::int64_t(parts);
+        const std::int64_t to =
+            first + (end - first) * std::int64_t(part + 1) / std::int64_t(parts);
+        std::vector<SearchResult> &out = found[part];
+        for (std::int64_t row = from; row < to && std::int64_t(out.size()) < limit; ++row)
+            if (!lines[row].isWrapped())
+                findAllPlainInLine(compiled, row, lineCache.lineOnWorker(row, unsigned(part)),
+                                   options, limit - std::int64_t(out.size()), out);
+    };
+    std::vector<std::thread> workers;
+    for (std::size_t part = 1; part < parts; ++part)
+        workers.emplace_back(work, part);
+    work(0);
+    for (std::thread &t : workers)
+        t.join();
+    all = std::move(found[0]);
+    for (std::size_t part = 1; part < parts && std::int64_t(all.size()) < limit; ++part)
+        all.insert(all.end(), found[part].begin(),
+                   found[part].begin() +
+                       std::ptrdiff_t(std::min<std::int64_t>(std::int64_t(found[part].size()),
+                                                             limit - std::int64_t(all.size()))));
+    return all;
 }
 
 std::optional<SearchResult> SearchEngine::scanForward(const std::string &term, SearchPosition from,

@@ -112,7 +112,7 @@ void SearchLineCache::initLinesCache() {
     const double now = clock_();
     const Buffer &buffer = terminal.activeBuffer();
     const auto count = static_cast<std::size_t>(buffer.lines().count());
-    const bool fresh = linesCache_ && replaced_ <= count &&
+    const bool fresh = linesCache_ && replaced_.load() <= count &&
                        now - lastAccessTimestamp_ < maxAgeSeconds && linesCache_->size() == count &&
                        bufferIdentity_ == &buffer && buffer.linesTop >= linesTop_;
     if (!fresh) {
@@ -252,7 +252,7 @@ const SearchLineCache::Entry &SearchLineCache::line(std::int64_t row) {
         Entry *&slot = (*linesCache_)[std::size_t(row)];
         if (!slot || !isCurrent(*slot, row)) {
             prefetchAhead(row);
-            replaced_ += slot ? 1 : 0;
+            replaced_.fetch_add(slot ? 1 : 0, std::memory_order_relaxed);
             slot = &newEntry();
             translateInto(*slot, row, true);
         }
@@ -336,6 +336,41 @@ void SearchLineCache::translateRows(Entry &entry, std::int64_t lineIndex, std::i
     entry.plainCells = plain;
 }
 
+void SearchLineCache::prepareWorkers(std::int64_t first, std::int64_t end, unsigned workers) {
+    auto &lines = terminal.activeBuffer().lines();
+    end = std::min(end, lines.count());
+    // A logical line begun in the span may run on past it.
+    while (end < lines.count() && lines.hasLine(end) && lines[end].isWrapped())
+        ++end;
+    for (std::int64_t r = std::max<std::int64_t>(first, 0); r < end; ++r)
+        if (!lines.hasLine(r))
+            lines.line(r);
+    if (end < lines.count() && !lines.hasLine(end))
+        lines.line(end); // read to tell whether the last line goes on
+    while (workerArenas_.size() < workers) {
+        auto arena = std::make_unique<WorkerArena>();
+        arena->arena = std::make_unique<std::pmr::monotonic_buffer_resource>(&arena->blocks);
+        workerArenas_.push_back(std::move(arena));
+    }
+}
+
+const SearchLineCache::Entry &SearchLineCache::lineOnWorker(std::int64_t row, unsigned worker) {
+    Entry *&slot = (*linesCache_)[std::size_t(row)];
+    if (slot && isCurrent(*slot, row))
+        return *slot;
+    if (slot)
+        replaced_.fetch_add(1, std::memory_order_relaxed);
+    std::pmr::memory_resource *memory = workerArenas_[worker]->arena.get();
+    std::pmr::polymorphic_allocator<Entry> allocator(memory);
+    Entry *entry = new (allocator.allocate(1)) Entry(memory);
+    auto &lines = terminal.activeBuffer().lines();
+    translateRows(
+        *entry, row, lines.count(), [&](std::int64_t r) -> const BufferLine & { return lines[r]; },
+        true);
+    slot = entry;
+    return *entry;
+}
+
 void SearchLineCache::fillAhead(std::int64_t row, int step) {
     if (!linesCache_ || row < 0 || std::size_t(row) >= linesCache_->size() ||
         (*linesCache_)[std::size_t(row)] || (row >= fillFirst_ && row <= fillLast_))
@@ -367,11 +402,7 @@ void SearchLineCache::fillAhead(std::int64_t row, int step) {
             todo.push_back(r);
     if (std::int64_t(todo.size()) < fillRowsPerThread)
         return; // too few to be worth the threads: read one by one as the search comes
-    while (workerArenas_.size() < threads) {
-        auto arena = std::make_unique<WorkerArena>();
-        arena->arena = std::make_unique<std::pmr::monotonic_buffer_resource>(&arena->blocks);
-        workerArenas_.push_back(std::move(arena));
-    }
+    prepareWorkers(first, first, threads);
     auto rowAt = [&](std::int64_t r) -> const BufferLine & {
         return *rows[std::size_t(r - first)];
     };

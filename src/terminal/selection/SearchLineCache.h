@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -60,6 +61,13 @@ public:
     // cells, and one thread reads them at a fraction of what the memory gives.
     void fillAhead(std::int64_t row, int step);
     static constexpr unsigned maxFillThreads = 4;
+    // Before workers read the rows from `first` to `end` (and the rows that continue the last
+    // of them): makes every line there not made yet, and the arenas of `workers` workers.
+    void prepareWorkers(std::int64_t first, std::int64_t end, unsigned workers);
+    // On worker `worker`, the logical line that begins on `row` (within a prepared span), from
+    // the cache when current, else read into the worker's arena. Workers read rows of lines
+    // begun on theirs only.
+    const Entry &lineOnWorker(std::int64_t row, unsigned worker);
     static constexpr std::int64_t fillRowsPerThread = 4096;
     // Empties the cache and its timestamp.
     void reset();
@@ -139,7 +147,7 @@ private:
     std::int64_t fillFirst_ = 0;
     std::int64_t fillLast_ = -1;
     std::optional<std::vector<Entry *>> linesCache_;
-    std::size_t replaced_ = 0;
+    std::atomic<std::size_t> replaced_ = 0;
     double lastAccessTimestamp_ = 0;
     std::int64_t lastTranslated_ = 0;
     std::int64_t linesTop_ = 0;
