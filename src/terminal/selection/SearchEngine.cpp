@@ -3,6 +3,7 @@
 #include "terminal/buffer/Buffer.h"
 #include "terminal/core/Terminal.h"
 #include "terminal/selection/CaseFold.h"
+#include "terminal/selection/ParallelParts.h"
 #include "terminal/selection/SearchLineCache.h"
 
 #include <unicode/regex.h>
@@ -409,12 +410,7 @@ std::vector<SearchResult> SearchEngine::findAllPlain(const std::string &term,
                 findAllPlainInLine(compiled, row, lineCache.lineOnWorker(row, unsigned(part)),
                                    options, limit - std::int64_t(out.size()), out);
     };
-    std::vector<std::thread> workers;
-    for (std::size_t part = 1; part < parts; ++part)
-        workers.emplace_back(work, part);
-    work(0);
-    for (std::thread &t : workers)
-        t.join();
+    runParts(parts, work);
     all = std::move(found[0]);
     for (std::size_t part = 1; part < parts && std::int64_t(all.size()) < limit; ++part)
         all.insert(all.end(), found[part].begin(),

@@ -2,6 +2,7 @@
 
 #include "terminal/buffer/Buffer.h"
 #include "terminal/core/Terminal.h"
+#include "terminal/selection/ParallelParts.h"
 
 #include <unicode/utf16.h>
 
@@ -418,13 +419,7 @@ void SearchLineCache::fillAhead(std::int64_t row, int step) {
             slots[std::size_t(todo[k])] = entry;
         }
     };
-    std::vector<std::thread> workers;
-    workers.reserve(threads - 1);
-    for (unsigned part = 1; part < threads; ++part)
-        workers.emplace_back(work, part);
-    work(0);
-    for (std::thread &t : workers)
-        t.join();
+    runParts(threads, [&](std::size_t part) { work(unsigned(part)); });
 }
 
 std::int64_t SearchLineCache::columnAtOffset(std::int64_t row, std::int64_t offset, bool ceil) {
