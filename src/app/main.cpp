@@ -50,6 +50,7 @@
 #include <csignal>
 #include <cstdio>
 #include <filesystem>
+#include <malloc.h>
 #include <memory>
 #include <system_error>
 
@@ -242,6 +243,10 @@ int main(int argc, char **argv) {
     if (files.isEmpty()) {
         // A start in the tray: nothing to show first, every step runs now.
         runSteps(Phase::all);
+        // Start-up's passing allocations (settings, strings, icons, the workers' reads, the HUD
+        // built two seconds in) are freed then, but the allocator keeps their pages: a program
+        // that idles in the tray gives them back once its start has settled.
+        QTimer::singleShot(std::chrono::seconds(3), &app, [] { malloc_trim(0); });
         // Without a file to show, start-up ends at the event loop's first turn.
         if (timing.enabled())
             QTimer::singleShot(0, &app, [&timing, reportTiming] {

@@ -378,6 +378,45 @@ TEST(FramingInspector, ChipsAndTheirDots) {
     EXPECT_EQ(f.in->layout().presetSummary, QStringLiteral("Soft"));
 }
 
+// The colour rows are made after the window's first frame: the colour chip holds their place in
+// the grid from the first show, so the grid keeps its rows and the sections below it stay put.
+TEST(FramingInspector, TheColourChipHoldsItsPlaceUntilTheColourRowsExist) {
+    FramingFixture f(false);
+    QPointer<QWidget> colourRows;
+    f.in->hooks().colorSection = [&]() -> QWidget * { return colourRows; };
+    QWidget window;
+    auto *layout = new QVBoxLayout(&window);
+    layout->addWidget(f.in->build());
+    layout->addStretch(1);
+    window.resize(296, 1400);
+    f.in->refreshPanel();
+    window.show();
+    QApplication::processEvents();
+    IV2ChipGrid *grid = f.in->panel()->chipGrid();
+    ASSERT_NE(grid, nullptr);
+    const std::size_t chips = grid->chips().size();
+    const int gridHeight = grid->height();
+    const QPoint belowGrid = grid->geometry().bottomLeft();
+    EXPECT_EQ(chips, 10u) << "the colour chip shows before its rows exist";
+
+    auto *rows = new QWidget;
+    rows->setMinimumHeight(120);
+    colourRows = rows;
+    f.in->refreshPanel();
+    QApplication::processEvents();
+    EXPECT_EQ(grid->chips().size(), chips);
+    EXPECT_EQ(grid->height(), gridHeight);
+    EXPECT_EQ(grid->geometry().bottomLeft(), belowGrid);
+    ASSERT_TRUE(f.in->panel()->selectChip(QStringLiteral("coloradj")));
+    QApplication::processEvents();
+    EXPECT_TRUE(rows->isVisibleTo(&window)) << "the chip opens the colour rows once they exist";
+
+    // Without any colour section the chip is not offered.
+    FramingFixture bare;
+    bare.in->refreshPanel();
+    EXPECT_EQ(bare.in->panel()->chipGrid()->chips().size(), 9u);
+}
+
 TEST(FramingInspector, ShadowMenusSwitchAndDistance) {
     FramingFixture f;
     QMenu *contour = f.in->shadowMenu("fgShadowContourPill");

@@ -31,6 +31,9 @@ FramingInspector::FramingInspector(Hooks hooks, EditorState &state, Defaults &de
 
 FramingInspector::~FramingInspector() {
     panel_.reset();
+    // The colour chip's stand-in is nobody's child unless a card still holds it.
+    if (colorHolder_ && !colorHolder_->parentWidget())
+        delete colorHolder_.data();
     for (std::uint64_t token : observers_)
         NotificationCenter::shared().removeObserver(token);
     if (meshPicker_)
@@ -284,7 +287,7 @@ QWidget *FramingInspector::build() {
 }
 
 QWidget *FramingInspector::laterColumn(std::string_view name, int spacing,
-                                      void (FramingInspector::*build)()) {
+                                       void (FramingInspector::*build)()) {
     QWidget *column = rows_.add(name, InspectorRows::fullColumn({}, spacing));
     pending_.push_back({column, [this, build] { (this->*build)(); }});
     return column;
@@ -446,6 +449,8 @@ IV2Layout FramingInspector::layout() {
         IV2Group color = group("coloradj", "色補正", "slider.horizontal.3", {}, {});
         if (QWidget *section = hooks_.colorSection ? hooks_.colorSection() : nullptr)
             color.rows.push_back(section);
+        else if (QWidget *holder = colorPlaceHolder())
+            color.rows.push_back(holder);
         const bool videoTrack = baseHidden.has_value();
         color.dot = dot([videoTrack](const CanvasFraming &f) {
             return !videoTrack && !f.imageColor.isNeutral();
@@ -453,6 +458,17 @@ IV2Layout FramingInspector::layout() {
         l.chipGroups.push_back(std::move(color));
     }
     return l;
+}
+
+QWidget *FramingInspector::colorPlaceHolder() {
+    // The colour rows are the annotation inspector's, made after the window's first frame: the
+    // chip stands in the grid from the first show, so that its arrival does not add a row of
+    // chips and move every section below the grid.
+    if (!hooks_.colorSection)
+        return nullptr;
+    if (!colorHolder_)
+        colorHolder_ = InspectorRows::fullColumn({}, 0);
+    return colorHolder_;
 }
 
 nlohmann::ordered_json FramingInspectorDump::json(const FramingInspector &inspector) {

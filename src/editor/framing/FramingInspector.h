@@ -246,6 +246,8 @@ private:
     // and hands to columnRows.
     QWidget *laterColumn(std::string_view name, int spacing, void (FramingInspector::*build)());
     void columnRows(std::string_view name, const std::vector<QWidget *> &views);
+    // What the colour chip holds until the colour rows exist; none without a colour section.
+    QWidget *colorPlaceHolder();
     // Work that makes rows of no container (a popover's contents), at first need.
     void later(std::function<void()> fill);
     // Fills the containers among `rows` that still wait.
@@ -312,6 +314,7 @@ private:
     };
     std::vector<Pending> pending_;
     bool held_ = false;
+    QPointer<QWidget> colorHolder_;
     // The picture grids were asked for again before the background's chooser existed.
     bool frameGridsWanted_ = false;
     Hooks hooks_;

@@ -3,6 +3,7 @@
 #include "terminal/buffer/Buffer.h"
 #include "terminal/core/Terminal.h"
 #include "terminal/selection/CaseFold.h"
+#include "terminal/selection/ParallelParts.h"
 #include "terminal/selection/SearchLineCache.h"
 
 #include <unicode/regex.h>
@@ -10,6 +11,7 @@
 
 #include <algorithm>
 #include <span>
+#include <thread>
 
 #ifdef __SSE2__
 #include <emmintrin.h>
@@ -264,17 +266,18 @@ std::optional<SearchEngine::Match> SearchEngine::findRegex(Compiled &compiled,
 }
 
 std::optional<SearchEngine::Match> SearchEngine::findPlain(const Compiled &compiled,
-                                                           std::u16string_view text,
-                                                           std::span<const std::int64_t> offsets,
+                                                           const SearchLineCache::Entry &entry,
                                                            std::int64_t row, std::int64_t from,
                                                            bool reverse, bool wholeWord) {
+    const std::u16string_view text(entry.lineAsString);
+    const std::span<const std::int64_t> offsets(entry.lineOffsets);
     const std::u16string_view needle(compiled.needle);
     const bool folding = !compiled.options.caseSensitive;
     const std::size_t length = needle.size();
     if (length == 0 || text.size() < length)
         return std::nullopt;
     auto onCellEdge = [&](std::size_t offset) {
-        if (startsCell(text, std::int64_t(offset)))
+        if (entry.plainCells || startsCell(text, std::int64_t(offset)))
             return true;
         const std::size_t k = rowOfOffset(offsets, std::int64_t(offset));
         return lineCache.isCellBoundary(row + std::int64_t(k), std::int64_t(offset) - offsets[k]);
@@ -310,16 +313,22 @@ std::optional<SearchEngine::Match> SearchEngine::findPlain(const Compiled &compi
     return std::nullopt;
 }
 
-SearchResult SearchEngine::toResult(std::int64_t row, std::span<const std::int64_t> offsets,
+SearchResult SearchEngine::toResult(std::int64_t row, const SearchLineCache::Entry &entry,
                                     Match match, std::string term) {
+    const std::span<const std::int64_t> offsets(entry.lineOffsets);
     const std::size_t f = rowOfOffset(offsets, match.start);
     const std::int64_t endOffset = match.start + match.length;
     // An end exactly where a continued row ends is column 0 of the next row.
     const std::size_t e = std::max(f, rowOfOffset(offsets, endOffset));
+    // Rows of one unit per cell need no walk over their cells.
     const std::int64_t startCol =
-        lineCache.columnAtOffset(row + std::int64_t(f), match.start - offsets[f], false);
+        entry.plainCells
+            ? match.start - offsets[f]
+            : lineCache.columnAtOffset(row + std::int64_t(f), match.start - offsets[f], false);
     const std::int64_t endCol =
-        lineCache.columnAtOffset(row + std::int64_t(e), endOffset - offsets[e], true);
+        entry.plainCells
+            ? endOffset - offsets[e]
+            : lineCache.columnAtOffset(row + std::int64_t(e), endOffset - offsets[e], true);
     return {std::move(term), startCol, row + std::int64_t(f),
             endCol - startCol + std::int64_t(e - f) * terminal.cols()};
 }
@@ -353,28 +362,62 @@ SearchEngine::findInLine(const std::string &term, SearchPosition &searchPosition
             found = toUtf8(std::u16string_view(entry.lineAsString)
                                .substr(std::size_t(match->start), std::size_t(match->length)));
     } else {
-        match = findPlain(compile(term, options), entry.lineAsString, entry.lineOffsets, r, p,
-                          isReverseSearch, options.wholeWord);
+        match = findPlain(compile(term, options), entry, r, p, isReverseSearch, options.wholeWord);
     }
     if (!match)
         return std::nullopt;
-    return toResult(r, entry.lineOffsets, *match, std::move(found));
+    return toResult(r, entry, *match, std::move(found));
 }
 
-void SearchEngine::findAllPlainInLine(const std::string &term, std::int64_t row,
+void SearchEngine::findAllPlainInLine(const Compiled &compiled, std::int64_t row,
+                                      const SearchLineCache::Entry &entry,
                                       const SearchOptions &options, std::int64_t limit,
                                       std::vector<SearchResult> &out) {
-    const SearchLineCache::Entry &entry = lineCache.line(row);
-    const Compiled &compiled = compile(term, options);
     std::int64_t from = 0;
     for (; limit > 0; --limit) {
-        const auto match = findPlain(compiled, entry.lineAsString, entry.lineOffsets, row, from,
-                                     false, options.wholeWord);
+        const auto match = findPlain(compiled, entry, row, from, false, options.wholeWord);
         if (!match)
             return;
-        out.push_back(toResult(row, entry.lineOffsets, *match, term));
+        out.push_back(toResult(row, entry, *match, compiled.term));
         from = match->start + std::max<std::int64_t>(match->length, 1);
     }
+}
+
+std::vector<SearchResult> SearchEngine::findAllPlain(const std::string &term,
+                                                     const SearchOptions &options,
+                                                     std::int64_t first, std::int64_t end,
+                                                     std::int64_t limit) {
+    std::vector<SearchResult> all;
+    if (limit <= 0 || end <= first)
+        return all;
+    const Compiled &compiled = compile(term, options);
+    // Each part of the rows on a thread of its own, each keeping at most `limit` matches of the
+    // lines that begin in it; the parts' matches joined in order.
+    const auto parts = std::size_t(end - first >= 2 * SearchLineCache::fillRowsPerThread
+                                       ? std::max(1u, std::min(SearchLineCache::maxFillThreads,
+                                                               std::thread::hardware_concurrency()))
+                                       : 1u);
+    lineCache.prepareWorkers(first, end, unsigned(parts));
+    std::vector<std::vector<SearchResult>> found(parts);
+    auto &lines = terminal.activeBuffer().lines();
+    auto work = [&](std::size_t part) {
+        const std::int64_t from = first + (end - first) * std::int64_t(part) / std::int64_t(parts);
+        const std::int64_t to =
+            first + (end - first) * std::int64_t(part + 1) / std::int64_t(parts);
+        std::vector<SearchResult> &out = found[part];
+        for (std::int64_t row = from; row < to && std::int64_t(out.size()) < limit; ++row)
+            if (!lines[row].isWrapped())
+                findAllPlainInLine(compiled, row, lineCache.lineOnWorker(row, unsigned(part)),
+                                   options, limit - std::int64_t(out.size()), out);
+    };
+    runParts(parts, work);
+    all = std::move(found[0]);
+    for (std::size_t part = 1; part < parts && std::int64_t(all.size()) < limit; ++part)
+        all.insert(all.end(), found[part].begin(),
+                   found[part].begin() +
+                       std::ptrdiff_t(std::min<std::int64_t>(std::int64_t(found[part].size()),
+                                                             limit - std::int64_t(all.size()))));
+    return all;
 }
 
 std::optional<SearchResult> SearchEngine::scanForward(const std::string &term, SearchPosition from,
@@ -388,6 +431,7 @@ std::optional<SearchResult> SearchEngine::scanForward(const std::string &term, S
         // A continuation row was searched with the row its logical line begins on.
         if (lines[row].isWrapped())
             continue;
+        lineCache.fillAhead(row, 1);
         SearchPosition at{0, row};
         if (auto result = findInLine(term, at, options, false))
             return result;
@@ -453,12 +497,14 @@ SearchEngine::findPreviousWithSelection(const std::string &term,
     position.startCol = std::max(position.startCol, terminal.cols());
     const std::int64_t from = position.startRow;
     for (std::int64_t row = from - 1; row >= 0; --row) {
+        lineCache.fillAhead(row, -1);
         position.startRow = row;
         if (auto result = findInLine(term, position, searchOptions, true))
             return result;
     }
     // Wrap around, also when the search began on the last row: a match there is found again.
     for (std::int64_t row = last; row >= from && row >= 0; --row) {
+        lineCache.fillAhead(row, -1);
         position.startRow = row;
         if (auto result = findInLine(term, position, searchOptions, true))
             return result;

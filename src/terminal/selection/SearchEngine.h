@@ -1,5 +1,6 @@
 #pragma once
 
+#include "terminal/selection/SearchLineCache.h"
 #include "terminal/selection/SearchOptions.h"
 #include "terminal/selection/SearchResult.h"
 
@@ -13,7 +14,6 @@
 
 namespace pictavo::term {
 
-class SearchLineCache;
 class Terminal;
 
 // Finds a term in the terminal's current buffer, scrollback included, one logical line at a
@@ -59,11 +59,13 @@ public:
                               const std::optional<std::string> &cachedSearchTerm,
                               const std::optional<SearchSelection> &previousSelection);
 
-    // The matches of a plain (not regular-expression) term in the logical line that begins on
-    // `row`, in order and without overlaps, at most `limit`, appended to `out`: what repeated
-    // `find` calls from each match's end give, without finding the line and the column again.
-    void findAllPlainInLine(const std::string &term, std::int64_t row, const SearchOptions &options,
-                            std::int64_t limit, std::vector<SearchResult> &out);
+    // The matches of a plain (not regular-expression) term in the logical lines that begin on
+    // the rows from `first` to before `end`, in order and without overlaps, at most `limit`:
+    // what repeated `find` calls from each match's end give, without finding the line and the
+    // column again. Many rows are searched on several threads.
+    std::vector<SearchResult> findAllPlain(const std::string &term, const SearchOptions &options,
+                                           std::int64_t first, std::int64_t end,
+                                           std::int64_t limit);
     // One logical line; a backward search from a continuation row widens the position and lets
     // the caller move up.
     std::optional<SearchResult> findInLine(const std::string &term, SearchPosition &searchPosition,
@@ -83,13 +85,18 @@ private:
     };
 
     Compiled &compile(const std::string &term, const SearchOptions &options);
-    // In the logical line `text` that begins on `row`, its rows starting at `offsets`.
-    std::optional<Match> findPlain(const Compiled &compiled, std::u16string_view text,
-                                   std::span<const std::int64_t> offsets, std::int64_t row,
-                                   std::int64_t from, bool reverse, bool wholeWord);
+    // The matches in one logical line, appended to `out`; reads nothing but the line and the
+    // buffer's rows, so that lines may be searched side by side.
+    void findAllPlainInLine(const Compiled &compiled, std::int64_t row,
+                            const SearchLineCache::Entry &entry, const SearchOptions &options,
+                            std::int64_t limit, std::vector<SearchResult> &out);
+    // In the logical line `entry` that begins on `row`.
+    std::optional<Match> findPlain(const Compiled &compiled, const SearchLineCache::Entry &entry,
+                                   std::int64_t row, std::int64_t from, bool reverse,
+                                   bool wholeWord);
     std::optional<Match> findRegex(Compiled &compiled, std::u16string_view line, std::int64_t from,
                                    bool reverse, bool wholeWord);
-    SearchResult toResult(std::int64_t row, std::span<const std::int64_t> lineOffsets, Match match,
+    SearchResult toResult(std::int64_t row, const SearchLineCache::Entry &entry, Match match,
                           std::string term);
     std::optional<SearchResult> scanForward(const std::string &term, SearchPosition from,
                                             std::int64_t lastRow,

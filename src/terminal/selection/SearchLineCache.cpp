@@ -2,6 +2,7 @@
 
 #include "terminal/buffer/Buffer.h"
 #include "terminal/core/Terminal.h"
+#include "terminal/selection/ParallelParts.h"
 
 #include <unicode/utf16.h>
 
@@ -11,6 +12,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <new>
+#include <thread>
 
 namespace pictavo::term {
 
@@ -56,18 +58,23 @@ void appendCellText(const Terminal &terminal, std::pmr::u16string &out, std::int
 }
 
 // The common row: every read cell a scalar of the basic plane (or empty), one unit each, written
-// straight into the string. False, with the string as it was, for a row that needs more.
-bool appendBmpRow(std::pmr::u16string &out, const BufferLine &line, std::int64_t length) {
+// straight into the string; with `trim`, the blank cells after the last written one are left
+// out, in the same pass. `plain` tells whether each of the row's cells is one unit, so that
+// columns and offsets are the same. False, with the string as it was, for a row that needs more.
+bool appendBmpRow(std::pmr::u16string &out, const BufferLine &line, bool trim, bool &plain) {
     const std::size_t start = out.size();
-    length = std::min(length, line.count());
+    const std::int64_t length = line.count();
     out.resize(start + std::size_t(length));
     char16_t *units = out.data() + start;
     const CharData *cells = line.cells();
-    std::size_t n = 0;
+    std::size_t n = 0, kept = 0;
+    bool wide = false;
     for (std::int64_t col = 0; col < length; ++col) {
         const std::int32_t code = cells[col].code();
+        wide |= cells[col].width() == 2;
         if (code > 0 && code < 0xD800) {
             units[n++] = static_cast<char16_t>(code);
+            kept = n;
         } else if (code == 0) {
             if (col == 0 || cells[col - 1].width() != 2)
                 units[n++] = u' ';
@@ -76,7 +83,8 @@ bool appendBmpRow(std::pmr::u16string &out, const BufferLine &line, std::int64_t
             return false;
         }
     }
-    out.resize(start + n);
+    out.resize(start + (trim ? kept : n));
+    plain = !wide;
     return true;
 }
 
@@ -105,7 +113,7 @@ void SearchLineCache::initLinesCache() {
     const double now = clock_();
     const Buffer &buffer = terminal.activeBuffer();
     const auto count = static_cast<std::size_t>(buffer.lines().count());
-    const bool fresh = linesCache_ && replaced_ <= count &&
+    const bool fresh = linesCache_ && replaced_.load() <= count &&
                        now - lastAccessTimestamp_ < maxAgeSeconds && linesCache_->size() == count &&
                        bufferIdentity_ == &buffer && buffer.linesTop >= linesTop_;
     if (!fresh) {
@@ -123,6 +131,8 @@ void SearchLineCache::initLinesCache() {
     }
     linesTop_ = buffer.linesTop;
     bufferIdentity_ = &buffer;
+    fillFirst_ = 0;
+    fillLast_ = -1;
     lastAccessTimestamp_ = now;
 }
 
@@ -130,6 +140,7 @@ void SearchLineCache::reset() {
     linesCache_.reset();
     arena_.reset();
     blocks_.release();
+    workerArenas_.clear();
     replaced_ = 0;
     lastAccessTimestamp_ = 0;
 }
@@ -206,6 +217,10 @@ void SearchLineCache::KeptBlocks::do_deallocate(void *p, std::size_t size, std::
 void SearchLineCache::startArena() {
     arena_.reset(); // its blocks go back to blocks_
     arena_ = std::make_unique<std::pmr::monotonic_buffer_resource>(&blocks_);
+    for (auto &worker : workerArenas_) {
+        worker->arena.reset();
+        worker->arena = std::make_unique<std::pmr::monotonic_buffer_resource>(&worker->blocks);
+    }
 }
 
 SearchLineCache::Entry &SearchLineCache::newEntry() {
@@ -238,7 +253,7 @@ const SearchLineCache::Entry &SearchLineCache::line(std::int64_t row) {
         Entry *&slot = (*linesCache_)[std::size_t(row)];
         if (!slot || !isCurrent(*slot, row)) {
             prefetchAhead(row);
-            replaced_ += slot ? 1 : 0;
+            replaced_.fetch_add(slot ? 1 : 0, std::memory_order_relaxed);
             slot = &newEntry();
             translateInto(*slot, row, true);
         }
@@ -257,22 +272,22 @@ void SearchLineCache::setLineInCache(std::int64_t row, Entry entry) {
     stored.lineAsString.assign(entry.lineAsString);
     stored.lineOffsets.assign(entry.lineOffsets.begin(), entry.lineOffsets.end());
     stored.rows.assign(entry.rows.begin(), entry.rows.end());
+    stored.plainCells = entry.plainCells;
     (*linesCache_)[std::size_t(row)] = &stored;
 }
 
-SearchLineCache::RowExtent SearchLineCache::extentOf(std::int64_t row, bool trimRight) {
-    auto &lines = terminal.activeBuffer().lines();
-    const BufferLine &line = lines[row];
-    const bool continues = row + 1 < lines.count() && lines[row + 1].isWrapped();
+SearchLineCache::RowExtent SearchLineCache::extentOf(const BufferLine &line, const BufferLine *next,
+                                                     bool trimRight) {
+    const bool continues = next && next->isWrapped();
     RowExtent extent;
     extent.length =
         trimRight && !continues ? std::max<std::int64_t>(line.getTrimmedLength(), 0) : line.count();
     if (continues && line.count() > 0) {
-        const CharData &last = line[line.count() - 1];
+        const CharData &last = line.cells()[line.count() - 1];
         // Only a blank of width 1 is the gap a wrapped wide character left: a cell of width 0
         // there is the right half of a wide character that fitted.
-        extent.dropsEdgeBlank =
-            last.code() == 0 && last.width() == 1 && lines[row + 1][0].width() == 2;
+        extent.dropsEdgeBlank = last.code() == 0 && last.width() == 1 && next->count() > 0 &&
+                                next->cells()[0].width() == 2;
     }
     return extent;
 }
@@ -288,23 +303,123 @@ void SearchLineCache::translateInto(Entry &entry, std::int64_t lineIndex, bool t
     auto &lines = terminal.activeBuffer().lines();
     if (lineIndex < 0 || lineIndex >= lines.count())
         return;
-    for (std::int64_t row = lineIndex; row < lines.count(); ++row) {
-        const BufferLine &line = lines[row];
-        const RowExtent extent = extentOf(row, trimRight);
+    translateRows(
+        entry, lineIndex, lines.count(),
+        [&](std::int64_t row) -> const BufferLine & { return lines[row]; }, trimRight);
+}
+
+template <typename RowAt>
+void SearchLineCache::translateRows(Entry &entry, std::int64_t lineIndex, std::int64_t count,
+                                    RowAt &&rowAt, bool trimRight) const {
+    bool plain = true;
+    for (std::int64_t row = lineIndex; row < count; ++row) {
+        const BufferLine &line = rowAt(row);
+        const BufferLine *next = row + 1 < count ? &rowAt(row + 1) : nullptr;
+        const bool continues = next && next->isWrapped();
         const std::size_t rowStart = entry.lineAsString.size();
-        if (!appendBmpRow(entry.lineAsString, line, extent.length))
-            forEachReadCell(line, extent.length,
+        bool plainRow = false;
+        if (!appendBmpRow(entry.lineAsString, line, trimRight && !continues, plainRow))
+            forEachReadCell(line, extentOf(line, next, trimRight).length,
                             [&](std::int64_t, std::int64_t, std::int32_t code) {
                                 appendCellText(terminal, entry.lineAsString, code);
                             });
-        if (extent.dropsEdgeBlank && entry.lineAsString.size() > rowStart)
+        plain = plain && plainRow;
+        if (continues && extentOf(line, next, trimRight).dropsEdgeBlank &&
+            entry.lineAsString.size() > rowStart) {
             entry.lineAsString.pop_back();
-        entry.rows.push_back(stampOf(row));
-        const bool continues = row + 1 < lines.count() && lines[row + 1].isWrapped();
+            plain = false;
+        }
+        entry.rows.push_back({line.renderID(), line.generation()});
         if (!continues)
             break;
         entry.lineOffsets.push_back(std::int64_t(entry.lineAsString.size()));
     }
+    entry.plainCells = plain;
+}
+
+void SearchLineCache::prepareWorkers(std::int64_t first, std::int64_t end, unsigned workers) {
+    auto &lines = terminal.activeBuffer().lines();
+    end = std::min(end, lines.count());
+    // A logical line begun in the span may run on past it.
+    while (end < lines.count() && lines.hasLine(end) && lines[end].isWrapped())
+        ++end;
+    for (std::int64_t r = std::max<std::int64_t>(first, 0); r < end; ++r)
+        if (!lines.hasLine(r))
+            lines.line(r);
+    if (end < lines.count() && !lines.hasLine(end))
+        lines.line(end); // read to tell whether the last line goes on
+    while (workerArenas_.size() < workers) {
+        auto arena = std::make_unique<WorkerArena>();
+        arena->arena = std::make_unique<std::pmr::monotonic_buffer_resource>(&arena->blocks);
+        workerArenas_.push_back(std::move(arena));
+    }
+}
+
+const SearchLineCache::Entry &SearchLineCache::lineOnWorker(std::int64_t row, unsigned worker) {
+    Entry *&slot = (*linesCache_)[std::size_t(row)];
+    if (slot && isCurrent(*slot, row))
+        return *slot;
+    if (slot)
+        replaced_.fetch_add(1, std::memory_order_relaxed);
+    std::pmr::memory_resource *memory = workerArenas_[worker]->arena.get();
+    std::pmr::polymorphic_allocator<Entry> allocator(memory);
+    Entry *entry = new (allocator.allocate(1)) Entry(memory);
+    auto &lines = terminal.activeBuffer().lines();
+    translateRows(
+        *entry, row, lines.count(), [&](std::int64_t r) -> const BufferLine & { return lines[r]; },
+        true);
+    slot = entry;
+    return *entry;
+}
+
+void SearchLineCache::fillAhead(std::int64_t row, int step) {
+    if (!linesCache_ || row < 0 || std::size_t(row) >= linesCache_->size() ||
+        (*linesCache_)[std::size_t(row)] || (row >= fillFirst_ && row <= fillLast_))
+        return;
+    const unsigned threads = std::min(maxFillThreads, std::thread::hardware_concurrency());
+    if (threads < 2)
+        return;
+    auto &slots = *linesCache_;
+    const auto count = std::int64_t(slots.size());
+    const std::int64_t span = std::int64_t(threads) * fillRowsPerThread;
+    const std::int64_t first = step < 0 ? std::max<std::int64_t>(0, row - span + 1) : row;
+    const std::int64_t last = step < 0 ? row : std::min(count - 1, row + span - 1);
+    // The rows are read on this thread first (which makes any line not made yet), so that the
+    // workers only read; the rows that continue the last logical line come along.
+    auto &lines = terminal.activeBuffer().lines();
+    std::int64_t end = last + 1;
+    while (end < count && lines[end].isWrapped())
+        ++end;
+    std::vector<const BufferLine *> rows(std::size_t(end - first));
+    for (std::int64_t r = first; r < end; ++r)
+        rows[std::size_t(r - first)] = &lines[r];
+    // A search sweeps one way: the rows of this span are not looked at again while it runs.
+    fillFirst_ = first;
+    fillLast_ = last;
+    std::vector<std::int64_t> todo;
+    todo.reserve(std::size_t(last - first + 1));
+    for (std::int64_t r = first; r <= last; ++r)
+        if (!rows[std::size_t(r - first)]->isWrapped() && !slots[std::size_t(r)])
+            todo.push_back(r);
+    if (std::int64_t(todo.size()) < fillRowsPerThread)
+        return; // too few to be worth the threads: read one by one as the search comes
+    prepareWorkers(first, first, threads);
+    auto rowAt = [&](std::int64_t r) -> const BufferLine & {
+        return *rows[std::size_t(r - first)];
+    };
+    auto work = [&](unsigned part) {
+        std::pmr::memory_resource *memory = workerArenas_[part]->arena.get();
+        const std::size_t from = todo.size() * part / threads;
+        const std::size_t to = todo.size() * (part + 1) / threads;
+        for (std::size_t k = from; k < to; ++k) {
+            std::pmr::polymorphic_allocator<Entry> allocator(memory);
+            Entry *entry = new (allocator.allocate(1)) Entry(memory);
+            translateRows(*entry, todo[k], end, rowAt, true);
+            // Each worker writes slots of its own rows only.
+            slots[std::size_t(todo[k])] = entry;
+        }
+    };
+    runParts(threads, [&](std::size_t part) { work(unsigned(part)); });
 }
 
 std::int64_t SearchLineCache::columnAtOffset(std::int64_t row, std::int64_t offset, bool ceil) {

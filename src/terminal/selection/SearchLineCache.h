@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -38,6 +39,9 @@ public:
         std::pmr::vector<std::int64_t> lineOffsets;
         // The rows the entry was read from.
         std::pmr::vector<RowStamp> rows;
+        // Every cell of every row read as one unit: a row's column is its offset in the row's
+        // text, and every offset falls between two cells.
+        bool plainCells = false;
     };
 
     // Seconds of wall-clock time.
@@ -51,6 +55,20 @@ public:
     const Entry &line(std::int64_t row);
     Entry translateBufferLineToStringWithWrap(std::int64_t lineIndex, bool trimRight);
     void setLineInCache(std::int64_t row, Entry entry);
+    // When the entry of `row` is missing, makes the missing entries of the logical lines that
+    // begin within the next rows from it in the direction `step` (1 down, -1 up) ahead of their
+    // turn, on several threads: a first search over a long scrollback is bound by reading the
+    // cells, and one thread reads them at a fraction of what the memory gives.
+    void fillAhead(std::int64_t row, int step);
+    static constexpr unsigned maxFillThreads = 4;
+    // Before workers read the rows from `first` to `end` (and the rows that continue the last
+    // of them): makes every line there not made yet, and the arenas of `workers` workers.
+    void prepareWorkers(std::int64_t first, std::int64_t end, unsigned workers);
+    // On worker `worker`, the logical line that begins on `row` (within a prepared span), from
+    // the cache when current, else read into the worker's arena. Workers read rows of lines
+    // begun on theirs only.
+    const Entry &lineOnWorker(std::int64_t row, unsigned worker);
+    static constexpr std::int64_t fillRowsPerThread = 4096;
     // Empties the cache and its timestamp.
     void reset();
 
@@ -84,8 +102,13 @@ private:
         std::int64_t length = 0;
         bool dropsEdgeBlank = false;
     };
-    RowExtent extentOf(std::int64_t row, bool trimRight);
+    static RowExtent extentOf(const BufferLine &line, const BufferLine *next, bool trimRight);
     void translateInto(Entry &entry, std::int64_t lineIndex, bool trimRight);
+    // The logical line that begins on `lineIndex` of `count` rows, each given by `rowAt`; reads
+    // the rows and nothing else of the cache, so that workers may run it side by side.
+    template <typename RowAt>
+    void translateRows(Entry &entry, std::int64_t lineIndex, std::int64_t count, RowAt &&rowAt,
+                       bool trimRight) const;
     Entry &newEntry();
 
     Clock clock_;
@@ -113,8 +136,18 @@ private:
     void startArena();
     KeptBlocks blocks_;
     std::unique_ptr<std::pmr::monotonic_buffer_resource> arena_;
+    // The arenas of the entries fillAhead's workers make, one a worker, let go with arena_.
+    struct WorkerArena {
+        KeptBlocks blocks;
+        std::unique_ptr<std::pmr::monotonic_buffer_resource> arena;
+        ~WorkerArena() { arena.reset(); }
+    };
+    std::vector<std::unique_ptr<WorkerArena>> workerArenas_;
+    // The rows fillAhead looked at last in this search (none when first > last).
+    std::int64_t fillFirst_ = 0;
+    std::int64_t fillLast_ = -1;
     std::optional<std::vector<Entry *>> linesCache_;
-    std::size_t replaced_ = 0;
+    std::atomic<std::size_t> replaced_ = 0;
     double lastAccessTimestamp_ = 0;
     std::int64_t lastTranslated_ = 0;
     std::int64_t linesTop_ = 0;

@@ -64,12 +64,16 @@ std::vector<SearchResult> SearchService::findAll(const std::string &term,
     lineCache.initLinesCache();
     if (!options.regex) {
         // Line by line, each from the end of its last match: a match's end is a cell edge, where
-        // a search from the cell after it starts too.
-        auto &lines = terminal.activeBuffer().lines();
-        for (std::int64_t row = 0; row < lines.count() && std::int64_t(all.size()) < limit; ++row)
-            if (!lines[row].isWrapped())
-                engine.findAllPlainInLine(term, row, options, limit - std::int64_t(all.size()),
-                                          all);
+        // a search from the cell after it starts too. A span of rows at a time (on several
+        // threads), so that a limit reached early leaves the rest unread.
+        const std::int64_t count = terminal.activeBuffer().lines().count();
+        const std::int64_t span = 16 * SearchLineCache::fillRowsPerThread;
+        for (std::int64_t row = 0; row < count && std::int64_t(all.size()) < limit; row += span) {
+            auto found = engine.findAllPlain(term, options, row, std::min(count, row + span),
+                                             limit - std::int64_t(all.size()));
+            all.insert(all.end(), std::make_move_iterator(found.begin()),
+                       std::make_move_iterator(found.end()));
+        }
         return all;
     }
     auto current = engine.find(term, 0, 0, options);

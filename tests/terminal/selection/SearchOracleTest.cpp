@@ -6,6 +6,7 @@
 
 #include "SelectionTestSupport.h"
 #include "terminal/buffer/Buffer.h"
+#include "terminal/selection/SearchLineCache.h"
 
 #include <gtest/gtest.h>
 #include <unicode/unistr.h>
@@ -142,7 +143,8 @@ std::pair<Position, Position> matchCells(const SearchResult &r, std::int64_t col
 
 // Counts every term in every case through `findAll` beside python, and reads each match back.
 std::int64_t checkAgainstPython(const std::vector<OracleCase> &cases,
-                                const std::vector<std::string> &terms) {
+                                const std::vector<std::string> &terms,
+                                std::int64_t scrollback = 2000) {
     const auto expected = pythonCounts(cases, terms);
     EXPECT_EQ(expected.size(), cases.size() * terms.size()) << "python3 did not answer";
     if (expected.size() != cases.size() * terms.size())
@@ -150,7 +152,7 @@ std::int64_t checkAgainstPython(const std::vector<OracleCase> &cases,
     std::int64_t total = 0;
     for (std::size_t i = 0; i < cases.size(); ++i) {
         const OracleCase &c = cases[i];
-        TerminalRig rig(c.cols, 6, 2000);
+        TerminalRig rig(c.cols, 6, scrollback);
         rig.feed(joinedLines(c));
         SearchService service(rig.terminal);
         for (std::size_t t = 0; t < terms.size(); ++t) {
@@ -211,6 +213,54 @@ TEST(SearchOracle, FindAllAgreesWithPythonOnLongLinesWithLettersFoldingToAscii) 
     for (unsigned seed = 1; seed <= 30; ++seed)
         cases.push_back(randomCase(seed, glyphs, 160));
     EXPECT_GT(checkAgainstPython(cases, terms), 1000);
+}
+
+// A scrollback long enough that a search reads its lines ahead on several threads: the counts
+// still agree with python, the matches read back as the term, and every line's text is what
+// reading that line alone gives.
+TEST(SearchOracle, ALongScrollbackReadAheadAgreesWithPythonAndWithEachLineReadAlone) {
+    static const std::vector<std::string> glyphs = {
+        "a", "b", "A", "B", " ", "-", "\xE4\xB8\x80", "e\xCC\x81", "e", "\xF0\x9F\x98\x80"};
+    OracleCase long_ = randomCase(1, glyphs, 40);
+    for (unsigned seed = 2;
+         std::int64_t(long_.lines.size()) < 3 * SearchLineCache::fillRowsPerThread; ++seed)
+        for (const std::string &line : randomCase(seed, glyphs, 40).lines)
+            long_.lines.push_back(line);
+    const std::int64_t scrollback = 8 * std::int64_t(long_.lines.size());
+    EXPECT_GT(checkAgainstPython({long_}, mixedTerms(), scrollback), 10000);
+
+    TerminalRig rig(long_.cols, 6, scrollback);
+    rig.feed(joinedLines(long_));
+    SearchService service(rig.terminal);
+    ASSERT_FALSE(service.findAll("a", {}, 1).empty());
+    service.findAll("zz", {}, 1); // reads every line into the cache
+    auto &lines = rig.buffer().lines();
+    int compared = 0;
+    for (std::int64_t row = 0; row < lines.count(); ++row) {
+        if (lines[row].isWrapped())
+            continue;
+        ASSERT_TRUE(service.lineCache.hasEntry(row)) << "row " << row;
+        const SearchLineCache::Entry &cached = service.lineCache.line(row);
+        const SearchLineCache::Entry alone =
+            service.lineCache.translateBufferLineToStringWithWrap(row, true);
+        ASSERT_EQ(cached.lineAsString, alone.lineAsString) << "row " << row;
+        ASSERT_EQ(std::vector<std::int64_t>(cached.lineOffsets.begin(), cached.lineOffsets.end()),
+                  std::vector<std::int64_t>(alone.lineOffsets.begin(), alone.lineOffsets.end()))
+            << "row " << row;
+        ASSERT_EQ(cached.plainCells, alone.plainCells) << "row " << row;
+        ++compared;
+    }
+    EXPECT_GT(compared, 3 * SearchLineCache::fillRowsPerThread);
+
+    // Find previous from the bottom reads upwards ahead of its turn, to the first line.
+    TerminalRig marked(long_.cols, 6, scrollback);
+    marked.feed("first-only\r\n" + joinedLines(long_));
+    SearchService upwards(marked.terminal);
+    const auto first = upwards.findPrevious("first-only", {});
+    ASSERT_TRUE(first);
+    EXPECT_EQ(first->row, 0);
+    EXPECT_EQ(first->col, 0);
+    EXPECT_FALSE(upwards.findPrevious("nowhere", {}));
 }
 
 namespace {
