@@ -1,170 +1,25 @@
 #include "platform/portal/ScreenCastSession.h"
 
 #include "EventuallyTrue.h"
+#include "FakeScreenCastPortal.h"
 #include "PrivateSessionBus.h"
 
-#include <QDBusArgument>
-#include <QDBusMessage>
-#include <QDBusMetaType>
-#include <QDBusObjectPath>
-#include <QDBusUnixFileDescriptor>
-#include <QDBusVariant>
-#include <QDBusVirtualObject>
 #include <QElapsedTimer>
 #include <gtest/gtest.h>
-#include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
-
-namespace {
-
-// The wire forms of Start's answer, a(ua{sv}) with "(ii)" pairs inside.
-struct WirePair {
-    int a = 0, b = 0;
-};
-struct WireStream {
-    uint node = 0;
-    QVariantMap props;
-};
-
-} // namespace
-
-Q_DECLARE_METATYPE(WirePair)
-Q_DECLARE_METATYPE(WireStream)
-
-QDBusArgument &operator<<(QDBusArgument &arg, const WirePair &p) {
-    arg.beginStructure();
-    arg << p.a << p.b;
-    arg.endStructure();
-    return arg;
-}
-const QDBusArgument &operator>>(const QDBusArgument &arg, WirePair &p) {
-    arg.beginStructure();
-    arg >> p.a >> p.b;
-    arg.endStructure();
-    return arg;
-}
-QDBusArgument &operator<<(QDBusArgument &arg, const WireStream &s) {
-    arg.beginStructure();
-    arg << s.node << s.props;
-    arg.endStructure();
-    return arg;
-}
-const QDBusArgument &operator>>(const QDBusArgument &arg, WireStream &s) {
-    arg.beginStructure();
-    arg >> s.node >> s.props;
-    arg.endStructure();
-    return arg;
-}
 
 namespace pictavo {
 namespace {
 
 using namespace std::chrono_literals;
 using Status = Portal::Answer::Status;
-
-// The desktop portal's ScreenCast interface as a test scripts it: the properties it offers, how
-// Start answers, and what each step was asked.
-class FakeScreenCast : public QDBusVirtualObject {
-public:
-    uint sourceTypes = 1;
-    uint cursorModes = 3;
-    uint version = 4;
-    uint startCode = 0;        // Start's response code
-    bool startSilent = false;  // Start never answers
-    bool noStreams = false;    // Start answers granted without streams
-    bool refuseRemote = false; // OpenPipeWireRemote fails
-    QString tokenGiven = QStringLiteral("restore-2");
-    int remoteFd = -1; // handed out by OpenPipeWireRemote
-
-    std::vector<QString> calls; // methods in the order called
-    QVariantMap selectOptions;  // of SelectSources
-    std::vector<QString> closedSessions;
-    std::vector<QString> closedRequests;
-    QString sessionPath;
-
-    QString introspect(const QString &) const override { return {}; }
-
-    bool handleMessage(const QDBusMessage &m, const QDBusConnection &c) override {
-        const QString iface = m.interface(), member = m.member();
-        if (iface == QLatin1String("org.freedesktop.portal.Request") && member == "Close") {
-            closedRequests.push_back(m.path());
-            c.send(m.createReply());
-            return true;
-        }
-        if (iface == QLatin1String("org.freedesktop.portal.Session") && member == "Close") {
-            closedSessions.push_back(m.path());
-            c.send(m.createReply());
-            return true;
-        }
-        if (iface == QLatin1String("org.freedesktop.DBus.Properties") && member == "Get") {
-            const QString name = m.arguments().value(1).toString();
-            const uint value = name == "AvailableSourceTypes"   ? sourceTypes
-                               : name == "AvailableCursorModes" ? cursorModes
-                                                                : version;
-            c.send(m.createReply(QVariant::fromValue(QDBusVariant(value))));
-            return true;
-        }
-        if (iface != QLatin1String("org.freedesktop.portal.ScreenCast"))
-            return false;
-        calls.push_back(member);
-        const QString sender = m.service();
-        const QVariantMap options = qdbus_cast<QVariantMap>(m.arguments().last());
-        const QString token = options.value(QStringLiteral("handle_token")).toString();
-        const QString request = Portal::requestPath(sender, token);
-        if (member == "OpenPipeWireRemote") {
-            if (refuseRemote || remoteFd < 0) {
-                c.send(m.createErrorReply(QStringLiteral("org.freedesktop.DBus.Error.Failed"),
-                                          QStringLiteral("no remote")));
-                return true;
-            }
-            c.send(m.createReply(QVariant::fromValue(QDBusUnixFileDescriptor(remoteFd))));
-            return true;
-        }
-        uint code = 0;
-        QVariantMap results;
-        if (member == "CreateSession") {
-            sessionPath = QStringLiteral("/org/freedesktop/portal/desktop/session/") +
-                          QString(sender).remove(':').replace('.', '_') + "/" +
-                          options.value(QStringLiteral("session_handle_token")).toString();
-            results.insert(QStringLiteral("session_handle"), sessionPath);
-        } else if (member == "SelectSources") {
-            selectOptions = options;
-        } else if (member == "Start") {
-            if (startSilent) {
-                c.send(m.createReply(QVariant::fromValue(QDBusObjectPath(request))));
-                return true;
-            }
-            code = startCode;
-            if (!noStreams) {
-                QList<WireStream> streams;
-                streams.push_back(
-                    {47,
-                     {{QStringLiteral("position"), QVariant::fromValue(WirePair{0, 0})},
-                      {QStringLiteral("size"), QVariant::fromValue(WirePair{640, 400})},
-                      {QStringLiteral("source_type"), uint(1)}}});
-                results.insert(QStringLiteral("streams"), QVariant::fromValue(streams));
-            }
-            if (!tokenGiven.isEmpty())
-                results.insert(QStringLiteral("restore_token"), tokenGiven);
-        } else {
-            return false;
-        }
-        c.send(m.createReply(QVariant::fromValue(QDBusObjectPath(request))));
-        QDBusMessage response = QDBusMessage::createSignal(
-            request, QStringLiteral("org.freedesktop.portal.Request"), QStringLiteral("Response"));
-        response << code << results;
-        c.send(response);
-        return true;
-    }
-};
+using test::FakeScreenCast;
 
 class ScreenCastSession : public ::testing::Test {
 protected:
     void SetUp() override {
-        qDBusRegisterMetaType<WirePair>();
-        qDBusRegisterMetaType<WireStream>();
-        qDBusRegisterMetaType<QList<WireStream>>();
+        test::registerScreenCastWireTypes();
         ASSERT_FALSE(bus.address().isEmpty()) << "dbus-daemon did not start";
         portalBus = QDBusConnection::connectToBus(bus.address(), QStringLiteral("fake-cast"));
         client = QDBusConnection::connectToBus(bus.address(), QStringLiteral("cast-client"));
