@@ -1,14 +1,15 @@
 // Recording a screen a Wayland desktop shares, ours beside GStreamer's pipewiresrc reading the
 // same PipeWire node: 1920x1080 at 30 fps for PICTAVO_BENCH_SECONDS (default 20), H.264 "veryfast"
-// into a QuickTime movie; reported: CPU seconds (ours: this process less the shared screen's own
-// painting, measured alone; the peer: its process) and frames missed (%): the 1/30 s slots of the
-// recording that hold no frame. Run by bench/recording/wayland-recording-bench inside the Wayland
-// test session, on a bus of its own where a scripted ScreenCast portal hands out a socket to the
-// session's PipeWire daemon; the shared screen is a PipeWire source that changes colour every
-// second (60 frames a second, BGRx in memfd buffers, as a wlroots desktop sends them).
+// into a QuickTime movie; reported: CPU seconds (ours: this process; the peer: its process) and
+// frames missed (%): the 1/30 s slots of the recording that hold no frame. Ours has the shared
+// screen's painting (same process) taken off. Run by bench/recording/wayland-recording-bench inside
+// the Wayland test session, on a bus of its own where a scripted ScreenCast portal hands out a
+// socket to the session's PipeWire daemon; the shared screen is a PipeWire source that changes
+// colour every second (60 frames a second, BGRx in memfd buffers, as a wlroots desktop sends them).
 #include "../../tests/support/FakeScreenCastPortal.h"
 #include "../../tests/wayland/ColourScreenStream.h"
 #include "capture/recording/ScreenRecording.h"
+#include "platform/DebugLog.h"
 
 #include <QApplication>
 #include <QDBusConnection>
@@ -18,6 +19,7 @@
 #include <atomic>
 #include <benchmark/benchmark.h>
 #include <cmath>
+#include <cstdio>
 #include <set>
 #include <signal.h>
 #include <sys/resource.h>
@@ -137,22 +139,21 @@ void BM_WaylandRecordOurs(benchmark::State &state) {
         events.finished = [&] { done = true; };
         events.failed = [&](const std::string &) { done = true; };
         const double cpu0 = cpuSeconds(RUSAGE_SELF);
+        const double paint0 = desktop.screen->paintSeconds();
         auto stream = ScreenRecording::start(config, events);
         QTest::qWait(benchSeconds() * 1000);
         stream->stop();
         while (!done)
             QTest::qWait(20);
-        report(state, cpuSeconds(RUSAGE_SELF) - cpu0, dir.filePath("ours.mov"));
-    }
-}
-
-// The shared screen's own painting in this process, to be taken from ours.
-void BM_WaylandSharedScreenAlone(benchmark::State &state) {
-    SharedDesktop desktop;
-    for (auto _ : state) {
-        const double cpu0 = cpuSeconds(RUSAGE_SELF);
-        QTest::qWait(benchSeconds() * 1000);
-        state.counters["cpu_s"] = cpuSeconds(RUSAGE_SELF) - cpu0;
+        const double painted = desktop.screen->paintSeconds() - paint0;
+        report(state, cpuSeconds(RUSAGE_SELF) - cpu0 - painted, dir.filePath("ours.mov"));
+        state.counters["screen_paint_cpu_s"] = painted;
+        // The recorder's own account: frames dropped behind the encoder, slots the capture
+        // missed, the time a grab and an encode took.
+        const std::string log = DebugLog::tail();
+        for (std::size_t at = log.find("recording: "); at != std::string::npos;
+             at = log.find("recording: ", at + 1))
+            std::fprintf(stderr, "%s\n", log.substr(at, log.find('\n', at) - at).c_str());
     }
 }
 
@@ -199,5 +200,4 @@ void BM_WaylandRecordGstPipewiresrc(benchmark::State &state) {
 } // namespace
 
 BENCHMARK(BM_WaylandRecordOurs)->Unit(benchmark::kSecond)->Iterations(1)->UseRealTime();
-BENCHMARK(BM_WaylandSharedScreenAlone)->Unit(benchmark::kSecond)->Iterations(1)->UseRealTime();
 BENCHMARK(BM_WaylandRecordGstPipewiresrc)->Unit(benchmark::kSecond)->Iterations(1)->UseRealTime();

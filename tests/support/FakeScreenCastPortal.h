@@ -69,6 +69,7 @@ public:
     QString tokenGiven = QStringLiteral("restore-2");
     uint node = 47;                          // the stream's PipeWire node
     WirePair position{0, 0}, size{640, 400}; // the shared output, desktop points
+    uint sourceType = 1;                     // a monitor
     int remoteFd = -1;                       // handed out by OpenPipeWireRemote
 
     std::vector<QString> calls; // methods in the order called
@@ -132,11 +133,10 @@ public:
             code = startCode;
             if (!noStreams) {
                 QList<WireStream> streams;
-                streams.push_back(
-                    {47,
-                     {{QStringLiteral("position"), QVariant::fromValue(WirePair{0, 0})},
-                      {QStringLiteral("size"), QVariant::fromValue(WirePair{640, 400})},
-                      {QStringLiteral("source_type"), uint(1)}}});
+                streams.push_back({node,
+                                   {{QStringLiteral("position"), QVariant::fromValue(position)},
+                                    {QStringLiteral("size"), QVariant::fromValue(size)},
+                                    {QStringLiteral("source_type"), sourceType}}});
                 results.insert(QStringLiteral("streams"), QVariant::fromValue(streams));
             }
             if (!tokenGiven.isEmpty())

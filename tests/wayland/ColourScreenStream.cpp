@@ -1,6 +1,7 @@
 #include "ColourScreenStream.h"
 
 #include <atomic>
+#include <ctime>
 #include <mutex>
 #include <pipewire/pipewire.h>
 #include <spa/buffer/meta.h>
@@ -20,6 +21,7 @@ struct ColourScreenStream::Impl {
     std::atomic<std::uint32_t> node{0};
     std::atomic<bool> streaming{false};
     std::atomic<std::uint64_t> sent{0};
+    std::atomic<std::int64_t> paintNanoseconds{0};
     std::atomic<bool> clockStarted{false};
     std::chrono::steady_clock::time_point t0;
     mutable std::mutex errorMutex;
@@ -37,6 +39,12 @@ struct ColourScreenStream::Impl {
 };
 
 namespace {
+
+std::int64_t threadCpuNanoseconds() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return std::int64_t(t.tv_sec) * 1000000000 + t.tv_nsec;
+}
 
 void onStateChanged(void *data, pw_stream_state, pw_stream_state state, const char *error) {
     auto *d = static_cast<ColourScreenStream::Impl *>(data);
@@ -77,6 +85,7 @@ void onProcess(void *data) {
     spa_data &plane = buf->datas[0];
     const std::size_t bytes = std::size_t(d->stride()) * d->size.height();
     if (plane.data && plane.maxsize >= bytes) {
+        const std::int64_t begun = threadCpuNanoseconds();
         const QColor c = d->colourNow();
         const std::uint32_t word = 0xff000000u | std::uint32_t(c.red()) << 16 |
                                    std::uint32_t(c.green()) << 8 | std::uint32_t(c.blue());
@@ -94,6 +103,7 @@ void onProcess(void *data) {
             h->seq = d->sent;
         }
         ++d->sent;
+        d->paintNanoseconds += threadCpuNanoseconds() - begun;
     }
     pw_stream_queue_buffer(d->stream, b);
 }
@@ -180,6 +190,10 @@ bool ColourScreenStream::streaming() const {
 
 std::uint64_t ColourScreenStream::framesSent() const {
     return d->sent;
+}
+
+double ColourScreenStream::paintSeconds() const {
+    return double(d->paintNanoseconds) / 1e9;
 }
 
 void ColourScreenStream::startClock() {

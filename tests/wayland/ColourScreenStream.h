@@ -21,6 +21,9 @@ public:
     // Whether a consumer is linked and frames flow.
     bool streaming() const;
     std::uint64_t framesSent() const;
+    // The processor time spent painting the frames sent, in seconds (a benchmark takes it from
+    // the recorder's, which shares the process).
+    double paintSeconds() const;
     void startClock();
     std::string error() const;
 

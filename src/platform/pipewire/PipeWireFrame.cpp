@@ -18,11 +18,14 @@ void convertRow(Order order, const std::uint8_t *src, std::uint32_t *dst, int n)
     switch (order) {
     case Order::bgrx:
     case Order::bgra:
-        // RGB32's own memory order on a little-endian machine: a plain copy, alpha made opaque
-        // (a screen has none, and a stray alpha byte would show in a movie's premultiply).
-        std::memcpy(dst, src, std::size_t(n) * 4);
-        for (int i = 0; i < n; ++i)
-            dst[i] |= 0xff000000u;
+        // RGB32's own memory order on a little-endian machine: copied with the alpha made
+        // opaque in the same pass (a screen has none, and a stray alpha byte would show in a
+        // movie's premultiply).
+        for (int i = 0; i < n; ++i) {
+            std::uint32_t word;
+            std::memcpy(&word, src + std::size_t(i) * 4, 4);
+            dst[i] = word | 0xff000000u;
+        }
         return;
     case Order::rgbx:
     case Order::rgba:
@@ -53,9 +56,12 @@ bool copyArea(const std::uint8_t *data, std::size_t length, int stride, QSize si
         out.fill(Qt::black);
     if (inside.isEmpty())
         return true;
+    // The picture's memory once: scanLine() would check for sharing on every row.
+    std::uint8_t *bits = out.bits();
+    const std::size_t rowBytes = std::size_t(out.bytesPerLine());
     for (int y = inside.top(); y <= inside.bottom(); ++y) {
         const std::uint8_t *src = data + std::size_t(stride) * y + std::size_t(inside.left()) * 4;
-        auto *dst = reinterpret_cast<std::uint32_t *>(out.scanLine(y - area.top())) +
+        auto *dst = reinterpret_cast<std::uint32_t *>(bits + rowBytes * (y - area.top())) +
                     (inside.left() - area.left());
         convertRow(order, src, dst, inside.width());
     }

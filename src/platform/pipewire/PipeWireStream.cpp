@@ -54,7 +54,8 @@ struct PipeWireStream::Impl {
     bool streamed = false;
     // Pictures filled again once no reader holds them any more: a recording keeps a few frames
     // in its queue and encoder at once.
-    std::array<QImage, 4> pool;
+    std::array<QImage, 6> pool;
+    std::size_t nextSlot = 0;
 
     void teardown() {
         if (!loop)
@@ -189,13 +190,20 @@ void onProcess(void *data) {
         const int stride = plane.chunk->stride > 0 ? plane.chunk->stride : d->size.width() * 4;
         const auto *header = static_cast<const spa_meta_header *>(
             spa_buffer_find_meta_data(buf, SPA_META_Header, sizeof(spa_meta_header)));
-        QImage spare;
-        QImage *into = &spare;
+        // A picture of the pool nobody holds any more is filled again; when every one is still
+        // held (frames wait in the recording's queue), the oldest slot takes a new picture and
+        // its old one goes with its last holder.
+        QImage *into = nullptr;
         for (QImage &p : d->pool)
             if (p.isNull() || p.isDetached()) {
                 into = &p;
                 break;
             }
+        if (!into) {
+            into = &d->pool[d->nextSlot];
+            d->nextSlot = (d->nextSlot + 1) % d->pool.size();
+            *into = QImage();
+        }
         if (!(header && (header->flags & SPA_META_HEADER_FLAG_CORRUPTED)) &&
             PipeWireFrame::copyArea(static_cast<const std::uint8_t *>(plane.data) + offset, length,
                                     stride, d->size, d->order, d->cut, into)) {

@@ -1,5 +1,6 @@
 #include "platform/pipewire/SharedScreen.h"
 
+#include "platform/DebugLog.h"
 #include "platform/pipewire/PipeWireFrame.h"
 #include "platform/portal/DesktopPicture.h"
 #include "platform/portal/ScreenCastSession.h"
@@ -47,6 +48,10 @@ QRect desktopPixelsOf(const Portal::ScreenCastStream &s, const Portal::DesktopLa
     return {};
 }
 
+std::string sizeText(QSize s) {
+    return std::to_string(s.width()) + "x" + std::to_string(s.height());
+}
+
 } // namespace
 
 SharedScreen::~SharedScreen() {
@@ -82,7 +87,12 @@ SharedScreen::Opened SharedScreen::open(const Ask &ask) {
     std::unique_ptr<PipeWireStream> stream = PipeWireStream::open(
         cast.session->takePipeWireFd(), chosen.node, ask.fps,
         [area, monitor](QSize streamSize) {
-            return PipeWireFrame::areaInStream(area, monitor, streamSize);
+            const QRect cut = PipeWireFrame::areaInStream(area, monitor, streamSize);
+            DebugLog::log("recording: the shared screen is " + sizeText(streamSize) +
+                          " pixels for a monitor of " + sizeText(monitor.size()) +
+                          "; the area is " + sizeText(cut.size()) + " at " +
+                          std::to_string(cut.x()) + "," + std::to_string(cut.y()));
+            return cut;
         },
         &error);
     if (!stream) {
