@@ -23,8 +23,6 @@
 #include <set>
 #include <signal.h>
 #include <sys/resource.h>
-#include <sys/socket.h>
-#include <sys/un.h>
 #include <unistd.h>
 
 using namespace pictavo;
@@ -62,21 +60,6 @@ long long filledSlots(const QString &file) {
     return (long long)(filled.size());
 }
 
-int pipeWireSocket() {
-    const QByteArray path = qgetenv("XDG_RUNTIME_DIR") + "/pipewire-0";
-    const int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    sockaddr_un address{};
-    address.sun_family = AF_UNIX;
-    if (fd < 0 || std::size_t(path.size()) >= sizeof(address.sun_path))
-        return -1;
-    std::copy(path.begin(), path.end(), address.sun_path);
-    if (connect(fd, reinterpret_cast<sockaddr *>(&address), sizeof(address)) != 0) {
-        close(fd);
-        return -1;
-    }
-    return fd;
-}
-
 const std::vector<QColor> kColours = {QColor(220, 30, 30), QColor(30, 200, 60), QColor(30, 60, 220),
                                       QColor(230, 210, 40)};
 
@@ -101,7 +84,7 @@ struct SharedDesktop {
             return;
         portal.node = screen->node();
         portal.size = {kSize.width(), kSize.height()};
-        portal.remoteFd = pipeWireSocket();
+        portal.remoteFd = ColourScreenStream::daemonSocket();
         ready = portal.remoteFd >= 0;
         screen->startClock();
     }

@@ -7,6 +7,9 @@
 #include <spa/buffer/meta.h>
 #include <spa/param/video/format-utils.h>
 #include <spa/pod/builder.h>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
 
 struct ColourScreenStream::Impl {
     QSize size;
@@ -23,6 +26,8 @@ struct ColourScreenStream::Impl {
     std::atomic<std::uint64_t> sent{0};
     std::atomic<std::int64_t> paintNanoseconds{0};
     std::atomic<bool> clockStarted{false};
+    std::atomic<bool> split{false};
+    std::atomic<std::uint32_t> rightWord{0};
     std::chrono::steady_clock::time_point t0;
     mutable std::mutex errorMutex;
     std::string error;
@@ -91,6 +96,12 @@ void onProcess(void *data) {
                                    std::uint32_t(c.green()) << 8 | std::uint32_t(c.blue());
         auto *px = static_cast<std::uint32_t *>(plane.data);
         std::fill(px, px + bytes / 4, word); // BGRx in memory on a little-endian machine
+        if (d->split) {
+            const int w = d->size.width(), half = w / 2;
+            for (int y = 0; y < d->size.height(); ++y)
+                std::fill(px + std::size_t(y) * w + half, px + std::size_t(y + 1) * w,
+                          d->rightWord.load());
+        }
         plane.chunk->offset = 0;
         plane.chunk->size = std::uint32_t(bytes);
         plane.chunk->stride = d->stride();
@@ -199,6 +210,27 @@ double ColourScreenStream::paintSeconds() const {
 void ColourScreenStream::startClock() {
     d->t0 = std::chrono::steady_clock::now();
     d->clockStarted = true;
+}
+
+void ColourScreenStream::splitRightHalf(const QColor &c) {
+    d->rightWord = 0xff000000u | std::uint32_t(c.red()) << 16 | std::uint32_t(c.green()) << 8 |
+                   std::uint32_t(c.blue());
+    d->split = true;
+}
+
+int ColourScreenStream::daemonSocket() {
+    const QByteArray path = qgetenv("XDG_RUNTIME_DIR") + "/pipewire-0";
+    const int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    if (fd < 0 || std::size_t(path.size()) >= sizeof(address.sun_path))
+        return -1;
+    std::copy(path.begin(), path.end(), address.sun_path);
+    if (connect(fd, reinterpret_cast<sockaddr *>(&address), sizeof(address)) != 0) {
+        close(fd);
+        return -1;
+    }
+    return fd;
 }
 
 std::string ColourScreenStream::error() const {

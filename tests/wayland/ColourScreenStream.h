@@ -26,6 +26,11 @@ public:
     double paintSeconds() const;
     void startClock();
     std::string error() const;
+    // A socket to the session's PipeWire daemon, as the ScreenCast portal hands one out; -1
+    // when none answers.
+    static int daemonSocket();
+    // From now on the right half of the screen shows `colour` whatever the clock says.
+    void splitRightHalf(const QColor &colour);
 
     struct Impl;
 

@@ -45,8 +45,6 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 #include <set>
-#include <sys/socket.h>
-#include <sys/un.h>
 #include <unistd.h>
 
 using namespace pictavo;
@@ -187,22 +185,6 @@ protected:
     std::vector<nlohmann::json> exports;
 };
 
-// A socket to the session's PipeWire daemon, as the portal hands one out.
-int pipeWireSocket() {
-    const QByteArray path = qgetenv("XDG_RUNTIME_DIR") + "/pipewire-0";
-    const int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    sockaddr_un address{};
-    address.sun_family = AF_UNIX;
-    if (fd < 0 || std::size_t(path.size()) >= sizeof(address.sun_path))
-        return -1;
-    std::copy(path.begin(), path.end(), address.sun_path);
-    if (connect(fd, reinterpret_cast<sockaddr *>(&address), sizeof(address)) != 0) {
-        close(fd);
-        return -1;
-    }
-    return fd;
-}
-
 class RecordingWaylandShare : public RecordingWaylandBase {
 protected:
     void SetUp() override {
@@ -224,7 +206,7 @@ protected:
         portal.node = colours->node();
         portal.position = {screen.x(), screen.y()};
         portal.size = {screen.width(), screen.height()};
-        portal.remoteFd = pipeWireSocket();
+        portal.remoteFd = ColourScreenStream::daemonSocket();
         ASSERT_GE(portal.remoteFd, 0) << "no PipeWire daemon in the session";
     }
     void TearDown() override {
@@ -239,9 +221,13 @@ protected:
     // Records kSeconds of the whole output while its colour changes every second from the
     // first frame on; then stops it as the tray's item does and waits for the file in the
     // library.
-    std::filesystem::path recordColours(bool gif) {
+    std::filesystem::path recordColours(bool gif) { return record(screen, gif, kSeconds, true); }
+
+    // Records `area` (desktop pixels) for `seconds`, the colour clock started with the
+    // recording when asked; the file in the library, or empty.
+    std::filesystem::path record(const QRect &area, bool gif, int seconds, bool clock) {
         const std::set<std::filesystem::path> before = libraryFiles();
-        const QRectF cocoa = ScreenSpace::toScreen(QRectF(screen), Geometry::primaryScreenHeight());
+        const QRectF cocoa = ScreenSpace::toScreen(QRectF(area), Geometry::primaryScreenHeight());
         try {
             Recorder::shared().start(cocoa, gif);
         } catch (const std::exception &e) {
@@ -252,8 +238,12 @@ protected:
             ADD_FAILURE() << "the recording did not start; toasts: " << toastList().toStdString();
             return {};
         }
-        colours->startClock();
-        QTest::qWait(kSeconds * 1000);
+        if (clock)
+            colours->startClock();
+        // The movie runs from its first frame's slot to the end of the slot the stop falls in:
+        // stopped one slot before the time, it lasts that time (the first frame came just before
+        // the start returned).
+        QTest::qWait(seconds * 1000 - 1000 / (gif ? 15 : 30));
         CaptureCoordinator::shared().toggleRecording(gif);
         std::filesystem::path made;
         test::eventuallyTrue(
@@ -331,6 +321,41 @@ TEST_F(RecordingWaylandShare, AFiveSecondGifShowsTheColoursInOrderAtTheirTimes) 
         ASSERT_TRUE(c) << "no picture at " << s + 0.5 << " s";
         EXPECT_EQ(nearestColour(*c), s) << "at " << s + 0.5 << " s: " << c->name().toStdString();
     }
+}
+
+TEST_F(RecordingWaylandShare, AnAreaAcrossTwoColoursIsCutFromTheMonitorsStream) {
+    // The screen's left half keeps the first colour, its right half is grey: an area across the
+    // middle shows both, each on its own side, at the area's size.
+    const QColor grey(128, 128, 128);
+    colours->splitRightHalf(grey);
+    const QRect area(screen.width() / 2 - 100, 60, 200, 120);
+    const std::filesystem::path movie = record(area, false, 2, false);
+    ASSERT_FALSE(movie.empty());
+    const QString file = QString::fromStdString(movie.string());
+    const QString probe =
+        run("ffprobe", {"-v", "error", "-select_streams", "v:0", "-show_entries",
+                        "stream=width,height:format=duration", "-of", "default=nw=1", file});
+    EXPECT_TRUE(probe.contains("width=200") && probe.contains("height=120")) << probe.toStdString();
+    EXPECT_NEAR(probe.section("duration=", 1).section('\n', 0, 0).toDouble(), 2.0, 2.0 / 30)
+        << probe.toStdString();
+    const auto near = [](const QColor &a, const QColor &b) {
+        return std::abs(a.red() - b.red()) < 24 && std::abs(a.green() - b.green()) < 24 &&
+               std::abs(a.blue() - b.blue()) < 24;
+    };
+    // Columns 10 and 90 lie left of the middle, 110 and 190 right of it; rows near both edges.
+    for (int x : {10, 90, 110, 190})
+        for (int y : {8, 112}) {
+            QByteArray rgb;
+            run("ffmpeg",
+                {"-v", "error", "-ss", "1.0", "-i", file, "-frames:v", "1", "-vf",
+                 QString("format=rgb24,crop=1:1:%1:%2").arg(x).arg(y), "-f", "rawvideo", "-pix_fmt",
+                 "rgb24", "-"},
+                &rgb);
+            ASSERT_EQ(rgb.size(), 3) << x << "," << y;
+            const QColor got{quint8(rgb[0]), quint8(rgb[1]), quint8(rgb[2])};
+            EXPECT_TRUE(near(got, x < 100 ? kColours[0] : grey))
+                << "at " << x << "," << y << ": " << got.name().toStdString();
+        }
 }
 
 // The session's own portals, the share declined by the desktop's chooser.
