@@ -4,6 +4,7 @@
 #include "capture/flows/CaptureCloudUpload.h"
 #include "capture/recording/Recorder.h"
 #include "capture/recording/RecordingFrameRate.h"
+#include "capture/recording/ScreenShareError.h"
 #include "document/library/CaptureFiles.h"
 #include "document/library/HistoryStore.h"
 #include "document/library/ImageSaver.h"
@@ -15,6 +16,7 @@
 #include "platform/Dispatch.h"
 #include "platform/MovieReader.h"
 #include "platform/NotificationCenter.h"
+#include "platform/Session.h"
 #include "video/GIFExporter.h"
 
 #include <QCoreApplication>
@@ -44,15 +46,30 @@ void CaptureCoordinator::startRecording(const QRectF &screenRect, bool gif) {
     const std::string kind = gif ? "gif" : "video";
     try {
         Recorder::shared().start(screenRect, gif);
+    } catch (const ScreenShareError &e) {
+        // The desktop would not share the screen: its own reason is the one toast.
+        DebugLog::log(std::string("recording: start failed — ") + e.what());
+        CaptureFlowHooks::showToast(e.localizedDescription(), 3.0);
+        recordCapture(kind, false, "start_failed", std::nullopt);
+        return;
     } catch (const std::exception &e) {
         DebugLog::log(std::string("recording: start failed — ") + e.what());
         CaptureFlowHooks::showToast(LE(QStringLiteral("録画を開始できませんでした")), 2.0);
         recordCapture(kind, false, "start_failed", std::nullopt);
         return;
     }
-    CaptureFlowHooks::showToast(gif ? LE(QStringLiteral("GIF 録画を開始しました (シェイクで停止)"))
-                                    : LE(QStringLiteral("録画を開始しました (シェイクで停止)")),
-                                2.0);
+    // A Wayland desktop shows no client the pointer's moves elsewhere: no shake stops the
+    // recording there, and the toast names the tray's stop instead.
+    if (Session::isWayland())
+        CaptureFlowHooks::showToast(
+            gif ? LE(QStringLiteral("GIF 録画を開始しました (トレイのメニューから停止)"))
+                : LE(QStringLiteral("録画を開始しました (トレイのメニューから停止)")),
+            2.0);
+    else
+        CaptureFlowHooks::showToast(
+            gif ? LE(QStringLiteral("GIF 録画を開始しました (シェイクで停止)"))
+                : LE(QStringLiteral("録画を開始しました (シェイクで停止)")),
+            2.0);
     recordCapture(kind, true, std::nullopt, std::nullopt);
 }
 

@@ -1,31 +1,27 @@
 #include "capture/recording/ScreenRecording.h"
 
+#include "capture/recording/RecordingFrameSource.h"
 #include "capture/recording/RecordingPipeline.h"
 #include "foundation/Error.h"
 #include "platform/DebugLog.h"
 #include "platform/Dispatch.h"
 #include "platform/MovieWriter.h"
-#include "platform/ScreenCapture.h"
 #include "platform/SoundCapture.h"
 
-#include <QPainter>
 #include <atomic>
 
 namespace pictavo {
 
 namespace {
 
-// Three answers may be out at once: a frame then reaches the movie even when the server takes
-// up to three slots to answer.
-constexpr int kGrabsInFlight = 3;
-
-class X11ScreenRecording : public RecordingStream,
-                           public std::enable_shared_from_this<X11ScreenRecording> {
+class SourcedScreenRecording : public RecordingStream,
+                               public std::enable_shared_from_this<SourcedScreenRecording> {
 public:
-    X11ScreenRecording(RecordingConfig config, RecordingEvents events)
-        : config_(std::move(config)), events_(std::move(events)) {}
+    SourcedScreenRecording(RecordingConfig config, RecordingEvents events,
+                           std::unique_ptr<RecordingFrameSource> source)
+        : config_(std::move(config)), events_(std::move(events)), source_(std::move(source)) {}
 
-    ~X11ScreenRecording() override {
+    ~SourcedScreenRecording() override {
         if (sound_)
             sound_->stop();
         pipeline_.reset(); // joins both threads before the writer they use goes
@@ -53,20 +49,7 @@ public:
             throw Error("recording: " + error);
 
         RecordingPipeline::Stages stages;
-        // The grabber is bound to the capture thread: it is opened there and used only there.
-        stages.open = [this](std::string *e) {
-            grabber_ = ScreenCapture::RegionGrabber::open(e);
-            return grabber_ != nullptr;
-        };
-        // Grabs in flight: the X server answers a 1080p area in several frame slots' time when
-        // it is busy, and waiting for each answer before the next ask missed those slots.
-        stages.send = [this](std::string *e) {
-            return grabber_->send(config_.sourcePixels, config_.showCursor, e);
-        };
-        stages.receive = [this](bool wait, QImage *frame, std::string *e) {
-            return receiveShot(wait, frame, e);
-        };
-        stages.inFlight = kGrabsInFlight;
+        source_->install(stages);
         stages.write = [this](const QImage &frame, std::int64_t slot, std::string *e) {
             return writer_->writeFrame(frame, slot, e);
         };
@@ -98,7 +81,7 @@ public:
             sound_->stop();
         // The frames still queued and the trailer are written off the caller's thread: the
         // encoder may be half a second behind, and a long movie takes a moment to flush.
-        std::shared_ptr<X11ScreenRecording> self = shared_from_this();
+        std::shared_ptr<SourcedScreenRecording> self = shared_from_this();
         Dispatch::background([self] {
             const RecordingPipeline::Counts c = self->pipeline_->drain();
             const auto perFrameMs = [](double seconds, std::int64_t frames) {
@@ -112,6 +95,8 @@ public:
                           perFrameMs(c.grabCpuSeconds, c.grabbed) + " ms running), encode " +
                           perFrameMs(c.writeSeconds, c.written) + " ms (" +
                           perFrameMs(c.writeCpuSeconds, c.written) + " ms running) a frame");
+            if (const std::string more = self->source_->summary(); !more.empty())
+                DebugLog::log("recording: " + more);
             std::string error;
             if (self->writer_->finish(&error)) {
                 if (self->events_.finished)
@@ -133,31 +118,11 @@ private:
             events_.streamStopped(e);
     }
 
-    RecordingPipeline::Stages::Receipt receiveShot(bool wait, QImage *frame, std::string *error) {
-        using Receipt = RecordingPipeline::Stages::Receipt;
-        using Answer = ScreenCapture::RegionGrabber::Answer;
-        ScreenCapture::RegionGrabber::Shot shot;
-        const Answer got = grabber_->receive(wait, &shot, error);
-        if (got != Answer::Ready)
-            return got == Answer::Pending ? Receipt::Pending : Receipt::Failed;
-        // The pointer is drawn straight onto the grabbed picture: it is this frame's own memory.
-        if (shot.cursor) {
-            const ScreenCapture::Cursor &cursor = *shot.cursor;
-            const QPoint at = cursor.position - cursor.hotSpot - config_.sourcePixels.topLeft();
-            if (QRect(at, cursor.image.size()).intersects(shot.image.rect())) {
-                QPainter painter(&shot.image);
-                painter.drawImage(at, cursor.image);
-            }
-        }
-        *frame = std::move(shot.image);
-        return Receipt::Ready;
-    }
-
     RecordingConfig config_;
     RecordingEvents events_;
     std::unique_ptr<MovieWriter> writer_;
     std::unique_ptr<SoundCapture> sound_;
-    std::unique_ptr<ScreenCapture::RegionGrabber> grabber_; // the capture thread's
+    std::unique_ptr<RecordingFrameSource> source_; // outlives the pipeline whose stages use it
     std::unique_ptr<RecordingPipeline> pipeline_;
     std::atomic<bool> stopped_{false};
     std::atomic<bool> streamErrorSent_{false};
@@ -168,7 +133,11 @@ private:
 
 std::shared_ptr<RecordingStream> ScreenRecording::start(const RecordingConfig &config,
                                                         RecordingEvents events) {
-    auto recording = std::make_shared<X11ScreenRecording>(config, std::move(events));
+    // The source first: on a Wayland session the desktop may ask the user, and a refusal
+    // leaves no movie file behind.
+    std::unique_ptr<RecordingFrameSource> source = RecordingFrameSource::forSession(config);
+    auto recording =
+        std::make_shared<SourcedScreenRecording>(config, std::move(events), std::move(source));
     recording->begin();
     return recording;
 }

@@ -1,0 +1,121 @@
+#include "platform/pipewire/SharedScreen.h"
+
+#include "platform/DebugLog.h"
+#include "platform/pipewire/PipeWireFrame.h"
+#include "platform/portal/DesktopPicture.h"
+#include "platform/portal/ScreenCastSession.h"
+
+#include <QDBusConnection>
+#include <cmath>
+
+namespace pictavo {
+
+struct SharedScreen::Session {
+    std::unique_ptr<Portal::ScreenCastSession> cast;
+};
+
+namespace {
+
+SharedScreen::Refusal refusalOf(Portal::Answer::Status status) {
+    using S = Portal::Answer::Status;
+    switch (status) {
+    case S::granted:
+        return SharedScreen::Refusal::none;
+    case S::cancelled:
+        return SharedScreen::Refusal::cancelled;
+    case S::timedOut:
+        return SharedScreen::Refusal::timedOut;
+    case S::unavailable:
+        return SharedScreen::Refusal::noPortal;
+    case S::refused:
+        break;
+    }
+    return SharedScreen::Refusal::refused;
+}
+
+// The stream's output in desktop pixels: its place and size from the portal, in points, times
+// the layout's pixels a point; the only output when the portal says neither.
+QRect desktopPixelsOf(const Portal::ScreenCastStream &s, const Portal::DesktopLayout &layout) {
+    if (s.hasPosition && s.hasSize) {
+        const double k = layout.pixelsPerPoint;
+        const QPoint origin = layout.logicalBounds.topLeft();
+        return QRect(int(std::lround((s.position.x() - origin.x()) * k)),
+                     int(std::lround((s.position.y() - origin.y()) * k)),
+                     int(std::lround(s.size.width() * k)), int(std::lround(s.size.height() * k)));
+    }
+    if (layout.outputs.size() == 1)
+        return layout.pixelBounds(layout.outputs.front());
+    return {};
+}
+
+std::string sizeText(QSize s) {
+    return std::to_string(s.width()) + "x" + std::to_string(s.height());
+}
+
+} // namespace
+
+SharedScreen::~SharedScreen() {
+    stream_.reset(); // the stream first, then the share it reads
+    session_.reset();
+}
+
+SharedScreen::Opened SharedScreen::open(const Ask &ask) {
+    Opened out;
+    Portal::ScreenCastAsk castAsk;
+    castAsk.showCursor = ask.showCursor;
+    castAsk.restoreToken = ask.restoreToken;
+    Portal::ScreenCastSession::Opened cast =
+        Portal::ScreenCastSession::open(QDBusConnection::sessionBus(), castAsk);
+    if (!cast.session) {
+        out.refusal = refusalOf(cast.status);
+        out.error = cast.error;
+        return out;
+    }
+    out.restoreToken = cast.session->restoreToken();
+
+    // The desktop shares one output: the area must lie on it.
+    const Portal::DesktopLayout layout = Portal::layoutOf(Portal::currentOutputs());
+    const Portal::ScreenCastStream chosen = cast.session->streams().front();
+    const QRect monitor = desktopPixelsOf(chosen, layout);
+    if (monitor.isEmpty() || !monitor.intersects(ask.desktopPixels)) {
+        out.refusal = Refusal::elsewhere;
+        out.error = "the desktop shared a screen the area to record is not on";
+        return out;
+    }
+    const QRect area = ask.desktopPixels;
+    std::string error;
+    std::unique_ptr<PipeWireStream> stream = PipeWireStream::open(
+        cast.session->takePipeWireFd(), chosen.node, ask.fps,
+        [area, monitor](QSize streamSize) {
+            const QRect cut = PipeWireFrame::areaInStream(area, monitor, streamSize);
+            DebugLog::log("recording: the shared screen is " + sizeText(streamSize) +
+                          " pixels for a monitor of " + sizeText(monitor.size()) +
+                          "; the area is " + sizeText(cut.size()) + " at " +
+                          std::to_string(cut.x()) + "," + std::to_string(cut.y()));
+            return cut;
+        },
+        &error);
+    if (!stream) {
+        out.refusal = Refusal::noPipeWire;
+        out.error = error;
+        return out;
+    }
+    out.screen.reset(new SharedScreen);
+    out.screen->pointerDrawn_ = cast.session->cursor() == Portal::ScreenCastCursor::embedded;
+    out.screen->session_ = std::make_unique<Session>();
+    out.screen->session_->cast = std::move(cast.session);
+    out.screen->stream_ = std::move(stream);
+    out.refusal = Refusal::none;
+    return out;
+}
+
+std::optional<PipeWireStream::Frame> SharedScreen::newest(std::chrono::milliseconds wait,
+                                                          std::string *error) {
+    return stream_->newest(wait, error);
+}
+
+std::uint64_t SharedScreen::framesReceived() const {
+    return stream_->received();
+}
+
+} // namespace pictavo

@@ -1,0 +1,236 @@
+#include "platform/portal/ScreenCastSession.h"
+
+#include <QDBusArgument>
+#include <QDBusMessage>
+#include <QDBusObjectPath>
+#include <QDBusPendingCallWatcher>
+#include <QDBusUnixFileDescriptor>
+#include <QDBusVariant>
+#include <QEventLoop>
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace pictavo::Portal {
+
+namespace {
+
+const QString kScreenCast = QStringLiteral("org.freedesktop.portal.ScreenCast");
+const QString kSessionInterface = QStringLiteral("org.freedesktop.portal.Session");
+
+// The source type bits of the portal.
+constexpr std::uint32_t kMonitor = 1, kWindow = 2;
+// More streams than this from one share is no answer to a request for one source.
+constexpr int kMaxStreams = 16;
+
+// A plain method call whose reply comes from the portal itself, with the event loop running
+// while it is out; an error reply (or none in time) comes back as an error message.
+QDBusMessage callPortal(const QDBusConnection &bus, QDBusMessage call,
+                        std::chrono::milliseconds timeout) {
+    QDBusPendingCallWatcher watcher(QDBusConnection(bus).asyncCall(call, int(timeout.count())));
+    if (!watcher.isFinished()) {
+        QEventLoop loop;
+        QObject::connect(&watcher, &QDBusPendingCallWatcher::finished, &loop, &QEventLoop::quit);
+        loop.exec();
+    }
+    return watcher.reply();
+}
+
+std::optional<std::uint32_t> property(const QDBusConnection &bus, const QString &name,
+                                      std::string *error) {
+    QDBusMessage get = QDBusMessage::createMethodCall(
+        kService, kPath, QStringLiteral("org.freedesktop.DBus.Properties"), QStringLiteral("Get"));
+    get << kScreenCast << name;
+    const QDBusMessage reply = callPortal(bus, get, kScreenCastCallTimeout);
+    if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty()) {
+        *error = "ScreenCast." + name.toStdString() + ": " +
+                 (reply.errorMessage().isEmpty() ? std::string("no answer")
+                                                 : reply.errorMessage().toStdString());
+        return std::nullopt;
+    }
+    const QVariant value = qvariant_cast<QDBusVariant>(reply.arguments().first()).variant();
+    bool ok = false;
+    const uint n = value.toUInt(&ok);
+    if (!ok) {
+        *error = "ScreenCast." + name.toStdString() + " is not a number";
+        return std::nullopt;
+    }
+    return n;
+}
+
+// A pair of integers "(ii)" from the stream's properties.
+std::optional<std::pair<int, int>> intPair(const QVariant &value) {
+    if (!value.canConvert<QDBusArgument>())
+        return std::nullopt;
+    const QDBusArgument arg = value.value<QDBusArgument>();
+    if (arg.currentType() != QDBusArgument::StructureType ||
+        arg.currentSignature() != QLatin1String("(ii)"))
+        return std::nullopt;
+    int a = 0, b = 0;
+    arg.beginStructure();
+    arg >> a >> b;
+    arg.endStructure();
+    return std::make_pair(a, b);
+}
+
+// The `streams` answer of Start: a(ua{sv}). Anything else is no answer.
+std::optional<std::vector<ScreenCastStream>> parseStreams(const QVariant &value) {
+    if (!value.canConvert<QDBusArgument>())
+        return std::nullopt;
+    const QDBusArgument arg = value.value<QDBusArgument>();
+    if (arg.currentSignature() != QLatin1String("a(ua{sv})"))
+        return std::nullopt;
+    std::vector<ScreenCastStream> out;
+    arg.beginArray();
+    while (!arg.atEnd()) {
+        uint node = 0;
+        QVariantMap props;
+        arg.beginStructure();
+        arg >> node >> props;
+        arg.endStructure();
+        if (int(out.size()) == kMaxStreams)
+            continue;
+        ScreenCastStream s;
+        s.node = node;
+        if (const auto p = intPair(props.value(QStringLiteral("position")))) {
+            s.position = {p->first, p->second};
+            s.hasPosition = true;
+        }
+        if (const auto p = intPair(props.value(QStringLiteral("size")));
+            p && p->first > 0 && p->second > 0) {
+            s.size = {p->first, p->second};
+            s.hasSize = true;
+        }
+        s.sourceType = props.value(QStringLiteral("source_type")).toUInt();
+        out.push_back(s);
+    }
+    arg.endArray();
+    return out;
+}
+
+std::string step(const char *name, const Answer &answer) {
+    return answer.error.empty() ? std::string(name) : answer.error;
+}
+
+} // namespace
+
+std::uint32_t chooseCursorMode(std::uint32_t offered, bool showCursor) {
+    constexpr std::uint32_t hidden = 1, embedded = 2, metadata = 4;
+    if (showCursor && (offered & embedded))
+        return embedded;
+    if (showCursor && (offered & metadata))
+        return metadata;
+    return (offered & hidden) ? hidden : 0;
+}
+
+ScreenCastSession::ScreenCastSession(QDBusConnection bus, QString handle)
+    : bus_(std::move(bus)), handle_(std::move(handle)) {}
+
+ScreenCastSession::~ScreenCastSession() {
+    if (fd_ >= 0)
+        ::close(fd_);
+    // Ends the share on the desktop's side; the reply is not awaited.
+    if (!handle_.isEmpty() && bus_.isConnected())
+        bus_.asyncCall(QDBusMessage::createMethodCall(kService, handle_, kSessionInterface,
+                                                      QStringLiteral("Close")));
+}
+
+int ScreenCastSession::takePipeWireFd() {
+    const int fd = fd_;
+    fd_ = -1;
+    return fd;
+}
+
+ScreenCastSession::Opened ScreenCastSession::open(const QDBusConnection &bus,
+                                                  const ScreenCastAsk &ask) {
+    Opened out;
+    const auto fail = [&out](Answer::Status status, std::string error) {
+        out.session.reset(); // closes the session the portal made, if any
+        out.status = status;
+        out.error = std::move(error);
+        return std::move(out);
+    };
+    if (!bus.isConnected())
+        return fail(Answer::Status::unavailable, "no session bus to reach the desktop portal");
+
+    // A portal without the interface answers the property with an error: no screen sharing.
+    std::string error;
+    const std::optional<std::uint32_t> sourceTypes =
+        property(bus, QStringLiteral("AvailableSourceTypes"), &error);
+    if (!sourceTypes)
+        return fail(Answer::Status::unavailable, error);
+    const std::uint32_t wanted = (ask.monitor ? kMonitor : 0) | (ask.window ? kWindow : 0);
+    const std::uint32_t types = wanted & *sourceTypes;
+    if (types == 0)
+        return fail(Answer::Status::unavailable,
+                    "the desktop shares none of the sources asked for (it offers " +
+                        std::to_string(*sourceTypes) + ")");
+    const std::uint32_t cursorModes =
+        property(bus, QStringLiteral("AvailableCursorModes"), &error).value_or(0);
+    const std::uint32_t version = property(bus, QStringLiteral("version"), &error).value_or(1);
+
+    const Answer created =
+        request(bus, kScreenCast, QStringLiteral("CreateSession"), {},
+                {{QStringLiteral("session_handle_token"), handleToken()}}, kScreenCastCallTimeout);
+    if (created.status != Answer::Status::granted)
+        return fail(created.status, step("CreateSession", created));
+    QString handle = created.results.value(QStringLiteral("session_handle")).toString();
+    if (handle.isEmpty())
+        handle =
+            qvariant_cast<QDBusObjectPath>(created.results.value(QStringLiteral("session_handle")))
+                .path();
+    if (handle.isEmpty() || !QDBusObjectPath(handle).path().startsWith(QLatin1Char('/')))
+        return fail(Answer::Status::refused, "CreateSession answered without a session");
+    out.session.reset(new ScreenCastSession(bus, handle));
+    const QVariant session = QVariant::fromValue(QDBusObjectPath(handle));
+
+    QVariantMap select{{QStringLiteral("types"), uint(types)}, {QStringLiteral("multiple"), false}};
+    if (const std::uint32_t mode = chooseCursorMode(cursorModes, ask.showCursor)) {
+        select.insert(QStringLiteral("cursor_mode"), uint(mode));
+        out.session->cursor_ = mode == 2   ? ScreenCastCursor::embedded
+                               : mode == 4 ? ScreenCastCursor::metadata
+                                           : ScreenCastCursor::hidden;
+    }
+    // Persistence came with version 4: kept until the user revokes it.
+    if (version >= 4) {
+        select.insert(QStringLiteral("persist_mode"), uint(2));
+        if (!ask.restoreToken.isEmpty())
+            select.insert(QStringLiteral("restore_token"), ask.restoreToken);
+    }
+    const Answer selected = request(bus, kScreenCast, QStringLiteral("SelectSources"), {session},
+                                    select, kScreenCastCallTimeout);
+    if (selected.status != Answer::Status::granted)
+        return fail(selected.status, step("SelectSources", selected));
+
+    const Answer started =
+        request(bus, kScreenCast, QStringLiteral("Start"), {session, QString()}, {}, ask.timeout);
+    if (started.status != Answer::Status::granted)
+        return fail(started.status, step("Start", started));
+    const std::optional<std::vector<ScreenCastStream>> streams =
+        parseStreams(started.results.value(QStringLiteral("streams")));
+    if (!streams || streams->empty())
+        return fail(Answer::Status::refused, "Start answered without a stream");
+    out.session->streams_ = *streams;
+    out.session->restoreToken_ = started.results.value(QStringLiteral("restore_token")).toString();
+
+    QDBusMessage remote = QDBusMessage::createMethodCall(kService, kPath, kScreenCast,
+                                                         QStringLiteral("OpenPipeWireRemote"));
+    remote << session << QVariantMap();
+    const QDBusMessage reply = callPortal(bus, remote, kScreenCastCallTimeout);
+    const QDBusUnixFileDescriptor fd =
+        reply.type() == QDBusMessage::ReplyMessage && !reply.arguments().isEmpty()
+            ? qvariant_cast<QDBusUnixFileDescriptor>(reply.arguments().first())
+            : QDBusUnixFileDescriptor();
+    if (!fd.isValid())
+        return fail(Answer::Status::refused,
+                    "OpenPipeWireRemote: " + (reply.errorMessage().isEmpty()
+                                                  ? std::string("no socket in the answer")
+                                                  : reply.errorMessage().toStdString()));
+    // The descriptor object closes its own copy: ours is a duplicate, closed on exec.
+    out.session->fd_ = fcntl(fd.fileDescriptor(), F_DUPFD_CLOEXEC, 3);
+    if (out.session->fd_ < 0)
+        return fail(Answer::Status::refused, "the PipeWire socket could not be kept");
+    out.status = Answer::Status::granted;
+    return out;
+}
+
+} // namespace pictavo::Portal

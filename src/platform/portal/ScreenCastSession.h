@@ -1,0 +1,91 @@
+#pragma once
+
+#include "platform/portal/PortalRequest.h"
+
+#include <QDBusConnection>
+#include <QPoint>
+#include <QSize>
+#include <QString>
+#include <chrono>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace pictavo::Portal {
+
+// How long the desktop may take to share a screen: its chooser waits for the user.
+inline constexpr std::chrono::milliseconds kScreenCastTimeout{120000};
+// A call that asks nobody (a property, the PipeWire socket) answers at once or not at all.
+inline constexpr std::chrono::milliseconds kScreenCastCallTimeout{5000};
+
+// What a screen share is asked for.
+struct ScreenCastAsk {
+    bool monitor = true; // a whole output
+    bool window = false; // one window (where the desktop offers it)
+    bool showCursor = true;
+    // The token of an earlier share the desktop allowed, so that it need not ask again; empty
+    // for the first. A token the desktop no longer knows only means that it asks.
+    QString restoreToken;
+    std::chrono::milliseconds timeout = kScreenCastTimeout;
+};
+
+// One stream the desktop shares: a PipeWire node, and where its output lies on the desktop.
+struct ScreenCastStream {
+    std::uint32_t node = 0;
+    QPoint position; // desktop points; meaningful when hasPosition
+    QSize size;      // desktop points; meaningful when hasSize
+    bool hasPosition = false;
+    bool hasSize = false;
+    std::uint32_t sourceType = 0; // 1 monitor, 2 window, 4 virtual; 0 when not said
+};
+
+// How the pointer reaches the frames.
+enum class ScreenCastCursor {
+    hidden,   // not in the frames (asked for, or the desktop offers nothing else)
+    embedded, // drawn into the frames by the desktop
+    metadata, // beside the frames, as the stream's cursor metadata
+};
+
+// A screen share through org.freedesktop.portal.ScreenCast: CreateSession, SelectSources,
+// Start (the desktop's chooser, unless a restore token spares it), then OpenPipeWireRemote.
+// The session lives as long as this object: destroying it closes the share. Main thread; each
+// request keeps the event loop running while the desktop answers.
+class ScreenCastSession {
+public:
+    struct Opened {
+        std::unique_ptr<ScreenCastSession> session; // null unless `status` is granted
+        Answer::Status status = Answer::Status::unavailable;
+        std::string error; // English, for the diagnostic log
+    };
+    static Opened open(const QDBusConnection &bus, const ScreenCastAsk &ask);
+
+    ~ScreenCastSession();
+    ScreenCastSession(const ScreenCastSession &) = delete;
+    ScreenCastSession &operator=(const ScreenCastSession &) = delete;
+
+    // The PipeWire socket the portal opened for this share; owned here until taken (-1 then).
+    int pipeWireFd() const { return fd_; }
+    int takePipeWireFd();
+    const std::vector<ScreenCastStream> &streams() const { return streams_; }
+    // The token that spares the next share the desktop's question; empty when it gave none.
+    const QString &restoreToken() const { return restoreToken_; }
+    ScreenCastCursor cursor() const { return cursor_; }
+    const QString &handle() const { return handle_; }
+
+private:
+    ScreenCastSession(QDBusConnection bus, QString handle);
+
+    QDBusConnection bus_;
+    QString handle_;
+    int fd_ = -1;
+    std::vector<ScreenCastStream> streams_;
+    QString restoreToken_;
+    ScreenCastCursor cursor_ = ScreenCastCursor::hidden;
+};
+
+// The cursor mode to ask for among those the desktop offers (a bit mask: 1 hidden, 2 embedded,
+// 4 metadata): embedded where offered, else metadata, else hidden; hidden when none is wanted.
+std::uint32_t chooseCursorMode(std::uint32_t offered, bool showCursor);
+
+} // namespace pictavo::Portal
