@@ -10,6 +10,7 @@
 #include "app/shell/ShellActions.h"
 #include "app/shell/ShellWiring.h"
 #include "app/status/StatusItem.h"
+#include "app/status/TrayNotice.h"
 #include "app/watcher/ControlCenterWatcher.h"
 #include "canvas/icons/Icons.h"
 #include "canvas/interaction/KeyDebugLog.h"
@@ -134,6 +135,7 @@ LaunchSequence::Steps steps(Settings &settings, ControlServer &server) {
             delete item;
         });
         item->show();
+        TrayNotice::sayOnceIfNoTray(TrayNotice::live());
         ShellActions::shared().recordingStateChanged = [item] { item->recordingStateChanged(); };
     };
     s[LaunchStepId::shakeDetector] = [&settings] { wireShakeDetector(settings); };

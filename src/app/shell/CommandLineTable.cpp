@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <array>
-#include <cctype>
 #include <vector>
 
 namespace pictavo::CommandLineTable {
@@ -74,10 +73,7 @@ std::span<const Action> actions() {
 }
 
 std::string actionName(ShortcutAction action) {
-    std::string name(ShortcutActions::rawValue(action));
-    if (!name.empty())
-        name[0] = char(std::toupper(static_cast<unsigned char>(name[0])));
-    return name;
+    return ShortcutActions::commandName(action);
 }
 
 std::optional<ShortcutAction> shortcutNamed(std::string_view name) {
