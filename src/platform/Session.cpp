@@ -1,5 +1,7 @@
 #include "platform/Session.h"
 
+#include "platform/portal/GlobalShortcutsPortal.h"
+
 #include <cstdlib>
 #include <cstring>
 
@@ -53,6 +55,13 @@ const char *withheldReason(Kind kind, Withheld what) {
 }
 
 const char *withheldReason(Withheld what) {
+    // A desktop whose portal takes global shortcuts binds them for us (HotKeys); asked once, and
+    // not while a test fakes the session.
+    if (what == Withheld::globalShortcuts && isWayland() && !kindForTesting()) {
+        static const bool offered = Portal::globalShortcutsOffered(QDBusConnection::sessionBus());
+        if (offered)
+            return nullptr;
+    }
     return withheldReason(kind(), what);
 }
 
