@@ -169,7 +169,8 @@ TEST_F(StatusItemTest, ItemsTheSessionWithholdsAreOffAndSayWhy) {
                 }
             }
         }
-        EXPECT_TRUE(item->menu()->toolTipsVisible());
+        // Only the reasons show as tips: on X11 the menu shows none, as it always has.
+        EXPECT_EQ(item->menu()->toolTipsVisible(), c.off);
     }
     recording = false;
     Session::setKindForTesting(std::nullopt);

@@ -257,7 +257,6 @@ void StatusItem::rebuildMenu() {
             shortcutTexts_[e.command] = e.fixedKeys->display();
         actions[e.command] = a;
     }
-    menu->setToolTipsVisible(true);
     menu->installEventFilter(this);
     connect(menu, &QMenu::aboutToShow, this, [this] {
         if (QAction *d = action(Command::toggleDesktopIcons)) {
@@ -415,6 +414,7 @@ void StatusItem::applyItemStates(bool recording) {
         if (const char *withheld = withheldFrom(e.command)) {
             a->setToolTip(LE(QString::fromUtf8(withheld)));
             a->setEnabled(false);
+            menu_->setToolTipsVisible(true);
         } else if (e.captureItem || e.command == Command::toggleRecordGIF) {
             a->setEnabled(!recording);
         }

@@ -5,10 +5,10 @@
 
 namespace pictavo {
 
-// Where no desktop panel hosts the tray icon (sway without a bar, GNOME without its AppIndicator
-// extension), Pictavo runs with nothing on screen: it says once, a moment after start, how to
-// reach it — the desktop's app launcher, and `pictavo --action NAME` bound to keys — as a desktop
-// notification, or as a toast where no notification service answers.
+// Where no desktop panel hosts the tray icon on a Wayland session (sway without a bar, GNOME
+// without its AppIndicator extension), Pictavo runs with nothing on screen: it says once, a moment
+// after start, how to reach it — the desktop's app launcher, and `pictavo --action NAME` bound to
+// keys — as a desktop notification, or as a toast where no notification service answers.
 namespace TrayNotice {
 
 // Japanese source texts (LE translates them).
