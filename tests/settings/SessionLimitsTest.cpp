@@ -4,6 +4,7 @@
 #include "foundation/Toast.h"
 #include "panels/HotKeyCenterActions.h"
 #include "platform/Session.h"
+#include "settings/SettingsTab.h"
 #include "settings/blocks/CommandChip.h"
 #include "settings/blocks/SettingsRow.h"
 #include "settings/blocks/SettingsStyle.h"
@@ -107,6 +108,7 @@ TEST(SessionLimits, SwitchesTheSessionWithholdsAreOffWithTheReason) {
 // the row records nothing; Copy puts the command on the clipboard. On X11 the rows record keys.
 TEST(SessionLimits, WithoutGlobalShortcutsEachRowOffersItsCommand) {
     L10n::shared().setLanguage(AppLanguage::en);
+    using SettingsStyle::text;
     test::settingsResetDefaults();
     test::SettingsFakeCenter fake;
     auto savedCenter = ShortcutsTab::center();
@@ -115,6 +117,9 @@ TEST(SessionLimits, WithoutGlobalShortcutsEachRowOffersItsCommand) {
         FakedSession session(Kind::wayland);
         ShortcutsTab tab;
         EXPECT_TRUE(tab.findChild<QLabel *>(QStringLiteral("desktopBindsCommands")));
+        EXPECT_EQ(
+            SettingsTabs::subtitle(SettingsTab::shortcuts),
+            QStringLiteral("Bind these commands to keys in the desktop’s keyboard settings."));
         EXPECT_FALSE(tab.findChild<QAbstractButton *>(QStringLiteral("clearAll")));
         for (ShortcutAction action : ShortcutActions::allCases) {
             SCOPED_TRACE(ShortcutActions::rawValue(action));
@@ -142,6 +147,7 @@ TEST(SessionLimits, WithoutGlobalShortcutsEachRowOffersItsCommand) {
         FakedSession session(Kind::x11);
         ShortcutsTab tab;
         EXPECT_FALSE(tab.findChild<QLabel *>(QStringLiteral("desktopBindsCommands")));
+        EXPECT_EQ(SettingsTabs::subtitle(SettingsTab::shortcuts), text("sub.shortcuts"));
         EXPECT_TRUE(childrenOfType<CommandChip>(tab).empty());
         static_cast<QAbstractButton *>(tab.row(ShortcutAction::captureArea))->click();
         EXPECT_EQ(tab.recorder().recording(), ShortcutAction::captureArea);

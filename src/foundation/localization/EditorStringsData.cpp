@@ -16696,6 +16696,23 @@ constexpr Row kRows[] = {
         .pl = "Skopiowano polecenie",
         .tr = "Komut kopyalandı",
     },
+    {
+        .ja = "デスクトップのキーボード設定で、これらのコマンドをキーに割り当てます。",
+        .en = "Bind these commands to keys in the desktop’s keyboard settings.",
+        .ko = "데스크톱의 키보드 설정에서 이 명령들을 키에 지정하세요.",
+        .zhHans = "请在桌面的键盘设置中把这些命令绑定到按键。",
+        .zhHant = "請在桌面的鍵盤設定中把這些指令指定給按鍵。",
+        .de = "Lege diese Befehle in den Tastatureinstellungen des Desktops auf Tasten.",
+        .fr = "Associez ces commandes à des touches dans les réglages clavier du bureau.",
+        .es = "Asigna estas órdenes a teclas en los ajustes de teclado del escritorio.",
+        .ptBR = "Associe estes comandos a teclas nas configurações de teclado da área de trabalho.",
+        .ru = "Назначьте этим командам клавиши в настройках клавиатуры рабочего стола.",
+        .it = "Assegna questi comandi a dei tasti nelle impostazioni della tastiera del desktop.",
+        .nl =
+            "Koppel deze opdrachten aan toetsen in de toetsenbordinstellingen van het bureaublad.",
+        .pl = "Przypisz te polecenia do klawiszy w ustawieniach klawiatury pulpitu.",
+        .tr = "Bu komutları masaüstünün klavye ayarlarında tuşlara atayın.",
+    },
 };
 
 constexpr std::size_t kRowCount = std::size(kRows);
