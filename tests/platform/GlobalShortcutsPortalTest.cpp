@@ -230,15 +230,17 @@ TEST_F(GlobalShortcutsPortalTest, HotKeysBindTheirCombinationsAndPressThroughThe
     keys.setHandler([&](std::uint32_t id) { pressed.push_back(id); });
     EXPECT_TRUE(keys.add(7, keyA, command | shift));
     EXPECT_TRUE(keys.add(9, keyF5, control));
+    EXPECT_FALSE(keys.add(11, keyF5, control)) << "one combination, one owner";
     keys.bindNow();
     ASSERT_EQ(portal.asked.size(), 2);
-    EXPECT_EQ(portal.asked[0].id, QStringLiteral("7"));
+    // Named by the combination, which stays the same from one start to the next.
+    EXPECT_EQ(portal.asked[0].id, QStringLiteral("CTRL+SHIFT+a"));
     EXPECT_EQ(portal.asked[0].properties.value(QStringLiteral("preferred_trigger")).toString(),
               QStringLiteral("CTRL+SHIFT+a"));
     EXPECT_EQ(portal.asked[1].properties.value(QStringLiteral("preferred_trigger")).toString(),
               QStringLiteral("LOGO+F5"));
     const QString first = portal.boundSession;
-    portal.press(portalBus, first, QStringLiteral("9"), true);
+    portal.press(portalBus, first, QStringLiteral("LOGO+F5"), true);
     ASSERT_EVENTUALLY(!pressed.empty(), 5000);
     EXPECT_EQ(pressed, std::vector<std::uint32_t>{9});
 

@@ -40,6 +40,9 @@ bool PortalHotKeys::add(std::uint32_t id, std::uint16_t keyCode, std::uint64_t m
     const QString trigger = portalTrigger(keyCode, modifiers);
     if (trigger.isEmpty())
         return false;
+    for (const auto &[other, held] : triggers_) // one combination, one owner, as on X11
+        if (other != id && held == trigger)
+            return false;
     triggers_[id] = trigger;
     scheduleBind();
     return true;
@@ -68,15 +71,16 @@ void PortalHotKeys::bindNow() {
         DebugLog::log("hot keys: no global shortcuts session — " + error);
         return;
     }
-    session_->onActivated([this](const QString &id) {
-        bool ok = false;
-        const std::uint32_t pressed = id.toUInt(&ok);
-        if (ok && triggers_.count(pressed) && handler_)
-            handler_(pressed);
+    // The portal's id of a shortcut is its combination: the same from one start to the next (our
+    // own ids are not), so a desktop that keeps what the user bound finds it again.
+    session_->onActivated([this](const QString &shortcut) {
+        for (const auto &[id, trigger] : triggers_)
+            if (trigger == shortcut && handler_)
+                return handler_(id);
     });
     std::vector<Portal::GlobalShortcut> set;
     for (const auto &[id, trigger] : triggers_)
-        set.push_back({QString::number(id), QStringLiteral("Pictavo"), trigger});
+        set.push_back({trigger, QStringLiteral("Pictavo ") + trigger, trigger});
     std::vector<Portal::BoundShortcut> bound;
     const Portal::Answer answer = session_->bind(set, &bound);
     if (answer.status != Portal::Answer::Status::granted)
