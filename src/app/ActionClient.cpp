@@ -75,6 +75,7 @@ int run(const QStringList &arguments) {
     if (arguments.isEmpty())
         return usage(QStringLiteral("which action?"));
     const QString name = arguments.first();
+    QString method = name;
     QList<QVariant> callArgs;
     if (name == QLatin1String("AddText")) {
         const auto text = option(arguments, QStringLiteral("--text"));
@@ -99,6 +100,14 @@ int run(const QStringList &arguments) {
                     option(arguments, QStringLiteral("--args")).value_or(QStringLiteral("{}"))};
     } else if (!knownAction(name)) {
         return usage(QStringLiteral("unknown action %1").arg(name));
+    } else if (name != QLatin1String("CaptureArea") && name != QLatin1String("CaptureWindow") &&
+               name != QLatin1String("OpenLatestCapture")) {
+        // A hot-key action: the running instance does what its hot key does.
+        if (const auto action = CommandLineTable::shortcutNamed(name.toStdString())) {
+            method = QStringLiteral("PerformShortcut");
+            callArgs = {QString::fromUtf8(ShortcutActions::rawValue(*action).data(),
+                                          qsizetype(ShortcutActions::rawValue(*action).size()))};
+        }
     }
 
     QDBusConnection bus = QDBusConnection::sessionBus();
@@ -113,7 +122,7 @@ int run(const QStringList &arguments) {
     }
     QDBusMessage call = QDBusMessage::createMethodCall(
         QLatin1String(ShortcutsBus::serviceName), QLatin1String(ShortcutsBus::objectPath),
-        QLatin1String(ShortcutsBus::interfaceName), name);
+        QLatin1String(ShortcutsBus::interfaceName), method);
     // The running instance may require the control token; only this account can read it.
     callArgs.append(QString::fromStdString(ControlAuth::readToken(Folders::controlTokenFile())));
     call.setArguments(callArgs);

@@ -14,6 +14,7 @@
 #include "editor/terminal/TerminalPane.h"
 #include "foundation/Settings.h"
 #include "foundation/SettingsKeys.h"
+#include "panels/HotKeyCenterActions.h"
 
 #include <cstdlib>
 
@@ -101,6 +102,7 @@ ShortcutEnvironment shortcutEnvironment(ControlServer &server) {
     env.captureArea = hooks.captureArea;
     env.captureWindow = hooks.captureWindow;
     env.activate = hooks.activate;
+    env.performShortcut = [](ShortcutAction action) { HotKeyCenterActions::perform(action); };
     return env;
 }
 

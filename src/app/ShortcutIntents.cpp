@@ -49,6 +49,16 @@ void ShortcutIntents::captureWindow() {
     env_.captureWindow();
 }
 
+bool ShortcutIntents::performShortcut(std::string_view rawName) {
+    const auto action = ShortcutActions::fromRaw(rawName);
+    if (!action)
+        return false;
+    if (!env_.performShortcut)
+        throw PictavoIntentError(LE(captureUnavailableText).toStdString());
+    env_.performShortcut(*action);
+    return true;
+}
+
 std::string ShortcutIntents::openLatestCapture() {
     const auto file = env_.newestCapture ? env_.newestCapture() : std::nullopt;
     if (!file)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "foundation/ShortcutAction.h"
+
 #include <cstdint>
 #include <filesystem>
 #include <functional>
@@ -32,6 +34,8 @@ struct ShortcutEnvironment {
     std::function<void()> captureArea;
     std::function<void()> captureWindow;
     std::function<void()> activate;
+    // Does what the hot key of the action does; empty where the hot-key actions are not wired.
+    std::function<void(ShortcutAction)> performShortcut;
 };
 
 // The Shortcuts actions: capture an area or a window, edit the latest capture, put text on the
@@ -51,6 +55,9 @@ public:
 
     void captureArea();
     void captureWindow();
+    // The hot-key action stored as `rawName` (ShortcutActions::rawValue); false when no action
+    // has that name.
+    bool performShortcut(std::string_view rawName);
     // The path of the file it opened.
     std::string openLatestCapture();
     // The index of the new text annotation (-1 when the reply names none).

@@ -58,6 +58,10 @@ QString ShortcutsBus::introspect(const QString &) const {
            QStringLiteral(R"(<interface name="com.zantrel.Pictavo.Shortcuts">
   <method name="CaptureArea"><arg name="token" type="s" direction="in"/></method>
   <method name="CaptureWindow"><arg name="token" type="s" direction="in"/></method>
+  <method name="PerformShortcut">
+    <arg name="action" type="s" direction="in"/>
+    <arg name="token" type="s" direction="in"/>
+  </method>
   <method name="OpenLatestCapture">
     <arg name="token" type="s" direction="in"/>
     <arg name="path" type="s" direction="out"/>
@@ -92,9 +96,12 @@ bool ShortcutsBus::handleMessage(const QDBusMessage &message, const QDBusConnect
         member == QLatin1String("CaptureArea") || member == QLatin1String("CaptureWindow") ||
         member == QLatin1String("OpenLatestCapture") ||
         (member == QLatin1String("AddText") && signature.startsWith(QLatin1String("sa{sv}"))) ||
-        (member == QLatin1String("RunControlCommand") && signature.startsWith(QLatin1String("ss")));
+        (member == QLatin1String("RunControlCommand") &&
+         signature.startsWith(QLatin1String("ss"))) ||
+        (member == QLatin1String("PerformShortcut") && signature.startsWith(QLatin1String("s")));
     const qsizetype ownArguments = member == QLatin1String("AddText")             ? 2
                                    : member == QLatin1String("RunControlCommand") ? 2
+                                   : member == QLatin1String("PerformShortcut")   ? 1
                                                                                   : 0;
     std::string token;
     if (known && args.size() == ownArguments + 1 && signature.endsWith(QLatin1Char('s'))) {
@@ -115,6 +122,13 @@ bool ShortcutsBus::handleMessage(const QDBusMessage &message, const QDBusConnect
         } else if (member == QLatin1String("CaptureWindow") && signature.isEmpty()) {
             actions_.captureWindow();
             reply = message.createReply();
+        } else if (member == QLatin1String("PerformShortcut") && signature == QLatin1String("s")) {
+            const std::string name = args.at(0).toString().toStdString();
+            reply = actions_.performShortcut(name)
+                        ? message.createReply()
+                        : message.createErrorReply(
+                              QDBusError::InvalidArgs,
+                              QStringLiteral("no hot-key action %1").arg(args.at(0).toString()));
         } else if (member == QLatin1String("OpenLatestCapture") && signature.isEmpty()) {
             reply = message.createReply(QString::fromStdString(actions_.openLatestCapture()));
         } else if (member == QLatin1String("AddText") && signature == QLatin1String("sa{sv}")) {

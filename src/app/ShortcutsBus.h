@@ -11,7 +11,8 @@ namespace pictavo {
 
 // The Shortcuts actions on the session bus: the name "com.zantrel.Pictavo", the object
 // "/com/zantrel/Pictavo" and the interface "com.zantrel.Pictavo.Shortcuts" with CaptureArea,
-// CaptureWindow, OpenLatestCapture (→ path), AddText (text, options a{sv} with optional "x"
+// CaptureWindow, PerformShortcut (a hot-key action's stored name: what its hot key does),
+// OpenLatestCapture (→ path), AddText (text, options a{sv} with optional "x"
 // and "y" → index) and RunControlCommand (cmd, argsJSON → reply text). Each method also takes
 // the control token as one more string argument at the end; while the control server requires
 // its token, a call without it (or with another) is refused like a control request, since these

@@ -22,6 +22,17 @@ std::optional<ShortcutAction> fromRaw(std::string_view raw) {
     return std::nullopt;
 }
 
+std::string commandName(ShortcutAction action) {
+    std::string name(rawValue(action));
+    if (!name.empty() && name[0] >= 'a' && name[0] <= 'z')
+        name[0] = char(name[0] - 'a' + 'A');
+    return name;
+}
+
+QString commandLine(ShortcutAction action) {
+    return QStringLiteral("pictavo --action ") + QString::fromStdString(commandName(action));
+}
+
 QString title(ShortcutAction action) {
     return L10n::shared().string("hk." + std::string(rawValue(action)));
 }

@@ -3,6 +3,7 @@
 #include <QString>
 #include <array>
 #include <optional>
+#include <string>
 #include <string_view>
 #include <utility>
 #include <vector>
@@ -42,6 +43,12 @@ inline constexpr std::array<ShortcutAction, 14> allCases{
 std::string_view rawValue(ShortcutAction action);
 // Exact, case-sensitive.
 std::optional<ShortcutAction> fromRaw(std::string_view raw);
+
+// The name `pictavo --action` runs the action by: the raw value with a capital first letter
+// (captureFullscreen is CaptureFullscreen).
+std::string commandName(ShortcutAction action);
+// The whole command line a desktop binds to a key: "pictavo --action CaptureFullscreen".
+QString commandLine(ShortcutAction action);
 
 // The localised title: the text of "hk." followed by the raw value.
 QString title(ShortcutAction action);

@@ -1,10 +1,12 @@
 #include "panels/HotKeyCenterActions.h"
 
+#include "foundation/Toast.h"
 #include "foundation/geometry/Geometry.h"
 #include "panels/DesktopIconHider.h"
 #include "panels/RadialMenu.h"
 #include "platform/DebugLog.h"
 #include "platform/ScreenSpace.h"
+#include "platform/Session.h"
 
 #include <QCursor>
 #include <string>
@@ -18,6 +20,18 @@ void hotKeyRunEffect(const std::function<void()> &effect, const char *name) {
         effect();
     else
         DebugLog::log(std::string("shortcut action: no handler installed for ") + name);
+}
+
+// What the session withholds from an action, if anything: the action then says why instead.
+const char *withheldFrom(ShortcutAction action) {
+    switch (action) {
+    case ShortcutAction::toggleDesktopIcons:
+        return Session::withheldReason(Session::Withheld::desktopIcons);
+    case ShortcutAction::scrollCapture:
+        return Session::withheldReason(Session::Withheld::syntheticScroll);
+    default:
+        return nullptr;
+    }
 }
 
 } // namespace
@@ -40,6 +54,12 @@ void perform(ShortcutAction action) {
 }
 
 void performNow(ShortcutAction action) {
+    if (const char *withheld = withheldFrom(action)) {
+        DebugLog::log("shortcut action: " + std::string(ShortcutActions::rawValue(action)) +
+                      " is not available on this session");
+        Toast::show(QString::fromUtf8(withheld), 3.0);
+        return;
+    }
     const ShortcutEffects &e = effects();
     using A = ShortcutAction;
     switch (action) {

@@ -1,6 +1,7 @@
 #include "platform/Clipboard.h"
 
 #include "platform/PngText.h"
+#include "platform/WaylandSelection.h"
 
 #include <QBuffer>
 #include <QClipboard>
@@ -12,6 +13,7 @@
 #include <QImageWriter>
 #include <QMimeData>
 #include <QUrl>
+#include <functional>
 
 namespace pictavo::Clipboard {
 
@@ -101,19 +103,52 @@ private:
 
 } // namespace
 
-void copyPNG(std::string_view png) {
-    watchClipboard();
+namespace {
+
+void copyPNGThroughQt(QByteArray png) {
     QClipboard *clipboard = QGuiApplication::clipboard();
     if (!clipboard)
         return;
-    auto *mime = new PngMimeData(QByteArray(png.data(), static_cast<qsizetype>(png.size())));
-    clipboard->setMimeData(mime, QClipboard::Clipboard); // the clipboard owns it now
+    clipboard->setMimeData(new PngMimeData(std::move(png)), QClipboard::Clipboard); // owns it now
+}
+
+void copyTextThroughQt(const QString &text) {
+    if (QClipboard *clipboard = QGuiApplication::clipboard())
+        clipboard->setText(text, QClipboard::Clipboard);
+}
+
+// On a Wayland desktop the copy goes through wl-copy where it is installed (see
+// WaylandSelection.h), and through Qt when it cannot take it.
+bool offerOnWayland(const QByteArray &bytes, const QString &mimeType,
+                    std::function<void()> fallback) {
+    const QString copier = WaylandSelection::program();
+    if (copier.isEmpty())
+        return false;
+    WaylandSelection::offer(copier, bytes, mimeType, [fallback = std::move(fallback)](bool taken) {
+        if (taken)
+            ++clipboardChanges;
+        else
+            fallback();
+    });
+    return true;
+}
+
+} // namespace
+
+void copyPNG(std::string_view png) {
+    watchClipboard();
+    QByteArray bytes(png.data(), static_cast<qsizetype>(png.size()));
+    if (offerOnWayland(bytes, QLatin1String(pngMimeType), [bytes] { copyPNGThroughQt(bytes); }))
+        return;
+    copyPNGThroughQt(std::move(bytes));
 }
 
 void copyText(const QString &text) {
     watchClipboard();
-    if (QClipboard *clipboard = QGuiApplication::clipboard())
-        clipboard->setText(text, QClipboard::Clipboard);
+    if (offerOnWayland(text.toUtf8(), QStringLiteral("text/plain;charset=utf-8"),
+                       [text] { copyTextThroughQt(text); }))
+        return;
+    copyTextThroughQt(text);
 }
 
 std::uint64_t changeCount() {

@@ -3,7 +3,9 @@
 #include "platform/DebugLog.h"
 #include "platform/Dispatch.h"
 #include "platform/KeyNames.h"
+#include "platform/Session.h"
 #include "platform/XEventSource.h"
+#include "platform/portal/PortalHotKeys.h"
 
 #include <array>
 #include <cstdlib>
@@ -28,6 +30,19 @@ struct HotKeys::Impl {
     int listener = 0;
     std::map<std::uint32_t, Grab> grabs;
     Handler handler;
+    // A Wayland session's hot keys: through the desktop's GlobalShortcuts portal.
+    std::unique_ptr<PortalHotKeys> portal;
+
+    PortalHotKeys &portalKeys() {
+        if (!portal) {
+            portal = std::make_unique<PortalHotKeys>(QDBusConnection::sessionBus());
+            portal->setHandler([this](std::uint32_t id) {
+                if (handler)
+                    handler(id);
+            });
+        }
+        return *portal;
+    }
     bool failed = false;
 
     ~Impl() {
@@ -130,6 +145,8 @@ void HotKeys::setHandler(Handler handler) {
 }
 
 bool HotKeys::add(std::uint32_t id, std::uint16_t keyCode, std::uint64_t modifiers) {
+    if (Session::isWayland())
+        return d->portalKeys().add(id, keyCode, modifiers);
     remove(id);
     const auto keycode = KeyNames::xKeyCode(keyCode);
     if (!keycode || !d->connect())
@@ -158,6 +175,11 @@ bool HotKeys::add(std::uint32_t id, std::uint16_t keyCode, std::uint64_t modifie
 }
 
 void HotKeys::remove(std::uint32_t id) {
+    if (Session::isWayland()) {
+        if (d->portal)
+            d->portal->remove(id);
+        return;
+    }
     auto it = d->grabs.find(id);
     if (it == d->grabs.end())
         return;

@@ -10,7 +10,9 @@ namespace pictavo {
 // whichever window has the keyboard. Combinations are given as stored key codes and modifier
 // flags (see KeyNames). A grab holds with and without Caps Lock and NumLock. Presses arrive on
 // this layer's own X connection and reach the handler in a later turn of the main loop. Main
-// thread only.
+// thread only. On a Wayland session, where no client grabs keys, the combinations go to the
+// desktop's GlobalShortcuts portal where it offers one (the desktop binds them, perhaps after
+// asking the user), and add() refuses them where it does not.
 class HotKeys {
 public:
     using Handler = std::function<void(std::uint32_t id)>;

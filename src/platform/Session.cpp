@@ -1,5 +1,7 @@
 #include "platform/Session.h"
 
+#include "platform/portal/GlobalShortcutsPortal.h"
+
 #include <cstdlib>
 #include <cstring>
 
@@ -11,10 +13,56 @@ Kind kindFrom(const char *sessionType, const char *waylandDisplay) {
     return waylandDisplay && *waylandDisplay ? Kind::wayland : Kind::x11;
 }
 
+namespace {
+
+std::optional<Kind> &kindForTesting() {
+    static std::optional<Kind> kind;
+    return kind;
+}
+
+} // namespace
+
 Kind kind() {
     static const Kind chosen =
         kindFrom(std::getenv("XDG_SESSION_TYPE"), std::getenv("WAYLAND_DISPLAY"));
-    return chosen;
+    return kindForTesting().value_or(chosen);
+}
+
+void setKindForTesting(std::optional<Kind> kind) {
+    kindForTesting() = kind;
+}
+
+const char *withheldReason(Kind kind, Withheld what) {
+    if (kind == Kind::x11)
+        return nullptr;
+    switch (what) {
+    case Withheld::globalPointer:
+        return "Wayland "
+               "では他のウインドウ上のポインタの動きを読み取れないため、シェイクでは開けません";
+    case Withheld::desktopIcons:
+        return "Wayland ではデスクトップのアイコンを隠せません";
+    case Withheld::syntheticScroll:
+        return "Wayland "
+               "では他のウインドウをスクロールできないため、スクロールキャプチャは使えません";
+    case Withheld::globalKeys:
+        return "Wayland では他のウインドウへのキー入力を読み取れないため、キー入力は表示できません";
+    case Withheld::globalShortcuts:
+        return "このデスクトップではアプリがグローバルショートカットを登録できません。各操作のコマ"
+               "ンドを"
+               "デスクトップのキーボード設定でキーに割り当ててください。";
+    }
+    return nullptr;
+}
+
+const char *withheldReason(Withheld what) {
+    // A desktop whose portal takes global shortcuts binds them for us (HotKeys); asked once, and
+    // not while a test fakes the session.
+    if (what == Withheld::globalShortcuts && isWayland() && !kindForTesting()) {
+        static const bool offered = Portal::globalShortcutsOffered(QDBusConnection::sessionBus());
+        if (offered)
+            return nullptr;
+    }
+    return withheldReason(kind(), what);
 }
 
 bool isWayland() {

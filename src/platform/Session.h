@@ -1,5 +1,7 @@
 #pragma once
 
+#include <optional>
+
 namespace pictavo {
 
 // Which display server this process runs under. Decided once, at the first question, from the
@@ -18,6 +20,22 @@ bool isWayland();
 // The rule itself, for the values of XDG_SESSION_TYPE and WAYLAND_DISPLAY (null when unset). A
 // Wayland session counts even where XWayland also set DISPLAY: its root shows only X clients.
 Kind kindFrom(const char *sessionType, const char *waylandDisplay);
+
+// What a Wayland compositor gives no client, by what needs it: the pointer over other windows
+// (the shake gesture), the desktop's icons (the icon hider), input sent to other windows (the
+// scrolling capture; the RemoteDesktop portal that could grant it is not used), the keys
+// typed into other windows (the keystroke display), and keys grabbed for the whole desktop (the
+// hot keys: the desktop's own keyboard settings run `pictavo --action NAME` instead).
+enum class Withheld { globalPointer, desktopIcons, syntheticScroll, globalKeys, globalShortcuts };
+
+// Why the control that needs `what` cannot work on a session of `kind`: a one-line Japanese
+// source text (LE translates it), or null where it works.
+const char *withheldReason(Kind kind, Withheld what);
+// The same for this session.
+const char *withheldReason(Withheld what);
+
+// Tests: answer `kind` from now on (none: the environment's choice again).
+void setKindForTesting(std::optional<Kind> kind);
 
 } // namespace Session
 

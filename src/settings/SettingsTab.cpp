@@ -1,6 +1,7 @@
 #include "settings/SettingsTab.h"
 
 #include "foundation/Localization.h"
+#include "platform/Session.h"
 
 #include <algorithm>
 #include <string>
@@ -87,6 +88,11 @@ QString title(SettingsTab tab) {
 }
 
 QString subtitle(SettingsTab tab) {
+    // Nothing records keys here where the desktop takes no global shortcuts from an app.
+    if (tab == SettingsTab::shortcuts &&
+        Session::withheldReason(Session::Withheld::globalShortcuts))
+        return LE(QStringLiteral(
+            "デスクトップのキーボード設定で、これらのコマンドをキーに割り当てます。"));
     return L10n::shared().string("sub." + std::string(rawValue(tab)));
 }
 

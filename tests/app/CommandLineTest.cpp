@@ -1,7 +1,10 @@
 #include "app/shell/CommandLine.h"
+#include "app/shell/CommandLineTable.h"
 
 #include <QRegularExpression>
+#include <cctype>
 #include <gtest/gtest.h>
+#include <map>
 
 using namespace pictavo;
 using Kind = CommandLine::Request::Kind;
@@ -64,4 +67,27 @@ TEST(CommandLine, TextsNameTheProgramItsVersionAndTheOption) {
     EXPECT_TRUE(CommandLine::versionLine().contains(QRegularExpression("^Pictavo \\d+\\.\\d+")));
     EXPECT_EQ(CommandLine::unknownOptionMessage("--bogus").section('\n', 0, 0),
               "pictavo: unknown option '--bogus'");
+}
+
+// `--action` offers each hot-key action once, under a name that leads back to it; the five
+// Shortcuts actions keep theirs (two of them are hot-key actions as well).
+TEST(CommandLine, EveryHotKeyActionHasOneActionName) {
+    std::map<std::string, int> listed;
+    for (const CommandLineTable::Action &a : CommandLineTable::actions())
+        ++listed[a.name];
+    for (const auto &[name, count] : listed)
+        EXPECT_EQ(count, 1) << name;
+    for (ShortcutAction action : ShortcutActions::allCases) {
+        const std::string name = CommandLineTable::actionName(action);
+        SCOPED_TRACE(name);
+        EXPECT_TRUE(listed.count(name));
+        EXPECT_EQ(CommandLineTable::shortcutNamed(name), action);
+        EXPECT_TRUE(std::isupper(static_cast<unsigned char>(name[0])));
+    }
+    for (const char *name : {"CaptureArea", "CaptureWindow", "OpenLatestCapture", "AddText",
+                             "RunControlCommand", "CaptureFullscreen", "ShowHUDMenu"})
+        EXPECT_TRUE(listed.count(name)) << name;
+    EXPECT_EQ(listed.size(), ShortcutActions::allCases.size() + 3);
+    EXPECT_FALSE(CommandLineTable::shortcutNamed("captureArea"));
+    EXPECT_FALSE(CommandLineTable::shortcutNamed("AddText"));
 }

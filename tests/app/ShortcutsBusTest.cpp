@@ -81,6 +81,7 @@ protected:
             return json{{"ok", true}, {"echo", r}};
         };
         env.newestCapture = [] { return std::optional<std::filesystem::path>(); };
+        env.performShortcut = [this](ShortcutAction action) { performed.push_back(action); };
         intents = std::make_unique<ShortcutIntents>(env);
         connection = std::make_unique<QDBusConnection>(
             QDBusConnection::connectToBus(bus.address(), QStringLiteral("shortcuts-test")));
@@ -99,6 +100,7 @@ protected:
     PrivateBus bus;
     std::string requiredToken;
     std::vector<json> requests;
+    std::vector<ShortcutAction> performed;
     std::unique_ptr<ShortcutIntents> intents;
     std::unique_ptr<QDBusConnection> connection;
     std::unique_ptr<ShortcutsBus> object;
@@ -178,6 +180,40 @@ TEST_F(ShortcutsBusTest, CommandLineActionCallsTheRunningInstance) {
         EXPECT_EQ(o.out, c.out) << c.args.join(' ').toStdString();
         EXPECT_EQ(o.err.substr(0, c.err.size()), c.err) << c.args.join(' ').toStdString();
     }
+}
+
+// Every hot-key action is one `pictavo --action` away (a desktop that grabs the keys itself binds
+// the command): the instance does what the hot key does; a stored name no action has is refused.
+TEST_F(ShortcutsBusTest, HotKeyActionsRunByTheirCommandLineNames) {
+    struct Case {
+        const char *name;
+        std::optional<ShortcutAction> runs;
+    } cases[] = {
+        {"CaptureFullscreen", ShortcutAction::captureFullscreen},
+        {"CapturePreviousArea", ShortcutAction::capturePreviousArea},
+        {"ToggleRecordGIF", ShortcutAction::toggleRecordGIF},
+        {"captureFullscreen", std::nullopt}, // the stored name is not the command's
+    };
+    for (const Case &c : cases) {
+        performed.clear();
+        const Outcome o =
+            runProgram(QStringLiteral(PICTAVO_PROGRAM),
+                       {QStringLiteral("--action"), QLatin1String(c.name)}, bus.address());
+        EXPECT_EQ(o.status, c.runs ? 0 : 2) << c.name << o.err;
+        EXPECT_EQ(performed,
+                  c.runs ? std::vector<ShortcutAction>{*c.runs} : std::vector<ShortcutAction>{})
+            << c.name;
+    }
+    performed.clear();
+    const Outcome unknown = gdbusCall(bus.address(), "PerformShortcut", {"noSuchAction"});
+    EXPECT_EQ(unknown.status, 1);
+    EXPECT_NE(unknown.err.find("no hot-key action noSuchAction"), std::string::npos) << unknown.err;
+    EXPECT_TRUE(performed.empty());
+    requiredToken = "s3cret-token";
+    const Outcome refused = gdbusCall(bus.address(), "PerformShortcut", {"captureFullscreen"});
+    EXPECT_EQ(refused.status, 1);
+    EXPECT_NE(refused.err.find(ShortcutsBus::tokenRefusal), std::string::npos) << refused.err;
+    EXPECT_TRUE(performed.empty());
 }
 
 // While the control server requires its token, every action needs it too: a call without it,

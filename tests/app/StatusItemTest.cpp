@@ -2,6 +2,7 @@
 #include "foundation/Localization.h"
 #include "panels/HotKeyCenter.h"
 #include "platform/NotificationCenter.h"
+#include "platform/Session.h"
 
 #include "../support/EventuallyTrue.h"
 
@@ -138,6 +139,41 @@ TEST_F(StatusItemTest, RecordingDisablesCapturesShowsStopAndTheElapsedTime) {
     EXPECT_FALSE(item->showsStopIcon());
     EXPECT_EQ(item->iconImage(), plain);
     EXPECT_TRUE(item->toolTip().isEmpty());
+}
+
+// What a Wayland session withholds (hiding the desktop's icons, scrolling another window) leaves
+// its item off with the reason as its tip, through a recording and after it; on X11 both work.
+TEST_F(StatusItemTest, ItemsTheSessionWithholdsAreOffAndSayWhy) {
+    L10n::shared().setLanguage(AppLanguage::en);
+    struct Case {
+        Session::Kind kind;
+        bool off;
+    } cases[] = {{Session::Kind::wayland, true}, {Session::Kind::x11, false}};
+    for (const Case &c : cases) {
+        Session::setKindForTesting(c.kind);
+        item->rebuildMenu();
+        for (bool recordingNow : {false, true, false}) {
+            recording = recordingNow;
+            item->recordingStateChanged();
+            for (auto [command, what] :
+                 {std::pair{Command::toggleDesktopIcons, Session::Withheld::desktopIcons},
+                  std::pair{Command::scrollCapture, Session::Withheld::syntheticScroll}}) {
+                SCOPED_TRACE(int(command));
+                QAction *a = item->action(command);
+                const bool enabled = !c.off && !(recordingNow && command == Command::scrollCapture);
+                EXPECT_EQ(a->isEnabled(), enabled) << int(c.kind) << recordingNow;
+                if (c.off) {
+                    EXPECT_EQ(a->toolTip(), LE(QString::fromUtf8(Session::withheldReason(what))));
+                    EXPECT_NE(a->toolTip(), QString::fromUtf8(Session::withheldReason(what)))
+                        << "in English";
+                }
+            }
+        }
+        // Only the reasons show as tips: on X11 the menu shows none, as it always has.
+        EXPECT_EQ(item->menu()->toolTipsVisible(), c.off);
+    }
+    recording = false;
+    Session::setKindForTesting(std::nullopt);
 }
 
 // Where capture is unavailable the icon shows a red dot in a hole at its top right and the reason

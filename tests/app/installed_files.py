@@ -101,7 +101,10 @@ def check_completions(usr):
     cases = [
         (["pictavo", "--v"], ["--version"]),
         (["pictavo", "-"], ["--action", "--timing", "-h", "--help", "--version", "--"]),
-        (["pictavo", "--action", "Capture"], ["CaptureArea", "CaptureWindow"]),
+        # The Shortcuts actions and the hot-key actions alike.
+        (["pictavo", "--action", "Capture"],
+         ["CaptureArea", "CaptureFullscreen", "CaptureOCR", "CapturePreviousArea", "CaptureTimer",
+          "CaptureWindow"]),
         (["pictavo", "--action", "AddText", "--"], ["--text", "--x", "--y"]),
         (["pictavo", "--action", "RunControlCommand", "--c"], ["--cmd"]),
         (["pictavo", "--action", "CaptureArea", "-"], []),

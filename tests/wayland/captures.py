@@ -4,10 +4,11 @@
 Run inside tests/wayland/wayland-session: a window of known pixels (portal_probe --show) fills
 the screen; the program is started with its control server on a free port; each capture lands in
 the library, and its file must hold exactly the pixels grim (wlroots' own screenshot tool, an
-outside reader) reads at the same place. Then the program's window list must show that the
-area selection overlay covers the output full screen and shows the frozen picture.
+outside reader) reads at the same place. The overlay's captures are driven as a person would:
+the compositor's virtual pointer drags an area on the program's real full-screen overlay, its
+virtual keyboard presses Escape; the hot-key actions run through `pictavo --action NAME`.
 
-Usage: captures.py PICTAVO PORTAL_PROBE
+Usage: captures.py PICTAVO PORTAL_PROBE VIRTUAL_INPUT
 Exits 0 when every case holds, else prints what went wrong and exits 1."""
 import json
 import os
@@ -20,7 +21,7 @@ import time
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
 from control_client import Client, differing_pixels, free_port  # noqa: E402
 
-PROGRAM, PROBE = sys.argv[1], sys.argv[2]
+PROGRAM, PROBE, INPUT = sys.argv[1], sys.argv[2], sys.argv[3]
 failures = []
 
 
@@ -53,24 +54,97 @@ def wait_for(condition, seconds, what):
     return False
 
 
+class Input:
+    """The virtual pointer and keyboard: one line per step, answered once the compositor has it."""
+
+    def __init__(self, size):
+        self.p = subprocess.Popen([INPUT, size], stdin=subprocess.PIPE, stdout=subprocess.PIPE,
+                                  text=True)
+        self.ready = self.p.stdout.readline().strip() == "ready"
+
+    def do(self, *lines):
+        for line in lines:
+            self.p.stdin.write(line + "\n")
+            self.p.stdin.flush()
+            answer = self.p.stdout.readline().strip()
+            if answer != "ok":
+                check(False, f"virtual input {line!r}: {answer!r}")
+                return False
+        return True
+
+    def drag(self, x, y, w, h):
+        # Pressed at one corner, moved through the middle, released at the opposite corner.
+        return self.do(f"move {x} {y}", "press", f"move {x + w // 2} {y + h // 2}",
+                       f"move {x + w} {y + h}", "release")
+
+
+def full_screen_windows(pid):
+    """The ids of the full-screen windows of process `pid` in sway's tree."""
+    r = subprocess.run(["swaymsg", "-t", "get_tree", "-r"], capture_output=True, text=True)
+    if r.returncode != 0:
+        return []
+    found, todo = [], [json.loads(r.stdout)]
+    while todo:
+        node = todo.pop()
+        if node.get("pid") == pid and node.get("fullscreen_mode") and node.get("visible"):
+            found.append(node["id"])
+        todo += node.get("nodes", []) + node.get("floating_nodes", [])
+    return found
+
+
+def clipboard_holds(path, work):
+    """Whether the clipboard offers the picture of `path` as PNG (read as another program would)."""
+    pasted = os.path.join(work, "pasted.png")
+    with open(pasted, "wb") as out:
+        r = subprocess.run(["wl-paste", "--no-newline", "--type", "image/png"], stdout=out,
+                           stderr=subprocess.PIPE, timeout=10)
+    if r.returncode != 0:
+        return f"wl-paste: {r.stderr.decode().strip()}"
+    n = differing_pixels(path, pasted)
+    return "" if n == 0 else f"{n} pixels differ"
+
+
+def new_files(folder, before):
+    return sorted(set(os.listdir(folder)) - before)
+
+
 def main():
     work = tempfile.mkdtemp(prefix="pictavo-wayland-")
     home = os.path.join(work, "home")
-    os.makedirs(os.path.join(home, "Desktop"))
+    desktop = os.path.join(home, "Desktop")
+    os.makedirs(desktop)
     config = os.path.join(home, ".config", "com.zantrel.Pictavo")
     os.makedirs(config)
     with open(os.path.join(config, "defaults.json"), "w") as f:
-        json.dump({"playSounds": False, "onboardingCompleted": True}, f)
+        # No card after a capture: on a tiling desktop it would take a share of the screen
+        # from the window of known pixels between the capture and grim's read.
+        json.dump({"playSounds": False, "onboardingCompleted": True, "selfTimerSeconds": 1,
+                   "showOverlayAfterCapture": False}, f)
     procs = []
     try:
-        shown = subprocess.Popen([PROBE, "--show"], stdout=subprocess.DEVNULL,
-                                 stderr=subprocess.DEVNULL)
-        procs.append(shown)
+        size = os.environ.get("WAYLAND_SESSION_SIZE", "640x400")
+        # The devices exist before the program starts: it binds them as it connects.
+        pointer = Input(size)
+        procs.append(pointer.p)
+        check(pointer.ready, "the virtual pointer and keyboard are there")
+        if not pointer.ready:
+            return
+        shown = [subprocess.Popen([PROBE, "--show"], stdout=subprocess.DEVNULL,
+                                  stderr=subprocess.DEVNULL)]
+        procs.append(shown[0])
         screen = os.path.join(work, "screen.png")
         # The window's top-left quarter is this red once the compositor shows it.
         if not wait_for(lambda: grim(screen) and pixel(screen, 5, 5) == "#E02020", 20,
                         "the window of known pixels"):
             return
+        # What every capture must hold: the screen as the window shows it.
+        shown_picture = os.path.join(work, "shown.png")
+        shutil.copy(screen, shown_picture)
+
+        def settled():
+            # The program's notices of the capture before (a toast) have gone from the screen.
+            return wait_for(lambda: grim(screen) and differing_pixels(screen, shown_picture) == 0,
+                            20, "the screen to show only the window of known pixels")
         env = {k: v for k, v in os.environ.items()
                if k not in ("XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_STATE_HOME",
                             "XDG_CACHE_HOME")}
@@ -82,22 +156,96 @@ def main():
         c = Client(port, app)
         check(c.call({"cmd": "ping"}) == {"ok": True}, "the server answers")
 
+        def same_as_shown(path, x, y, w, h, what):
+            ref = os.path.join(work, "ref-" + what.replace(" ", "-") + ".png")
+            subprocess.run(["convert", shown_picture, "-crop", f"{w}x{h}+{x}+{y}", "+repage",
+                            ref], check=True)
+            n = differing_pixels(ref, path)
+            check(n == 0, f"{what}: its pixels equal grim's ({n} differ)")
+            if n and os.environ.get("PICTAVO_KEEP"):
+                shutil.copy(ref, os.environ["PICTAVO_KEEP"])
+                shutil.copy(path, os.environ["PICTAVO_KEEP"])
+
         # Areas across the quarters' borders and the checker row: an offset, a scale or a
         # swapped channel would show.
         for x, y, w, h in [(300, 180, 80, 60), (0, 0, 64, 16), (600, 380, 40, 20)]:
-            ref = os.path.join(work, f"ref-{x}-{y}.png")
-            grim(ref, f"{x},{y} {w}x{h}")
+            settled()
             r = c.call({"cmd": "captureArea", "x": x, "y": y, "w": w, "h": h})
             ok = r.get("ok") is True and os.path.isfile(r.get("path", ""))
             check(ok, f"captureArea {x},{y} {w}x{h} lands in the library: {r}")
             if ok:
-                check(os.path.dirname(r["path"]) == os.path.join(home, "Desktop"),
+                check(os.path.dirname(r["path"]) == desktop,
                       "the capture is saved in the save folder")
-                n = differing_pixels(ref, r["path"])
-                check(n == 0, f"its pixels equal grim's ({n} differ)")
-                if n and os.environ.get("PICTAVO_KEEP"):
-                    shutil.copy(ref, os.environ["PICTAVO_KEEP"])
-                    shutil.copy(r["path"], os.environ["PICTAVO_KEEP"])
+                same_as_shown(r["path"], x, y, w, h, f"captureArea {x},{y} {w}x{h}")
+                held = clipboard_holds(r["path"], work)
+                check(not held, f"captureArea {x},{y} {w}x{h}: the clipboard holds it {held}")
+
+        def action(name):
+            r = subprocess.run([PROGRAM, "--action", name], env=env, capture_output=True,
+                               text=True, timeout=60)
+            check(r.returncode == 0, f"pictavo --action {name} runs: {r.stderr.strip()}")
+
+        def overlay_up():
+            return wait_for(lambda: len(full_screen_windows(app.pid)) > 0, 20,
+                            "the selection overlay full screen")
+
+        def overlay_gone():
+            return wait_for(lambda: not full_screen_windows(app.pid), 20,
+                            "the selection overlay to close")
+
+        W, H = (int(v) for v in size.split("x"))
+
+        def start_area():
+            r = c.call({"cmd": "captureArea"})
+            check(r == {"ok": True}, f"captureArea without a rectangle opens the overlay: {r}")
+
+        def hide_known():
+            # Behind the overlay the desktop shows its background from now on.
+            shown[0].terminate()
+            shown[0].wait(10)
+
+        cases = [
+            # what, how it starts, the area dragged, whether the screen changes under the
+            # overlay, what lands
+            ("area dragged on the overlay", start_area, (290, 170, 100, 70), False, True),
+            ("timed area", lambda: action("CaptureTimer"), (10, 0, 50, 30), False, True),
+            ("previous area", lambda: action("CapturePreviousArea"), None, False, True),
+            ("full screen", lambda: action("CaptureFullscreen"), None, False, True),
+            ("Escape on the overlay", start_area, None, False, False),
+            # Frozen: the picture the overlay opened over, though the window went meanwhile.
+            ("frozen area", start_area, (200, 100, 300, 220), True, True),
+        ]
+        last_area = None
+        for what, begin, area, change, lands in cases:
+            settled()
+            before = set(os.listdir(desktop))
+            begin()
+            uses_overlay = area is not None or not lands
+            if uses_overlay:
+                if not overlay_up():
+                    continue
+                if change:
+                    hide_known()
+                if area:
+                    pointer.drag(*area)
+                    last_area = area
+                else:
+                    pointer.do("key Escape")
+                overlay_gone()
+            if not lands:
+                # Nothing may land: the flow is told the cancel at once; a late file would
+                # show before the next case's wait ends.
+                check(new_files(desktop, before) == [], f"{what}: nothing lands")
+                continue
+            if not wait_for(lambda: new_files(desktop, before), 30, f"{what} to land"):
+                continue
+            added = new_files(desktop, before)
+            check(len(added) == 1, f"{what}: one capture lands ({added})")
+            path = os.path.join(desktop, added[0])
+            x, y, w, h = area or (last_area if what == "previous area" else (0, 0, W, H))
+            same_as_shown(path, x, y, w, h, what)
+            held = clipboard_holds(path, work)
+            check(not held, f"{what}: the clipboard holds it {held}")
     finally:
         for p in reversed(procs):
             p.terminate()

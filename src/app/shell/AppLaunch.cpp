@@ -10,6 +10,7 @@
 #include "app/shell/ShellActions.h"
 #include "app/shell/ShellWiring.h"
 #include "app/status/StatusItem.h"
+#include "app/status/TrayNotice.h"
 #include "app/watcher/ControlCenterWatcher.h"
 #include "canvas/icons/Icons.h"
 #include "canvas/interaction/KeyDebugLog.h"
@@ -24,6 +25,7 @@
 #include "panels/island/IslandBridge.h"
 #include "platform/DebugLog.h"
 #include "platform/Defaults.h"
+#include "platform/Session.h"
 #include "settings/SettingsHooks.h"
 
 #include <QApplication>
@@ -134,6 +136,10 @@ LaunchSequence::Steps steps(Settings &settings, ControlServer &server) {
             delete item;
         });
         item->show();
+        // On X11 the icon waits for a tray as it always has; a Wayland desktop often has none
+        // at all (GNOME without its AppIndicator extension, sway without a bar).
+        if (Session::isWayland())
+            TrayNotice::sayOnceIfNoTray(TrayNotice::live());
         ShellActions::shared().recordingStateChanged = [item] { item->recordingStateChanged(); };
     };
     s[LaunchStepId::shakeDetector] = [&settings] { wireShakeDetector(settings); };

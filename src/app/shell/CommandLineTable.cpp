@@ -1,5 +1,11 @@
 #include "app/shell/CommandLineTable.h"
 
+#include "foundation/localization/L10nEntry.h"
+
+#include <algorithm>
+#include <array>
+#include <vector>
+
 namespace pictavo::CommandLineTable {
 
 namespace {
@@ -28,13 +34,53 @@ constexpr Action actionTable[] = {
      "run one command of the control server with its arguments as a JSON object"},
 };
 
+// The help line of a hot-key action: its English title, as the Shortcuts settings show it.
+std::string shortcutHelp(ShortcutAction action) {
+    const std::string id = "hk." + std::string(ShortcutActions::rawValue(action));
+    const auto table = LocalizationData::en();
+    const auto row =
+        std::find_if(table.begin(), table.end(), [&](const L10nEntry &e) { return id == e.key; });
+    const std::string title = row != table.end() ? row->text : id;
+    return "run the hot-key action \"" + title + "\"";
+}
+
+struct AllActions {
+    std::array<std::string, ShortcutActions::allCases.size()> names, helps;
+    std::vector<Action> list;
+
+    AllActions() {
+        list.assign(std::begin(actionTable), std::end(actionTable));
+        for (std::size_t i = 0; i < ShortcutActions::allCases.size(); ++i) {
+            const ShortcutAction action = ShortcutActions::allCases[i];
+            names[i] = actionName(action);
+            if (std::any_of(std::begin(actionTable), std::end(actionTable),
+                            [&](const Action &a) { return names[i] == a.name; }))
+                continue; // CaptureArea and CaptureWindow: the Shortcuts actions do the same
+            helps[i] = shortcutHelp(action);
+            list.push_back(Action{names[i].c_str(), "", {}, helps[i].c_str()});
+        }
+    }
+};
+
 } // namespace
 
 std::span<const Option> options() {
     return optionTable;
 }
 std::span<const Action> actions() {
-    return actionTable;
+    static const AllActions all;
+    return all.list;
+}
+
+std::string actionName(ShortcutAction action) {
+    return ShortcutActions::commandName(action);
+}
+
+std::optional<ShortcutAction> shortcutNamed(std::string_view name) {
+    for (ShortcutAction action : ShortcutActions::allCases)
+        if (actionName(action) == name)
+            return action;
+    return std::nullopt;
 }
 
 } // namespace pictavo::CommandLineTable

@@ -1,6 +1,11 @@
 #pragma once
 
+#include "foundation/ShortcutAction.h"
+
+#include <optional>
 #include <span>
+#include <string>
+#include <string_view>
 
 namespace pictavo::CommandLineTable {
 
@@ -40,6 +45,15 @@ inline constexpr const char *qtOptions =
     "Qt's own options (-platform, -display, -style ...) are accepted as well.";
 
 std::span<const Option> options();
+// The five Shortcuts actions, then one action for every hot-key action that they do not already
+// name (CapturePreviousArea, CaptureFullscreen, ...), so that a desktop that grabs keys itself
+// can bind each of them to a command.
 std::span<const Action> actions();
+
+// The `--action` name of a hot-key action: its stored name with a capital first letter
+// ("captureFullscreen" is CaptureFullscreen).
+std::string actionName(ShortcutAction action);
+// The hot-key action an `--action` name runs, if it names one.
+std::optional<ShortcutAction> shortcutNamed(std::string_view name);
 
 } // namespace pictavo::CommandLineTable

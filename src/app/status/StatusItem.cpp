@@ -16,6 +16,7 @@
 #include "platform/KeyNames.h"
 #include "platform/NotificationCenter.h"
 #include "platform/ScreenCapture.h"
+#include "platform/Session.h"
 #include "platform/ThumbnailRead.h"
 #include "settings/SettingsTab.h"
 #include "settings/SettingsWindow.h"
@@ -112,6 +113,18 @@ void performStatusCommand(Command command) {
     case Command::quit:
         QCoreApplication::quit();
         return;
+    }
+}
+
+// What the session withholds from an item, if anything: the item is then off, its tip says why.
+const char *withheldFrom(StatusMenuModel::Command command) {
+    switch (command) {
+    case StatusMenuModel::Command::toggleDesktopIcons:
+        return Session::withheldReason(Session::Withheld::desktopIcons);
+    case StatusMenuModel::Command::scrollCapture:
+        return Session::withheldReason(Session::Withheld::syntheticScroll);
+    default:
+        return nullptr;
     }
 }
 
@@ -261,9 +274,7 @@ void StatusItem::rebuildMenu() {
     const bool recording = hooks_.isRecording();
     if (QAction *r = action(Command::toggleRecord))
         r->setData(l10n.string(recording ? "menu.recordStop" : "menu.record"));
-    for (const StatusMenuModel::Entry &e : StatusMenuModel::entries())
-        if (!e.separator && (e.captureItem || e.command == Command::toggleRecordGIF))
-            action(e.command)->setEnabled(!recording);
+    applyItemStates(recording);
     applyShortcuts();
 }
 
@@ -395,15 +406,28 @@ void StatusItem::fillHistory() {
     connect(folder, &QAction::triggered, this, [this] { hooks_.openHistoryFolder(); });
 }
 
+void StatusItem::applyItemStates(bool recording) {
+    for (const StatusMenuModel::Entry &e : StatusMenuModel::entries()) {
+        if (e.separator)
+            continue;
+        QAction *a = action(e.command);
+        if (const char *withheld = withheldFrom(e.command)) {
+            a->setToolTip(LE(QString::fromUtf8(withheld)));
+            a->setEnabled(false);
+            menu_->setToolTipsVisible(true);
+        } else if (e.captureItem || e.command == Command::toggleRecordGIF) {
+            a->setEnabled(!recording);
+        }
+    }
+}
+
 void StatusItem::recordingStateChanged() {
     const bool recording = hooks_.isRecording();
     if (QAction *r = action(Command::toggleRecord)) {
         r->setData(L10n::shared().string(recording ? "menu.recordStop" : "menu.record"));
         showItemTitle(r, Command::toggleRecord);
     }
-    for (const StatusMenuModel::Entry &e : StatusMenuModel::entries())
-        if (!e.separator && (e.captureItem || e.command == Command::toggleRecordGIF))
-            action(e.command)->setEnabled(!recording);
+    applyItemStates(recording);
     if (recording) {
         recordStart_ = hooks_.now();
         setIcon(MenuBarIcon::stopImage(2));

@@ -83,6 +83,9 @@ protected:
 private:
     void perform(StatusMenuModel::Command command);
     void updateRecordClock();
+    // Enables the items the recorder (capture items while it records) and the session (what it
+    // withholds, with the reason as the tip) leave available.
+    void applyItemStates(bool recording);
     void showItemTitle(QAction *action, StatusMenuModel::Command command);
     void setIcon(const QImage &image);
     // The plain or badged camera, with the dot at the heartbeat's present scale when warned.

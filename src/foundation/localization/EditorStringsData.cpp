@@ -16601,6 +16601,260 @@ constexpr Row kRows[] = {
         .pl = "Pulpit nie zezwolił na udostępnienie ekranu",
         .tr = "Masaüstü ekran paylaşımına izin vermedi",
     },
+    // A Wayland session. The tray notice where no panel hosts the icon: its title and its text.
+    {
+        .ja = "Pictavo は動作中です",
+        .en = "Pictavo is running",
+        .ko = "Pictavo가 실행 중입니다",
+        .zhHans = "Pictavo 正在运行",
+        .zhHant = "Pictavo 正在執行",
+        .de = "Pictavo läuft",
+        .fr = "Pictavo est en cours d’exécution",
+        .es = "Pictavo se está ejecutando",
+        .ptBR = "O Pictavo está em execução",
+        .ru = "Pictavo работает",
+        .it = "Pictavo è in esecuzione",
+        .nl = "Pictavo draait",
+        .pl = "Pictavo działa",
+        .tr = "Pictavo çalışıyor",
+    },
+    {
+        .ja = "このデスクトップにはトレイがないため、Pictavo "
+              "のアイコンは表示されません。アプリランチャー"
+              "から開くか、「pictavo --action "
+              "CaptureArea」などのコマンドをデスクトップのキーボード設定で"
+              "キーに割り当ててください（設定の「ショートカット」に一覧があります）。",
+        .en =
+            "This desktop has no tray, so Pictavo shows no icon. Open it from the app launcher, or "
+            "bind commands such as “pictavo --action CaptureArea” to keys in the desktop’s "
+            "keyboard settings (Settings › Shortcuts lists them all).",
+        .ko = "이 데스크톱에는 트레이가 없어 Pictavo 아이콘이 표시되지 않습니다. 앱 실행기에서 "
+              "열거나, “pictavo --action CaptureArea” 같은 명령을 데스크톱의 키보드 설정에서 키에 "
+              "지정하세요(설정 › 단축키에 전체 목록이 있습니다).",
+        .zhHans =
+            "此桌面没有托盘，因此不显示 Pictavo 图标。请从应用启动器打开，或在桌面的键盘设置中"
+            "把“pictavo --action CaptureArea”等命令绑定到按键（设置 › 快捷键中列出了全部命令）。",
+        .zhHant =
+            "此桌面沒有系統匣，因此不顯示 Pictavo 圖示。請從應用程式啟動器開啟，或在桌面的鍵盤"
+            "設定中把「pictavo --action CaptureArea」等指令指定給按鍵（設定 › 快速鍵中列出了全部"
+            "指令）。",
+        .de = "Dieser Desktop hat keine Leiste für Statussymbole, daher zeigt Pictavo kein Symbol. "
+              "Öffne es über den App-Starter oder lege Befehle wie „pictavo --action CaptureArea“ "
+              "in den Tastatureinstellungen des Desktops auf Tasten (Einstellungen › Tastenkürzel "
+              "listet sie alle).",
+        .fr = "Ce bureau n’a pas de zone de notification : Pictavo n’affiche donc aucune icône. "
+              "Ouvrez-le depuis le lanceur d’applications, ou associez des commandes comme "
+              "« pictavo --action CaptureArea » à des touches dans les réglages clavier du bureau "
+              "(Réglages › Raccourcis les liste toutes).",
+        .es = "Este escritorio no tiene bandeja, así que Pictavo no muestra ningún icono. Ábrelo "
+              "desde el lanzador de aplicaciones o asigna órdenes como «pictavo --action "
+              "CaptureArea» a teclas en los ajustes de teclado del escritorio (Ajustes › Atajos "
+              "las enumera todas).",
+        .ptBR =
+            "Esta área de trabalho não tem bandeja, então o Pictavo não mostra um ícone. Abra-o "
+            "pelo lançador de aplicativos ou associe comandos como “pictavo --action "
+            "CaptureArea” a teclas nas configurações de teclado da área de trabalho "
+            "(Configurações › Atalhos lista todos).",
+        .ru = "На этом рабочем столе нет трея, поэтому значок Pictavo не показывается. Откройте "
+              "Pictavo из меню приложений или назначьте клавиши командам вроде «pictavo --action "
+              "CaptureArea» в настройках клавиатуры рабочего стола (все они перечислены в "
+              "Настройки › Сочетания клавиш).",
+        .it = "Questo desktop non ha un’area di notifica, quindi Pictavo non mostra alcuna icona. "
+              "Aprilo dal menu delle applicazioni oppure assegna comandi come “pictavo --action "
+              "CaptureArea” a dei tasti nelle impostazioni della tastiera del desktop "
+              "(Impostazioni › Scorciatoie li elenca tutti).",
+        .nl =
+            "Dit bureaublad heeft geen systeemvak, dus Pictavo toont geen pictogram. Open het via "
+            "de app-starter of koppel opdrachten als ‘pictavo --action CaptureArea’ aan toetsen "
+            "in de toetsenbordinstellingen van het bureaublad (Instellingen › Sneltoetsen toont "
+            "ze allemaal).",
+        .pl = "Ten pulpit nie ma zasobnika, więc Pictavo nie pokazuje ikony. Otwórz je z programu "
+              "uruchamiającego aplikacje albo przypisz polecenia takie jak „pictavo --action "
+              "CaptureArea” do klawiszy w ustawieniach klawiatury pulpitu (Ustawienia › Skróty "
+              "wymieniają je wszystkie).",
+        .tr = "Bu masaüstünde tepsi olmadığından Pictavo simge göstermiyor. Uygulama "
+              "başlatıcısından açın ya da “pictavo --action CaptureArea” gibi komutları "
+              "masaüstünün klavye ayarlarında tuşlara atayın (Ayarlar › Kısayollar hepsini "
+              "listeler).",
+    },
+    // A Wayland session: why a control that needs what Wayland withholds is off.
+    {
+        .ja = "Wayland "
+              "では他のウインドウ上のポインタの動きを読み取れないため、シェイクでは開けません",
+        .en = "Wayland lets no app follow the pointer over other windows, so shaking cannot open "
+              "the menu",
+        .ko = "Wayland에서는 다른 창 위의 포인터 움직임을 읽을 수 없어 흔들어 열 수 없습니다",
+        .zhHans = "Wayland 不允许应用读取其他窗口上的指针移动，因此无法通过晃动打开",
+        .zhHant = "Wayland 不允許應用程式讀取其他視窗上的指標移動，因此無法透過搖晃開啟",
+        .de = "Wayland lässt keine App den Zeiger über anderen Fenstern verfolgen, daher öffnet "
+              "Schütteln das Menü nicht",
+        .fr = "Wayland ne laisse aucune app suivre le pointeur sur les autres fenêtres : secouer "
+              "ne peut donc pas ouvrir le menu",
+        .es = "Wayland no deja que una app siga el puntero sobre otras ventanas, así que agitarlo "
+              "no puede abrir el menú",
+        .ptBR = "O Wayland não deixa um app acompanhar o ponteiro sobre outras janelas, então "
+                "sacudir não abre o menu",
+        .ru = "Wayland не позволяет приложению следить за указателем над другими окнами, поэтому "
+              "встряхивание не открывает меню",
+        .it = "Wayland non consente alle app di seguire il puntatore sulle altre finestre, quindi "
+              "scuotere non apre il menu",
+        .nl = "Wayland laat geen app de aanwijzer boven andere vensters volgen, dus schudden kan "
+              "het menu niet openen",
+        .pl = "Wayland nie pozwala aplikacjom śledzić wskaźnika nad innymi oknami, więc "
+              "potrząśnięcie nie otworzy menu",
+        .tr = "Wayland, uygulamaların diğer pencerelerin üzerindeki işaretçiyi izlemesine izin "
+              "vermez; bu yüzden sallamak menüyü açamaz",
+    },
+    {
+        .ja = "Wayland ではデスクトップのアイコンを隠せません",
+        .en = "Wayland lets no app hide the desktop’s icons",
+        .ko = "Wayland에서는 데스크톱 아이콘을 숨길 수 없습니다",
+        .zhHans = "Wayland 不允许应用隐藏桌面图标",
+        .zhHant = "Wayland 不允許應用程式隱藏桌面圖示",
+        .de = "Wayland lässt keine App die Symbole des Desktops ausblenden",
+        .fr = "Wayland ne laisse aucune app masquer les icônes du bureau",
+        .es = "Wayland no deja que una app oculte los iconos del escritorio",
+        .ptBR = "O Wayland não deixa um app ocultar os ícones da área de trabalho",
+        .ru = "Wayland не позволяет приложению скрывать значки рабочего стола",
+        .it = "Wayland non consente alle app di nascondere le icone del desktop",
+        .nl = "Wayland laat geen app de pictogrammen van het bureaublad verbergen",
+        .pl = "Wayland nie pozwala aplikacjom ukrywać ikon pulpitu",
+        .tr = "Wayland, uygulamaların masaüstü simgelerini gizlemesine izin vermez",
+    },
+    {
+        .ja =
+            "Wayland では他のウインドウをスクロールできないため、スクロールキャプチャは使えません",
+        .en = "Wayland lets no app scroll other windows, so the scrolling capture is unavailable",
+        .ko = "Wayland에서는 다른 창을 스크롤할 수 없어 스크롤 캡처를 사용할 수 없습니다",
+        .zhHans = "Wayland 不允许应用滚动其他窗口，因此无法使用滚动截图",
+        .zhHant = "Wayland 不允許應用程式捲動其他視窗，因此無法使用捲動擷取",
+        .de = "Wayland lässt keine App andere Fenster scrollen, daher ist die scrollende "
+              "Aufnahme nicht verfügbar",
+        .fr = "Wayland ne laisse aucune app faire défiler les autres fenêtres : la capture "
+              "défilante est donc indisponible",
+        .es = "Wayland no deja que una app desplace otras ventanas, así que la captura con "
+              "desplazamiento no está disponible",
+        .ptBR = "O Wayland não deixa um app rolar outras janelas, então a captura com rolagem "
+                "não está disponível",
+        .ru = "Wayland не позволяет приложению прокручивать другие окна, поэтому снимок с "
+              "прокруткой недоступен",
+        .it = "Wayland non consente alle app di scorrere le altre finestre, quindi la cattura a "
+              "scorrimento non è disponibile",
+        .nl = "Wayland laat geen app andere vensters scrollen, dus de scrollende opname is niet "
+              "beschikbaar",
+        .pl = "Wayland nie pozwala aplikacjom przewijać innych okien, więc zrzut z przewijaniem "
+              "jest niedostępny",
+        .tr = "Wayland, uygulamaların diğer pencereleri kaydırmasına izin vermez; bu yüzden "
+              "kaydırmalı yakalama kullanılamaz",
+    },
+    {
+        .ja = "Wayland では他のウインドウへのキー入力を読み取れないため、キー入力は表示できません",
+        .en = "Wayland lets no app read the keys typed into other windows, so keystrokes cannot "
+              "be shown",
+        .ko = "Wayland에서는 다른 창에 입력한 키를 읽을 수 없어 키 입력을 표시할 수 없습니다",
+        .zhHans = "Wayland 不允许应用读取在其他窗口中按下的键，因此无法显示按键",
+        .zhHant = "Wayland 不允許應用程式讀取在其他視窗中按下的鍵，因此無法顯示按鍵",
+        .de = "Wayland lässt keine App die in andere Fenster getippten Tasten lesen, daher "
+              "können Tastenanschläge nicht angezeigt werden",
+        .fr = "Wayland ne laisse aucune app lire les touches tapées dans les autres fenêtres : "
+              "les frappes ne peuvent donc pas être affichées",
+        .es = "Wayland no deja que una app lea las teclas pulsadas en otras ventanas, así que no "
+              "se pueden mostrar las pulsaciones",
+        .ptBR = "O Wayland não deixa um app ler as teclas digitadas em outras janelas, então as "
+                "teclas não podem ser mostradas",
+        .ru = "Wayland не позволяет приложению читать клавиши, нажатые в других окнах, поэтому "
+              "нажатия нельзя показать",
+        .it = "Wayland non consente alle app di leggere i tasti premuti in altre finestre, quindi "
+              "i tasti non possono essere mostrati",
+        .nl = "Wayland laat geen app de toetsen lezen die in andere vensters worden getypt, dus "
+              "toetsaanslagen kunnen niet worden getoond",
+        .pl = "Wayland nie pozwala aplikacjom odczytywać klawiszy wpisywanych w innych oknach, "
+              "więc naciśnięć nie można pokazać",
+        .tr = "Wayland, uygulamaların diğer pencerelere yazılan tuşları okumasına izin vermez; "
+              "bu yüzden tuş basışları gösterilemez",
+    },
+    // The Shortcuts settings where the desktop takes no global shortcuts from an app: a note
+    // above the actions, each with its command, the copy button's tip, and what the copy says.
+    {
+        .ja = "このデスクトップではアプリがグローバルショートカットを登録できません。各操作のコマン"
+              "ドを"
+              "デスクトップのキーボード設定でキーに割り当ててください。",
+        .en = "This desktop takes no global shortcuts from apps. Bind each action’s command to a "
+              "key in the desktop’s keyboard settings.",
+        .ko = "이 데스크톱에서는 앱이 전역 단축키를 등록할 수 없습니다. 각 동작의 명령을 "
+              "데스크톱의 키보드 설정에서 키에 지정하세요.",
+        .zhHans =
+            "此桌面不接受应用注册全局快捷键。请在桌面的键盘设置中把每个操作的命令绑定到按键。",
+        .zhHant =
+            "此桌面不接受應用程式註冊全域快速鍵。請在桌面的鍵盤設定中把每個動作的指令指定給按鍵。",
+        .de = "Dieser Desktop nimmt von Apps keine globalen Tastenkürzel an. Lege den Befehl jeder "
+              "Aktion in den Tastatureinstellungen des Desktops auf eine Taste.",
+        .fr = "Ce bureau n’accepte aucun raccourci global des apps. Associez la commande de chaque "
+              "action à une touche dans les réglages clavier du bureau.",
+        .es = "Este escritorio no acepta atajos globales de las apps. Asigna la orden de cada "
+              "acción a una tecla en los ajustes de teclado del escritorio.",
+        .ptBR = "Esta área de trabalho não aceita atalhos globais de apps. Associe o comando de "
+                "cada ação a uma tecla nas configurações de teclado da área de trabalho.",
+        .ru = "Этот рабочий стол не принимает глобальные сочетания клавиш от приложений. "
+              "Назначьте команде каждого действия клавишу в настройках клавиатуры рабочего стола.",
+        .it = "Questo desktop non accetta scorciatoie globali dalle app. Assegna il comando di "
+              "ogni azione a un tasto nelle impostazioni della tastiera del desktop.",
+        .nl = "Dit bureaublad neemt geen globale sneltoetsen van apps aan. Koppel de opdracht van "
+              "elke actie aan een toets in de toetsenbordinstellingen van het bureaublad.",
+        .pl = "Ten pulpit nie przyjmuje globalnych skrótów od aplikacji. Przypisz polecenie "
+              "każdej czynności do klawisza w ustawieniach klawiatury pulpitu.",
+        .tr = "Bu masaüstü uygulamalardan genel kısayol kabul etmez. Her eylemin komutunu "
+              "masaüstünün klavye ayarlarında bir tuşa atayın.",
+    },
+    {
+        .ja = "コマンドをコピー",
+        .en = "Copy the command",
+        .ko = "명령 복사",
+        .zhHans = "复制命令",
+        .zhHant = "複製指令",
+        .de = "Befehl kopieren",
+        .fr = "Copier la commande",
+        .es = "Copiar la orden",
+        .ptBR = "Copiar o comando",
+        .ru = "Скопировать команду",
+        .it = "Copia il comando",
+        .nl = "Opdracht kopiëren",
+        .pl = "Kopiuj polecenie",
+        .tr = "Komutu kopyala",
+    },
+    {
+        .ja = "コマンドをコピーしました",
+        .en = "Command copied",
+        .ko = "명령을 복사했습니다",
+        .zhHans = "已复制命令",
+        .zhHant = "已複製指令",
+        .de = "Befehl kopiert",
+        .fr = "Commande copiée",
+        .es = "Orden copiada",
+        .ptBR = "Comando copiado",
+        .ru = "Команда скопирована",
+        .it = "Comando copiato",
+        .nl = "Opdracht gekopieerd",
+        .pl = "Skopiowano polecenie",
+        .tr = "Komut kopyalandı",
+    },
+    {
+        .ja = "デスクトップのキーボード設定で、これらのコマンドをキーに割り当てます。",
+        .en = "Bind these commands to keys in the desktop’s keyboard settings.",
+        .ko = "데스크톱의 키보드 설정에서 이 명령들을 키에 지정하세요.",
+        .zhHans = "请在桌面的键盘设置中把这些命令绑定到按键。",
+        .zhHant = "請在桌面的鍵盤設定中把這些指令指定給按鍵。",
+        .de = "Lege diese Befehle in den Tastatureinstellungen des Desktops auf Tasten.",
+        .fr = "Associez ces commandes à des touches dans les réglages clavier du bureau.",
+        .es = "Asigna estas órdenes a teclas en los ajustes de teclado del escritorio.",
+        .ptBR = "Associe estes comandos a teclas nas configurações de teclado da área de trabalho.",
+        .ru = "Назначьте этим командам клавиши в настройках клавиатуры рабочего стола.",
+        .it = "Assegna questi comandi a dei tasti nelle impostazioni della tastiera del desktop.",
+        .nl =
+            "Koppel deze opdrachten aan toetsen in de toetsenbordinstellingen van het bureaublad.",
+        .pl = "Przypisz te polecenia do klawiszy w ustawieniach klawiatury pulpitu.",
+        .tr = "Bu komutları masaüstünün klavye ayarlarında tuşlara atayın.",
+    },
 };
 
 constexpr std::size_t kRowCount = std::size(kRows);

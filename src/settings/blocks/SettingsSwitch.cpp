@@ -16,6 +16,9 @@ SettingsSwitch::SettingsSwitch(QWidget *parent) : QAbstractButton(parent) {
 void SettingsSwitch::paintEvent(QPaintEvent *) {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
+    // Off (a feature this session withholds): faded, so it reads as out of reach.
+    if (!isEnabled())
+        p.setOpacity(0.5);
     const QRectF track = QRectF(rect()).adjusted(1, 1, -1, -1);
     const double r = track.height() / 2;
     p.setPen(Qt::NoPen);

@@ -1,10 +1,14 @@
 #include "settings/tabs/RecordingTab.h"
 
+#include "foundation/Localization.h"
 #include "foundation/Settings.h"
+#include "platform/Session.h"
 #include "settings/blocks/SettingsCard.h"
 #include "settings/blocks/SettingsRow.h"
 #include "settings/blocks/SettingsStyle.h"
 #include "settings/blocks/SettingsSwitch.h"
+
+#include <QVBoxLayout>
 
 namespace pictavo {
 
@@ -43,8 +47,14 @@ RecordingTab::RecordingTab(QWidget *parent) : SettingsPage(14, parent) {
     auto *overlays = new SettingsCard(this);
     overlays->addRow(
         new SettingsRow(text("rec.highlightClicks"), {}, defaultsSwitch("highlightClicks", false)));
-    overlays->addRow(new SettingsRow(text("rec.showKeystrokes"), text("rec.showKeystrokesSub"),
-                                     defaultsSwitch("showKeystrokes", false)));
+    // A Wayland session shows no client the keys typed elsewhere: the switch is off, with why.
+    const char *keysWithheld = Session::withheldReason(Session::Withheld::globalKeys);
+    auto *keystrokes = new SettingsRow(text("rec.showKeystrokes"),
+                                       keysWithheld ? LE(QString::fromUtf8(keysWithheld))
+                                                    : text("rec.showKeystrokesSub"),
+                                       defaultsSwitch("showKeystrokes", false));
+    keystrokes->control()->setEnabled(!keysWithheld);
+    overlays->addRow(keystrokes);
     add(overlays);
     auto *gif = new SettingsCard(this);
     gif->addRow(

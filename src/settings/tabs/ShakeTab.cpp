@@ -1,8 +1,10 @@
 #include "settings/tabs/ShakeTab.h"
 
 #include "capture/ShakeDetector.h"
+#include "foundation/Localization.h"
 #include "foundation/Settings.h"
 #include "panels/HUDModifierTap.h"
+#include "platform/Session.h"
 #include "settings/SettingsBridge.h"
 #include "settings/blocks/SettingsCard.h"
 #include "settings/blocks/SettingsRow.h"
@@ -19,8 +21,14 @@ namespace pictavo {
 ShakeTab::ShakeTab(QWidget *parent) : SettingsPage(14, parent) {
     using SettingsStyle::text;
     auto *card = new SettingsCard(this);
-    card->addRow(
-        new SettingsRow(text("shake.enable"), {}, defaultsSwitch("shakeToOpenMenu", true)));
+    // Where the session shows no client the pointer over other windows, the gesture cannot be
+    // seen: the switch is off with the reason under it.
+    const char *withheld = Session::withheldReason(Session::Withheld::globalPointer);
+    auto *shake = new SettingsRow(text("shake.enable"),
+                                  withheld ? LE(QString::fromUtf8(withheld)) : QString(),
+                                  defaultsSwitch("shakeToOpenMenu", true));
+    shake->control()->setEnabled(!withheld);
+    card->addRow(shake);
     // No "Show with Control Center" row: X11 desktops have no such panel for the watcher to
     // see, so the switch could never take effect.
     card->addRow(new SettingsRow(text("shake.modTap"), text("shake.modTapSub"),

@@ -1,10 +1,13 @@
 #include "settings/tabs/ShortcutsTab.h"
 
+#include "foundation/Localization.h"
 #include "foundation/Settings.h"
 #include "kit/rows/RetireLayoutItems.h"
 #include "panels/HotKeyCenter.h"
+#include "platform/Session.h"
 #include "settings/KeyRecorder.h"
 #include "settings/SettingsBridge.h"
+#include "settings/blocks/CommandChip.h"
 #include "settings/blocks/FooterNote.h"
 #include "settings/blocks/KeyChips.h"
 #include "settings/blocks/SettingsCard.h"
@@ -85,6 +88,14 @@ std::function<HotKeyCenter &()> &ShortcutsTab::center() {
 ShortcutsTab::ShortcutsTab(QWidget *parent)
     : SettingsPage(14, parent), recorder_(new KeyRecorder(center()(), this)) {
     using SettingsStyle::text;
+    // Where the desktop takes no global shortcuts from an app, each row shows the command its
+    // own keyboard settings bind instead, and nothing records a combination here.
+    const char *noGlobalShortcuts = Session::withheldReason(Session::Withheld::globalShortcuts);
+    if (noGlobalShortcuts) {
+        auto *note = new FooterNote(LE(QString::fromUtf8(noGlobalShortcuts)), this);
+        note->setObjectName(QStringLiteral("desktopBindsCommands"));
+        add(note);
+    }
     for (const auto &[title, actions] : ShortcutActions::groups()) {
         auto *section = new QWidget(this);
         auto *col = new QVBoxLayout(section);
@@ -103,28 +114,37 @@ ShortcutsTab::ShortcutsTab(QWidget *parent)
             name->setAttribute(Qt::WA_TransparentForMouseEvents);
             line->addWidget(name);
             line->addStretch(1);
+            button->setMinimumHeight(48);
+            rows_[action] = button;
+            card->addRow(button);
+            if (noGlobalShortcuts) {
+                button->setCursor(Qt::ArrowCursor);
+                line->addWidget(new CommandChip(ShortcutActions::commandLine(action), button));
+                continue;
+            }
             auto *trail = new QHBoxLayout;
             trail->setContentsMargins(0, 0, 0, 0);
             line->addLayout(trail);
-            button->setMinimumHeight(48);
             connect(button, &QAbstractButton::clicked, this,
                     [this, action] { recorder_->start(action, window()); });
-            rows_[action] = button;
             trailing_[action] = trail;
-            card->addRow(button);
         }
         col->addWidget(card);
         add(section);
     }
-    add(new FooterNote(text("shortcut.footer"), this));
-    auto *bar = new QHBoxLayout;
-    bar->addStretch(1);
-    auto *clear = new PVPillButton(
-        text("shortcut.clearAll"), false, [this] { clearAll(); }, this);
-    clear->setFixedHeight(30);
-    clear->setObjectName(QStringLiteral("clearAll"));
-    bar->addWidget(clear);
-    column()->addLayout(bar);
+    // The footer and Clear All speak of combinations recorded here: none are, without global
+    // shortcuts.
+    if (!noGlobalShortcuts) {
+        add(new FooterNote(text("shortcut.footer"), this));
+        auto *bar = new QHBoxLayout;
+        bar->addStretch(1);
+        auto *clear = new PVPillButton(
+            text("shortcut.clearAll"), false, [this] { clearAll(); }, this);
+        clear->setFixedHeight(30);
+        clear->setObjectName(QStringLiteral("clearAll"));
+        bar->addWidget(clear);
+        column()->addLayout(bar);
+    }
     column()->addStretch(1);
 
     recorder_->onChange = [this] { showTrailing(); };

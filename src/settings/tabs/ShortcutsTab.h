@@ -15,7 +15,9 @@ class HotKeyCenter;
 class KeyRecorder;
 
 // Every global shortcut in its group: a click on a row records its combination; Clear All
-// removes every one after a confirmation.
+// removes every one after a confirmation. Where the desktop takes no global shortcuts from an
+// app (a Wayland session), each row shows its `pictavo --action NAME` command with a Copy button
+// instead, for the desktop's own keyboard settings.
 class ShortcutsTab : public SettingsPage {
 public:
     explicit ShortcutsTab(QWidget *parent = nullptr);
