@@ -128,6 +128,11 @@ cv::Mat refinedOutline(const cv::Mat &bgr, const cv::Mat &coarse) {
     if (coarse.size() == bgr.size())
         return coarse;
     cv::Mat up;
+    if (bgr.cols < coarse.cols) {
+        // A picture smaller than the cut's copy takes the cut as it is, reduced.
+        cv::resize(coarse, up, bgr.size(), 0, 0, cv::INTER_AREA);
+        return up >= 128;
+    }
     cv::resize(coarse, up, bgr.size(), 0, 0, cv::INTER_LINEAR);
     up = up >= 128;
     const int reach = int(std::ceil(double(bgr.cols) / double(coarse.cols)));
@@ -221,16 +226,7 @@ std::optional<QImage> subjectMask(const QImage &image) {
     if (!LazyLibrary::ensure(LazyLibrary::Group::vision))
         return std::nullopt;
     const FixedRandomStart fixedStart;
-    const SaliencyMap::Mask salient = SaliencyMap::subjectMask(image);
-    if (salient.width < 1 || salient.height < 1)
-        return std::nullopt;
     try {
-        cv::Mat seed(salient.height, salient.width, CV_32F,
-                     const_cast<float *>(salient.values.data()));
-        const cv::Mat seedBinary = filledSeed(seed > 0.5f);
-        if (!plausibleCoverage(coverageOf(seedBinary)))
-            return std::nullopt;
-
         QImage work = image.convertToFormat(QImage::Format_RGB888);
         const int longer = std::max(work.width(), work.height());
         if (longer > workSide)
@@ -248,17 +244,30 @@ std::optional<QImage> subjectMask(const QImage &image) {
         if (std::max({deviation[0], deviation[1], deviation[2]}) < minContrast)
             return std::nullopt;
 
-        // The cut is found on a small copy, so it comes out alike whatever the picture's size
-        // and in bounded time, then its outline is settled on the working size.
-        cv::Mat small = bgr;
-        const int workLonger = std::max(bgr.cols, bgr.rows);
-        if (workLonger > cutSide)
-            cv::resize(bgr, small,
-                       cv::Size(std::max(1, bgr.cols * cutSide / workLonger),
-                                std::max(1, bgr.rows * cutSide / workLonger)),
-                       0, 0, cv::INTER_AREA);
-        cv::Mat seedAtCut;
-        cv::resize(seedBinary, seedAtCut, small.size(), 0, 0, cv::INTER_NEAREST);
+        // The subject is found on one copy of the picture, cutSide pixels on its longer side
+        // whatever the picture's own size (a small picture enlarged, a large one reduced): the
+        // saliency map's split, the seed's closing and the cut's smoothness all work in pixels,
+        // so that the same scene is cut alike at every size, in bounded time. Only the outline
+        // is then settled on the working size.
+        const double toCut = double(cutSide) / double(std::max(bgr.cols, bgr.rows));
+        const cv::Size cutSize(std::max(1, int(std::lround(bgr.cols * toCut))),
+                               std::max(1, int(std::lround(bgr.rows * toCut))));
+        cv::Mat small;
+        cv::resize(bgr, small, cutSize, 0, 0, toCut < 1.0 ? cv::INTER_AREA : cv::INTER_CUBIC);
+        cv::Mat smallRgb;
+        cv::cvtColor(small, smallRgb, cv::COLOR_BGR2RGB);
+        const QImage smallImage(smallRgb.data, smallRgb.cols, smallRgb.rows,
+                                qsizetype(smallRgb.step), QImage::Format_RGB888);
+        const SaliencyMap::Mask salient = SaliencyMap::subjectMask(smallImage);
+        if (salient.width < 1 || salient.height < 1)
+            return std::nullopt;
+        cv::Mat seed(salient.height, salient.width, CV_32F,
+                     const_cast<float *>(salient.values.data()));
+        cv::Mat seedAtCut = filledSeed(seed > 0.5f);
+        if (!plausibleCoverage(coverageOf(seedAtCut)))
+            return std::nullopt;
+        if (seedAtCut.size() != small.size())
+            cv::resize(seedAtCut, seedAtCut, small.size(), 0, 0, cv::INTER_NEAREST);
         const cv::Mat coarse = chosenCut(small, seedAtCut);
         if (!plausibleCoverage(coverageOf(coarse)))
             return std::nullopt;

@@ -19,22 +19,24 @@ namespace pictavo {
 // on worker threads, several at once.
 namespace BackgroundRemoval {
 
-// The subject mask: GrabCut (three iterations) cuts the picture reduced to at most cutSide
-// pixels on its longer side. The seeded cut takes the saliency map's salient part as probable
-// foreground and a band along the border as sure background. When its foreground and the rest
-// overlap in colour by more than 1 − distinctSubject (one minus the intersection of their colour
-// histograms, 8 levels a channel), the centred cut is taken instead: an ellipse in the middle of
-// the frame (centreWidth of the width across, from centreHeight of the height to the bottom) as
-// probable foreground and everything else, the border too, as probable background, so a subject
-// running off the frame keeps its edges. The cut, enlarged to the picture reduced to at most
-// workSide pixels, stands a reduction step away from its outline and is cut again within it. That
-// foreground, scaled to the picture and feathered with a Gaussian of σ 1.5 px, is the mask. None
+// The subject mask: GrabCut (three iterations) cuts the picture brought to cutSide pixels on its
+// longer side, reduced or enlarged, so that a scene is cut alike whatever size it comes in; the
+// saliency map is taken of the same copy. The seeded cut takes the saliency map's salient part as
+// probable foreground and a band along the border as sure background. When its foreground and the
+// rest overlap in colour by more than 1 − distinctSubject (one minus the intersection of their
+// colour histograms, 8 levels a channel), the centred cut is taken instead: an ellipse in the
+// middle of the frame (centreWidth of the width across, from centreHeight of the height to the
+// bottom) as probable foreground and everything else, the border too, as probable background, so a
+// subject running off the frame keeps its edges. The cut, enlarged to the picture reduced to at
+// most workSide pixels, stands a reduction step away from its outline and is cut again within it.
+// That foreground, scaled to the picture and feathered with a Gaussian of σ 1.5 px, is the mask.
+// None
 // ("no subject") when the saliency seed or the result covers under 0.5 % or over 95 % of the
 // picture, and when no colour channel of the picture varies by a standard deviation of 2 levels
 // or more (a flat picture).
 inline constexpr double minContrast = 2.0;
 inline constexpr int workSide = 1024;
-inline constexpr int cutSide = 384;
+inline constexpr int cutSide = 256;
 inline constexpr int grabCutIterations = 3;
 inline constexpr double featherSigma = 1.5;
 inline constexpr double minCoverage = 0.005;

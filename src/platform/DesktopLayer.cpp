@@ -8,24 +8,6 @@
 
 namespace pictavo::DesktopLayer {
 
-namespace {
-void desktopLayerMessage(x11::Display *d, xcb_window_t w, xcb_atom_t type,
-                         std::initializer_list<std::uint32_t> data) {
-    xcb_client_message_event_t ev;
-    std::memset(&ev, 0, sizeof ev);
-    ev.response_type = XCB_CLIENT_MESSAGE;
-    ev.format = 32;
-    ev.window = w;
-    ev.type = type;
-    int i = 0;
-    for (std::uint32_t v : data)
-        ev.data.data32[i++] = v;
-    xcb_send_event(d->conn, 0, d->root(),
-                   XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
-                   reinterpret_cast<const char *>(&ev));
-}
-} // namespace
-
 bool keepBelowOnAllDesktops(std::uint32_t window) {
     if (!std::getenv("DISPLAY"))
         return false;
@@ -47,8 +29,8 @@ bool keepBelowOnAllDesktops(std::uint32_t window) {
             atoms.push_back(a);
     xcb_change_property(c, XCB_PROP_MODE_REPLACE, window, state, XCB_ATOM_ATOM, 32,
                         static_cast<std::uint32_t>(atoms.size()), atoms.data());
-    desktopLayerMessage(d, window, desktop, {all, 1});
-    desktopLayerMessage(d, window, state, {1, below, sticky, 1}); // 1: add
+    x11::rootClientMessage(*d, window, desktop, {all, 1});
+    x11::rootClientMessage(*d, window, state, {1, below, sticky, 1}); // 1: add
     xcb_flush(c);
     return true;
 }

@@ -68,6 +68,23 @@ std::string property(xcb_connection_t *c, xcb_window_t w, xcb_atom_t name, xcb_a
                        bytes > 0 ? std::size_t(bytes) : 0);
 }
 
+void rootClientMessage(const Display &d, xcb_window_t w, xcb_atom_t type,
+                       std::initializer_list<std::uint32_t> data) {
+    xcb_client_message_event_t ev;
+    std::memset(&ev, 0, sizeof ev);
+    ev.response_type = XCB_CLIENT_MESSAGE;
+    ev.format = 32;
+    ev.window = w;
+    ev.type = type;
+    int i = 0;
+    for (std::uint32_t v : data)
+        if (i < 5)
+            ev.data.data32[i++] = v;
+    xcb_send_event(d.conn, 0, d.root(),
+                   XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
+                   reinterpret_cast<const char *>(&ev));
+}
+
 namespace {
 
 // One row of depth-24 pixels with the padding byte made opaque. Four pixels a step where SSE2 is

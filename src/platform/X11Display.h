@@ -7,6 +7,7 @@
 #include <QString>
 #include <cstddef>
 #include <cstdint>
+#include <initializer_list>
 #include <string>
 #include <string_view>
 #include <xcb/xcb.h>
@@ -45,6 +46,11 @@ bool zPixmapInto(const std::uint8_t *data, std::size_t length, int w, int h, int
 // Depth-24 words made opaque where they lie (a picture read into shared memory and handed on
 // without a copy): the padding byte of each of the `pixels` words becomes 0xFF.
 void makeOpaqueInPlace(std::uint8_t *data, std::size_t pixels);
+
+// A client message about window `w` sent to the root window, the way the window manager takes
+// its requests (EWMH: substructure redirect and notify), with up to five 32-bit words; not flushed.
+void rootClientMessage(const Display &d, xcb_window_t w, xcb_atom_t type,
+                       std::initializer_list<std::uint32_t> data);
 
 // A window's title: _NET_WM_NAME (UTF-8) or else WM_NAME.
 QString title(xcb_connection_t *c, xcb_window_t w);

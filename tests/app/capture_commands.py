@@ -268,6 +268,38 @@ def main():
         subprocess.run(["xdotool", "key", "Escape"], check=True)
         check(wait_for(lambda: c.call({"cmd": "captureArea", **area}).get("ok") is True, 20),
               "after Escape a capture starts again")
+
+        # The panels a command opens wait for a person as well: each command answers while its
+        # panel is still up (a reply held until the panel closes times out here).
+        picture = os.path.join(home, "panel-source.png")
+        subprocess.run(["convert", "-size", "240x160", "xc:#336699", picture], check=True)
+        panels = [
+            # (request, the reply expected, the title of the window it shows, or None)
+            ({"cmd": "openSettings", "tab": 1},
+             lambda r: r.get("ok") is True and isinstance(r.get("tab"), str),
+             "Pictavo (Settings|設定)"),
+            ({"cmd": "showPanel", "path": picture}, lambda r: r == {"ok": True}, None),
+            ({"cmd": "shakeMenu", "mode": "show"},
+             lambda r: r == {"ok": True, "visible": True}, "^Pictavo HUD$"),
+            ({"cmd": "reviewPanel", "path": picture,
+              "items": [{"x": 40, "y": 30, "heading": "One", "body": "the first point"}]},
+             lambda r: r.get("ok") is True, None),
+        ]
+        for request, expected, title in panels:
+            started = time.time()
+            try:
+                r = c.call(request, 10)
+            except OSError as e:
+                r = {"no reply": str(e)}
+            took = time.time() - started
+            check(expected(r) and took < 5,
+                  f"{request['cmd']} answers at once ({took:.1f} s) with its panel up: {r}")
+            if title:
+                check(wait_for(lambda: bool(visible_windows(title)), 10),
+                      f"{request['cmd']} shows its window")
+        check(c.call({"cmd": "shakeMenu", "mode": "hide"}, 10) == {"ok": True, "visible": False},
+              "the radial menu is taken away again")
+        check(c.call({"cmd": "ping"}, 10) == {"ok": True}, "the server still answers")
     finally:
         for p in reversed(procs):
             p.terminate()

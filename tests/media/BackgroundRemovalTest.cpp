@@ -4,6 +4,9 @@
 
 #include <QPainter>
 #include <QRandomGenerator>
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
 #include <gtest/gtest.h>
 #include <opencv2/core.hpp>
 
@@ -216,31 +219,55 @@ TEST(BackgroundRemoval, OurFacesEqualOpenCVPythonsOnTheAstronaut) {
 
 // Photographs whose subject was traced by hand (tests/fixtures/media/make_subject_photos.py): the
 // mask keeps the subject, the person with her helmet and the whole cat with its ears, and drops
-// the background around it.
+// the background around it, at the size it was drawn and (the drawn mask scaled with it) at
+// smaller and larger sizes of the same picture.
 TEST(BackgroundRemoval, TheSubjectOfAPhotographIsKept) {
+    const int widths[] = {160, 256, 512, 1024};
     for (const char *name : {"astronaut", "chelsea"}) {
         SCOPED_TRACE(name);
-        const QImage picture(
+        const bool portrait = std::string(name) == "astronaut";
+        const QImage original(
             QString::fromStdString((fixtures() / (std::string(name) + "-256.png")).string()));
-        const QImage drawn =
+        const QImage drawnOriginal =
             QImage(QString::fromStdString(
                        (fixtures() / (std::string(name) + "-256-subject.png")).string()))
                 .convertToFormat(QImage::Format_Grayscale8);
-        ASSERT_FALSE(picture.isNull());
-        ASSERT_EQ(drawn.size(), picture.size());
-        const auto mask = BackgroundRemoval::subjectMask(picture);
-        ASSERT_TRUE(mask) << "no subject found";
-        ASSERT_EQ(mask->size(), picture.size());
-        long both = 0, either = 0;
-        for (int y = 0; y < picture.height(); ++y)
-            for (int x = 0; x < picture.width(); ++x) {
-                const bool subject = drawn.constScanLine(y)[x] >= 128;
-                const bool kept = mask->constScanLine(y)[x] >= 128;
-                both += subject && kept;
-                either += subject || kept;
-            }
-        const double iou = double(both) / double(either);
-        RecordProperty(std::string(name) + "_iou", std::to_string(iou));
-        EXPECT_GE(iou, 0.8);
+        ASSERT_FALSE(original.isNull());
+        ASSERT_EQ(drawnOriginal.size(), original.size());
+        double lowest = 1.0, highest = 0.0;
+        for (const int width : widths) {
+            SCOPED_TRACE(width);
+            const int height =
+                int(std::lround(double(original.height()) * width / original.width()));
+            const QImage picture =
+                original.scaled(width, height, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+            const QImage drawn = drawnOriginal.scaled(width, height, Qt::IgnoreAspectRatio,
+                                                      Qt::SmoothTransformation);
+            const auto mask = BackgroundRemoval::subjectMask(picture);
+            ASSERT_TRUE(mask) << "no subject found";
+            ASSERT_EQ(mask->size(), picture.size());
+            long both = 0, either = 0;
+            for (int y = 0; y < picture.height(); ++y)
+                for (int x = 0; x < picture.width(); ++x) {
+                    const bool subject = drawn.constScanLine(y)[x] >= 128;
+                    const bool kept = mask->constScanLine(y)[x] >= 128;
+                    both += subject && kept;
+                    either += subject || kept;
+                }
+            const double iou = double(both) / double(either);
+            RecordProperty(std::string(name) + "_iou_" + std::to_string(width),
+                           std::to_string(iou));
+            std::printf("%s at %d px: IoU %.3f\n", name, width, iou);
+            lowest = std::min(lowest, iou);
+            highest = std::max(highest, iou);
+            EXPECT_GE(iou, width == original.width() || !portrait ? 0.8 : 0.7);
+        }
+        // The cat stands apart from its ground by texture and the cut finds it alike at every
+        // size. The astronaut's suit shares its colours with the flag and the wall beside her:
+        // the graph cut keeps more or less of them depending on how the picture was resampled,
+        // which only a subject model can settle.
+        if (!portrait) {
+            EXPECT_LE(highest - lowest, 0.03) << "the cut differs with the picture's size";
+        }
     }
 }

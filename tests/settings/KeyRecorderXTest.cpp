@@ -249,6 +249,17 @@ TEST(KeyRecorderX, PrintHeldByTheWindowManagerIsToldAndTakenOnceFreed) {
     ASSERT_TRUE(warning);
     EXPECT_TRUE(warning->isVisible());
     EXPECT_TRUE(warning->text().contains("Used by another program"));
+    // Drawn in the warning colour (the system orange), not in the row's grey.
+    {
+        const QImage drawn = warning->grab().toImage();
+        int orange = 0;
+        for (int y = 0; y < drawn.height(); ++y)
+            for (int x = 0; x < drawn.width(); ++x) {
+                const QColor c = drawn.pixelColor(x, y);
+                orange += c.red() > 200 && c.green() > 90 && c.green() < 190 && c.blue() < 90;
+            }
+        EXPECT_GT(orange, 20) << "the warning is not drawn in orange";
+    }
     SettingsWindow::shared().view()->pane()->ensureWidgetVisible(
         tab->row(ShortcutAction::captureArea));
     test::settingsSpin(200);

@@ -14,6 +14,7 @@
 #include "kit/shell/EditorShellView.h"
 #include "platform/DebugLog.h"
 #include "platform/NotificationCenter.h"
+#include "platform/WindowManagerState.h"
 
 #include <QCloseEvent>
 #include <QMessageBox>
@@ -61,13 +62,28 @@ int askQuestion(QWidget *parent, const QString &message, const QString &informat
             return int(i);
     return int(made.size()) - 1;
 }
+// The X window of a window its window manager holds iconic, 0 for any other.
+std::uint32_t windowIdIfIconic(QWidget &window) {
+    const auto id = static_cast<std::uint32_t>(window.winId());
+    return WindowManagerState::shown(id) == WindowManagerState::Shown::iconic ? id : 0;
+}
 } // namespace
 
 void AnnotationEditor::bringToFront() {
     state_.window.hideAfterFullScreenExit = false;
     window_->setWindowOpacity(1.0);
+    // A minimised window is unmapped: show() leaves it iconic, and the activation below would
+    // wait for a map that never comes. Where the toolkit knows it is minimised, leaving that
+    // state maps it again (keeping a maximised or full-screen state). After a second minimise
+    // from the window manager the toolkit no longer knows, so the window manager's own word
+    // (WM_STATE) is asked as well, and the window is mapped and activated through it.
+    if (window_->windowState() & Qt::WindowMinimized)
+        window_->setWindowState((window_->windowState() & ~Qt::WindowMinimized) | Qt::WindowActive);
+    const std::uint32_t iconicId = window_->isVisible() ? windowIdIfIconic(*window_) : 0;
     window_->show();
     window_->raise();
+    if (iconicId)
+        WindowManagerState::restoreAndActivate(iconicId);
     window_->activateWindow();
 }
 

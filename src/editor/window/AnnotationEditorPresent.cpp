@@ -239,9 +239,12 @@ void AnnotationEditor::presentVideo(const std::filesystem::path &url) {
         presentVideoNewWindow(url);
         return;
     }
-    // The front window switches, asking about its unsaved work first.
-    if (AnnotationEditor *last = from(registry.editors().back()))
+    // The front window comes forward (also from the task bar) and switches, asking about its
+    // unsaved work first.
+    if (AnnotationEditor *last = from(registry.editors().back())) {
+        last->bringToFront();
         last->requestSwitch(url);
+    }
 }
 
 AnnotationEditor *AnnotationEditor::presentVideoNewWindow(const std::filesystem::path &url) {

@@ -2,6 +2,7 @@
 
 #include "foundation/Localization.h"
 #include "foundation/Settings.h"
+#include "kit/color/stores/ColorPalettes.h"
 #include "kit/rows/RetireLayoutItems.h"
 #include "panels/HotKeyCenter.h"
 #include "platform/Session.h"
@@ -49,10 +50,10 @@ QWidget *heldElsewhere(const KeyCombo &combo, QWidget *parent) {
         new QLabel(QStringLiteral("⚠ ") + SettingsStyle::text("shortcut.heldElsewhereRow"), box);
     warning->setObjectName(QStringLiteral("heldElsewhere"));
     warning->setFont(SettingsStyle::font(11));
-    QPalette pal = warning->palette();
-    // The system orange: a warning, not an error.
-    pal.setColor(QPalette::WindowText, QColor(0xFF, 0x95, 0x00));
-    warning->setPalette(pal);
+    // The system orange: a warning, not an error. Set as the label's own style: a palette set
+    // on a label inside the row's button gave way to the button's and was drawn grey.
+    warning->setStyleSheet(
+        QStringLiteral("color: %1;").arg(ColorPalettes::systemOrange().name(QColor::HexRgb)));
     line->addWidget(warning);
     line->addWidget(new KeyComboChips(combo, box));
     return box;

@@ -191,33 +191,12 @@ TEST_F(FullScreenEditor, AnExitThatNeverArrivesStillHidesTheWindow) {
 }
 
 // The real thing: openbox sets _NET_WM_STATE_FULLSCREEN on request and clears it again.
-class FullScreenEditorX : public EditorWindowTest {
+class FullScreenEditorX : public EditorWindowManagerTest {
 protected:
-    void SetUp() override {
-        EditorWindowTest::SetUp();
-        if (QGuiApplication::platformName() != QLatin1String("xcb"))
-            GTEST_SKIP() << "needs a real X server (xcb)";
-        if (!run(QStringLiteral("xprop"),
-                 {QStringLiteral("-root"), QStringLiteral("_NET_SUPPORTING_WM_CHECK")})
-                 .contains(QStringLiteral("window id"))) {
-            wm_.start(QStringLiteral("openbox"), {});
-            if (!wm_.waitForStarted(5000))
-                GTEST_SKIP() << "no window manager and openbox is not installed";
-            QTest::qWait(800);
-        }
-    }
-    void TearDown() override {
-        EditorWindowTest::TearDown();
-        if (wm_.state() != QProcess::NotRunning) {
-            wm_.terminate();
-            wm_.waitForFinished(3000);
-        }
-    }
     static QString wmState(QWidget *w) {
         return run(QStringLiteral("xprop"), {QStringLiteral("-id"), QString::number(w->winId()),
                                              QStringLiteral("_NET_WM_STATE")});
     }
-    QProcess wm_;
 };
 
 TEST_F(FullScreenEditorX, ToggleThroughTheWindowManagerAndPark) {

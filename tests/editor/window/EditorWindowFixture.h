@@ -11,6 +11,7 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QGuiApplication>
 #include <QImage>
 #include <QMessageBox>
 #include <QProcess>
@@ -121,6 +122,55 @@ protected:
         p.waitForFinished(20000);
         return QString::fromUtf8(p.readAllStandardOutput()).trimmed();
     }
+};
+
+// The same on the real X server with a window manager: openbox when none runs yet.
+class EditorWindowManagerTest : public EditorWindowTest {
+protected:
+    void SetUp() override {
+        EditorWindowTest::SetUp();
+        if (QGuiApplication::platformName() != QLatin1String("xcb"))
+            GTEST_SKIP() << "needs a real X server (xcb)";
+        if (!wmRuns()) {
+            wm_.start(QStringLiteral("openbox"), {});
+            if (!wm_.waitForStarted(5000))
+                GTEST_SKIP() << "no window manager and openbox is not installed";
+            for (int i = 0; i < 100 && !wmRuns(); ++i)
+                QTest::qWait(50);
+            ASSERT_TRUE(wmRuns()) << "openbox did not take the screen";
+            // Openbox announces itself before it manages windows, and drops a map request that
+            // comes meanwhile (on a busy machine the test's first window stayed unmapped): a
+            // probe window is shown again until openbox has taken it.
+            QWidget probe;
+            probe.resize(40, 30);
+            bool managed = false;
+            for (int round = 0; round < 30 && !managed; ++round) {
+                probe.hide();
+                probe.show();
+                for (int i = 0; i < 10 && !managed; ++i) {
+                    QTest::qWait(30);
+                    managed = run(QStringLiteral("xprop"),
+                                  {QStringLiteral("-id"), QString::number(probe.winId()),
+                                   QStringLiteral("WM_STATE")})
+                                  .contains(QStringLiteral("Normal"));
+                }
+            }
+            ASSERT_TRUE(managed) << "openbox manages no window";
+        }
+    }
+    void TearDown() override {
+        EditorWindowTest::TearDown();
+        if (wm_.state() != QProcess::NotRunning) {
+            wm_.terminate();
+            wm_.waitForFinished(3000);
+        }
+    }
+    static bool wmRuns() {
+        return run(QStringLiteral("xprop"),
+                   {QStringLiteral("-root"), QStringLiteral("_NET_SUPPORTING_WM_CHECK")})
+            .contains(QStringLiteral("window id"));
+    }
+    QProcess wm_;
 };
 
 } // namespace pictavo::test
