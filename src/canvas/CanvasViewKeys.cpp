@@ -19,22 +19,6 @@
 
 namespace pictavo {
 
-namespace {
-
-// The flattened canvas as PNG to the clipboard, with its toast.
-void copyRendered(CanvasView &canvas) {
-    const std::optional<QImage> image = canvas.exportRep();
-    if (!image || image->isNull())
-        return;
-    const std::optional<QByteArray> png = PngEncode::encode(*image, PngEncode::Use::transient);
-    if (!png)
-        return;
-    Clipboard::copyPNG(std::string_view(png->constData(), std::size_t(png->size())));
-    Toast::show(QStringLiteral("クリップボードにコピーしました"), 2);
-}
-
-} // namespace
-
 bool CanvasView::performKeyEquivalent(QKeyEvent *event) {
     return KeyCommands::perform(*this, KeyCommands::press(*event),
                                 KeyCommands::commandContext(*this, QApplication::focusWidget()));
@@ -119,14 +103,17 @@ void CanvasView::copy() {
     if (document_.cardSelected())
         return copyCard();
     if (!document_.selection().empty()) {
-        // Other programs cannot take annotations: they get the document as drawn, the selected
-        // (often just drawn) annotations included. The annotation copy comes second, so that it
-        // notes the clipboard after this write and a paste here still pastes the annotations.
-        copyRendered(*this);
         copySelection();
         return;
     }
-    copyRendered(*this);
+    const std::optional<QImage> image = exportRep();
+    if (!image || image->isNull())
+        return;
+    const std::optional<QByteArray> png = PngEncode::encode(*image, PngEncode::Use::transient);
+    if (!png)
+        return;
+    Clipboard::copyPNG(std::string_view(png->constData(), std::size_t(png->size())));
+    Toast::show(QStringLiteral("クリップボードにコピーしました"), 2);
 }
 
 void CanvasView::cut() {

@@ -83,9 +83,7 @@ TEST_F(CanvasCommands, CutCopiesAndDeletesInOneUndoStep) {
     view.undo();
     EXPECT_EQ(doc.annotations().size(), 3u);
 
-    // Copy with annotations selected fills the annotation clipboard, and gives other programs
-    // the document as drawn (they cannot take annotations); the annotation copy notes the
-    // clipboard after that write, so a paste here still pastes the annotations.
+    // Copy with annotations selected fills only the annotation clipboard.
     AnnotationClipboard::set({});
     QGuiApplication::clipboard()->clear();
     doc.setSelection({1});
@@ -94,15 +92,7 @@ TEST_F(CanvasCommands, CutCopiesAndDeletesInOneUndoStep) {
     EXPECT_EQ(AnnotationClipboard::contents()[0].tool, Tool::ellipse);
     EXPECT_EQ(doc.annotations().size(), 3u);
     const QMimeData *mime = QGuiApplication::clipboard()->mimeData();
-    ASSERT_TRUE(mime && mime->hasFormat("image/png"));
-    const std::optional<QImage> drawn = view.exportRep();
-    ASSERT_TRUE(drawn);
-    EXPECT_EQ(
-        QImage::fromData(mime->data("image/png"), "PNG").convertToFormat(QImage::Format_ARGB32),
-        drawn->convertToFormat(QImage::Format_ARGB32));
-    EXPECT_TRUE(view.pasteAnnotations());
-    ASSERT_EQ(doc.annotations().size(), 4u);
-    EXPECT_EQ(doc.annotations().back().tool, Tool::ellipse);
+    EXPECT_TRUE(!mime || !mime->hasFormat("image/png"));
 }
 
 // Ctrl-C puts PNGs on the desktop clipboard that another X client reads: the capture's pixels

@@ -1,6 +1,7 @@
 #include "EditorWindowFixture.h"
 #include "XdotoolDrag.h"
 
+#include "canvas/interaction/AnnotationClipboard.h"
 #include "platform/Clipboard.h"
 
 #include <QClipboard>
@@ -34,9 +35,10 @@ QPoint globalCentre(QWidget *w) {
 
 } // namespace
 
-// A rectangle dragged out with the mouse is still selected when Ctrl+C is pressed: another
-// program reads the document as drawn, rectangle included, from the clipboard, and Ctrl+V in the
-// editor still pastes a copy of the rectangle.
+// A rectangle dragged out with the mouse is still selected when Ctrl+C is pressed: the copy goes
+// to the editor's own annotation clipboard (the desktop clipboard keeps what it had), so Ctrl+V
+// pastes a copy of the rectangle. Once Escape has cleared the selection, Ctrl+C gives other
+// programs the document as drawn, both rectangles included.
 TEST_F(EditorCopyX, CtrlCRightAfterDrawingCopiesTheNewAnnotation) {
     for (const char *tool : {"xdotool", "xclip"})
         if (QStandardPaths::findExecutable(QString::fromLatin1(tool)).isEmpty())
@@ -57,12 +59,29 @@ TEST_F(EditorCopyX, CtrlCRightAfterDrawingCopiesTheNewAnnotation) {
     ASSERT_TRUE(QTest::qWaitFor([&] { return doc.annotations().size() == 1; }, 5000));
     ASSERT_FALSE(doc.selection().empty()) << "the new rectangle is selected";
 
+    const auto key = [&](const char *combination) {
+        run(QStringLiteral("xdotool"), {QStringLiteral("key"), QStringLiteral("--clearmodifiers"),
+                                        QString::fromLatin1(combination)});
+    };
     const std::uint64_t clipboardBefore = Clipboard::changeCount();
-    run(QStringLiteral("xdotool"),
-        {QStringLiteral("key"), QStringLiteral("--clearmodifiers"), QStringLiteral("ctrl+c")});
+    AnnotationClipboard::set({});
+    key("ctrl+c");
     // xdotool returns once the key is sent; the copy happens when this process reads it.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return AnnotationClipboard::contents().size() == 1; }, 5000))
+        << "Ctrl+C did not copy the selected rectangle";
+    EXPECT_EQ(AnnotationClipboard::contents()[0].tool, Tool::rect);
+    EXPECT_EQ(Clipboard::changeCount(), clipboardBefore)
+        << "a copy of selected annotations leaves the desktop clipboard alone";
+    key("ctrl+v");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return doc.annotations().size() == 2; }, 5000))
+        << "Ctrl+V pasted no copy of the rectangle";
+
+    key("Escape");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return doc.selection().empty(); }, 5000))
+        << "Escape left the selection";
+    key("ctrl+c");
     ASSERT_TRUE(QTest::qWaitFor([&] { return Clipboard::changeCount() != clipboardBefore; }, 5000))
-        << "Ctrl+C put nothing on the clipboard";
+        << "Ctrl+C with nothing selected put nothing on the clipboard";
     const QByteArray png =
         runAnswering(QStringLiteral("xclip"),
                      {QStringLiteral("-selection"), QStringLiteral("clipboard"),
@@ -72,11 +91,6 @@ TEST_F(EditorCopyX, CtrlCRightAfterDrawingCopiesTheNewAnnotation) {
     const std::optional<QImage> drawn = e->canvas()->exportRep();
     ASSERT_TRUE(drawn);
     EXPECT_EQ(copied, drawn->convertToFormat(QImage::Format_ARGB32));
-    // The rectangle is in the copy.
+    // The rectangles are in the copy.
     EXPECT_NE(copied, before->convertToFormat(QImage::Format_ARGB32));
-
-    run(QStringLiteral("xdotool"),
-        {QStringLiteral("key"), QStringLiteral("--clearmodifiers"), QStringLiteral("ctrl+v")});
-    EXPECT_TRUE(QTest::qWaitFor([&] { return doc.annotations().size() == 2; }, 5000))
-        << "Ctrl+V pasted no copy of the rectangle";
 }
