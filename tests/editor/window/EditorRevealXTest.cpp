@@ -41,7 +41,9 @@ TEST_F(EditorRevealX, EveryWayInRaisesAMinimisedEditor) {
     ASSERT_TRUE(makeTestMovie(QString::fromStdString(movie.string()), 1.0));
     auto *e = new AnnotationEditor(shot(first));
     ASSERT_TRUE(QTest::qWaitForWindowExposed(e->window()));
-    ASSERT_TRUE(waitFor([&] { return normal(e->window()); }));
+    // Under load the window manager may take a while to manage a new window.
+    ASSERT_TRUE(waitFor([&] { return normal(e->window()); }, 20000))
+        << wmState(e->window()).toStdString();
 
     const struct {
         const char *what;
@@ -74,5 +76,4 @@ TEST_F(EditorRevealX, EveryWayInRaisesAMinimisedEditor) {
         EXPECT_FALSE(e->window()->isMinimized());
         EXPECT_EQ(visibleEditorWindows(), 1);
     }
-    e->window()->grab().save(QStringLiteral("/tmp/pictavo-editor-revealed.png"));
 }

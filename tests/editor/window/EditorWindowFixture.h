@@ -131,38 +131,47 @@ protected:
         EditorWindowTest::SetUp();
         if (QGuiApplication::platformName() != QLatin1String("xcb"))
             GTEST_SKIP() << "needs a real X server (xcb)";
-        if (!wmRuns()) {
-            wm_.start(QStringLiteral("openbox"), {});
-            if (!wm_.waitForStarted(5000))
-                GTEST_SKIP() << "no window manager and openbox is not installed";
-            for (int i = 0; i < 100 && !wmRuns(); ++i)
-                QTest::qWait(50);
-            ASSERT_TRUE(wmRuns()) << "openbox did not take the screen";
-            // Openbox announces itself before it manages windows, and drops a map request that
-            // comes meanwhile (on a busy machine the test's first window stayed unmapped): a
-            // probe window is shown again until openbox has taken it.
-            QWidget probe;
-            probe.resize(40, 30);
-            bool managed = false;
-            for (int round = 0; round < 30 && !managed; ++round) {
-                probe.hide();
-                probe.show();
-                for (int i = 0; i < 10 && !managed; ++i) {
-                    QTest::qWait(30);
-                    managed = run(QStringLiteral("xprop"),
-                                  {QStringLiteral("-id"), QString::number(probe.winId()),
-                                   QStringLiteral("WM_STATE")})
-                                  .contains(QStringLiteral("Normal"));
-                }
+        // A window manager that announces itself may still be leaving (an earlier test's openbox
+        // ending on a busy machine, or a stale announcement): only one that takes a window counts.
+        if (wmRuns() && managesAWindow(3))
+            return;
+        wm_.start(QStringLiteral("openbox"), {QStringLiteral("--replace")});
+        if (!wm_.waitForStarted(5000))
+            GTEST_SKIP() << "no window manager and openbox is not installed";
+        for (int i = 0; i < 200 && !wmRuns(); ++i)
+            QTest::qWait(50);
+        ASSERT_TRUE(wmRuns()) << "openbox did not take the screen";
+        // Openbox announces itself before it manages windows, and drops a map request that comes
+        // meanwhile (on a busy machine the test's first window stayed unmapped).
+        ASSERT_TRUE(managesAWindow(60)) << "openbox manages no window";
+    }
+    // Shows a probe window again until the window manager has taken it (WM_STATE Normal).
+    static bool managesAWindow(int rounds) {
+        QWidget probe;
+        probe.resize(40, 30);
+        for (int round = 0; round < rounds; ++round) {
+            probe.hide();
+            probe.show();
+            for (int i = 0; i < 10; ++i) {
+                QTest::qWait(30);
+                if (run(QStringLiteral("xprop"), {QStringLiteral("-id"),
+                                                  QString::number(probe.winId()),
+                                                  QStringLiteral("WM_STATE")})
+                        .contains(QStringLiteral("Normal")))
+                    return true;
             }
-            ASSERT_TRUE(managed) << "openbox manages no window";
         }
+        return false;
     }
     void TearDown() override {
         EditorWindowTest::TearDown();
         if (wm_.state() != QProcess::NotRunning) {
+            // The next test must not meet this one still leaving.
             wm_.terminate();
-            wm_.waitForFinished(3000);
+            if (!wm_.waitForFinished(10000)) {
+                wm_.kill();
+                wm_.waitForFinished(5000);
+            }
         }
     }
     static bool wmRuns() {
