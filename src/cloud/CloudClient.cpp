@@ -1,8 +1,8 @@
 #include "cloud/CloudClient.h"
 
 #include "cloud/CloudConfig.h"
-#include "foundation/BoundedJson.h"
 #include "foundation/Localization.h"
+#include "platform/BoundedJson.h"
 #include "platform/DebugLog.h"
 #include "platform/Dispatch.h"
 

@@ -4,8 +4,8 @@
 #include "cloud/CloudClient.h"
 #include "cloud/CloudConfig.h"
 #include "cloud/CloudVideoThumb.h"
-#include "foundation/BoundedJson.h"
 #include "foundation/Localization.h"
+#include "platform/BoundedJson.h"
 #include "platform/DebugLog.h"
 #include "platform/Keychain.h"
 
