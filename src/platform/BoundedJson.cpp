@@ -47,7 +47,8 @@ std::string Parsed::refusal() const {
     return {};
 }
 
-Parsed parse(std::string_view text, std::size_t depthLimit, std::size_t byteLimit) {
+Parsed parse(std::string_view text, std::size_t depthLimit, std::size_t byteLimit,
+             const nlohmann::json::parser_callback_t &sieve) {
     Parsed result;
     result.depthLimit = depthLimit;
     result.byteLimit = byteLimit;
@@ -59,7 +60,7 @@ Parsed parse(std::string_view text, std::size_t depthLimit, std::size_t byteLimi
         result.tooDeep = true;
         return result;
     }
-    result.value = nlohmann::json::parse(text.begin(), text.end(), nullptr, false);
+    result.value = nlohmann::json::parse(text.begin(), text.end(), sieve, false);
     return result;
 }
 

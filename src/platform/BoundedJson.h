@@ -40,9 +40,11 @@ struct Parsed {
 };
 
 // Parses `text` when it is at most `byteLimit` bytes and nests at most `depthLimit` levels;
-// never throws.
+// never throws. `sieve` (nlohmann's parser callback) may take values as they are read and
+// leave them out of the tree, so that a long answer is never held whole as a tree.
 Parsed parse(std::string_view text, std::size_t depthLimit = maxDepth,
-             std::size_t byteLimit = maxBytes);
+             std::size_t byteLimit = maxBytes,
+             const nlohmann::json::parser_callback_t &sieve = nullptr);
 
 // The parsed value when it is an object, else an empty object: the reading of an answer whose
 // members are looked up one by one. Moves the parsed tree; never copies it.
