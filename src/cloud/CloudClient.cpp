@@ -1,8 +1,8 @@
 #include "cloud/CloudClient.h"
 
 #include "cloud/CloudConfig.h"
-#include "foundation/BoundedJson.h"
 #include "foundation/Localization.h"
+#include "platform/BoundedJson.h"
 #include "platform/DebugLog.h"
 #include "platform/Dispatch.h"
 
@@ -77,6 +77,17 @@ CloudClient::makeRequest(const std::string &method, const std::string &path,
 }
 
 CloudReply CloudClient::readResponse(const HttpResponse &response) {
+    CloudReply reply = outcomeOf(response);
+    if (reply.outcome != CloudReply::Outcome::ok)
+        return reply;
+    // An answer nested too deep to read safely counts as an empty one.
+    auto parsed = BoundedJson::parse(response.body).value;
+    if (parsed.is_object())
+        reply.object = std::move(parsed);
+    return reply;
+}
+
+CloudReply CloudClient::outcomeOf(const HttpResponse &response) {
     CloudReply reply;
     reply.status = response.status;
     if (response.status == 0) {
@@ -93,10 +104,6 @@ CloudReply CloudClient::readResponse(const HttpResponse &response) {
         return reply;
     }
     reply.outcome = CloudReply::Outcome::ok;
-    // An answer nested too deep to read safely counts as an empty one.
-    auto parsed = BoundedJson::parse(response.body).value;
-    if (parsed.is_object())
-        reply.object = std::move(parsed);
     return reply;
 }
 
@@ -126,7 +133,9 @@ void CloudClient::logTransfer(const std::string &method, std::string path,
     if (path.rfind(api, 0) == 0)
         path.erase(0, api.size());
     path = path.substr(0, path.find('?'));
-    logOutcome(method, path, readResponse(response));
+    // The status is all the line says: the body (a listing can be megabytes) is not read here,
+    // on the thread that delivers the answer.
+    logOutcome(method, path, outcomeOf(response));
 }
 
 void CloudClient::transfer(HttpRequest request, std::function<void(HttpResponse)> done) {

@@ -65,6 +65,8 @@ public:
     void setIdleSeconds(double seconds) { idleSeconds_ = seconds; }
 
 private:
+    // The outcome and status of an answer, its body unread.
+    static CloudReply outcomeOf(const HttpResponse &response);
     static void logOutcome(const std::string &method, const std::string &path,
                            const CloudReply &reply);
     static void logTransfer(const std::string &method, std::string path,

@@ -4,8 +4,8 @@
 #include "cloud/CloudClient.h"
 #include "cloud/CloudConfig.h"
 #include "cloud/CloudVideoThumb.h"
-#include "foundation/BoundedJson.h"
 #include "foundation/Localization.h"
+#include "platform/BoundedJson.h"
 #include "platform/DebugLog.h"
 #include "platform/Keychain.h"
 
@@ -281,13 +281,29 @@ Call<Listing> list(Space space) {
             [](const HttpResponse &response) -> Result<Listing> {
                 if (response.status == 0)
                     return transportError();
-                const nlohmann::json object = objectOf(response);
+                // Each entry of "files" becomes a file as soon as it is read and leaves the
+                // tree: a listing of many thousand files is never held whole as JSON.
+                Listing listing;
+                std::string rootKey;
+                const auto sieve = [&](int depth, nlohmann::json::parse_event_t event,
+                                       nlohmann::json &parsed) {
+                    using Event = nlohmann::json::parse_event_t;
+                    if (event == Event::key && depth == 1)
+                        rootKey = parsed.is_string() ? parsed.get<std::string>() : std::string();
+                    if (event != Event::object_end || depth != 2 || rootKey != "files")
+                        return true;
+                    if (auto file = CloudFile::fromJson(parsed))
+                        listing.files.push_back(std::move(*file));
+                    return false;
+                };
+                BoundedJson::Parsed read =
+                    success(response) ? BoundedJson::parse(response.body, BoundedJson::maxDepth,
+                                                           BoundedJson::maxBytes, sieve)
+                                      : BoundedJson::Parsed{};
+                const nlohmann::json object =
+                    read.value.is_object() ? std::move(read.value) : nlohmann::json::object();
                 const auto files = object.find("files");
                 if (success(response) && files != object.end() && files->is_array()) {
-                    Listing listing;
-                    for (const auto &entry : *files)
-                        if (auto file = CloudFile::fromJson(entry))
-                            listing.files.push_back(std::move(*file));
                     if (const auto folders = object.find("folders");
                         folders != object.end() && folders->is_array())
                         for (const auto &folder : *folders)

@@ -1,9 +1,9 @@
 #include "cloud/SyncPayload.h"
 
 #include "cloud/AccountInfo.h"
-#include "foundation/BoundedJson.h"
 #include "foundation/PeerJsonWriter.h"
 #include "foundation/Settings.h"
+#include "platform/BoundedJson.h"
 #include "platform/Defaults.h"
 
 #include <cmath>

@@ -3,6 +3,7 @@
 #include "foundation/ImproveReporter.h"
 #include "foundation/ReportEndpoints.h"
 #include "platform/AtomicFile.h"
+#include "platform/BoundedJson.h"
 #include "platform/Folders.h"
 #include "platform/HttpClient.h"
 #include "platform/ImageSignature.h"
@@ -22,6 +23,8 @@ using json = nlohmann::json;
 constexpr std::size_t minImageBytes = 2000;
 // Far above any picture the service makes; a larger answer is refused unread.
 constexpr std::size_t maxImageBytes = 64u << 20;
+// Far above any error answer the service gives.
+constexpr std::size_t maxErrorAnswerBytes = 64u << 10;
 
 const char *const upstreamAdvice =
     " \xE2\x80\x94 the requested model/resolution failed upstream (often model:large or "
@@ -31,7 +34,9 @@ const char *const upstreamAdvice =
 // The error text of an answer that brought no image.
 std::string answerError(const HttpResponse &response) {
     if (!response.body.empty()) {
-        const json body = json::parse(response.body, nullptr, false);
+        // An error answer is a short object; anything longer or deeper is not read as one.
+        const json body =
+            BoundedJson::parse(response.body, BoundedJson::maxDepth, maxErrorAnswerBytes).value;
         if (body.is_object()) {
             const auto it = body.find("error");
             if (it != body.end() && it->is_string()) {

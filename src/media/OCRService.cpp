@@ -10,12 +10,15 @@
 #include <chrono>
 #include <memory>
 #include <mutex>
-#include <omp.h>
 #include <tesseract/baseapi.h>
 #include <tesseract/capi.h>
 #include <tesseract/ocrclass.h>
 #include <tesseract/resultiterator.h>
 #include <thread>
+
+// The one call of libgomp (linked by name) the program makes, declared here: the OpenMP header
+// belongs to each compiler's own runtime, and a clang build has none of GCC's.
+extern "C" void omp_set_max_active_levels(int levels);
 
 namespace pictavo::OCRService {
 

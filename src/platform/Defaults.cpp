@@ -1,6 +1,7 @@
 #include "platform/Defaults.h"
 
 #include "platform/AtomicFile.h"
+#include "platform/BoundedJson.h"
 #include "platform/DebugLog.h"
 #include "platform/Folders.h"
 
@@ -162,7 +163,8 @@ private:
             if (ok) {
                 stamp_ = stampOf(st);
                 char buf[65536];
-                for (;;) {
+                // Past the reader's bound the rest is left unread: the parse refuses it anyway.
+                while (text.size() <= BoundedJson::maxBytes) {
                     const ssize_t n = ::read(fd, buf, sizeof buf);
                     if (n < 0 && errno == EINTR)
                         continue;
@@ -174,12 +176,15 @@ private:
                 }
             }
             ::close(fd);
-            json parsed = ok ? json::parse(text, nullptr, false) : json();
-            if (parsed.is_object()) {
-                root_ = std::move(parsed);
+            // Another program may have written the file: a text too deep or too long for a tree
+            // is kept aside at the next write, like any other unreadable one.
+            BoundedJson::Parsed parsed = ok ? BoundedJson::parse(text) : BoundedJson::Parsed{};
+            if (parsed.value.is_object()) {
+                root_ = std::move(parsed.value);
             } else {
                 unreadable_ = true;
-                DebugLog::log("defaults: unreadable store " + path_.string());
+                DebugLog::log("defaults: unreadable store " + path_.string() +
+                              (ok ? ": " + parsed.refusal() : std::string()));
             }
         } else if (errno != ENOENT && errno != ENOTDIR) {
             unreadable_ = true;

@@ -2,6 +2,7 @@
 // name struct members after Qt's keyword macros.
 #include "platform/Keychain.h"
 
+#include "platform/BoundedJson.h"
 #include "platform/DebugLog.h"
 #include "platform/Folders.h"
 #include "platform/Utf8.h"
@@ -239,8 +240,9 @@ void keyringRemove(std::string_view name) {
     g_list_free_full(items, g_object_unref);
 }
 
-// The file store: one JSON object of names to values.
-std::map<std::string, std::string> fileRead() {
+// The file store: one JSON object of names to values. `unreadable` tells of a regular file there
+// that gave no object (too long, too deep, no JSON), which a write keeps aside.
+std::map<std::string, std::string> fileRead(bool *unreadable = nullptr) {
     std::map<std::string, std::string> items;
     const std::filesystem::path path = Keychain::filePath();
     const int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK);
@@ -254,6 +256,8 @@ std::map<std::string, std::string> fileRead() {
     struct stat st {};
     if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_size > keychainFileMaxBytes) {
         DebugLog::log("keychain: " + path.string() + " is no small regular file; ignored");
+        if (unreadable && S_ISREG(st.st_mode))
+            *unreadable = true;
         ::close(fd);
         return items;
     }
@@ -271,10 +275,15 @@ std::map<std::string, std::string> fileRead() {
     }
     ::close(fd);
     text.resize(got);
-    const auto j = nlohmann::json::parse(text, nullptr, false);
+    const BoundedJson::Parsed parsed = BoundedJson::parse(text);
+    const nlohmann::json &j = parsed.value;
     if (!j.is_object()) {
+        if (unreadable && !text.empty())
+            *unreadable = true;
         if (!text.empty())
-            DebugLog::log("keychain: " + path.string() + " is not a JSON object; ignored");
+            DebugLog::log("keychain: " + path.string() + " is not a JSON object (" +
+                          (parsed.refusal().empty() ? "another value" : parsed.refusal()) +
+                          "); ignored");
         return items;
     }
     for (const auto &[name, value] : j.items())
@@ -369,7 +378,18 @@ bool Keychain::set(const std::optional<std::string> &value, std::string_view nam
     std::lock_guard lock(keychainMutex);
     if (decideLocked() == Store::secretService)
         return keyringSet(name, *value);
-    auto items = fileRead();
+    bool unreadable = false;
+    auto items = fileRead(&unreadable);
+    if (unreadable) {
+        // The user's file may still hold their items in a form this reader refuses: kept.
+        const std::filesystem::path path = Keychain::filePath();
+        std::error_code ec;
+        std::filesystem::rename(path, path.string() + ".unreadable", ec);
+        DebugLog::log("keychain: kept the unreadable " + path.string() + " as " + path.string() +
+                      ".unreadable" + (ec ? " (failed: " + ec.message() + ")" : std::string()));
+        if (ec)
+            return false;
+    }
     items[std::string(name)] = *value;
     return fileWrite(items);
 }

@@ -255,16 +255,30 @@ TEST_F(CloudFilesTest, ALargeListingIsReadOffTheMainThread) {
     body += "]}";
     fake.configure(
         {{"anyToken", true}, {"routes", {{"/api/cloud/files", {{"status", 200}, {"raw", body}}}}}});
+    const auto peakMiB = [] {
+        std::ifstream in("/proc/self/status");
+        for (std::string line; std::getline(in, line);)
+            if (line.rfind("VmHWM:", 0) == 0)
+                return std::stol(line.substr(6)) / 1024;
+        return 0L;
+    };
+    const long before = peakMiB();
     test::MainThreadLateness lateness;
     lateness.start();
     const auto listed = test::sendAndWait(CloudFiles::list(Space::personal));
     lateness.stop();
+    RecordProperty("worstMs", std::to_string(lateness.worstMs()));
+    RecordProperty("peakGrowthMiB", std::to_string(peakMiB() - before));
+    // The entries become files as they are read: no tree of the whole listing is held beside
+    // them (which took some 300 MB more).
+    EXPECT_LT(peakMiB() - before, 200) << "MiB more at the peak";
     ASSERT_TRUE(std::holds_alternative<CloudFiles::Listing>(listed));
     EXPECT_EQ(std::get<CloudFiles::Listing>(listed).files.size(), 200000u);
-    // Parsed on the main thread this listing held it for over 6 s; what remains there (the
-    // listing's hand-over) takes well under a second on a quiet machine, more on a loaded one.
+    // Parsed on the main thread this listing held it for over 6 s, and read again there for
+    // the log line for 2 s more; what remains there (the listing's hand-over) takes a few
+    // milliseconds on a quiet machine, more on a loaded one.
     if (!test::MainThreadLateness::machineOversubscribed())
-        EXPECT_LT(lateness.worstMs(), 3000) << "the main thread stood still";
+        EXPECT_LT(lateness.worstMs(), 250) << "the main thread stood still";
 }
 
 TEST_F(CloudFilesTest, MovesFoldersVisibilityAndDeletionReachTheService) {

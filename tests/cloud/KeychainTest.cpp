@@ -72,12 +72,41 @@ TEST_F(KeychainFileTest, ALinkInThePlaceOfTheFileIsNotFollowed) {
 TEST_F(KeychainFileTest, TextThatIsNoUtf8IsNotStoredAndABrokenFileReadsEmpty) {
     EXPECT_FALSE(Keychain::set(std::string("\xff\xfe"), "cloudToken"));
     EXPECT_EQ(Keychain::get("cloudToken"), std::nullopt);
-    // A file that is no JSON object reads as empty, and the next write replaces it whole.
+    // A file that is no JSON object reads as empty, and the next write starts a new one.
     fs::create_directories(Keychain::filePath().parent_path());
     std::ofstream(Keychain::filePath()) << "{\"cloudToken\":\"\xff\"}";
     EXPECT_EQ(Keychain::get("cloudToken"), std::nullopt);
     ASSERT_TRUE(Keychain::set("ok", "cloudEmail"));
     EXPECT_EQ(Keychain::get("cloudEmail"), "ok");
+}
+
+// A file the reader refuses (nested too deep for a tree, longer than the store's bound, no JSON)
+// reads as empty; the next write keeps it beside the new one instead of replacing it, so
+// whatever the user had in it is not lost.
+TEST_F(KeychainFileTest, AFileTheReaderRefusesIsKeptAsideAtTheNextWrite) {
+    const std::string deep =
+        "{\"cloudToken\":\"t\",\"x\":" + std::string(200000, '[') + std::string(200000, ']') + "}";
+    const std::string huge = "{\"cloudToken\":\"" + std::string(2u << 20, 'a') + "\"}";
+    const struct {
+        const char *label;
+        std::string text;
+    } cases[] = {{"deep", deep}, {"huge", huge}, {"no json", "{\"cloudToken\":"}};
+    for (const auto &c : cases) {
+        const fs::path file = Keychain::filePath();
+        const fs::path aside = file.string() + ".unreadable";
+        std::error_code ec;
+        fs::remove(aside, ec);
+        fs::create_directories(file.parent_path());
+        std::ofstream(file, std::ios::binary | std::ios::trunc) << c.text;
+        EXPECT_EQ(Keychain::get("cloudToken"), std::nullopt) << c.label;
+        ASSERT_TRUE(Keychain::set("fresh", "cloudEmail")) << c.label;
+        EXPECT_EQ(Keychain::get("cloudEmail"), "fresh") << c.label;
+        EXPECT_EQ(fileText(aside), c.text) << c.label;
+        // The store is readable again: a second write keeps nothing more aside.
+        fs::remove(aside, ec);
+        ASSERT_TRUE(Keychain::set("again", "cloudEmail")) << c.label;
+        EXPECT_FALSE(fs::exists(aside)) << c.label;
+    }
 }
 
 TEST_F(KeychainFileTest, TheTokenNeverReachesTheDefaultsFile) {

@@ -1,6 +1,7 @@
 #include "editor/terminal/AgentWorkspace.h"
 
 #include "platform/AtomicFile.h"
+#include "platform/BoundedJson.h"
 
 #include <gtest/gtest.h>
 
@@ -130,6 +131,31 @@ TEST(AgentWorkspace, PortChangeUpdatesTheEntryAndKeepsTheRest) {
                      "e['PICTAVO_CONTROL_TOKEN_FILE'])",
                      f.workspace() / ".codex" / "config.toml"),
               "8123 1 " + token);
+}
+
+// An entry file nested deeper than a tree can be printed, or longer than the reader's bound,
+// is left exactly as it is (the port is not brought up to date there): no crash, nothing lost.
+TEST(AgentWorkspace, AnEntryFileTooDeepOrTooLongIsLeftAsItIs) {
+    const std::string entry = R"({"mcpServers": {"pictavo": {"command": "python3", "env": {}}},)";
+    std::string huge = entry + R"("pad": ")";
+    huge.append(BoundedJson::maxBytes, 'p');
+    huge += "\"}";
+    const struct {
+        const char *label;
+        std::string text;
+    } cases[] = {
+        {"deep", entry + R"("deep": )" + std::string(300000, '[') + std::string(300000, ']') + "}"},
+        {"huge", huge},
+    };
+    for (const auto &c : cases) {
+        WorkspaceFixture f;
+        ASSERT_TRUE(AgentWorkspace::prepare(f.env)) << c.label;
+        const fs::path json = f.workspace() / ".mcp.json";
+        ASSERT_TRUE(writeFileAtomically(json, c.text)) << c.label;
+        f.env.controlPort = 8123;
+        EXPECT_TRUE(AgentWorkspace::prepare(f.env)) << c.label;
+        EXPECT_TRUE(f.read(json) == c.text) << c.label;
+    }
 }
 
 TEST(AgentWorkspace, CodexTrustEntry) {

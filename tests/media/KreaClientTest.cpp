@@ -115,7 +115,10 @@ TEST_F(KreaClientTest, FailuresSayWhatTheServerSaidAndSaveNothing) {
     for (const Case &c :
          {Case{"quota", "daily image quota reached (resets at UTC midnight)"},
           Case{"html", "image server error (HTTP 500)"}, Case{"short:x", "image server error: x"},
-          Case{"upstream", advice}, Case{"text", "image server error: not an image"}}) {
+          Case{"upstream", advice}, Case{"text", "image server error: not an image"},
+          // Answers no error answer is: too deep or too long to be read as one.
+          Case{"deep", "image server error (HTTP 500)"},
+          Case{"huge", "image server error (HTTP 500)"}}) {
         SCOPED_TRACE(c.prompt);
         const KreaClient::Result r = generate(c.prompt);
         EXPECT_FALSE(r.path.has_value());

@@ -3,6 +3,7 @@
 #include "ReadOnlyFolder.h"
 #include "TestEnvironment.h"
 #include "platform/AtomicFile.h"
+#include "platform/BoundedJson.h"
 #include "platform/NotificationCenter.h"
 
 #include <functional>
@@ -115,6 +116,36 @@ TEST(Defaults, UnreadableFileIsKeptAsideBeforeTheNextWrite) {
     std::string kept;
     ASSERT_TRUE(readFile(fs::path(file.string() + ".unreadable"), kept));
     EXPECT_EQ(kept, "{ not json");
+}
+
+// A store another program wrote nested deeper than a tree can be copied (the next write copies
+// and compares the tree) or longer than the reader's bound: read as empty, no crash, and the
+// file is kept aside before the next write, so nothing of it is lost.
+TEST(Defaults, AStoreTooDeepOrTooLongIsRefusedAndKeptAside) {
+    const std::string deep =
+        "{\"a\":" + std::string(300000, '[') + std::string(300000, ']') + ",\"b\":true}";
+    std::string huge = "{\"s\":\"";
+    huge.append(BoundedJson::maxBytes, 'x');
+    huge += "\"}";
+    const struct {
+        const char *label;
+        const char *file;
+        const std::string &text;
+    } cases[] = {{"deep", "deep.json", deep}, {"huge", "huge.json", huge}};
+    for (const auto &c : cases) {
+        const fs::path file = freshFile(c.file);
+        fs::create_directories(file.parent_path());
+        ASSERT_TRUE(writeFileAtomically(file, c.text)) << c.label;
+        Defaults d(file);
+        EXPECT_FALSE(d.has("b")) << c.label;
+        EXPECT_FALSE(d.has("s")) << c.label;
+        d.setBool("fresh", true);
+        Defaults again(file);
+        EXPECT_EQ(again.boolValue("fresh"), true) << c.label;
+        std::string kept;
+        ASSERT_TRUE(readFile(fs::path(file.string() + ".unreadable"), kept)) << c.label;
+        EXPECT_TRUE(kept == c.text) << c.label;
+    }
 }
 
 TEST(Defaults, SixteenThreadsLoseNoWrite) {

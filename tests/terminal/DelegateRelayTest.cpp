@@ -1,4 +1,5 @@
 #include "terminal/host/DelegateRelay.h"
+#include "terminal/core/OscRecords.h"
 #include "terminal/core/Terminal.h"
 #include "terminal/host/TerminalHost.h"
 
@@ -6,7 +7,10 @@
 
 #include "platform/Dispatch.h"
 
+#include <atomic>
+#include <functional>
 #include <gtest/gtest.h>
+#include <thread>
 
 using namespace pictavo::term;
 using pictavo::test::eventuallyTrue;
@@ -133,4 +137,76 @@ TEST(DelegateRelayTest, FamiliesByRawValue) {
     EXPECT_EQ(eventFamilyFromRaw(19), std::nullopt);
     EXPECT_EQ(eventFamilyFromRaw(-1), std::nullopt);
     EXPECT_STREQ(eventFamilyName(EventFamily::reportColors), "reportColors");
+}
+
+namespace {
+
+// A view that, like the terminal's binding, shuts its host down when it ends; the call it is
+// in waits on the parser thread until the test has let go of it, so the relay's hold for that
+// call is the last one.
+class ClosingView : public TerminalDelegate {
+public:
+    std::shared_ptr<TerminalHost> host;
+    std::atomic<bool> entered{false}, letGo{false};
+
+    explicit ClosingView(std::shared_ptr<TerminalHost> h) : host(std::move(h)) {}
+    ~ClosingView() override {
+        // Shut down inside the host's own work (the parser thread) would wait for itself: the
+        // host is left running, which the test sees.
+        if (pictavo::Dispatch::isMainThread())
+            host->shutdown();
+    }
+    void waitForTheOwner() {
+        entered = true;
+        for (int i = 0; i < 5000 && !letGo; ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    std::optional<std::pair<std::int64_t, std::int64_t>> cellSizeInPixels(Terminal &) override {
+        waitForTheOwner();
+        return std::pair<std::int64_t, std::int64_t>{8, 16};
+    }
+    void bell(Terminal &) override { waitForTheOwner(); }
+    void send(Terminal &, std::span<const std::uint8_t>) override {}
+    void createImage(Terminal &, const std::vector<std::uint8_t> &, const ImageSizeRequest &,
+                     const ImageSizeRequest &, bool) override {
+        waitForTheOwner();
+    }
+};
+
+} // namespace
+
+// Calls the relay forwards at once on the parser thread, outside any parse that holds the view:
+// when the owner lets go of the view during such a call, the view ends from the main thread's
+// event loop afterwards, never inside the host's work that made the call.
+TEST(DelegateRelayTest, AViewLetGoDuringAForwardedCallEndsOnTheMainThread) {
+    const struct {
+        const char *label;
+        std::function<void(TerminalDelegateRelay &, Terminal &)> call;
+    } cases[] = {
+        {"a query", [](TerminalDelegateRelay &r, Terminal &t) { r.cellSizeInPixels(t); }},
+        {"a report that is not recorded", [](TerminalDelegateRelay &r, Terminal &t) { r.bell(t); }},
+        {"a picture",
+         [](TerminalDelegateRelay &r, Terminal &t) {
+             r.createImage(t, {1, 2, 3}, ImageSizeRequest{}, ImageSizeRequest{}, true);
+         }},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.label);
+        auto host = TerminalHost::create(true);
+        auto view = std::make_shared<ClosingView>(host);
+        ClosingView *seen = view.get();
+        auto relay = host->makeRelay(view);
+        host->collector().setFamilies({});
+        Terminal terminal(relay, TerminalOptions{});
+        host->attach(terminal);
+        host->submitUser([&] { c.call(*relay, terminal); });
+        ASSERT_TRUE(eventuallyTrue([&] { return seen->entered.load(); }));
+        std::atomic<bool> *letGo = &seen->letGo;
+        std::weak_ptr<ClosingView> weak = view;
+        view.reset();
+        letGo->store(true);
+        ASSERT_TRUE(eventuallyTrue([&] { return weak.expired() && !host->isParserBusy(); }));
+        // Read through the host's record: the view itself is gone.
+        EXPECT_TRUE(host->isShutDown()) << "the view ended off the main thread";
+    }
 }

@@ -366,11 +366,23 @@ std::optional<std::string> SVGDoc::imageMarkup(const QImage &image, const QRectF
     };
     if (!writeRows(writeRows, 0, rows, *whole))
         return std::nullopt;
-    // The blank run lets the reader let go of the band before.
-    const std::string gap = "\n" + std::string(4096, ' ') + "\n";
+    std::vector<std::string> bands;
+    bands.reserve(out.size());
+    for (const SvgElement &band : out)
+        bands.push_back(band.text());
+    return joinedForReaders(bands);
+}
+
+const std::string &SVGDoc::readerGap() {
+    static const std::string gap = "\n" + std::string(4096, ' ') + "\n";
+    return gap;
+}
+
+std::string SVGDoc::joinedForReaders(const std::vector<std::string> &elements) {
+    // The blank run lets the reader let go of the element before.
     std::string markup;
-    for (std::size_t i = 0; i < out.size(); ++i)
-        markup += (i ? gap : std::string()) + out[i].text();
+    for (std::size_t i = 0; i < elements.size(); ++i)
+        markup += (i ? readerGap() : std::string()) + elements[i];
     return markup;
 }
 

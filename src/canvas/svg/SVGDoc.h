@@ -81,6 +81,11 @@ public:
     // to edge so that together they show the picture as one element would, separated by blank
     // runs. Nothing for an empty image or a failed encoding.
     static std::optional<std::string> imageMarkup(const QImage &image, const QRectF &rect);
+    // Elements that each carry up to the limit above, as markup with such a blank run between
+    // each two, so that a reader lets go of one before it reads the next.
+    static std::string joinedForReaders(const std::vector<std::string> &elements);
+    // That blank run.
+    static const std::string &readerGap();
     // Text made safe for XML character data and attribute values: markup characters become
     // entities, characters XML forbids (controls, lone surrogates, U+FFFE/U+FFFF) become
     // U+FFFD.

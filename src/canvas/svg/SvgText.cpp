@@ -10,6 +10,7 @@
 #include "canvas/svg/SVGDoc.h"
 #include "canvas/svg/SvgEmitters.h"
 #include "canvas/svg/SvgPaint.h"
+#include "canvas/svg/SvgPathPieces.h"
 #include "document/Annotation.h"
 #include "document/shapes/CalloutGeometry.h"
 #include "document/text/TextGlyphOutlines.h"
@@ -51,6 +52,47 @@ std::vector<std::string> underlineElements(const std::vector<TextDecorations::De
     return out;
 }
 
+// Glyph outlines as elements: one element when its path data fits in an attribute, else a group
+// of elements of whole glyphs that carries the opacity, so that glyphs of two pieces that
+// overlap (their outline strokes do) are drawn once, as one element draws them.
+// Long outlines also stand between blank runs, so that a reader lets go of the element before
+// them, and of them before the next.
+template <class Element>
+std::string glyphElements(const QPainterPath &glyphs, double opacity, Element element) {
+    const std::vector<QPainterPath> parts = SvgPathPieces::pieces(glyphs);
+    std::string markup;
+    if (parts.size() == 1) {
+        markup = element(parts.front(), opacity);
+    } else {
+        SvgElement group("g");
+        group.opacity("opacity", opacity);
+        std::vector<std::string> pieces;
+        pieces.reserve(parts.size());
+        for (const QPainterPath &part : parts)
+            pieces.push_back(element(part, 1.0));
+        markup = group.startTag() + SVGDoc::joinedForReaders(pieces) + group.endTag();
+    }
+    if (markup.size() > SvgPathPieces::maxPathBytes / 4)
+        markup = SVGDoc::readerGap() + markup + SVGDoc::readerGap();
+    return markup;
+}
+
+std::string glyphFill(const QPainterPath &glyphs, const std::string &paint, double opacity) {
+    return glyphElements(glyphs, opacity,
+                         [&](const QPainterPath &part, double o) { return fill(part, paint, o); });
+}
+
+std::string glyphBlack(const QPainterPath &glyphs) {
+    return glyphFill(glyphs, "#000", 1);
+}
+
+std::string glyphStroke(const QPainterPath &glyphs, const std::string &paint, double width,
+                        double opacity) {
+    return glyphElements(glyphs, opacity, [&](const QPainterPath &part, double o) {
+        return stroke(part, paint, width, o, "round");
+    });
+}
+
 } // namespace
 
 SvgElements textElements(SVGDoc &doc, const Annotation &annotation, const CanvasDocument &document,
@@ -86,7 +128,7 @@ SvgElements textElements(SVGDoc &doc, const Annotation &annotation, const Canvas
     const QRectF B = boundsOf(G);
     if (C.hasTextShadow && C.shadows.empty() && !C.filled && C.outlineWidth < 0.05) {
         const std::string f = doc.addDropShadowFilter({{Color::rgba(0, 0, 0), 0.5, 0, 1, 1.5}}, B);
-        out.push_back(filtered(f, fill(G, "#000", 0.99)));
+        out.push_back(filtered(f, glyphFill(G, "#000", 0.99)));
     }
     const double N = C.outlineWidth;
     if (N > 0.05) {
@@ -96,16 +138,15 @@ SvgElements textElements(SVGDoc &doc, const Annotation &annotation, const Canvas
             if (!p)
                 return std::nullopt;
             const std::string mask =
-                doc.addMask(grown(B, N + V + 4), {black(G), stroke(G, "#000", 2 * N, 1, "round")});
-            out.push_back(masked(
-                mask, stroke(G, p->value, 2 * (N + V), p->alpha * C.outline2Opacity, "round")));
+                doc.addMask(grown(B, N + V + 4), {glyphBlack(G), glyphStroke(G, "#000", 2 * N, 1)});
+            out.push_back(
+                masked(mask, glyphStroke(G, p->value, 2 * (N + V), p->alpha * C.outline2Opacity)));
         }
         const auto p = paint(doc, PaintSource::outline(C), grown(B, N + 1));
         if (!p)
             return std::nullopt;
-        const std::string mask = doc.addMask(grown(B, N + 4), {black(G)});
-        out.push_back(
-            masked(mask, stroke(G, p->value, 2 * N, p->alpha * C.outlineOpacity, "round")));
+        const std::string mask = doc.addMask(grown(B, N + 4), {glyphBlack(G)});
+        out.push_back(masked(mask, glyphStroke(G, p->value, 2 * N, p->alpha * C.outlineOpacity)));
     }
     // The text paint, checked only where it is used.
     const auto textPaint = [&]() -> std::optional<SvgPaint> {
@@ -117,19 +158,19 @@ SvgElements textElements(SVGDoc &doc, const Annotation &annotation, const Canvas
             QPainterPath path = cp.path;
             path.setFillRule(Qt::WindingFill);
             if (cp.color) {
-                out.push_back(fill(path, runColour(*cp.color), cp.color->alpha));
+                out.push_back(glyphFill(path, runColour(*cp.color), cp.color->alpha));
             } else if (C.strokeEnabled) {
                 const auto p = textPaint();
                 if (!p)
                     return std::nullopt;
-                out.push_back(fill(path, *p, p->alpha));
+                out.push_back(glyphFill(path, p->value, p->alpha));
             }
         }
     } else if (C.strokeEnabled) {
         const auto p = textPaint();
         if (!p)
             return std::nullopt;
-        out.push_back(fill(G, *p, p->alpha));
+        out.push_back(glyphFill(G, p->value, p->alpha));
     }
     const auto underlines =
         underlineElements(TextDecorations::underlineDecorations(C, O, M),
@@ -157,7 +198,7 @@ SvgElements calloutTextElements(SVGDoc &doc, const Annotation &a, const QRectF &
     QPainterPath G = TextGlyphOutlines::textGlyphPath(c, t.origin, m);
     G.setFillRule(Qt::WindingFill);
     if (!G.isEmpty())
-        out.push_back(fill(G, SVGDoc::hex(c.color), c.color.alpha));
+        out.push_back(glyphFill(G, SVGDoc::hex(c.color), c.color.alpha));
     const auto underlines =
         underlineElements(TextDecorations::underlineDecorations(c, t.origin, m),
                           c.textUnderlineColor ? *c.textUnderlineColor : c.color);

@@ -2,7 +2,7 @@
 
 #include "canvas/automation/KeyframeOps.h"
 #include "document/KeyframeEase.h"
-#include "foundation/BoundedJson.h"
+#include "platform/BoundedJson.h"
 
 #include <nlohmann/json.hpp>
 #include <optional>

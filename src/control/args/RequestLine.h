@@ -1,6 +1,6 @@
 #pragma once
 
-#include "foundation/BoundedJson.h"
+#include "platform/BoundedJson.h"
 
 #include <cstddef>
 #include <nlohmann/json.hpp>

@@ -13,7 +13,7 @@
 #include "control/commands/HTMLAsyncSupport.h"
 #include "control/commands/HTMLCommandArgs.h"
 #include "control/commands/ReplyDecorations.h"
-#include "foundation/BoundedJson.h"
+#include "platform/BoundedJson.h"
 #include "platform/DebugLog.h"
 #include "platform/Defaults.h"
 

@@ -23,7 +23,7 @@
 #include "control/commands/ReplyDecorations.h"
 #include "editor/framing/FramingApply.h"
 #include "editor/window/EditorSelectionCommands.h"
-#include "foundation/BoundedJson.h"
+#include "platform/BoundedJson.h"
 
 #include <QChar>
 #include <QFileInfo>

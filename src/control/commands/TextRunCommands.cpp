@@ -7,7 +7,7 @@
 #include "control/args/IntList.h"
 #include "control/commands/EditorBody.h"
 #include "control/commands/ReplyDecorations.h"
-#include "foundation/BoundedJson.h"
+#include "platform/BoundedJson.h"
 
 #include <cmath>
 #include <variant>

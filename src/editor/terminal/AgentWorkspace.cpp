@@ -3,7 +3,10 @@
 #include "foundation/Settings.h"
 #include "foundation/SettingsKeys.h"
 #include "platform/AtomicFile.h"
+#include "platform/BoundedJson.h"
+#include "platform/DebugLog.h"
 #include "platform/Folders.h"
+#include "platform/UserFileRead.h"
 #include "platform/Utf8.h"
 
 #include <nlohmann/json.hpp>
@@ -133,11 +136,24 @@ bool createWhenMissing(const fs::path &path, const std::string &text) {
 void writeMcpJsonFile(const fs::path &path, const fs::path &workspace, int port,
                       const fs::path &tokenFile) {
     std::string text;
-    if (createWhenMissing(path, mcpJson(workspace, port, tokenFile)) || !readFile(path, text))
+    if (createWhenMissing(path, mcpJson(workspace, port, tokenFile)))
         return;
-    nlohmann::json doc = nlohmann::json::parse(text, nullptr, false);
-    if (doc.is_discarded() || !doc.is_object())
+    // The file is the user's (an agent in the terminal may rewrite it too): one too long or
+    // nested too deep for a tree is left as it is, like one that is no JSON object.
+    if (const auto failure = UserFileRead::check(path, BoundedJson::maxBytes)) {
+        DebugLog::log("agent workspace: " + path.string() +
+                      " left as it is: " + UserFileRead::describe(*failure));
         return;
+    }
+    if (!readFile(path, text))
+        return;
+    BoundedJson::Parsed parsed = BoundedJson::parse(text);
+    if (!parsed.value.is_object()) {
+        DebugLog::log("agent workspace: " + path.string() + " left as it is: " +
+                      (parsed.refusal().empty() ? "no JSON object" : parsed.refusal()));
+        return;
+    }
+    nlohmann::json doc = std::move(parsed.value);
     const nlohmann::json::json_pointer pointer("/mcpServers/pictavo");
     if (!doc.contains(pointer) || !doc[pointer].is_object())
         return;

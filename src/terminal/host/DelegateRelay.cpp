@@ -94,6 +94,33 @@ bool TerminalDelegateRelay::offMainParserThread() const {
     return host && host->isOffMain() && !Dispatch::isMainThread();
 }
 
+template <class R, class Call> R TerminalDelegateRelay::withTarget(R fallback, Call &&call) {
+    std::shared_ptr<TerminalDelegate> target = target_.lock();
+    if (!target)
+        return fallback;
+    R result = call(*target);
+    giveBack(std::move(target));
+    return result;
+}
+
+void TerminalDelegateRelay::giveBack(std::shared_ptr<TerminalDelegate> hold) {
+    std::unique_lock guard(waiting_->lock);
+    if (waiting_->held) {
+        // The waiting hold cannot go before this one: it is taken under the same lock.
+        hold.reset();
+        return;
+    }
+    waiting_->held = std::move(hold);
+    guard.unlock();
+    Dispatch::onMain([waiting = waiting_] {
+        std::shared_ptr<TerminalDelegate> last;
+        {
+            std::lock_guard lock(waiting->lock);
+            last = std::move(waiting->held);
+        }
+    });
+}
+
 void TerminalDelegateRelay::report(Terminal &source, EventFamily family, TerminalEvent event,
                                    const std::function<void(TerminalDelegate &)> &forward,
                                    bool alwaysRecord) {
@@ -106,8 +133,10 @@ void TerminalDelegateRelay::report(Terminal &source, EventFamily family, Termina
         if (auto host = host_.lock())
             host->flushDelivery(source);
     collector_->recordShadow(event, family);
-    if (auto target = target_.lock())
-        forward(*target);
+    withTarget(true, [&](TerminalDelegate &t) {
+        forward(t);
+        return true;
+    });
 }
 
 void TerminalDelegateRelay::apply(const TerminalEvent &event, TerminalDelegate &t,
@@ -262,47 +291,51 @@ void TerminalDelegateRelay::promptMarker(Terminal &s, const PromptMarker &marker
         if (auto host = host_.lock())
             host->flushDelivery(s);
     collector_->recordShadow({TerminalEvent::Bell{}}, EventFamily::prompt);
-    if (auto target = target_.lock())
-        target->promptMarker(s, marker);
+    withTarget(true, [&](TerminalDelegate &t) {
+        t.promptMarker(s, marker);
+        return true;
+    });
 }
 
 std::optional<std::vector<std::uint8_t>>
 TerminalDelegateRelay::windowCommand(Terminal &s, const WindowManipulationCommand &c) {
-    auto target = target_.lock();
-    return target ? target->windowCommand(s, c) : std::nullopt;
+    return withTarget(std::optional<std::vector<std::uint8_t>>(),
+                      [&](TerminalDelegate &t) { return t.windowCommand(s, c); });
 }
 bool TerminalDelegateRelay::isProcessTrusted(Terminal &s) {
-    auto target = target_.lock();
-    return target ? target->isProcessTrusted(s) : true;
+    return withTarget(true, [&](TerminalDelegate &t) { return t.isProcessTrusted(s); });
 }
 std::optional<std::pair<std::int64_t, std::int64_t>>
 TerminalDelegateRelay::cellSizeInPixels(Terminal &s) {
-    auto target = target_.lock();
-    return target ? target->cellSizeInPixels(s) : std::nullopt;
+    return withTarget(std::optional<std::pair<std::int64_t, std::int64_t>>(),
+                      [&](TerminalDelegate &t) { return t.cellSizeInPixels(s); });
 }
 std::optional<std::int64_t> TerminalDelegateRelay::pictureWidthBound(Terminal &s) {
-    auto target = target_.lock();
-    return target ? target->pictureWidthBound(s) : std::nullopt;
+    return withTarget(std::optional<std::int64_t>(),
+                      [&](TerminalDelegate &t) { return t.pictureWidthBound(s); });
 }
 std::pair<Color, Color> TerminalDelegateRelay::getColors(Terminal &s) {
-    auto target = target_.lock();
-    return target ? target->getColors(s)
-                  : std::make_pair(Color::defaultForeground(), Color::defaultBackground());
+    return withTarget(std::make_pair(Color::defaultForeground(), Color::defaultBackground()),
+                      [&](TerminalDelegate &t) { return t.getColors(s); });
 }
 std::optional<std::vector<std::uint8_t>> TerminalDelegateRelay::clipboardRead(Terminal &s) {
-    auto target = target_.lock();
-    return target ? target->clipboardRead(s) : std::nullopt;
+    return withTarget(std::optional<std::vector<std::uint8_t>>(),
+                      [&](TerminalDelegate &t) { return t.clipboardRead(s); });
 }
 void TerminalDelegateRelay::createImageFromBitmap(Terminal &s, std::vector<std::uint8_t> &bytes,
                                                   std::int64_t width, std::int64_t height) {
-    if (auto target = target_.lock())
-        target->createImageFromBitmap(s, bytes, width, height);
+    withTarget(true, [&](TerminalDelegate &t) {
+        t.createImageFromBitmap(s, bytes, width, height);
+        return true;
+    });
 }
 void TerminalDelegateRelay::createImage(Terminal &s, const std::vector<std::uint8_t> &data,
                                         const ImageSizeRequest &width,
                                         const ImageSizeRequest &height, bool preserveAspectRatio) {
-    if (auto target = target_.lock())
-        target->createImage(s, data, width, height, preserveAspectRatio);
+    withTarget(true, [&](TerminalDelegate &t) {
+        t.createImage(s, data, width, height, preserveAspectRatio);
+        return true;
+    });
 }
 
 } // namespace pictavo::term

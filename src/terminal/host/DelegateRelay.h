@@ -195,10 +195,24 @@ private:
     void report(Terminal &source, EventFamily family, TerminalEvent event,
                 const std::function<void(TerminalDelegate &)> &forward, bool alwaysRecord = false);
     bool offMainParserThread() const;
+    // Runs `call` on the target while holding it, or gives `fallback` without one. The hold is
+    // given back from the main thread's event loop: the owner may let go of the target during
+    // the call, and the target's end (which shuts the host down) must not run inside the
+    // host's work that made the call, on whichever thread that runs.
+    template <class R, class Call> R withTarget(R fallback, Call &&call);
+    void giveBack(std::shared_ptr<TerminalDelegate> hold);
+
+    // At most one hold waits for the main thread at a time; a later one is dropped while the
+    // waiting one still keeps the target alive, so one task serves a burst of calls.
+    struct WaitingHold {
+        std::mutex lock;
+        std::shared_ptr<TerminalDelegate> held;
+    };
 
     std::weak_ptr<TerminalDelegate> target_;
     std::shared_ptr<EventCollector> collector_;
     std::weak_ptr<TerminalHost> host_;
+    std::shared_ptr<WaitingHold> waiting_ = std::make_shared<WaitingHold>();
 };
 
 } // namespace pictavo::term

@@ -58,8 +58,11 @@ QString ResolveExport::srt(const std::vector<Annotation> &captions, double dur) 
     QString out;
     for (std::size_t i = 0; i < captions.size(); ++i) {
         const Annotation &c = captions[i];
-        const double start = std::max(c.animTIn, 0.0);
-        double end = c.animTOut < 0 || c.animTOut > dur ? dur : c.animTOut;
+        // Both times as they are written (a time that is no finite number, or negative, is
+        // written as 0), so that a cue never ends before it starts.
+        const auto written = [](double t) { return std::isfinite(t) && t > 0 ? t : 0.0; };
+        const double start = written(c.animTIn);
+        double end = written(c.animTOut < 0 || c.animTOut > dur ? dur : c.animTOut);
         if (!(end > start))
             end = start;
         if (i > 0)

@@ -103,3 +103,82 @@ TEST(SvgLargeCapture, NoisyCaptureSplitsIntoBandsReadersAcceptAndRenderAlike) {
     ASSERT_EQ(rsvg.size(), canvas->size());
     EXPECT_LE(differingShare(*canvas, rsvg), 0.0005);
 }
+
+// Joins each group of glyph pieces back into the one path it was cut from: argv[1] in, argv[2]
+// out. Fails when a group's pieces differ in anything but their path data.
+const char *kJoinPieces = R"py(
+import re, sys
+text = open(sys.argv[1]).read()
+piece = re.compile(r'<path d="([^"]*)"([^>]*)/>')
+def join(group):
+    found = piece.findall(group.group(1))
+    if len({rest for _, rest in found}) != 1:
+        sys.exit("pieces differ: " + str({rest for _, rest in found}))
+    return '<path d="' + ''.join(d for d, _ in found) + '"' + found[0][1] + '/>'
+joined, n = re.subn(r'<g>((?:\s*<path d="[^"]*"[^>]*/>)+)\s*</g>', join, text)
+open(sys.argv[2], 'w').write(joined)
+print(n)
+)py";
+
+// A text whose glyph outlines take more path data than an XML attribute may hold, ringed by an
+// outline (its mask and stroke repeat the outlines): every attribute stays under the readers'
+// 10 MB limit, xmllint reads the file without its huge-input switch, and rsvg-convert draws it
+// as it draws the same file with each outline uncut (read with its huge-input switch): the
+// outlines were cut between glyphs, never between a glyph and its holes.
+TEST(SvgExtremeText, OutlinesPastTheAttributeLimitAreCutByGlyphAndRenderAlike) {
+    CanvasDocument doc = svgDocument(1600, 500);
+    Annotation a(Tool::text, {10, 10}, {10, 10}, Color::rgba(0.1, 0.1, 0.1));
+    QString lines;
+    const QString line = QStringLiteral("B8%@&QRgegBD0689aboqpd");
+    for (int row = 0; row < 60; ++row) {
+        for (int k = 0; k < 18; ++k)
+            lines += line;
+        lines += QLatin1Char('\n');
+    }
+    a.text = lines;
+    a.fontSize = 6;
+    a.outlineWidth = 0.8;
+    a.outlineColor = Color::rgba(1, 0.8, 0);
+    doc.setAnnotations({a});
+    const std::string svg = svgText(doc);
+    ASSERT_FALSE(svg.empty());
+    std::size_t longest = 0, paths = 0;
+    for (std::size_t open = svg.find(" d=\""); open != std::string::npos;) {
+        const std::size_t close = svg.find('"', open + 4);
+        ASSERT_NE(close, std::string::npos);
+        longest = std::max(longest, close - open - 4);
+        ++paths;
+        open = svg.find(" d=\"", close + 1);
+    }
+    EXPECT_LT(longest, std::size_t(10'000'000));
+    EXPECT_GT(paths, 6u) << "the outlines should have needed cutting";
+
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString folder = renderFolder(dir);
+    const QString svgFile = writeSvg(folder, "extreme-text", svg);
+    ASSERT_FALSE(svgFile.isEmpty());
+    const ProgramRun lint = runProgram("xmllint", {"--noout", svgFile}, 120000);
+    EXPECT_EQ(lint.exitCode, 0) << lint.err.substr(0, 2000);
+    const QString cutPng = folder + "/extreme-text.rsvg.png";
+    const ProgramRun cut = runProgram("rsvg-convert", {svgFile, "-o", cutPng}, 240000);
+    ASSERT_EQ(cut.exitCode, 0) << cut.err.substr(0, 2000);
+
+    const QString uncutFile = folder + "/extreme-text-uncut.svg";
+    const ProgramRun join =
+        runProgram("python3", {"-c", QString::fromUtf8(kJoinPieces), svgFile, uncutFile}, 120000);
+    ASSERT_EQ(join.exitCode, 0) << join.err;
+    EXPECT_EQ(std::stoi(join.out), 3) << "the mask, the outline and the fill were cut";
+    const ProgramRun uncutLint = runProgram("xmllint", {"--noout", uncutFile}, 120000);
+    EXPECT_NE(uncutLint.exitCode, 0) << "uncut, the file is past what readers take";
+    const QString uncutPng = folder + "/extreme-text-uncut.rsvg.png";
+    const ProgramRun uncut =
+        runProgram("rsvg-convert", {"--unlimited", uncutFile, "-o", uncutPng}, 240000);
+    ASSERT_EQ(uncut.exitCode, 0) << uncut.err.substr(0, 2000);
+    const QImage cutImage(cutPng), uncutImage(uncutPng);
+    ASSERT_FALSE(cutImage.isNull());
+    ASSERT_EQ(cutImage.size(), uncutImage.size());
+    const double share = differingShare(cutImage, uncutImage);
+    RecordProperty("differingShare", std::to_string(share));
+    EXPECT_LE(share, 0.001);
+}

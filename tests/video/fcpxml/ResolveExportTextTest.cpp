@@ -8,6 +8,7 @@
 #include <cmath>
 #include <fstream>
 #include <gtest/gtest.h>
+#include <limits>
 #include <nlohmann/json.hpp>
 
 using namespace pictavo;
@@ -38,6 +39,16 @@ TEST(ResolveExportText, SrtBlocksAreNumberedTimedAndHeldToTheExport) {
     EXPECT_EQ(ResolveExport::srt({caption("a", -2, 1)}, 12),
               "1\n00:00:00,000 --> 00:00:01,000\na\n");
     EXPECT_EQ(ResolveExport::srt({}, 12), "");
+    // Times that are no finite number never make a cue end before it starts: the end of an
+    // export of endless length, or an endless caption, is written as its start.
+    const double inf = std::numeric_limits<double>::infinity();
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    EXPECT_EQ(ResolveExport::srt({caption("a", 273.938, -1)}, inf),
+              "1\n00:04:33,938 --> 00:04:33,938\na\n");
+    EXPECT_EQ(ResolveExport::srt({caption("a", 2, inf)}, inf),
+              "1\n00:00:02,000 --> 00:00:02,000\na\n");
+    EXPECT_EQ(ResolveExport::srt({caption("a", nan, 3)}, 12),
+              "1\n00:00:00,000 --> 00:00:03,000\na\n");
 }
 
 TEST(ResolveExportText, SrtTimesRoundTheirMillisecondsAndGrowPastTwoHourDigits) {

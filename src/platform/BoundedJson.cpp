@@ -1,4 +1,4 @@
-#include "foundation/BoundedJson.h"
+#include "platform/BoundedJson.h"
 
 namespace pictavo::BoundedJson {
 
@@ -37,13 +37,30 @@ bool nestsDeeperThan(std::string_view text, std::size_t limit) {
     return false;
 }
 
-Parsed parse(std::string_view text, std::size_t limit) {
+std::string Parsed::refusal() const {
+    if (tooLarge)
+        return "longer than the " + std::to_string(byteLimit) + " bytes its reader takes";
+    if (tooDeep)
+        return "nested deeper than " + std::to_string(depthLimit) + " levels";
+    if (value.is_discarded())
+        return "not JSON";
+    return {};
+}
+
+Parsed parse(std::string_view text, std::size_t depthLimit, std::size_t byteLimit,
+             const nlohmann::json::parser_callback_t &sieve) {
     Parsed result;
-    if (nestsDeeperThan(text, limit)) {
+    result.depthLimit = depthLimit;
+    result.byteLimit = byteLimit;
+    if (text.size() > byteLimit) {
+        result.tooLarge = true;
+        return result;
+    }
+    if (nestsDeeperThan(text, depthLimit)) {
         result.tooDeep = true;
         return result;
     }
-    result.value = nlohmann::json::parse(text.begin(), text.end(), nullptr, false);
+    result.value = nlohmann::json::parse(text.begin(), text.end(), sieve, false);
     return result;
 }
 

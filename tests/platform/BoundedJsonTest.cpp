@@ -1,4 +1,4 @@
-#include "foundation/BoundedJson.h"
+#include "platform/BoundedJson.h"
 
 #include <gtest/gtest.h>
 #include <string>
@@ -55,6 +55,40 @@ TEST(BoundedJson, AHugeNestingIsRefusedWithoutATree) {
     EXPECT_EQ(BoundedJson::objectOrEmpty(R"({"a":[1,{"b":2}]})"), (json{{"a", {1, {{"b", 2}}}}}));
     EXPECT_EQ(BoundedJson::objectOrEmpty("[1]"), json::object());
     EXPECT_EQ(BoundedJson::objectOrEmpty("not json"), json::object());
+}
+
+// Text longer than its reader's bound is refused before it is scanned; each refusal says why.
+TEST(BoundedJson, TextLongerThanTheBoundIsRefusedAndEachRefusalSaysWhy) {
+    struct Case {
+        const char *label;
+        std::string text;
+        std::size_t byteLimit;
+        bool tooLarge, tooDeep;
+        const char *refusal;
+    } cases[] = {
+        {"at the size bound", "[1,2]", 5, false, false, ""},
+        {"one byte past", "[1,2] ", 5, true, false, "longer than the 5 bytes its reader takes"},
+        {"long and deep", nested(1000, "[", "]"), 100, true, false,
+         "longer than the 100 bytes its reader takes"},
+        {"deep", nested(1000, "[", "]"), BoundedJson::maxBytes, false, true,
+         "nested deeper than 256 levels"},
+        {"no json", "{\"a\":", BoundedJson::maxBytes, false, false, "not JSON"},
+    };
+    for (const Case &c : cases) {
+        const BoundedJson::Parsed parsed =
+            BoundedJson::parse(c.text, BoundedJson::maxDepth, c.byteLimit);
+        EXPECT_EQ(parsed.tooLarge, c.tooLarge) << c.label;
+        EXPECT_EQ(parsed.tooDeep, c.tooDeep) << c.label;
+        EXPECT_EQ(parsed.refusal(), c.refusal) << c.label;
+        EXPECT_EQ(parsed.value.is_discarded(), *c.refusal != 0) << c.label;
+    }
+    // The default bound: a text one byte past it gives no tree.
+    std::string huge = "\"";
+    huge.append(BoundedJson::maxBytes - 2, 'x');
+    huge += "\"";
+    EXPECT_FALSE(BoundedJson::parse(huge).value.is_discarded());
+    huge += " ";
+    EXPECT_TRUE(BoundedJson::parse(huge).tooLarge);
 }
 
 TEST(BoundedJson, TextHoldingJsonIsReadWhenBounded) {
