@@ -68,6 +68,13 @@ protected:
             return {};
         return fs::path(path.toStdString());
     }
+    // 3 s of ffmpeg's test picture at `size` ("WxH"), 10 fps, with a 440 Hz tone.
+    fs::path movieWithSound(const QString &size) {
+        return make("base.mp4",
+                    {"-f", "lavfi", "-i", QString("testsrc2=size=%1:rate=10:duration=3").arg(size),
+                     "-f", "lavfi", "-i", "sine=frequency=440:duration=3", "-pix_fmt", "yuv420p",
+                     "-c:a", "aac", "-shortest"});
+    }
     // `seconds` of a 440 Hz sine at `amplitude` (of full scale).
     fs::path sine(const QString &name, double seconds, double amplitude) {
         return make(
@@ -123,10 +130,7 @@ TEST_F(VideoModeAudio, ABlankBaseShowsTheMasterAloneAndTogglingTwiceRestoresTheD
 }
 
 TEST_F(VideoModeAudio, TheBaseStripOfAMovieSetsItsVolumeInOneUndoStepAndThePlayerStaysAtOne) {
-    const fs::path movie =
-        make("base.mp4",
-             {"-f", "lavfi", "-i", "testsrc2=size=64x36:rate=10:duration=3", "-f", "lavfi", "-i",
-              "sine=frequency=440:duration=3", "-pix_fmt", "yuv420p", "-c:a", "aac", "-shortest"});
+    const fs::path movie = movieWithSound("64x36");
     if (movie.empty())
         GTEST_SKIP() << "ffmpeg is missing";
     mode().enterVideoMode(movie, true);
@@ -164,10 +168,7 @@ TEST_F(VideoModeAudio, TheBaseStripOfAMovieSetsItsVolumeInOneUndoStepAndThePlaye
 // part, nothing cut at the bottom; the window's height changed, the strips follow the column.
 // With PICTAVO_GRAB_DIR set the bar is saved there to be looked at.
 TEST_F(VideoModeAudio, EveryStripShowsWholeAtTheBarsDefaultHeight) {
-    const fs::path movie =
-        make("base.mp4",
-             {"-f", "lavfi", "-i", "testsrc2=size=640x360:rate=10:duration=3", "-f", "lavfi", "-i",
-              "sine=frequency=440:duration=3", "-pix_fmt", "yuv420p", "-c:a", "aac", "-shortest"});
+    const fs::path movie = movieWithSound("640x360");
     if (movie.empty())
         GTEST_SKIP() << "ffmpeg is missing";
     editor->window()->resize(1200, 860);
