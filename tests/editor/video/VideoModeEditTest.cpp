@@ -489,6 +489,40 @@ TEST_F(VideoModeEdit, SplitPartsKeepTheirFilmstripsAfterARippledRemoval) {
     mode().videoCut();
     ASSERT_EQ(clips().size(), 2u);
     ASSERT_EVENTUALLY(stripsShown(), 10000) << "after the split";
+    // The canvas at 2 s shows the source's frame 50 (25 fps), not its first.
+    const auto sourceFrame = [&](int n) {
+        const QString png = dir.filePath(QStringLiteral("f%1.png").arg(n));
+        QProcess p;
+        p.start("ffmpeg",
+                {"-loglevel", "error", "-y", "-i", QString::fromStdString(m.string()), "-vf",
+                 QStringLiteral("select=eq(n\\,%1)").arg(n), "-frames:v", "1", png});
+        p.waitForFinished(60000);
+        return QImage(png).convertToFormat(QImage::Format_RGB32);
+    };
+    const auto distance = [](const QImage &a, const QImage &b) {
+        if (a.size() != b.size())
+            return 1e9;
+        double sum = 0;
+        for (int y = 0; y < a.height(); ++y)
+            for (int x = 0; x < a.width(); ++x) {
+                const QRgb p = a.pixel(x, y), q = b.pixel(x, y);
+                sum += std::abs(qRed(p) - qRed(q)) + std::abs(qGreen(p) - qGreen(q)) +
+                       std::abs(qBlue(p) - qBlue(q));
+            }
+        return sum / (a.width() * a.height());
+    };
+    const QImage at2 = sourceFrame(50), at0 = sourceFrame(0);
+    mode().debugVideoSeek(2);
+    mode().debugRefreshVideoObjectFrames();
+    const auto shownAt2 = [&] {
+        const auto &frames = editor->canvas()->viewState().videoObjectFrames;
+        const auto it = frames.find(std::int64_t(clips().back()));
+        if (it == frames.end())
+            return false;
+        const QImage shown = it->second.convertToFormat(QImage::Format_RGB32);
+        return distance(shown, at2) < distance(shown, at0);
+    };
+    ASSERT_EVENTUALLY(shownAt2(), 5000) << "the canvas after a seek to 2 s";
     // 3 … 4 s inside the second part, then 1.5 … 2.5 s across the cut.
     for (const auto &[from, to] : {std::pair{3.0, 4.0}, std::pair{1.5, 2.5}}) {
         SCOPED_TRACE(from);
