@@ -118,6 +118,11 @@ std::string Settings::fileFormat() const {
     return d_.string(K::fileFormat).value_or("png");
 }
 
+MovieContainer Settings::recordingContainer() const {
+    return d_.string(K::recordingContainer).value_or("mp4") == "mov" ? MovieContainer::quickTime
+                                                                     : MovieContainer::mpeg4;
+}
+
 double Settings::videoAnnotationDefaultDuration() const {
     const double v = d_.number(K::videoAnnotationDefaultDuration).value_or(0);
     return v > 0 ? v : 2.0;

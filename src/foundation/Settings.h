@@ -3,6 +3,7 @@
 #include "foundation/KeyCombo.h"
 #include "foundation/SettingsKeys.h"
 #include "foundation/ShortcutAction.h"
+#include "platform/MovieContainer.h"
 
 #include <atomic>
 #include <cstdint>
@@ -67,6 +68,9 @@ public:
     std::string filenamePrefix() const;
     std::string filenameDateFormat() const;
     std::string fileFormat() const;
+    // The file a screen recording is written into: QuickTime when "mov" is stored, else MPEG-4
+    // (what every Linux player and browser takes).
+    MovieContainer recordingContainer() const;
     // Seconds; a stored value of 0 or less, or none, gives 2.
     double videoAnnotationDefaultDuration() const;
 

@@ -90,6 +90,8 @@ inline constexpr const char *ocrLanguage = "ocrLanguage";
 inline constexpr const char *filenamePrefix = "filenamePrefix";
 inline constexpr const char *filenameDateFormat = "filenameDateFormat";
 inline constexpr const char *fileFormat = "fileFormat";
+// The recording's file: "mp4" (MPEG-4, the default) or "mov" (QuickTime).
+inline constexpr const char *recordingContainer = "recordingContainer";
 inline constexpr const char *globalShortcuts = "globalShortcuts";
 inline constexpr const char *videoAnnotationDefaultDuration = "videoAnnotationDefaultDuration";
 inline constexpr const char *cloudSyncBaseVersion = "cloudSyncBaseVersion";

@@ -14,6 +14,7 @@
 #include "settings/SettingsHooks.h"
 #include "settings/SettingsSidebar.h"
 #include "settings/blocks/SettingsPage.h"
+#include "settings/blocks/SettingsStyle.h"
 #include "settings/blocks/SettingsSwitch.h"
 #include "settings/logic/Relaunch.h"
 #include "settings/tabs/AboutTab.h"
@@ -21,6 +22,7 @@
 #include "settings/tabs/GeneralTab.h"
 #include "settings/tabs/McpTab.h"
 #include "settings/tabs/PermissionsTab.h"
+#include "settings/tabs/RecordingTab.h"
 #include "settings/tabs/ScreenshotsTab.h"
 
 #include <QApplication>
@@ -207,6 +209,32 @@ TEST(ScreenshotsTabTest, SevenDaysTrashesOldTopLevelCapturesOnly) {
     EXPECT_TRUE(fs::exists(folder / "pictavo 2025-03-14 at 15.09.26.txt"));
     EXPECT_TRUE(fs::exists(folder / "holiday.png"));
     EXPECT_TRUE(fs::exists(folder / "sub" / oldName));
+}
+
+// The recording's file: MPEG-4 until QuickTime is chosen, the row's label in the app's language.
+TEST(RecordingTabTest, TheMovieFormatRowChoosesTheRecordingsContainer) {
+    test::settingsResetDefaults();
+    RecordingTab tab;
+    tab.resize(560, 520);
+    auto *dropdown =
+        dynamic_cast<PVDropdown<std::string> *>(tab.findChild<QWidget *>("recordingContainer"));
+    ASSERT_TRUE(dropdown);
+    EXPECT_EQ(dropdown->text(), QStringLiteral("MPEG-4"));
+    EXPECT_EQ(Settings::shared().recordingContainer(), MovieContainer::mpeg4);
+    dropdown->picked(1);
+    EXPECT_EQ(Settings::shared().defaults().string(SettingsKeys::recordingContainer), "mov");
+    EXPECT_EQ(Settings::shared().recordingContainer(), MovieContainer::quickTime);
+    EXPECT_EQ(dropdown->text(), QStringLiteral("QuickTime"));
+    bool labelled = false;
+    for (QLabel *label : tab.findChildren<QLabel *>())
+        labelled = labelled || label->text() == SettingsStyle::text("rec.movieFormat");
+    EXPECT_TRUE(labelled);
+    if (const QByteArray keep = qgetenv("PICTAVO_GRAB_DIR"); !keep.isEmpty()) {
+        tab.show();
+        tab.grab().save(QString::fromUtf8(keep) + "/settings-recording.png");
+    }
+    dropdown->picked(0);
+    EXPECT_EQ(Settings::shared().recordingContainer(), MovieContainer::mpeg4);
 }
 
 // The real account over a transport whose answers the test gives; usage requests wait until
@@ -581,8 +609,7 @@ TEST(SettingsPageRefresh, ControlsThatWentAreNotReadAndARebuildDuringARefreshIsS
         body = new QWidget(&page);
         ++rebuilds;
         for (int i = 0; i < 40; ++i) {
-            page.boundSwitch([&] { return value; }, [&](bool on) { value = on; })
-                ->setParent(body);
+            page.boundSwitch([&] { return value; }, [&](bool on) { value = on; })->setParent(body);
             page.boundField([] { return QStringLiteral("x"); }, [](const QString &) {}, 100, {})
                 ->setParent(body);
         }

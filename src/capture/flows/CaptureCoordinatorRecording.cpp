@@ -14,6 +14,7 @@
 #include "foundation/SettingsKeys.h"
 #include "platform/DebugLog.h"
 #include "platform/Dispatch.h"
+#include "platform/MovieContainer.h"
 #include "platform/MovieReader.h"
 #include "platform/NotificationCenter.h"
 #include "platform/Session.h"
@@ -89,17 +90,21 @@ void CaptureCoordinator::recordExport(const std::string &format, bool ok,
 
 void CaptureCoordinator::recordingFinished(const std::filesystem::path &movURL, bool gif) {
     if (!gif) {
+        // The recording keeps the container it was written in (the settings chose it).
+        const std::string ext =
+            movieExtension(movieContainerOfExtension(movURL.extension().string())
+                               .value_or(MovieContainer::quickTime));
         const std::optional<std::filesystem::path> saved =
-            ImageSaver::moveIntoSaveFolder(movURL, "mov");
+            ImageSaver::moveIntoSaveFolder(movURL, ext);
         if (!saved) {
             CaptureFlowHooks::showToast(LE(QStringLiteral("録画の保存に失敗しました")), 2.0);
-            recordExport("mov", false, "saveFailed", std::nullopt);
+            recordExport(ext, false, "saveFailed", std::nullopt);
             return;
         }
         CaptureFlowHooks::showToast(LE(QStringLiteral("録画を保存しました")), 2.0);
         NotificationCenter::shared().post(HistoryStore::didChange);
         afterRecordingActions(*saved);
-        recordExport("mov", true, std::nullopt, std::nullopt);
+        recordExport(ext, true, std::nullopt, std::nullopt);
         return;
     }
     CaptureFlowHooks::showToast(LE(QStringLiteral("GIF に変換中…")), 3.0);

@@ -74,10 +74,10 @@ void Recorder::resetForTesting() {
     hooks_ = Hooks::live();
 }
 
-std::filesystem::path Recorder::temporaryMovieURL() {
+std::filesystem::path Recorder::temporaryMovieURL(MovieContainer container) {
     const QString id = QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper();
     return std::filesystem::path(QDir::tempPath().toStdString()) /
-           ("Pictavo-" + id.toStdString() + ".mov");
+           ("Pictavo-" + id.toStdString() + "." + movieExtension(container));
 }
 
 QSize Recorder::outputSize(QSizeF points, double scale) {
@@ -126,7 +126,9 @@ void Recorder::start(const QRectF &regionCocoa, bool gif) {
         config.systemAudio = settings.bool_(SettingsKeys::recordSystemAudio);
         config.microphone = settings.bool_(SettingsKeys::recordMicrophone);
     }
-    config.url = temporaryMovieURL();
+    // A GIF's movie is only its source and is converted; a movie is the file the user keeps.
+    config.container = gif ? MovieContainer::quickTime : settings.recordingContainer();
+    config.url = temporaryMovieURL(config.container);
 
     // The stream's reports come from its threads; each becomes a call on the main thread that
     // finds the stream by identity, and does nothing once the recorder was reset.

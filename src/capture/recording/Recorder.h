@@ -49,7 +49,9 @@ public:
     void stop();
 
     // The temporary movie of a new recording.
-    static std::filesystem::path temporaryMovieURL();
+    // A new movie in the temporary folder, named for `container`'s file.
+    static std::filesystem::path
+    temporaryMovieURL(MovieContainer container = MovieContainer::quickTime);
     // The output size of an area: each side × scale, whole part, lowest bit cleared.
     static QSize outputSize(QSizeF points, double scale);
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/MovieContainer.h"
+
 #include <QRect>
 #include <QSize>
 #include <filesystem>
@@ -18,7 +20,8 @@ struct RecordingConfig {
     bool showCursor = true;
     bool systemAudio = false;
     bool microphone = false;
-    std::filesystem::path url; // the temporary movie
+    std::filesystem::path url;                        // the temporary movie
+    MovieContainer container = MovieContainer::mpeg4; // the file `url` names
 };
 
 // What a running recording reports; each may be called on any thread, at most one of

@@ -44,6 +44,7 @@ public:
         options.audio = sound_ != nullptr;
         options.sampleRate = SoundCapture::sampleRate;
         options.channels = SoundCapture::channels;
+        options.container = config_.container;
         writer_ = MovieWriter::open(config_.url, options, &error);
         if (!writer_)
             throw Error("recording: " + error);

@@ -303,8 +303,9 @@ void VideoBar::buildMixer() {
     auto *ml = new QHBoxLayout(mixerStack);
     ml->setContentsMargins(4, 2, 4, 2);
     ml->setSpacing(4);
-    ml->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    mixerStack->setMinimumHeight(164);
+    // Strips stand side by side from the left and take the column's height less the margins,
+    // whatever the bar's height; only a column too short for a strip's parts scrolls.
+    ml->setAlignment(Qt::AlignLeft);
     mixerScroll = overlayScroll(mixerStack, true);
 
     mixerHeaderRow = new QWidget;
@@ -396,8 +397,9 @@ void VideoBar::layoutBar() {
     timelineScroll->setGeometry(int(headerW), below, std::max(w - int(headerW) - mixW, 0), band);
     splitHandle->raise();
     if (mixerStack && mixerScroll)
-        mixerStack->resize(std::max(mixerStack->sizeHint().width(), mixW),
-                           std::max(164, mixerScroll->viewport()->height()));
+        mixerStack->resize(
+            std::max(mixerStack->sizeHint().width(), mixW),
+            std::max(mixerStack->minimumSizeHint().height(), mixerScroll->viewport()->height()));
     fitTimeline();
 }
 

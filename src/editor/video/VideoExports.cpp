@@ -18,6 +18,7 @@
 #include <QDesktopServices>
 #include <QElapsedTimer>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
@@ -201,25 +202,25 @@ std::optional<QString> VideoExports::fileDialog(QWidget *window, const QString &
     QFileDialog dialog(window, title, suggested);
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setWindowModality(Qt::WindowModal);
-    if (!folder && movieContainerOfExtension(ext.toStdString())) {
-        // Each movie file the export writes, the suggested one first; a name typed without an
-        // extension takes the chosen filter's.
-        const QString mpeg4 = QStringLiteral("MPEG-4 (*.mp4)");
-        const QString quickTime = QStringLiteral("QuickTime (*.mov)");
+    const bool movie = !folder && movieContainerOfExtension(ext.toStdString());
+    const QString mpeg4 = QStringLiteral("MPEG-4 (*.mp4)");
+    const QString quickTime = QStringLiteral("QuickTime (*.mov)");
+    if (movie) {
+        // Each movie file the export writes, the suggested one first. A name typed without an
+        // extension takes the chosen filter's, added below: the dialog's default suffix does not
+        // follow a filter the user picks.
         const bool mov = ext.compare(QStringLiteral("mov"), Qt::CaseInsensitive) == 0;
         dialog.setNameFilters(mov ? QStringList{quickTime, mpeg4} : QStringList{mpeg4, quickTime});
-        dialog.setDefaultSuffix(mov ? QStringLiteral("mov") : QStringLiteral("mp4"));
-        QObject::connect(&dialog, &QFileDialog::filterSelected, &dialog,
-                         [&dialog, quickTime](const QString &filter) {
-                             dialog.setDefaultSuffix(filter == quickTime ? QStringLiteral("mov")
-                                                                         : QStringLiteral("mp4"));
-                         });
     } else if (!folder) {
         dialog.setDefaultSuffix(ext);
     }
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return std::nullopt;
-    return dialog.selectedFiles().front();
+    QString chosen = dialog.selectedFiles().front();
+    if (movie && QFileInfo(chosen).suffix().isEmpty())
+        chosen += dialog.selectedNameFilter() == quickTime ? QStringLiteral(".mov")
+                                                           : QStringLiteral(".mp4");
+    return chosen;
 }
 
 std::function<void()> VideoExports::startBake(VideoCanvasBake::Kind kind, VideoBakeRequest request,

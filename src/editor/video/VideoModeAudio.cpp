@@ -178,7 +178,8 @@ void VideoMode::rebuildMixerChannels(bool force) {
         auto *strip =
             new MixerChannelView(spec.index, japanese ? LE(spec.name) : spec.name, spec.volume,
                                  spec.muted, false, spec.isMaster, spec.showScale, stack);
-        strip->setFixedHeight(std::max(stack->height() - 4, 0));
+        // Its height is the stack's less the layout's margins, following the stack.
+        strip->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Expanding);
         if (stack->layout())
             stack->layout()->addWidget(strip);
         strip->show();
@@ -744,8 +745,9 @@ nlohmann::json VideoMode::debugAudioMix() {
          {"volume", track_->volume.baseVolume}});
     put(reply, "clipAudio", std::move(clipAudio));
     put(reply, "masterVolume", master);
-    put(reply, "note", "volumes are linear (1 = 100%, max 2). Check the real mix level with "
-                       "audioAnalyze before exporting");
+    put(reply, "note",
+        "volumes are linear (1 = 100%, max 2). Check the real mix level with "
+        "audioAnalyze before exporting");
     put(reply, "ok", true);
     return reply;
 }

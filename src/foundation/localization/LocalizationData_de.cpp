@@ -298,6 +298,7 @@ constexpr L10nEntry deEntries[] = {
     {"about.tagline", "Screenshots, Mockups und KI-Grafiken – in einem Tool."},
     {"about.version", "Version %@"},
     {"about.copyright", "© Zantrel. Alle Rechte vorbehalten."},
+    {"rec.movieFormat", "Aufnahmeformat"},
 };
 } // namespace
 

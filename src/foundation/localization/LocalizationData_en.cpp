@@ -292,6 +292,7 @@ constexpr L10nEntry enEntries[] = {
     {"about.tagline", "Screenshots, mockups and AI visuals — in one tool."},
     {"about.version", "Version %@"},
     {"about.copyright", "© Zantrel. All rights reserved."},
+    {"rec.movieFormat", "Recording format"},
 };
 } // namespace
 

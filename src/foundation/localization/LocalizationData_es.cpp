@@ -302,6 +302,7 @@ constexpr L10nEntry esEntries[] = {
     {"about.tagline", "Capturas de pantalla, maquetas y visuales con IA, en una sola herramienta."},
     {"about.version", "Versión %@"},
     {"about.copyright", "© Zantrel. Todos los derechos reservados."},
+    {"rec.movieFormat", "Formato de grabación"},
 };
 } // namespace
 

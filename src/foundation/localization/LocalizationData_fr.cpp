@@ -303,6 +303,7 @@ constexpr L10nEntry frEntries[] = {
     {"about.tagline", "Captures d’écran, maquettes et visuels IA — dans un seul outil."},
     {"about.version", "Version %@"},
     {"about.copyright", "© Zantrel. Tous droits réservés."},
+    {"rec.movieFormat", "Format d'enregistrement"},
 };
 } // namespace
 

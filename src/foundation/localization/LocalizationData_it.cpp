@@ -303,6 +303,7 @@ constexpr L10nEntry itEntries[] = {
     {"about.tagline", "Screenshot, mockup e immagini con IA — in un unico strumento."},
     {"about.version", "Versione %@"},
     {"about.copyright", "© Zantrel. Tutti i diritti riservati."},
+    {"rec.movieFormat", "Formato di registrazione"},
 };
 } // namespace
 

@@ -292,6 +292,7 @@ constexpr L10nEntry jaEntries[] = {
     {"about.tagline", "撮る・飾る・仕上げるを、これ一本で。"},
     {"about.version", "バージョン %@"},
     {"about.copyright", "© Zantrel. All rights reserved."},
+    {"rec.movieFormat", "録画のファイル形式"},
 };
 } // namespace
 

@@ -290,6 +290,7 @@ constexpr L10nEntry koEntries[] = {
     {"about.tagline", "스크린샷, 목업, AI 비주얼을 하나의 도구로."},
     {"about.version", "버전 %@"},
     {"about.copyright", "© Zantrel. All rights reserved."},
+    {"rec.movieFormat", "녹화 파일 형식"},
 };
 } // namespace
 

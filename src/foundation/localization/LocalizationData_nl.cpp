@@ -298,6 +298,7 @@ constexpr L10nEntry nlEntries[] = {
     {"about.tagline", "Schermafbeeldingen, mock-ups en AI-beelden — in één tool."},
     {"about.version", "Versie %@"},
     {"about.copyright", "© Zantrel. Alle rechten voorbehouden."},
+    {"rec.movieFormat", "Opnameformaat"},
 };
 } // namespace
 

@@ -300,6 +300,7 @@ constexpr L10nEntry plEntries[] = {
     {"about.tagline", "Zrzuty ekranu, makiety i grafiki AI — w jednym narzędziu."},
     {"about.version", "Wersja %@"},
     {"about.copyright", "© Zantrel. Wszelkie prawa zastrzeżone."},
+    {"rec.movieFormat", "Format nagrania"},
 };
 } // namespace
 

@@ -299,6 +299,7 @@ constexpr L10nEntry ptBREntries[] = {
     {"about.tagline", "Capturas de tela, mockups e visuais com IA — em uma só ferramenta."},
     {"about.version", "Versão %@"},
     {"about.copyright", "© Zantrel. Todos os direitos reservados."},
+    {"rec.movieFormat", "Formato da gravação"},
 };
 } // namespace
 

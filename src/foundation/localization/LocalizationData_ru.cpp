@@ -299,6 +299,7 @@ constexpr L10nEntry ruEntries[] = {
     {"about.tagline", "Снимки экрана, мокапы и ИИ-визуалы — в одном инструменте."},
     {"about.version", "Версия %@"},
     {"about.copyright", "© Zantrel. Все права защищены."},
+    {"rec.movieFormat", "Формат записи"},
 };
 } // namespace
 

@@ -301,6 +301,7 @@ constexpr L10nEntry trEntries[] = {
     {"about.tagline", "Ekran görüntüleri, maketler ve yapay zekâ görselleri — tek bir araçta."},
     {"about.version", "Sürüm %@"},
     {"about.copyright", "© Zantrel. Tüm hakları saklıdır."},
+    {"rec.movieFormat", "Kayıt biçimi"},
 };
 } // namespace
 

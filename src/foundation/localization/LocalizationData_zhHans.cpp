@@ -283,6 +283,7 @@ constexpr L10nEntry zhHansEntries[] = {
     {"about.tagline", "截图、样机与 AI 视觉，一个工具全搞定。"},
     {"about.version", "版本 %@"},
     {"about.copyright", "© Zantrel。保留所有权利。"},
+    {"rec.movieFormat", "录制格式"},
 };
 } // namespace
 

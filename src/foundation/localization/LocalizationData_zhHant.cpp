@@ -284,6 +284,7 @@ constexpr L10nEntry zhHantEntries[] = {
     {"about.tagline", "螢幕截圖、模擬圖與 AI 視覺，一個工具就搞定。"},
     {"about.version", "版本 %@"},
     {"about.copyright", "© Zantrel。保留一切權利。"},
+    {"rec.movieFormat", "錄製格式"},
 };
 } // namespace
 

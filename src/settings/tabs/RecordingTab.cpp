@@ -2,6 +2,8 @@
 
 #include "foundation/Localization.h"
 #include "foundation/Settings.h"
+#include "foundation/SettingsKeys.h"
+#include "platform/MovieContainer.h"
 #include "platform/Session.h"
 #include "settings/blocks/SettingsCard.h"
 #include "settings/blocks/SettingsRow.h"
@@ -36,6 +38,15 @@ RecordingTab::RecordingTab(QWidget *parent) : SettingsPage(14, parent) {
     auto *movie = new SettingsCard(this);
     movie->addRow(new SettingsRow(text("rec.videoFPS"), {},
                                   intDropdown({24, 30, 60}, {}, "videoFPS", 30, 90)));
+    auto *container = boundDropdown<std::string>(
+        {{"mp4", QStringLiteral("MPEG-4")}, {"mov", QStringLiteral("QuickTime")}},
+        [] { return std::string(movieExtension(Settings::shared().recordingContainer())); },
+        [](const std::string &v) {
+            Settings::shared().setString(SettingsKeys::recordingContainer, v);
+        },
+        120);
+    container->setObjectName(QStringLiteral("recordingContainer"));
+    movie->addRow(new SettingsRow(text("rec.movieFormat"), {}, container));
     movie->addRow(new SettingsRow(text("rec.includeCursor"), {},
                                   defaultsSwitch("showCursorInRecording", true)));
     movie->addRow(

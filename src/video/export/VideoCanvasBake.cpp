@@ -308,53 +308,125 @@ SequentialFrameReader *VideoCanvasBake::segmentReader(const BakeSchedule::Frame 
     return reader_.get();
 }
 
-bool VideoCanvasBake::drawsFrameBare(const BakeSchedule::Frame &f) const {
-    const VideoTrack &track = *track_;
-    CanvasView &canvas = *canvas_;
-    if (direct_ == Direct::no || !request_.objects.empty() || !track.color.isNeutral() ||
-        canvas.viewState().videoBaseGap)
+bool VideoCanvasBake::drawsPlainCanvas(const BakeSchedule::Frame &f) const {
+    const CanvasView &canvas = *canvas_;
+    if (!track_->color.isNeutral())
         return false;
-    if (transitionsAllowed_ &&
-        VideoTransitionCompositor::window(track.timeline.removedRanges, request_.transitions, f.t))
+    if (transitionsAllowed_ && VideoTransitionCompositor::window(track_->timeline.removedRanges,
+                                                                 request_.transitions, f.t))
         return false;
     // The picture alone, filling the whole canvas.
     const CanvasDocument &doc = canvas.document();
     const BGLayout layout = doc.layout();
-    if (!CardBody::drawsPlainPicture(doc) || !(layout.canvas.width() > 0) ||
-        std::abs(layout.image.left()) > 1e-6 || std::abs(layout.image.top()) > 1e-6 ||
-        std::abs(layout.image.width() - layout.canvas.width()) > 1e-6 ||
-        std::abs(layout.image.height() - layout.canvas.height()) > 1e-6)
+    return CardBody::drawsPlainPicture(doc) && layout.canvas.width() > 0 &&
+           std::abs(layout.image.left()) <= 1e-6 && std::abs(layout.image.top()) <= 1e-6 &&
+           std::abs(layout.image.width() - layout.canvas.width()) <= 1e-6 &&
+           std::abs(layout.image.height() - layout.canvas.height()) <= 1e-6;
+}
+
+bool VideoCanvasBake::drawsFrameBare(const BakeSchedule::Frame &f) const {
+    if (direct_ == Direct::no || !request_.objects.empty() || canvas_->viewState().videoBaseGap ||
+        !drawsPlainCanvas(f))
         return false;
-    for (const Annotation &a : doc.annotations())
+    for (const Annotation &a : canvas_->document().annotations())
         if (CanvasRenderer::visibleAt(a, f.t))
             return false;
     return true;
 }
 
+std::optional<std::int64_t> VideoCanvasBake::bareObjectAt(const BakeSchedule::Frame &f) const {
+    // Over no base (hidden, or past its end): the top-most annotation showing, when it is a
+    // movie object filling the canvas, opaque, unmoved and unfaded, hides all below it.
+    if (!f.tail || !compositor_ || !drawsPlainCanvas(f))
+        return std::nullopt;
+    const CanvasDocument &doc = canvas_->document();
+    const auto &list = doc.annotations();
+    std::optional<std::size_t> top;
+    for (std::size_t k = list.size(); k-- > 0;)
+        if (CanvasRenderer::visibleAt(list[k], f.t)) {
+            top = k;
+            break;
+        }
+    if (!top || !compositor_->showsDecodedFrames(std::int64_t(*top)))
+        return std::nullopt;
+    const Annotation &a = list[*top];
+    const QRectF image = doc.layout().image;
+    const QRectF shown = QRectF(a.start, a.end).normalized();
+    if (a.opacity < 0.999 || !a.animKeys.empty() || a.animLoop || a.fadeFactor(f.t) < 0.999 ||
+        a.rotation != 0 || a.yaw != 0 || a.pitch != 0 || a.flipH || a.flipV ||
+        std::abs(shown.left() - image.left()) > 0.5 || std::abs(shown.top() - image.top()) > 0.5 ||
+        std::abs(shown.width() - image.width()) > 0.5 ||
+        std::abs(shown.height() - image.height()) > 0.5)
+        return std::nullopt;
+    const auto known = directObjects_.find(std::int64_t(*top));
+    if (known != directObjects_.end() && !known->second)
+        return std::nullopt;
+    return std::int64_t(*top);
+}
+
+AVFramePtr VideoCanvasBake::bareDecoded(const BakeSchedule::Frame &f) {
+    if (kind_ != Kind::movie)
+        return nullptr;
+    const auto fits = [this](const AVFramePtr &d) {
+        return d && d->width == size_.width() && d->height == size_.height() &&
+               movie_->takesDirectly(d.get());
+    };
+    if (drawsFrameBare(f)) {
+        SequentialFrameReader *reader = segmentReader(f);
+        AVFramePtr decoded = reader ? reader->decoded(f.t) : nullptr;
+        if (!fits(decoded))
+            return nullptr;
+        if (direct_ == Direct::unknown) {
+            // Once: the canvas's own drawing of this frame must be the frame itself, or
+            // whatever the checks above missed (a crop, a setting drawn over it) is drawn as
+            // before.
+            const std::optional<QImage> frame = reader->frame(f.t);
+            direct_ = frame && drawsAs(f, *frame, *frame) ? Direct::yes : Direct::no;
+            if (direct_ == Direct::no) {
+                DebugLog::log("VideoCanvasBake movie: the canvas draws more than the bare frame; "
+                              "every frame is drawn");
+                return nullptr;
+            }
+        }
+        return decoded;
+    }
+    const std::optional<std::int64_t> object = bareObjectAt(f);
+    if (!object)
+        return nullptr;
+    AVFramePtr decoded = compositor_->decoded(*object, f.t);
+    if (!fits(decoded))
+        return nullptr;
+    if (!directObjects_.count(*object)) {
+        // The same once for each object: its frame drawn by the canvas over no base.
+        compositor_->setFrames(*canvas_, double(written_) / request_.fps, f.t);
+        const auto &frames = canvas_->viewState().videoObjectFrames;
+        const auto shown = frames.find(*object);
+        const bool same = clear_ && shown != frames.end() && drawsAs(f, *clear_, shown->second);
+        directObjects_[*object] = same;
+        if (!same) {
+            DebugLog::log("VideoCanvasBake movie: the canvas draws more than the bare frame of "
+                          "object " +
+                          std::to_string(*object) + "; its frames are drawn");
+            return nullptr;
+        }
+    }
+    return decoded;
+}
+
+bool VideoCanvasBake::drawsAs(const BakeSchedule::Frame &f, const QImage &base,
+                              const QImage &expected) {
+    CanvasView &canvas = *canvas_;
+    canvas.viewState().videoBaseGap = f.tail;
+    const std::optional<QImage> drawn = canvas.renderVideoFrame(f.t, base);
+    return drawn && sameImage(expected, *drawn, 2);
+}
+
 bool VideoCanvasBake::writeDirectly(const BakeSchedule::Frame &f, std::string *error,
                                     bool *failed) {
     *failed = false;
-    if (kind_ != Kind::movie || !drawsFrameBare(f))
+    const AVFramePtr decoded = bareDecoded(f);
+    if (!decoded)
         return false;
-    SequentialFrameReader *reader = segmentReader(f);
-    AVFramePtr decoded = reader ? reader->decoded(f.t) : nullptr;
-    if (!decoded || decoded->width != size_.width() || decoded->height != size_.height() ||
-        !movie_->takesDirectly(decoded.get()))
-        return false;
-    if (direct_ == Direct::unknown) {
-        // Once: the canvas's own drawing of this frame must be the frame itself, or whatever the
-        // checks above missed (a crop, a setting drawn over it) is drawn as before.
-        CanvasView &canvas = *canvas_;
-        const std::optional<QImage> frame = reader->frame(f.t);
-        const std::optional<QImage> drawn =
-            frame ? canvas.renderVideoFrame(f.t, *frame) : std::nullopt;
-        direct_ = frame && drawn && sameImage(*frame, *drawn, 2) ? Direct::yes : Direct::no;
-        if (direct_ == Direct::no) {
-            DebugLog::log("VideoCanvasBake movie: the canvas draws more than the bare frame; "
-                          "every frame is drawn");
-            return false;
-        }
-    }
     const auto rate = *movieRate(request_.fps);
     if (!movie_->writeFrame(decoded.get(), MovieWriter::Time{written_ * rate.second, rate.first},
                             error)) {

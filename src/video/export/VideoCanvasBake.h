@@ -3,6 +3,7 @@
 #include "video/export/BakeSchedule.h"
 #include "video/export/VideoBakeRequest.h"
 #include "video/export/VideoCanvasExportFail.h"
+#include "video/sources/BGRAConverter.h"
 
 #include <QImage>
 #include <QObject>
@@ -10,6 +11,7 @@
 #include <QSize>
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -31,8 +33,9 @@ class VideoTrack;
 // temporary folder and moved in under a new name only when it is whole, so a failure or a cancel
 // leaves no file anywhere; the canvas's videoBaseGap and videoObjectFrames are reset on every
 // way out. A frame the canvas would draw as the bare decoded picture (nothing over it, no
-// framing, grade or transition) goes to the encoder as decoded, with none of the round trip
-// through R'G'B' that costs colour accuracy and time.
+// framing, grade or transition), of the base or of a movie clip filling the canvas alone over no
+// base, goes to the encoder as decoded, with none of the round trip through R'G'B' that costs
+// colour accuracy and time.
 class VideoCanvasBake : public QObject {
 public:
     enum class Kind { movie, gif };
@@ -71,7 +74,16 @@ private:
     void step();
     std::optional<QImage> sourceFrame(const BakeSchedule::Frame &f);
     SequentialFrameReader *segmentReader(const BakeSchedule::Frame &f);
+    // No grade, no transition, no framing: the canvas is the picture it is given.
+    bool drawsPlainCanvas(const BakeSchedule::Frame &f) const;
     bool drawsFrameBare(const BakeSchedule::Frame &f) const;
+    // The movie object the canvas shows alone at the frame's time, filling it.
+    std::optional<std::int64_t> bareObjectAt(const BakeSchedule::Frame &f) const;
+    // The decoded frame the canvas would draw bare at f (the base's or an object's), in the
+    // movie's own form; null when the frame is to be drawn.
+    AVFramePtr bareDecoded(const BakeSchedule::Frame &f);
+    // Whether the canvas draws `base` at the frame's time as `expected`.
+    bool drawsAs(const BakeSchedule::Frame &f, const QImage &base, const QImage &expected);
     bool writeDirectly(const BakeSchedule::Frame &f, std::string *error, bool *failed);
     void reportProgress();
     void endFrames();
@@ -100,6 +112,8 @@ private:
     // Whether frames the canvas draws bare go to the encoder as decoded: unknown until the first
     // such frame is drawn both ways and compared.
     enum class Direct { unknown, yes, no } direct_ = Direct::unknown;
+    // The same for each movie object shown alone, by annotation index, once it was compared.
+    std::map<std::int64_t, bool> directObjects_;
     std::pair<int, int> readerSegment_{-1, -1};
     std::unique_ptr<VideoObjectCompositor> compositor_;
     std::unique_ptr<MovieWriter> movie_;

@@ -36,6 +36,19 @@ struct VideoObjectCompositor::Obj {
         return exact ? exact->frame(t) : std::nullopt;
     }
 
+    // The forward reader of a movie drawn as decoded, made again for a time before the last.
+    SequentialFrameReader *sequential(double local, int &made) {
+        if (!seq || local + 0.001 < seqLastT) {
+            const double to = info.srcIn >= 0 ? std::max(info.srcOut, local + 0.1) : dur;
+            seq = SequentialFrameReader::make(url, local, to);
+            ++made;
+            if (seq)
+                seq->zeroCopy = true;
+        }
+        seqLastT = local;
+        return seq.get();
+    }
+
     std::optional<QImage> gifFrame(double local) const {
         const double d = gif->duration();
         const double g = std::max(d > 0 ? std::fmod(local, d) : 0.0, 0.0);
@@ -132,19 +145,9 @@ void VideoObjectCompositor::setFrames(CanvasView &canvas, double at, std::option
         if (o->gif) {
             image = o->gifFrame(local);
         } else {
-            if (o->transformIdentity) {
-                if (!o->seq || local + 0.001 < o->seqLastT) {
-                    const double to =
-                        o->info.srcIn >= 0 ? std::max(o->info.srcOut, local + 0.1) : o->dur;
-                    o->seq = SequentialFrameReader::make(o->url, local, to);
-                    ++readersMade_;
-                    if (o->seq)
-                        o->seq->zeroCopy = true;
-                }
-                o->seqLastT = local;
-                if (o->seq)
-                    image = o->seq->frame(local);
-            }
+            if (o->transformIdentity)
+                if (SequentialFrameReader *reader = o->sequential(local, readersMade_))
+                    image = reader->frame(local);
             if (!image)
                 image = o->exactFrame(local);
         }
@@ -155,6 +158,27 @@ void VideoObjectCompositor::setFrames(CanvasView &canvas, double at, std::option
             drawn = o->nested->renderVideoFrame(at, *image);
         frames[o->info.index] = drawn ? std::move(*drawn) : std::move(*image);
     }
+}
+
+VideoObjectCompositor::Obj *VideoObjectCompositor::find(std::int64_t index) const {
+    for (const std::unique_ptr<Obj> &o : objs_)
+        if (o->info.index == index)
+            return o.get();
+    return nullptr;
+}
+
+bool VideoObjectCompositor::showsDecodedFrames(std::int64_t index) const {
+    const Obj *o = find(index);
+    return o && !o->gif && o->transformIdentity && !o->nested && o->info.nested.empty();
+}
+
+AVFramePtr VideoObjectCompositor::decoded(std::int64_t index, double t) {
+    Obj *o = find(index);
+    if (!o || !showsDecodedFrames(index) || outsideWindow(o->info, t))
+        return nullptr;
+    const double local = localTime(o->info, o->dur, t);
+    SequentialFrameReader *reader = o->sequential(local, readersMade_);
+    return reader ? reader->decoded(local) : nullptr;
 }
 
 } // namespace pictavo

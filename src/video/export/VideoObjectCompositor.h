@@ -1,6 +1,7 @@
 #pragma once
 
 #include "video/export/VideoObjectInfo.h"
+#include "video/sources/BGRAConverter.h"
 
 #include <QImage>
 #include <memory>
@@ -30,6 +31,16 @@ public:
     // keeps the object's previous one.
     void setFrames(CanvasView &canvas, double at, std::optional<double> srcT = std::nullopt);
 
+    // The decoded frame (its own pixel format and colour tags) that setFrames would show for the
+    // object of annotation `index` at clock time `t`, read by the same reader: for a frame the
+    // canvas shows as that object alone, written to the movie without a trip through R'G'B'.
+    // Null for a GIF, a turned or nested object, one outside its window or a frame not read.
+    // Asked with the times setFrames is asked with (never decreasing between the two).
+    AVFramePtr decoded(std::int64_t index, double t);
+    // Whether annotation `index` is one of the objects, drawn from a movie as it is decoded (no
+    // GIF, no turn, no annotations of its own).
+    bool showsDecodedFrames(std::int64_t index) const;
+
     // The longest span of all objects (a used range plus its display start; a looping object's
     // media length); 0 without objects.
     double maxDur() const { return maxDur_; }
@@ -44,6 +55,7 @@ public:
 private:
     VideoObjectCompositor() = default;
     struct Obj;
+    Obj *find(std::int64_t index) const;
     std::vector<std::unique_ptr<Obj>> objs_;
     double maxDur_ = 0;
     int readersMade_ = 0;

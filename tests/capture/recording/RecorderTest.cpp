@@ -10,6 +10,7 @@
 #include "capture/recording/RecordingFrameRate.h"
 #include "foundation/Settings.h"
 #include "foundation/SettingsKeys.h"
+#include "platform/Defaults.h"
 #include "platform/NotificationCenter.h"
 
 #include <QGuiApplication>
@@ -116,6 +117,39 @@ TEST_F(RecorderStates, StartAndStopPostOneNotificationEachAndRepeatsPostNone) {
     EXPECT_EQ(delivered[0].first, streams[0]->config.url);
     EXPECT_FALSE(delivered[0].second);
     EXPECT_EQ(Recorder::shared().pendingCount(), 0u);
+}
+
+// The movie's file follows the recording setting (MPEG-4 unless QuickTime is chosen; a value
+// the setting never writes is the default); a GIF's movie, converted afterwards, stays QuickTime.
+TEST_F(RecorderStates, TheMovieIsWrittenInTheContainerTheSettingChooses) {
+    const struct Case {
+        std::optional<std::string> stored;
+        MovieContainer container;
+        const char *extension;
+    } cases[] = {{std::nullopt, MovieContainer::mpeg4, ".mp4"},
+                 {"mp4", MovieContainer::mpeg4, ".mp4"},
+                 {"mov", MovieContainer::quickTime, ".mov"},
+                 {"webm", MovieContainer::mpeg4, ".mp4"}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.stored.value_or("unset"));
+        if (c.stored)
+            Settings::shared().setString(SettingsKeys::recordingContainer, *c.stored);
+        else
+            Settings::shared().defaults().remove(SettingsKeys::recordingContainer);
+        EXPECT_EQ(Settings::shared().recordingContainer(), c.container);
+        startRecording(false);
+        Recorder::shared().stop();
+        startRecording(true);
+        Recorder::shared().stop();
+        ASSERT_GE(streams.size(), 2u);
+        const RecordingConfig &movie = streams[streams.size() - 2]->config;
+        EXPECT_EQ(movie.container, c.container);
+        EXPECT_EQ(movie.url.extension(), c.extension);
+        const RecordingConfig &gif = streams.back()->config;
+        EXPECT_EQ(gif.container, MovieContainer::quickTime);
+        EXPECT_EQ(gif.url.extension(), ".mov");
+    }
+    Settings::shared().defaults().remove(SettingsKeys::recordingContainer);
 }
 
 TEST_F(RecorderStates, ConfigurationFollowsTheAreaTheScaleAndTheSettings) {

@@ -17,6 +17,7 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
+#include <fstream>
 #include <gtest/gtest.h>
 
 using namespace pictavo;
@@ -50,9 +51,11 @@ protected:
     }
 
     // A movie like the recorder's, in the temporary folder.
-    std::filesystem::path recordedMovie(QSize size, int fps, int frames) {
-        const std::filesystem::path path = Recorder::temporaryMovieURL();
+    std::filesystem::path recordedMovie(QSize size, int fps, int frames,
+                                        MovieContainer container = MovieContainer::quickTime) {
+        const std::filesystem::path path = Recorder::temporaryMovieURL(container);
         MovieWriter::Options o;
+        o.container = container;
         o.width = size.width();
         o.height = size.height();
         o.fps = fps;
@@ -211,4 +214,21 @@ TEST_F(RecordingFlow, AToggleWhileASelectionIsOpenDoesNothing) {
     QTest::qWait(300);
     EXPECT_FALSE(Recorder::shared().isRecording());
     EXPECT_TRUE(toasts.empty());
+}
+
+// A recording written as MPEG-4 keeps its file: it lands in the library as .mp4, with its brand,
+// and the event names the format.
+TEST_F(RecordingFlow, AnMPEG4RecordingKeepsItsContainerInTheLibrary) {
+    const auto before = library(".mp4").size();
+    const auto movie = recordedMovie({320, 180}, 30, 10, MovieContainer::mpeg4);
+    CaptureCoordinator::shared().recordingFinished(movie, false);
+    ASSERT_EQ(library(".mp4").size(), before + 1);
+    ASSERT_EQ(exports.size(), 1u);
+    EXPECT_EQ(exports[0], (nlohmann::json{{"format", "mp4"}, {"ok", true}}));
+    ASSERT_TRUE(lastCard && lastCard->sourceURL);
+    EXPECT_EQ(lastCard->sourceURL->extension(), ".mp4");
+    std::ifstream in(*lastCard->sourceURL, std::ios::binary);
+    char head[12] = {};
+    in.read(head, 12);
+    EXPECT_EQ(std::string(head + 4, 8), "ftypisom");
 }

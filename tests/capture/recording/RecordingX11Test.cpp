@@ -18,16 +18,16 @@
 #include "foundation/geometry/Geometry.h"
 #include "platform/ScreenSpace.h"
 
-#include <QElapsedTimer>
 #include <QApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QLabel>
 #include <QProcess>
 #include <QScreen>
 #include <QTest>
 #include <atomic>
-#include <thread>
 #include <gtest/gtest.h>
+#include <thread>
 
 using namespace pictavo;
 
@@ -101,11 +101,12 @@ TEST(RecordingX11, AreaAtScaleTwoIsAThreeSecondH264MovieOfTheWindowInTheLibrary)
     ASSERT_TRUE(test::eventuallyTrue([&] { return !exports.empty(); }, 8000));
     ASSERT_EQ(toasts.size(), 1u);
     EXPECT_EQ(toasts[0], QStringLiteral("録画を保存しました"));
-    EXPECT_EQ(exports[0], (nlohmann::json{{"format", "mov"}, {"ok", true}}));
+    // MPEG-4 unless the recording settings chose QuickTime.
+    EXPECT_EQ(exports[0], (nlohmann::json{{"format", "mp4"}, {"ok", true}}));
 
     std::filesystem::path newest;
     for (const auto &e : std::filesystem::directory_iterator(ImageSaver::directory()))
-        if (e.path().extension() == ".mov" &&
+        if (e.path().extension() == ".mp4" &&
             (newest.empty() ||
              std::filesystem::last_write_time(e) > std::filesystem::last_write_time(newest)))
             newest = e.path();
@@ -123,6 +124,10 @@ TEST(RecordingX11, AreaAtScaleTwoIsAThreeSecondH264MovieOfTheWindowInTheLibrary)
         EXPECT_TRUE(probe.contains("height=114")) << probe.toStdString();
     }
     EXPECT_TRUE(probe.contains("format_name=mov")) << probe.toStdString();
+    EXPECT_EQ(recordingRun("ffprobe", {"-v", "error", "-show_entries", "format_tags=major_brand",
+                                       "-of", "default=nw=1:nk=1", file})
+                  .trimmed(),
+              QStringLiteral("isom"));
     const double seconds = probe.section("duration=", 1).section('\n', 0, 0).toDouble();
     EXPECT_NEAR(seconds, 3.0, 0.2) << probe.toStdString();
     const QString rate = probe.section("avg_frame_rate=", 1).section('\n', 0, 0);

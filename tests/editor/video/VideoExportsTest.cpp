@@ -10,7 +10,12 @@
 #include "video/fcpxml/ResolveExport.h"
 #include "video/playback/VideoTrack.h"
 
+#include <QApplication>
+#include <QComboBox>
+#include <QDir>
 #include <QElapsedTimer>
+#include <QFileDialog>
+#include <QLineEdit>
 #include <QProgressBar>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -423,6 +428,50 @@ TEST_F(VideoExportFlow, ThePackageIsWrittenWhileTheLoopTurnsAndACancelLeavesNoth
 TEST(VideoExportSlotFresh, BeforeAnyExportTheStatusIsNotDoneAtZero) {
     EXPECT_EQ(VideoExports::status(),
               (nlohmann::json{{"ok", true}, {"done", false}, {"progress", 0.0}}));
+}
+
+} // namespace
+} // namespace pictavo::test
+
+namespace pictavo::test {
+namespace {
+
+// The movie export's save panel: MPEG-4 first (the suggested name's file), QuickTime beside
+// it; choosing QuickTime makes a bare typed name a .mov. With PICTAVO_GRAB_DIR set the panel is
+// saved there to be looked at.
+TEST(VideoExportPanel, OffersMPEG4ThenQuickTimeAndTheChosenFilterNamesTheFile) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    QStringList filters;
+    bool seen = false;
+    QTimer poll;
+    poll.setInterval(20);
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        auto *dialog = qobject_cast<QFileDialog *>(QApplication::activeModalWidget());
+        if (!dialog || seen || !dialog->isVisible())
+            return;
+        seen = true;
+        filters = dialog->nameFilters();
+        if (auto *types = dialog->findChild<QComboBox *>(QStringLiteral("fileTypeCombo"))) {
+            // The user picks QuickTime: the combo changes and reports the choice as a click does.
+            types->setCurrentIndex(1);
+            emit types->activated(1);
+        }
+        if (const QByteArray grabs = qgetenv("PICTAVO_GRAB_DIR"); !grabs.isEmpty())
+            dialog->grab().save(QDir(QString::fromLocal8Bit(grabs)).filePath("export-panel.png"));
+        if (auto *name = dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit")))
+            name->setText(QStringLiteral("first edit"));
+        QMetaObject::invokeMethod(dialog, "accept", Qt::QueuedConnection);
+    });
+    poll.start();
+    const std::optional<QString> chosen =
+        VideoExports::fileDialog(nullptr, dir.filePath("Export.mp4"), QStringLiteral("mp4"),
+                                 QStringLiteral("Export"), false);
+    poll.stop();
+    ASSERT_TRUE(seen);
+    EXPECT_EQ(filters, (QStringList{"MPEG-4 (*.mp4)", "QuickTime (*.mov)"}));
+    ASSERT_TRUE(chosen);
+    EXPECT_EQ(*chosen, dir.filePath("first edit.mov"));
 }
 
 } // namespace

@@ -10,6 +10,7 @@
 #include "video/timeline/MixerChannelView.h"
 #include "video/timeline/VUMeterView.h"
 
+#include <QDir>
 #include <QElapsedTimer>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -67,6 +68,13 @@ protected:
             return {};
         return fs::path(path.toStdString());
     }
+    // 3 s of ffmpeg's test picture at `size` ("WxH"), 10 fps, with a 440 Hz tone.
+    fs::path movieWithSound(const QString &size) {
+        return make("base.mp4",
+                    {"-f", "lavfi", "-i", QString("testsrc2=size=%1:rate=10:duration=3").arg(size),
+                     "-f", "lavfi", "-i", "sine=frequency=440:duration=3", "-pix_fmt", "yuv420p",
+                     "-c:a", "aac", "-shortest"});
+    }
     // `seconds` of a 440 Hz sine at `amplitude` (of full scale).
     fs::path sine(const QString &name, double seconds, double amplitude) {
         return make(
@@ -122,10 +130,7 @@ TEST_F(VideoModeAudio, ABlankBaseShowsTheMasterAloneAndTogglingTwiceRestoresTheD
 }
 
 TEST_F(VideoModeAudio, TheBaseStripOfAMovieSetsItsVolumeInOneUndoStepAndThePlayerStaysAtOne) {
-    const fs::path movie =
-        make("base.mp4",
-             {"-f", "lavfi", "-i", "testsrc2=size=64x36:rate=10:duration=3", "-f", "lavfi", "-i",
-              "sine=frequency=440:duration=3", "-pix_fmt", "yuv420p", "-c:a", "aac", "-shortest"});
+    const fs::path movie = movieWithSound("64x36");
     if (movie.empty())
         GTEST_SKIP() << "ffmpeg is missing";
     mode().enterVideoMode(movie, true);
@@ -156,6 +161,68 @@ TEST_F(VideoModeAudio, TheBaseStripOfAMovieSetsItsVolumeInOneUndoStepAndThePlaye
     mode().rebuildMixerChannels(false);
     EXPECT_EQ(stripIndices(), (std::vector<int>{-1}));
     EXPECT_EQ(mode().videoBar()->mixerWidth, 84);
+}
+
+// A movie's strips at the bar's default height: the base (or the selected clip's sound) and the
+// master, each with its title, fader, both meters and percentage inside the mixer's visible
+// part, nothing cut at the bottom; the window's height changed, the strips follow the column.
+// With PICTAVO_GRAB_DIR set the bar is saved there to be looked at.
+TEST_F(VideoModeAudio, EveryStripShowsWholeAtTheBarsDefaultHeight) {
+    const fs::path movie = movieWithSound("640x360");
+    if (movie.empty())
+        GTEST_SKIP() << "ffmpeg is missing";
+    editor->window()->resize(1200, 860);
+    mode().enterVideoMode(movie, true);
+    ASSERT_TRUE(ready());
+    if (!mode().mixerVisible())
+        mode().videoToggleMixer();
+    VideoBar *bar = mode().videoBar();
+    const auto whole = [&](const char *what) {
+        SCOPED_TRACE(what);
+        settle(50);
+        QWidget *viewport = bar->mixerScroll->viewport();
+        const QRect seen = viewport->rect();
+        ASSERT_FALSE(mode().mixerChannels().empty());
+        for (const auto &strip : mode().mixerChannels()) {
+            ASSERT_TRUE(strip);
+            for (QWidget *part : std::initializer_list<QWidget *>{
+                     strip->fader(), strip->meterL(), strip->meterR(), strip->pctLabel()}) {
+                const QRect r(part->mapTo(viewport, QPoint(0, 0)), part->size());
+                EXPECT_TRUE(part->isVisible());
+                EXPECT_TRUE(seen.contains(r))
+                    << strip->clipIndex() << ": " << part->metaObject()->className() << " at "
+                    << r.y() << "+" << r.height() << " in " << seen.height();
+            }
+            EXPECT_GE(strip->meterL()->height(), 30) << strip->clipIndex();
+            EXPECT_GE(strip->pctLabel()->height(), strip->pctLabel()->sizeHint().height());
+        }
+    };
+    // The clip the movie became, selected: its sound beside the master.
+    const auto &list = canvas().document().annotations();
+    const auto clip =
+        std::find_if(list.begin(), list.end(), [](const Annotation &a) { return a.clipAudioOn; });
+    ASSERT_NE(clip, list.end());
+    canvas().document().setSelection({std::int64_t(clip - list.begin())});
+    mode().rebuildMixerChannels(true);
+    EXPECT_EQ(stripIndices().size(), 2u);
+    EXPECT_EQ(bar->bar->height(), int(VideoBar::fittedHeight(editor->centerContainer()->height(),
+                                                             mode().preferredVideoBarHeight())));
+    whole("default height");
+    if (const QByteArray grabs = qgetenv("PICTAVO_GRAB_DIR"); !grabs.isEmpty())
+        bar->bar->grab().save(QDir(QString::fromLocal8Bit(grabs)).filePath("mixer.png"));
+    // A shorter bar (the column below the old 164-point stack cut the meters), a taller one,
+    // and the master alone.
+    const double preferred = mode().preferredVideoBarHeight();
+    bar->resizeBy(-70, preferred);
+    whole("a shorter bar");
+    bar->resizeBy(200, preferred - 70);
+    whole("a taller bar");
+    if (const QByteArray grabs = qgetenv("PICTAVO_GRAB_DIR"); !grabs.isEmpty())
+        bar->bar->grab().save(QDir(QString::fromLocal8Bit(grabs)).filePath("mixer-tall.png"));
+    canvas().document().setSelection({});
+    mode().rebuildMixerChannels(true);
+    EXPECT_EQ(stripIndices(), (std::vector<int>{-1}));
+    whole("the master alone");
 }
 
 TEST_F(VideoModeAudio, AddingAudioChecksTheFileAndHoldsStartAndFades) {

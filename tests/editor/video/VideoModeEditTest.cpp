@@ -454,6 +454,90 @@ TEST_F(VideoModeEdit, TheBaseSplitsOnlyFarEnoughInsideItsTrim) {
     EXPECT_EQ(doc().undoStack.size(), steps + 1);
 }
 
+// A movie split and then a range removed with ripple: every part keeps a filmstrip in the
+// timeline (each part's source range has its own), and the canvas shows the picture of the time
+// the playhead is at once the removal settles.
+TEST_F(VideoModeEdit, SplitPartsKeepTheirFilmstripsAfterARippledRemoval) {
+    const fs::path m = movie("parts.mp4", 6);
+    if (m.empty())
+        GTEST_SKIP() << "ffmpeg is missing";
+    editor->enterVideoMode(m, true);
+    ASSERT_TRUE(ready());
+    settle();
+    ASSERT_TRUE(track().timeline.baseHidden) << "the movie opens as a clip";
+    VideoTimelineView *tl = mode().videoBar()->timeline;
+    const auto clips = [&] {
+        std::vector<std::size_t> out;
+        const auto &list = doc().annotations();
+        for (std::size_t k = 0; k < list.size(); ++k)
+            if (!list[k].videoObjectPath.isEmpty())
+                out.push_back(k);
+        return out;
+    };
+    const auto stripsShown = [&] {
+        for (std::size_t k : clips()) {
+            const auto it = tl->clipThumbs.find(int(k));
+            if (it == tl->clipThumbs.end() || it->second.empty())
+                return false;
+        }
+        return !clips().empty();
+    };
+    ASSERT_EVENTUALLY(stripsShown(), 10000);
+    // Split at 2 s, then 3 … 4 s removed with ripple.
+    doc().setSelection({std::int64_t(clips().front())});
+    mode().debugVideoSeek(2);
+    mode().videoCut();
+    ASSERT_EQ(clips().size(), 2u);
+    ASSERT_EVENTUALLY(stripsShown(), 10000) << "after the split";
+    // The canvas at 2 s shows the source's frame 50 (25 fps), not its first.
+    const auto sourceFrame = [&](int n) {
+        const QString png = dir.filePath(QStringLiteral("f%1.png").arg(n));
+        QProcess p;
+        p.start("ffmpeg",
+                {"-loglevel", "error", "-y", "-i", QString::fromStdString(m.string()), "-vf",
+                 QStringLiteral("select=eq(n\\,%1)").arg(n), "-frames:v", "1", png});
+        p.waitForFinished(60000);
+        return QImage(png).convertToFormat(QImage::Format_RGB32);
+    };
+    const auto distance = [](const QImage &a, const QImage &b) {
+        if (a.size() != b.size())
+            return 1e9;
+        double sum = 0;
+        for (int y = 0; y < a.height(); ++y)
+            for (int x = 0; x < a.width(); ++x) {
+                const QRgb p = a.pixel(x, y), q = b.pixel(x, y);
+                sum += std::abs(qRed(p) - qRed(q)) + std::abs(qGreen(p) - qGreen(q)) +
+                       std::abs(qBlue(p) - qBlue(q));
+            }
+        return sum / (a.width() * a.height());
+    };
+    const QImage at2 = sourceFrame(50), at0 = sourceFrame(0);
+    mode().debugVideoSeek(2);
+    mode().debugRefreshVideoObjectFrames();
+    const auto shownAt2 = [&] {
+        const auto &frames = editor->canvas()->viewState().videoObjectFrames;
+        const auto it = frames.find(std::int64_t(clips().back()));
+        if (it == frames.end())
+            return false;
+        const QImage shown = it->second.convertToFormat(QImage::Format_RGB32);
+        return distance(shown, at2) < distance(shown, at0);
+    };
+    ASSERT_EVENTUALLY(shownAt2(), 5000) << "the canvas after a seek to 2 s";
+    // 3 … 4 s inside the second part, then 1.5 … 2.5 s across the cut.
+    for (const auto &[from, to] : {std::pair{3.0, 4.0}, std::pair{1.5, 2.5}}) {
+        SCOPED_TRACE(from);
+        const double before = track().timeline.timelineDuration();
+        mode().debugVideoSeek(from);
+        mode().videoRemoveRange();
+        mode().debugVideoSeek(to);
+        mode().videoRemoveRange();
+        ASSERT_NEAR(track().timeline.timelineDuration(), before - (to - from), 0.05);
+        ASSERT_EVENTUALLY(stripsShown(), 10000) << "after the removal";
+        QTest::qWait(300);
+        EXPECT_TRUE(stripsShown()) << "and they stay";
+    }
+}
+
 bool xRun(const QStringList &args) {
     QProcess p;
     p.start(QStringLiteral("xdotool"), args);

@@ -17,6 +17,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QGuiApplication>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <cmath>
 #include <nlohmann/json.hpp>
@@ -39,11 +40,16 @@ QString gallery(const char *name) {
            QLatin1Char('/') + QLatin1String(name);
 }
 
-// Frame `n` of `movie` as an RGB picture, decoded by ffmpeg.
-QImage frameOf(const QString &movie, int n, const QString &into) {
+// Frame `n` of `movie` as an RGB picture, decoded by ffmpeg: by the stream's tags, or with the
+// matrix `asMatrix` when given (ffmpeg's converter reads an untagged stream as BT.601 whatever
+// its size, where players and the editor take untagged HD for BT.709).
+QImage frameOf(const QString &movie, int n, const QString &into, const char *asMatrix = nullptr) {
+    QString filter = QStringLiteral("select=eq(n\\,%1)").arg(n);
+    if (asMatrix)
+        filter += QStringLiteral(",scale=in_color_matrix=%1,format=rgb24").arg(asMatrix);
     QProcess p;
-    p.start("ffmpeg", {"-loglevel", "error", "-y", "-i", movie, "-vf",
-                       QStringLiteral("select=eq(n\\,%1)").arg(n), "-frames:v", "1", into});
+    p.start("ffmpeg",
+            {"-loglevel", "error", "-y", "-i", movie, "-vf", filter, "-frames:v", "1", into});
     if (!p.waitForFinished(120000) || p.exitCode() != 0)
         return {};
     return QImage(into).convertToFormat(QImage::Format_RGB888);
@@ -276,19 +282,23 @@ TEST_F(VideoModeEndToEndX, CutTitleSoundAndExportByHand) {
     EXPECT_GT(std::sqrt(energy / (samples.size() / 2)), 1000) << "the tone from its start";
 }
 
-// The same export as a true MP4: its brand, its BT.709 tags and the source's picture kept.
-// Disabled: the brand and the tags hold, but the window's export still gives about 24 dB against
-// the source (the colour fault the bake's own tests no longer show reaches this path another way).
-TEST_F(VideoModeEndToEndX, DISABLED_TheExportIsATrueMP4WithTheSourcesPicture) {
+// The same export as a true MP4: its brand, its BT.709 tags and the source's picture kept. The
+// source is what ffmpeg writes by default: untagged HD. The editor shows it as players do (BT.709
+// from 720 lines up) and the export says so in its tags, so the source is compared as shown; the
+// planes themselves are compared by ffmpeg's psnr filter, whatever the matrix. Frames that went
+// through R'G'B' and back lost the colours that matrix puts out of gamut (planes 37/34/30 dB,
+// pictures 33 dB); ffmpeg's own x264 at the writer's settings keeps planes of 43 dB and single
+// pictures of 38 dB.
+TEST_F(VideoModeEndToEndX, TheExportIsATrueMP4WithTheSourcesPicture) {
     const QString out = editAndExport();
     ASSERT_FALSE(out.isEmpty());
     const QString tmp = dir.filePath("f.png");
-    for (const auto &[outFrame, sourceFrame] : {std::pair{239, 239}, std::pair{240, 360}})
-        EXPECT_GE(
-            psnr(frameOf(out, outFrame, tmp), frameOf(movie, sourceFrame, dir.filePath("s.png"))),
-            40)
+    const QString src = dir.filePath("s.png");
+    for (const auto &[outFrame, sourceFrame] :
+         {std::pair{0, 0}, std::pair{239, 239}, std::pair{240, 360}, std::pair{330, 450}})
+        EXPECT_GE(psnr(frameOf(out, outFrame, tmp), frameOf(movie, sourceFrame, src, "bt709")), 36)
             << "output frame " << outFrame;
-    // The container and colour of a true MP4, and the untouched half as the source's.
+    // The container and colour of a true MP4.
     EXPECT_EQ(run("ffprobe", {"-v", "error", "-show_entries", "format_tags=major_brand", "-of",
                               "default=nw=1:nk=1", out}),
               QStringLiteral("isom"));
@@ -296,7 +306,22 @@ TEST_F(VideoModeEndToEndX, DISABLED_TheExportIsATrueMP4WithTheSourcesPicture) {
                   {"-v", "error", "-select_streams", "v:0", "-show_entries",
                    "stream=color_space,color_transfer,color_primaries", "-of", "csv=p=0", out}),
               QStringLiteral("bt709,bt709,bt709"));
-    EXPECT_GE(psnr(frameOf(out, 330, tmp), frameOf(movie, 450, dir.filePath("s.png"))), 40);
+    // The untouched half (output 8 … 16 s, source 12 … 20 s), every plane.
+    QProcess cmp;
+    cmp.setProcessChannelMode(QProcess::MergedChannels);
+    cmp.start("ffmpeg", {"-v", "info", "-i", out, "-i", movie, "-lavfi",
+                         "[0:v]trim=start_frame=240:end_frame=480,setpts=PTS-STARTPTS[a];"
+                         "[1:v]trim=start_frame=360:end_frame=600,setpts=PTS-STARTPTS[b];"
+                         "[a][b]psnr=shortest=1",
+                         "-f", "null", "-"});
+    ASSERT_TRUE(cmp.waitForFinished(240000));
+    const QString log = QString::fromUtf8(cmp.readAll());
+    const QRegularExpressionMatch m =
+        QRegularExpression("PSNR y:([0-9.]+) u:([0-9.]+) v:([0-9.]+)").match(log);
+    ASSERT_TRUE(m.hasMatch()) << log.toStdString();
+    for (int plane = 1; plane <= 3; ++plane)
+        EXPECT_GE(m.captured(plane).toDouble(), 40) << "plane "
+                                                    << "yuv"[plane - 1];
 }
 
 // Undo and redo with the focus in the bar and on the canvas, then a save, a close and the

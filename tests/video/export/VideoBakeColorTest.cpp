@@ -13,8 +13,10 @@
 #include "foundation/Settings.h"
 #include "foundation/SettingsKeys.h"
 #include "video/GIFExporter.h"
+#include "video/fcpxml/VideoObjectInfos.h"
 #include "video/playback/VideoTrack.h"
 
+#include <QBuffer>
 #include <QEventLoop>
 #include <QFile>
 #include <QImageReader>
@@ -322,4 +324,85 @@ TEST_F(VideoBakeColor, AMarkShownForPartOfTheClipIsDrawnJustThenAndTheRestGoesTh
             expectMoviePatches(got, 7, "frame " + std::to_string(f.frame));
         }
     }
+}
+
+// A movie whose middle went with a ripple over a hidden base: two clips of it fill the canvas one
+// after the other. Each frame the canvas shows as one such clip alone goes to the encoder as
+// decoded, so the planes keep the source's as a bare base does: drawn through R'G'B', a source
+// coded BT.601 and untagged at 720 lines (ffmpeg's default) lost the colours the BT.709 reading
+// puts out of gamut (planes 37, 34 and 30 dB). A clip that is faded is drawn, and drawn right.
+TEST_F(VideoBakeColor, ClipsFillingTheCanvasOverAHiddenBaseKeepTheSourcesPlanes) {
+    QTemporaryDir media;
+    const QSize size(1280, 720);
+    const fs::path source = makeClip(media, "texture.mp4", size, {"bt601", "tv", false}, true, 2);
+    auto track = readyTrack(source);
+    ASSERT_TRUE(track->isReady());
+    auto canvas = bareCanvas(*track);
+    // Hidden as video mode hides it: no stretch of its own, the clips' time all tail.
+    track->timeline.baseHidden = true;
+    track->timeline.trimIn = 0;
+    track->timeline.trimOut = 0;
+    track->timeline.tailExtension = 1.5;
+    // Source 0 … 0.5 s at 0 … 0.5, source 1 … 2 s at 0.5 … 1.5, with their first picture as a
+    // clip made of the base carries it.
+    QByteArray still;
+    {
+        QBuffer buffer(&still);
+        buffer.open(QIODevice::WriteOnly);
+        ASSERT_TRUE(track->frameAccurate(0)->save(&buffer, "PNG"));
+    }
+    const auto clip = [&](double srcIn, double srcOut, double tIn) {
+        Annotation a(Tool::object, QPointF(0, 0), QPointF(size.width(), size.height()),
+                     Color::rgba(1, 1, 1, 1));
+        a.imagePNG = still;
+        a.videoObjectPath = QString::fromStdString(source.string());
+        a.videoSrcIn = srcIn;
+        a.videoSrcOut = srcOut;
+        a.animTIn = tIn;
+        a.animTOut = tIn + (srcOut - srcIn);
+        return a;
+    };
+    const std::vector<Annotation> clips{clip(0, 0.5, 0), clip(1, 2, 0.5)};
+    canvas->document().setAnnotations(clips);
+    canvas->document().videoTime = 0;
+    VideoBakeRequest request;
+    request.container = MovieContainer::mpeg4;
+    request.objects = videoObjectInfos(canvas->document().annotations());
+    ASSERT_EQ(request.objects.size(), 2u);
+    const VideoCanvasBake::Outcome o =
+        bakeOf(VideoCanvasBake::Kind::movie, *track, *canvas, request);
+    ASSERT_TRUE(o.url) << (o.fail ? o.fail->what() : "cancelled");
+    const QString log = runTool(
+        "ffmpeg",
+        {"-v", "info", "-i", QString::fromStdString(o.url->string()), "-i",
+         QString::fromStdString(source.string()), "-lavfi",
+         "[0:v]trim=start_frame=16:end_frame=45,setpts=PTS-STARTPTS[a];"
+         "[1:v]trim=start_frame=31:end_frame=60,setpts=PTS-STARTPTS[b];[a][b]psnr=shortest=1",
+         "-f", "null", "-"},
+        true);
+    const QRegularExpressionMatch m =
+        QRegularExpression("PSNR y:([0-9.]+) u:([0-9.]+) v:([0-9.]+)").match(log);
+    ASSERT_TRUE(m.hasMatch()) << log.toStdString();
+    for (int plane = 1; plane <= 3; ++plane)
+        EXPECT_GE(m.captured(plane).toDouble(), 40.0) << "plane "
+                                                      << "yuv"[plane - 1];
+
+    // The second clip fading in over its first half second: drawn over the black, darker
+    // than the source at first and as bright at the end of the fade.
+    std::vector<Annotation> faded = clips;
+    faded[1].animFadeIn = 0.5;
+    canvas->document().setAnnotations(faded);
+    const VideoCanvasBake::Outcome f =
+        bakeOf(VideoCanvasBake::Kind::movie, *track, *canvas, request);
+    ASSERT_TRUE(f.url) << (f.fail ? f.fail->what() : "cancelled");
+    const auto mean = [](const QImage &image) {
+        double sum = 0;
+        for (int y = 0; y < image.height(); y += 8)
+            for (int x = 0; x < image.width(); x += 8)
+                sum += qGray(image.pixel(x, y));
+        return sum / ((image.height() / 8) * (image.width() / 8));
+    };
+    const double start = mean(frameOf(dir, *f.url, 16));
+    const double end = mean(frameOf(dir, *f.url, 31));
+    EXPECT_LT(start, 0.25 * end) << start << " then " << end;
 }
