@@ -104,27 +104,45 @@ TEST(WindowManagerState, AMinimisedWindowIsSeenIconicAndComesBack) {
         if (QStandardPaths::findExecutable(QString::fromLatin1(tool)).isEmpty())
             GTEST_SKIP() << tool << " is not installed";
     QProcess wm;
-    if (!windowManagerRuns()) {
-        wm.start(QStringLiteral("openbox"), {});
-        ASSERT_TRUE(wm.waitForStarted(5000));
-        ASSERT_TRUE(waitUntil(windowManagerRuns)) << "openbox did not take the screen";
-    }
+    // However the test ends, the next one must not meet this one's window manager leaving.
+    struct EndOwnWindowManager {
+        QProcess &wm;
+        ~EndOwnWindowManager() {
+            if (wm.state() == QProcess::NotRunning)
+                return;
+            wm.terminate();
+            if (!wm.waitForFinished(10000)) {
+                wm.kill();
+                wm.waitForFinished(5000);
+            }
+        }
+    } endOwnWindowManager{wm};
     {
         QWidget w;
         w.resize(200, 120);
         w.show();
         const auto id = static_cast<std::uint32_t>(w.winId());
-        // A window manager that has just announced itself may drop a map request it gets
-        // while it is still setting up: the window is shown again until it is managed.
-        ASSERT_TRUE(waitUntil(
-            [&] {
-                if (WindowManagerState::shown(id) == Shown::normal)
-                    return true;
-                w.hide();
-                w.show();
-                return false;
-            },
-            8000, 300));
+        // Shows the window again until the window manager has taken it: one that has just
+        // announced itself may drop a map request it gets while still setting up.
+        const auto managed = [&](int ms) {
+            return waitUntil(
+                [&] {
+                    if (WindowManagerState::shown(id) == Shown::normal)
+                        return true;
+                    w.hide();
+                    w.show();
+                    return false;
+                },
+                ms, 300);
+        };
+        // An announced window manager counts only once it takes the window (an earlier test's
+        // openbox may still be leaving on a busy machine).
+        if (!windowManagerRuns() || !managed(1500)) {
+            wm.start(QStringLiteral("openbox"), {QStringLiteral("--replace")});
+            ASSERT_TRUE(wm.waitForStarted(5000));
+            ASSERT_TRUE(waitUntil(windowManagerRuns, 10000)) << "openbox did not take the screen";
+            ASSERT_TRUE(managed(20000)) << "openbox manages no window";
+        }
         // Twice, with a way back between: the second round is the one the toolkit misses.
         for (int round = 0; round < 2; ++round) {
             SCOPED_TRACE(round);
@@ -135,9 +153,5 @@ TEST(WindowManagerState, AMinimisedWindowIsSeenIconicAndComesBack) {
             EXPECT_TRUE(waitUntil([&] { return WindowManagerState::shown(id) == Shown::normal; }));
             EXPECT_TRUE(waitUntil([&] { return activeWindow() == id; }));
         }
-    }
-    if (wm.state() != QProcess::NotRunning) {
-        wm.terminate();
-        wm.waitForFinished(3000);
     }
 }

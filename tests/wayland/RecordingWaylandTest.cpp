@@ -29,6 +29,7 @@
 #include "foundation/SettingsKeys.h"
 #include "foundation/geometry/Geometry.h"
 #include "platform/Defaults.h"
+#include "platform/MovieContainer.h"
 #include "platform/ScreenSpace.h"
 
 #include <QApplication>
@@ -246,10 +247,14 @@ protected:
         QTest::qWait(seconds * 1000 - 1000 / (gif ? 15 : 30));
         CaptureCoordinator::shared().toggleRecording(gif);
         std::filesystem::path made;
+        // A movie is kept in the container the recording settings choose.
+        const std::string extension =
+            gif ? std::string(".gif")
+                : std::string(".") + movieExtension(Settings::shared().recordingContainer());
         test::eventuallyTrue(
             [&] {
                 for (const auto &f : libraryFiles())
-                    if (!before.count(f) && f.extension() == (gif ? ".gif" : ".mov"))
+                    if (!before.count(f) && f.extension() == extension)
                         made = f;
                 return !made.empty();
             },

@@ -403,6 +403,7 @@ void TimelineThumbnails::syncClipThumbnails() {
     const qint64 now = clock_.elapsed();
     const bool dragging = hooks_.dragging && hooks_.dragging();
     std::map<int, std::vector<QImage>> clipThumbs, srcThumbs;
+    std::map<int, QString> paths;
     std::set<QString> wantedNow;
     bool waiting = false;
     for (std::size_t k = 0; k < list->size(); ++k) {
@@ -417,7 +418,18 @@ void TimelineThumbnails::syncClipThumbnails() {
         wantedNow.insert(key);
         const qint64 since = wantedSince_.emplace(key, now).first->second;
         const std::vector<QImage> *strip = cachedStrip(key);
-        clipThumbs[int(k)] = strip ? *strip : std::vector<QImage>{};
+        if (strip) {
+            clipThumbs[int(k)] = *strip;
+        } else if (const auto shown = tl->clipThumbs.find(int(k));
+                   shown != tl->clipThumbs.end() && shownPaths_.count(int(k)) &&
+                   shownPaths_.at(int(k)) == a.videoObjectPath) {
+            // An edit gave this row a range with no strip yet: the row keeps the pictures it
+            // showed of the same movie until the new strip is made, rather than going blank.
+            clipThumbs[int(k)] = shown->second;
+        } else {
+            clipThumbs[int(k)] = {};
+        }
+        paths[int(k)] = a.videoObjectPath;
         const bool short_ = !strip || strip->size() < std::size_t(w);
         if (!short_ || upgrading_.count(key))
             continue;
@@ -440,6 +452,7 @@ void TimelineThumbnails::syncClipThumbnails() {
     }
     if (waiting)
         scheduleSettledSync();
+    shownPaths_ = std::move(paths);
 
     // Unchanged strips (a bar edit that moved no clip) leave the view to the rows' own repaint.
     if (tl->clipThumbs != clipThumbs || tl->clipSrcThumbs != srcThumbs) {

@@ -126,6 +126,8 @@ private:
     std::map<QString, CacheEntry> clipCache_;
     std::list<QString> lru_; // most recently used first
     std::map<QString, std::vector<QImage>> fullStripCache_;
+    // The movie each row of the timeline's strips was made from at the last sync.
+    std::map<int, QString> shownPaths_;
     std::set<QString> fullStripBuilding_;
     std::set<QString> upgrading_;
     // When each range key was first wanted in the current run of wanting it.
