@@ -57,6 +57,11 @@ class VideoMode;
 // normally hidden and kept (parked, or held in the background) rather than destroyed. Editors
 // are made, shown, reused and closed on the main thread; one that really closes is deleted later
 // (deleteLater), so work queued for it holds a QPointer.
+// One class because every part acts on the same window and document; its code is kept in files
+// by what it serves: AnnotationEditor.cpp (the window's build, canvas wiring and tools),
+// AnnotationEditorInspector.cpp (the inspector column), AnnotationEditorVideo.cpp (the window's
+// side of video mode), AnnotationEditorLoad, -Present, -Lifecycle, -Save, -Export, -Panels,
+// -Zoom and -Control (the control server's calls).
 class AnnotationEditor : public QObject, public RegisteredEditor {
 public:
     // What the editor asks of layers above it and of tests (type-level; any may be empty).
