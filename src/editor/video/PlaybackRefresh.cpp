@@ -85,24 +85,24 @@ std::optional<PlaybackRefresh::Tick> PlaybackRefresh::tick(const TickInput &in) 
 
 void PlaybackRefresh::setLinkActive(bool active, double trackTime, double rate) {
     if (!active) {
-        delete timer_;
-        timer_ = nullptr;
+        delete playheadLink_;
+        playheadLink_ = nullptr;
         anchor_.reset();
         lastSample_.reset();
         return;
     }
-    if (timer_)
+    if (playheadLink_)
         return;
     anchor_ =
         Sample{std::isfinite(trackTime) ? trackTime : 0.0, now(), std::isfinite(rate) ? rate : 1.0};
-    timer_ = new QTimer(this);
-    timer_->setTimerType(Qt::PreciseTimer);
-    timer_->setInterval(std::max(1, int(std::lround(interval_ * 1000))));
-    connect(timer_, &QTimer::timeout, this, [this] { linkTick(now() + interval_); });
-    timer_->start();
+    playheadLink_ = new QTimer(this);
+    playheadLink_->setTimerType(Qt::PreciseTimer);
+    playheadLink_->setInterval(std::max(1, int(std::lround(interval_ * 1000))));
+    connect(playheadLink_, &QTimer::timeout, this, [this] { playheadLinkTick(now() + interval_); });
+    playheadLink_->start();
 }
 
-void PlaybackRefresh::linkTick(double target) {
+void PlaybackRefresh::playheadLinkTick(double target) {
     const double fired = now();
     std::optional<TickInput> in = hooks_.read ? hooks_.read(target) : std::nullopt;
     if (!in)

@@ -103,10 +103,10 @@ public:
     // Starts the link anchored at the track's time (a running link is kept), or stops it and
     // forgets the anchor and the last timebase sample.
     void setLinkActive(bool active, double trackTime, double rate);
-    bool linkActive() const { return timer_ != nullptr; }
+    bool linkActive() const { return playheadLink_ != nullptr; }
     // Runs one tick for the display frame at host time `target` (the timer calls it with now
     // plus one refresh interval; tests call it by hand).
-    void linkTick(double target);
+    void playheadLinkTick(double target);
     // Writes the timecode of `t` now (the frame callback does while the link is off).
     void writeTimecode(double t) const;
     // Seconds between display frames.
@@ -120,7 +120,7 @@ private:
     double now() const;
     Hooks hooks_;
     Clock clock_;
-    QTimer *timer_ = nullptr;
+    QTimer *playheadLink_ = nullptr;
     double interval_ = 1.0 / 60;
     std::optional<Sample> anchor_;
     std::optional<Sample> lastSample_;

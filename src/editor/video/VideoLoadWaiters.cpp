@@ -32,13 +32,13 @@ VideoLoadWaiters::~VideoLoadWaiters() {
 }
 
 std::int64_t VideoLoadWaiters::beginLoad() {
-    const std::int64_t g = ++generation_;
+    const std::int64_t g = ++videoLoadGeneration_;
     release([g](const Waiter &w) { return w.generation < g; }, false);
     return g;
 }
 
-void VideoLoadWaiters::fulfil(std::int64_t generation) {
-    readyGeneration_ = std::max(readyGeneration_, generation);
+void VideoLoadWaiters::fulfillVideoReady(std::int64_t generation) {
+    videoReadyDoneGeneration_ = std::max(videoReadyDoneGeneration_, generation);
     release([generation](const Waiter &w) { return w.generation == generation; }, true);
 }
 
@@ -48,7 +48,7 @@ void VideoLoadWaiters::await(double timeoutSeconds, bool inVideoMode, Completion
         return;
     }
     const std::int64_t id = ++lastWaiterID_;
-    waiters_.push_back({id, generation_, std::move(done)});
+    waiters_.push_back({id, videoLoadGeneration_, std::move(done)});
     timer_(timeoutSeconds,
            [this, id] { release([id](const Waiter &w) { return w.id == id; }, false); });
 }

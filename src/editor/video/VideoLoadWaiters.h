@@ -29,14 +29,14 @@ public:
     // A new load: its number; every waiter of an older load is released with false.
     std::int64_t beginLoad();
     // The ready step of load `generation` finished: its waiters are released with true.
-    void fulfil(std::int64_t generation);
+    void fulfillVideoReady(std::int64_t generation);
     // Waits for the current load: at once true when it is ready already (and a video is shown),
     // else when it gets ready, false on a newer load or once `timeoutSeconds` pass.
     void await(double timeoutSeconds, bool inVideoMode, Completion done);
 
-    std::int64_t generation() const { return generation_; }
-    std::int64_t readyGeneration() const { return readyGeneration_; }
-    bool isReady() const { return readyGeneration_ >= generation_; }
+    std::int64_t videoLoadGeneration() const { return videoLoadGeneration_; }
+    std::int64_t videoReadyDoneGeneration() const { return videoReadyDoneGeneration_; }
+    bool isReady() const { return videoReadyDoneGeneration_ >= videoLoadGeneration_; }
     std::size_t waiting() const { return waiters_.size(); }
 
 private:
@@ -50,8 +50,8 @@ private:
 
     Timer timer_;
     QObject guard_; // the default timer's actions die with it
-    std::int64_t generation_ = 0;
-    std::int64_t readyGeneration_ = 0;
+    std::int64_t videoLoadGeneration_ = 0;
+    std::int64_t videoReadyDoneGeneration_ = 0;
     std::int64_t lastWaiterID_ = 0;
     std::vector<Waiter> waiters_;
 };

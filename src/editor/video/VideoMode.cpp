@@ -206,7 +206,7 @@ void VideoMode::readyStep(VideoTrack *track, std::int64_t generation) {
         readyHook_ = nullptr;
         hook();
     }
-    waiters_.fulfil(generation);
+    waiters_.fulfillVideoReady(generation);
 }
 
 void VideoMode::editorClosing() {

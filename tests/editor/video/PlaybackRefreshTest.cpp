@@ -142,11 +142,11 @@ TEST(PlaybackRefreshLink, APlayheadThatIsNoNumberIsNeverDrawnAndDrawsAreLogged) 
         return std::optional(in);
     };
     PlaybackRefresh link(hooks, [&] { return now; });
-    link.linkTick(now + 0.016);
+    link.playheadLinkTick(now + 0.016);
     EXPECT_TRUE(drawn.empty());
     trackTime = 1;
     for (int i = 0; i < 905; ++i)
-        link.linkTick(now + 0.016);
+        link.playheadLinkTick(now + 0.016);
     ASSERT_FALSE(drawn.empty());
     for (double t : drawn)
         EXPECT_TRUE(std::isfinite(t));

@@ -32,10 +32,10 @@ TEST(VideoLoadWaiters, ReadyResumesItsOwnLoadsWaitersOnceEach) {
     w.await(30, true, a.waiter());
     w.await(30, true, b.waiter());
     EXPECT_TRUE(a.got.empty()) << "waits until the load is ready";
-    w.fulfil(g);
+    w.fulfillVideoReady(g);
     EXPECT_EQ(a.got, std::vector<bool>{true});
     EXPECT_EQ(b.got, std::vector<bool>{true});
-    w.fulfil(g);
+    w.fulfillVideoReady(g);
     for (auto &timeOut : clock.pending)
         timeOut();
     EXPECT_EQ(a.got.size(), 1u) << "a second ready and the late time-out find nobody";
@@ -61,10 +61,10 @@ TEST(VideoLoadWaiters, ANewLoadReleasesTheOldOnesWithFalseAndIgnoresTheirLateRea
     EXPECT_EQ(old2.got, std::vector<bool>{false});
     Answers fresh;
     w.await(30, true, fresh.waiter());
-    w.fulfil(first); // the first track's late ready
+    w.fulfillVideoReady(first); // the first track's late ready
     EXPECT_TRUE(fresh.got.empty()) << "the late ready of the first load releases nobody";
     EXPECT_FALSE(w.isReady());
-    w.fulfil(second);
+    w.fulfillVideoReady(second);
     EXPECT_EQ(fresh.got, std::vector<bool>{true});
     EXPECT_EQ(old1.got.size(), 1u);
 }
@@ -79,7 +79,7 @@ TEST(VideoLoadWaiters, ATimeOutGivesFalseAndTheLaterReadyLeavesItAlone) {
     clock.pending[0]();
     EXPECT_EQ(early.got, std::vector<bool>{false});
     EXPECT_TRUE(late.got.empty()) << "only the waiter whose time ran out";
-    w.fulfil(g);
+    w.fulfillVideoReady(g);
     EXPECT_EQ(early.got, std::vector<bool>{false});
     EXPECT_EQ(late.got, std::vector<bool>{true});
     EXPECT_EQ(w.waiting(), 0u);
@@ -100,7 +100,7 @@ TEST(VideoLoadWaiters, ACompletionMayStartTheNextLoad) {
     });
     const auto g = w.beginLoad();
     EXPECT_TRUE(second.got.empty());
-    w.fulfil(g);
+    w.fulfillVideoReady(g);
     EXPECT_EQ(second.got, std::vector<bool>{true});
 }
 
