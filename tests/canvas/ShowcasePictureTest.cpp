@@ -41,15 +41,19 @@ QImage dashboardCapture() {
     QPainter p(&image);
     p.setRenderHint(QPainter::Antialiasing);
     p.setRenderHint(QPainter::TextAntialiasing);
-    // Title bar with its three buttons.
+    // Title bar with the window buttons at its right: minimise, maximise, close.
     p.fillRect(QRect(0, 0, kCaptureW, 36), QColor(0xe4, 0xe7, 0xec));
-    const QColor lights[] = {QColor(0xee, 0x5f, 0x57), QColor(0xf5, 0xbd, 0x4f),
-                             QColor(0x61, 0xc5, 0x54)};
-    for (int i = 0; i < 3; ++i) {
-        p.setPen(Qt::NoPen);
-        p.setBrush(lights[i]);
-        p.drawEllipse(QPointF(20 + 20 * i, 18), 6, 6);
-    }
+    p.setPen(Qt::NoPen);
+    p.setBrush(QColor(0xd3, 0xd7, 0xde));
+    for (int i = 0; i < 3; ++i)
+        p.drawEllipse(QPointF(kCaptureW - 76 + 26 * i, 18), 9, 9);
+    p.setPen(QPen(QColor(0x4a, 0x50, 0x5c), 1.6, Qt::SolidLine, Qt::RoundCap));
+    p.setBrush(Qt::NoBrush);
+    const double cy = 18, minX = kCaptureW - 76, maxX = minX + 26, closeX = minX + 52;
+    p.drawLine(QPointF(minX - 4, cy + 3), QPointF(minX + 4, cy + 3));
+    p.drawRect(QRectF(maxX - 4, cy - 4, 8, 8));
+    p.drawLine(QPointF(closeX - 3.5, cy - 3.5), QPointF(closeX + 3.5, cy + 3.5));
+    p.drawLine(QPointF(closeX - 3.5, cy + 3.5), QPointF(closeX + 3.5, cy - 3.5));
     p.setPen(QColor(0x4a, 0x50, 0x5c));
     p.setFont(font(13, true));
     p.drawText(QRect(0, 0, kCaptureW, 36), Qt::AlignCenter, "Sales — Quarterly report");
