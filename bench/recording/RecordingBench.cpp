@@ -12,6 +12,7 @@
 #include "capture/recording/ScreenRecording.h"
 #include "platform/MovieWriter.h"
 #include "shared/BusyCores.h"
+#include "shared/RecordingFigures.h"
 #include "video/GIFExporter.h"
 
 #include <QApplication>
@@ -34,19 +35,14 @@
 
 using namespace pictavo;
 using bench::BusyCores;
+using bench::cpuSeconds;
+using bench::filledSlots;
 
 namespace {
 
 int benchSeconds() {
     const int s = qEnvironmentVariableIntValue("PICTAVO_BENCH_SECONDS");
     return s > 0 ? s : 60;
-}
-
-double cpuSeconds(int who) {
-    rusage u{};
-    getrusage(who, &u);
-    return double(u.ru_utime.tv_sec + u.ru_stime.tv_sec) +
-           double(u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
 }
 
 long long frameCount(const QString &file) {
@@ -60,20 +56,6 @@ long long frameCount(const QString &file) {
 // How many 1/fps slots of the movie hold at least one frame. A grab that comes late and is made
 // up for by two grabs in a row puts two frames into one slot: counted once, as a viewer sees it.
 // ffprobe prints six decimals, hence the allowance of a thousandth of a slot.
-long long filledSlots(const QString &file, int fps) {
-    QProcess p;
-    p.start("ffprobe", {"-v", "error", "-select_streams", "v:0", "-show_entries", "packet=pts_time",
-                        "-of", "csv=p=0", file});
-    p.waitForFinished(600000);
-    std::set<long long> filled;
-    for (const QByteArray &line : p.readAllStandardOutput().split('\n')) {
-        bool ok = false;
-        const double t = line.trimmed().toDouble(&ok);
-        if (ok)
-            filled.insert((long long)(std::floor(t * fps + 1e-3)));
-    }
-    return (long long)(filled.size());
-}
 
 // A full-screen window whose content scrolls every frame.
 class MovingDesktop : public QWidget {

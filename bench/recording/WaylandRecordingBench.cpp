@@ -10,6 +10,7 @@
 #include "../../tests/wayland/ColourScreenStream.h"
 #include "capture/recording/ScreenRecording.h"
 #include "platform/DebugLog.h"
+#include "shared/RecordingFigures.h"
 
 #include <QApplication>
 #include <QDBusConnection>
@@ -27,6 +28,9 @@
 
 using namespace pictavo;
 
+using bench::cpuSeconds;
+using bench::filledSlots;
+
 namespace {
 
 const QSize kSize(1920, 1080);
@@ -35,29 +39,6 @@ constexpr int kFps = 30;
 int benchSeconds() {
     const int s = qEnvironmentVariableIntValue("PICTAVO_BENCH_SECONDS");
     return s > 0 ? s : 20;
-}
-
-double cpuSeconds(int who) {
-    rusage u{};
-    getrusage(who, &u);
-    return double(u.ru_utime.tv_sec + u.ru_stime.tv_sec) +
-           double(u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
-}
-
-// The 1/fps slots of the movie that hold a frame.
-long long filledSlots(const QString &file) {
-    QProcess p;
-    p.start("ffprobe", {"-v", "error", "-select_streams", "v:0", "-show_entries", "packet=pts_time",
-                        "-of", "csv=p=0", file});
-    p.waitForFinished(600000);
-    std::set<long long> filled;
-    for (const QByteArray &line : p.readAllStandardOutput().split('\n')) {
-        bool ok = false;
-        const double t = line.trimmed().toDouble(&ok);
-        if (ok)
-            filled.insert((long long)(std::floor(t * kFps + 1e-3)));
-    }
-    return (long long)(filled.size());
 }
 
 const std::vector<QColor> kColours = {QColor(220, 30, 30), QColor(30, 200, 60), QColor(30, 60, 220),
@@ -99,8 +80,8 @@ struct SharedDesktop {
 
 void report(benchmark::State &state, double cpu, const QString &file) {
     state.counters["cpu_s"] = cpu;
-    state.counters["missed_pct"] =
-        100.0 * std::max(0.0, 1.0 - double(filledSlots(file)) / (double(kFps) * benchSeconds()));
+    state.counters["missed_pct"] = 100.0 * std::max(0.0, 1.0 - double(filledSlots(file, kFps)) /
+                                                                   (double(kFps) * benchSeconds()));
 }
 
 void BM_WaylandRecordOurs(benchmark::State &state) {
