@@ -1,4 +1,5 @@
 #include "app/status/StatusItem.h"
+#include "LookGrab.h"
 #include "foundation/Localization.h"
 
 #include <QAction>
@@ -97,7 +98,7 @@ TEST(StatusItemX11, TrayClicksOpenTheMenuOrTheEditor) {
     for (QAction *a : item.menu()->actions())
         items += !a->isSeparator();
     EXPECT_EQ(items, 20);
-    item.menu()->grab().save(QStringLiteral("/tmp/pictavo-status-menu-ja.png"));
+    test::saveLookGrab(item.menu()->grab(), "status-menu", "ja");
     item.menu()->hide();
     waitInTray(300);
 
@@ -116,7 +117,7 @@ TEST(StatusItemX11, TrayClicksOpenTheMenuOrTheEditor) {
     item.popMenu();
     EXPECT_TRUE(waitInTrayUntil([&] { return item.menu()->isVisible(); }, 1000));
     waitInTray(300);
-    item.menu()->grab().save(QStringLiteral("/tmp/pictavo-status-menu-en.png"));
+    test::saveLookGrab(item.menu()->grab(), "status-menu", "en");
     item.menu()->hide();
     tray.kill();
     tray.waitForFinished(2000);

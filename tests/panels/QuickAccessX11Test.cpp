@@ -1,6 +1,7 @@
 // The cards and pins on a real X server: where the windows are, which desktop they claim, what
 // another client reads from the clipboard, and real pointer drags (run under Xvfb).
 #include "panels/HoverThumbnailView.h"
+#include "LookGrab.h"
 #include "panels/PinnedContentView.h"
 #include "panels/QAPanelButton.h"
 #include "panels/QuickAccessSlots.h"
@@ -73,9 +74,7 @@ QRect qaX11Slot(int k) {
 }
 
 void qaGrab(const QString &name) {
-    const QString dir = QStringLiteral("/tmp/pictavo-quick-access");
-    std::filesystem::create_directories(dir.toStdString());
-    QGuiApplication::primaryScreen()->grabWindow(0).save(dir + "/" + name + ".png");
+    test::saveLookGrab(QGuiApplication::primaryScreen()->grabWindow(0), "quick-access", name);
 }
 
 // A window of another kind that takes dropped files.

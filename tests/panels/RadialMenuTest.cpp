@@ -1,4 +1,5 @@
 #include "panels/RadialMenu.h"
+#include "LookGrab.h"
 #include "HotKeyCenterTestSupport.h"
 #include "foundation/Settings.h"
 #include "foundation/geometry/Geometry.h"
@@ -44,8 +45,7 @@ struct RadialMenuFixture {
 
 // Saves a widget's picture for a person to look at (outside the repository).
 void radialGrab(QWidget *w, const QString &name) {
-    QDir().mkpath(QStringLiteral("/tmp/pictavo-hud"));
-    w->grab().save(QStringLiteral("/tmp/pictavo-hud/") + name + QStringLiteral(".png"));
+    test::saveLookGrab(w->grab(), "hud", name);
 }
 
 } // namespace

@@ -1,4 +1,5 @@
 #include "HotKeyCenterTestSupport.h"
+#include "LookGrab.h"
 #include "foundation/geometry/Geometry.h"
 #include "panels/HUDModifierTap.h"
 #include "panels/RadialMenu.h"
@@ -121,10 +122,10 @@ TEST(RadialMenuX, AClickOutsideClosesTheHUDAndATileClickRunsIt) {
     test::eventuallyTrue([] { return false; }, 300);
     const QRect panel = menu.panel()->geometry();
     // What the screen shows, for a person to look at (outside the repository).
-    QDir().mkpath(QStringLiteral("/tmp/pictavo-hud"));
-    QGuiApplication::primaryScreen()
-        ->grabWindow(0, panel.x() - 20, panel.y() - 20, panel.width() + 40, panel.height() + 40)
-        .save(QStringLiteral("/tmp/pictavo-hud/screen-pointer.png"));
+    test::saveLookGrab(QGuiApplication::primaryScreen()->grabWindow(
+                           0, panel.x() - 20, panel.y() - 20, panel.width() + 40,
+                           panel.height() + 40),
+                       "hud", "screen-pointer");
     click(panel.topLeft() + QPoint(14 + 84 + 4 + 42, 14 + 32)); // the second tile: Window
     EXPECT_TRUE(test::eventuallyTrue([&] { return !rec.calls.empty(); }, 2000));
     EXPECT_EQ(rec.calls, std::vector<std::string>{"captureWindow"});

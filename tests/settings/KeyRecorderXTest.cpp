@@ -1,4 +1,5 @@
 #include "SettingsTestSupport.h"
+#include "LookGrab.h"
 #include "foundation/Localization.h"
 #include "foundation/Toast.h"
 #include "foundation/ToastPanel.h"
@@ -88,7 +89,7 @@ TEST(KeyRecorderX, RecordsFromTheKeyboard) {
         tab->row(ShortcutAction::captureWindow));
     recorderClick(tab, ShortcutAction::captureWindow);
     test::settingsSpin(400);
-    tab->window()->grab().save("/tmp/pictavo-settings-shots/en-shortcuts-recording.png");
+    test::saveLookGrab(tab->window()->grab(), "settings", "en-shortcuts-recording");
     recorderKeys({"Escape"});
     EXPECT_EQ(recorderStored(ShortcutAction::captureWindow), (KeyCombo{0, 0x60000}));
 
@@ -263,7 +264,7 @@ TEST(KeyRecorderX, PrintHeldByTheWindowManagerIsToldAndTakenOnceFreed) {
     SettingsWindow::shared().view()->pane()->ensureWidgetVisible(
         tab->row(ShortcutAction::captureArea));
     test::settingsSpin(200);
-    tab->window()->grab().save("/tmp/pictavo-settings-shots/en-shortcuts-print-held.png");
+    test::saveLookGrab(tab->window()->grab(), "settings", "en-shortcuts-print-held");
 
     // While openbox holds it, Print runs scrot's binding, not the capture.
     recorderKeys({"Print"});

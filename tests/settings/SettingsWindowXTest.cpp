@@ -1,4 +1,5 @@
 #include "SettingsTestSupport.h"
+#include "LookGrab.h"
 #include "foundation/Localization.h"
 #include "foundation/Settings.h"
 #include "foundation/Toast.h"
@@ -102,8 +103,6 @@ TEST(SettingsWindowX, EveryTabGrabbedInEnglishAndJapanese) {
     std::string why;
     if (!test::settingsXReady(&why))
         GTEST_SKIP() << why;
-    const QString dir = QStringLiteral("/tmp/pictavo-settings-shots");
-    QDir().mkpath(dir);
     SettingsWindow &w = settingsShown();
     for (AppLanguage lang : {AppLanguage::en, AppLanguage::ja}) {
         L10n::shared().setLanguage(lang);
@@ -118,10 +117,12 @@ TEST(SettingsWindowX, EveryTabGrabbedInEnglishAndJapanese) {
         for (int i = 0; i < 11; ++i) {
             w.debugSelectTab(i);
             test::settingsSpin(120);
-            const QString name = QStringLiteral("%1/%2-%3.png")
-                                     .arg(dir, lang == AppLanguage::ja ? "ja" : "en")
-                                     .arg(QString::fromStdString(w.debugSelectedTab()));
-            EXPECT_TRUE(w.window()->grab().save(name)) << name.toStdString();
+            const QImage shot = w.window()->grab().toImage();
+            EXPECT_FALSE(shot.isNull()) << w.debugSelectedTab();
+            test::saveLookGrab(shot, "settings",
+                               QStringLiteral("%1-%2").arg(lang == AppLanguage::ja ? "ja" : "en",
+                                                            QString::fromStdString(
+                                                                w.debugSelectedTab())));
         }
         (void)expectTitle;
     }
@@ -249,7 +250,6 @@ TEST(SettingsWindowX, EveryLanguageNamesLinuxKeysAndOffersNoMacRows) {
         GTEST_SKIP() << why;
     test::settingsResetDefaults();
     Settings::shared().setShortcuts({{"captureArea", {19, 0x120000}}});
-    QDir().mkpath(QStringLiteral("/tmp/pictavo-settings-shots"));
     SettingsWindow &w = settingsShown();
     const QString macGlyphs = QString::fromUtf8("⌘⇧⌥⌃");
     QStringList triggerNames;
@@ -277,9 +277,9 @@ TEST(SettingsWindowX, EveryLanguageNamesLinuxKeysAndOffersNoMacRows) {
                 test::settingsSpin(50);
             const std::string tab = w.debugSelectedTab();
             // Pictures of every tab in every language, for review.
-            w.window()->grab().save(
-                QStringLiteral("/tmp/pictavo-settings-shots/%1-%2.png")
-                    .arg(QString::fromStdString(code), QString::fromStdString(tab)));
+            test::saveLookGrab(w.window()->grab(), "settings",
+                               QStringLiteral("%1-%2").arg(QString::fromStdString(code),
+                                                            QString::fromStdString(tab)));
             QStringList texts;
             for (QLabel *l : w.window()->findChildren<QLabel *>())
                 if (l->isVisible()) {

@@ -1,4 +1,5 @@
 #include "editor/window/EditorFullScreen.h"
+#include "LookGrab.h"
 #include "EditorWindowFixture.h"
 #include "kit/hosting/FillView.h"
 #include "kit/theme/EditorTheme.h"
@@ -219,9 +220,9 @@ TEST_F(FullScreenEditorX, ToggleThroughTheWindowManagerAndPark) {
     EXPECT_EQ(e->window()->geometry(), screen->geometry());
     // The top 56 rows of the screen are the header: the title colour between its controls.
     const QImage top = screen->grabWindow(0, 0, 0, screen->geometry().width(), 56).toImage();
-    top.save(QStringLiteral("/tmp/pictavo-fullscreen-header.png"));
+    test::saveLookGrab(top, "fullscreen", "header");
     const QImage below = screen->grabWindow(0, 0, 0, screen->geometry().width(), 120).toImage();
-    below.save(QStringLiteral("/tmp/pictavo-fullscreen-top.png"));
+    test::saveLookGrab(below, "fullscreen", "top");
     const QColor title = EditorTheme::titleBg();
     for (QPoint p : {QPoint(60, 4), QPoint(top.width() / 4, 50), QPoint(top.width() - 300, 4)})
         EXPECT_EQ(QColor(top.pixel(p)).rgb(), title.rgb()) << p.x() << "," << p.y();

@@ -1,4 +1,5 @@
 #include "panels/island/NotchTabContentView.h"
+#include "LookGrab.h"
 #include "../../support/EventuallyTrue.h"
 #include "foundation/Localization.h"
 #include "panels/island/NotchActionButton.h"
@@ -31,12 +32,6 @@ using Clock = std::chrono::system_clock;
 
 const QRectF notchFrame(200, 0, 640, 420);
 
-// Where the tests leave their pictures for the eye.
-QString notchGrabPath(const QString &name) {
-    const QString dir = QStringLiteral("/tmp/pictavo-notch-tab");
-    QDir().mkpath(dir);
-    return dir + "/" + name + ".png";
-}
 
 QImage notchGradient(int w, int h, QColor from, QColor to) {
     QImage image(w, h, QImage::Format_RGB32);
@@ -127,7 +122,7 @@ struct NotchTab {
     void showAndGrab(const QString &name) {
         controller.show(notchFrame);
         QTest::qWait(NotchTabPanelController::fadeMs + 100);
-        controller.panel()->grab().save(notchGrabPath(name));
+        test::saveLookGrab(controller.panel()->grab(), "notch-tab", name);
     }
 };
 
@@ -494,8 +489,8 @@ TEST(NotchThumb, AnAnimatedGIFIsBadgedAStillOneIsNot) {
     const auto a = NotchThumb::image(still, NotchThumb::rowPixels);
     const auto b = NotchThumb::image(moving, NotchThumb::rowPixels);
     ASSERT_TRUE(a && b);
-    a->save(notchGrabPath("gif-still"));
-    b->save(notchGrabPath("gif-animated"));
+    test::saveLookGrab(*a, "notch-tab", "gif-still");
+    test::saveLookGrab(*b, "notch-tab", "gif-animated");
     // The still GIF is white throughout; the badge's dark disc darkens the centre.
     EXPECT_GT(qGray(a->pixel(a->width() / 2 - 3, a->height() / 2)), 200);
     EXPECT_LT(qGray(b->pixel(b->width() / 2 - b->width() / 7, b->height() / 2)), 200);
@@ -515,7 +510,7 @@ TEST(NotchThumb, APortraitPictureFitsInsideTheRowThumbnail) {
     view.resize(66, 42);
     view.setFile(file, *thumb);
     const QImage shot = view.grab().toImage();
-    shot.save(notchGrabPath("portrait-row-thumb"));
+    test::saveLookGrab(shot, "notch-tab", "portrait-row-thumb");
     // Fitted, not cropped: 21 × 42 of red in the middle, nothing of it at the sides.
     const auto red = [&](int x) {
         return qRed(shot.pixel(x, 21)) - qGreen(shot.pixel(x, 21)) > 150;
@@ -592,8 +587,8 @@ TEST(NotchThumb, AMovieShowsItsPosterElseItsFrameBothBadged) {
     const auto frame = NotchThumb::image(plain, NotchThumb::rowPixels);
     const auto withPoster = NotchThumb::image(posted, NotchThumb::rowPixels);
     ASSERT_TRUE(frame && withPoster);
-    frame->save(notchGrabPath("movie-frame"));
-    withPoster->save(notchGrabPath("movie-poster"));
+    test::saveLookGrab(*frame, "notch-tab", "movie-frame");
+    test::saveLookGrab(*withPoster, "notch-tab", "movie-poster");
     EXPECT_EQ(frame->size(), QSize(120, 90));
     EXPECT_EQ(withPoster->size(), QSize(120, 60));
     // The poster's green at the edge; the play triangle's white at the centre of both.
