@@ -54,10 +54,8 @@ void installCaptureFlowHooks() {
         ImproveReporter::shared().record(name, usageProperties(properties));
     };
     hooks.revealInFileManager = [](const std::filesystem::path &file) {
-        if (Workspace::revealInFileManager(file))
-            return true;
-        DebugLog::log("capture: no file manager showed " + file.string());
-        return false;
+        Workspace::revealOrOpenFolder(file);
+        return true;
     };
     // A timed capture hides the application's windows so that they are not in the picture; the
     // countdown's toasts stay.

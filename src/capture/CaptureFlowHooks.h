@@ -29,7 +29,8 @@ struct CaptureFlowHooks {
     std::function<void(const std::string &name, const nlohmann::json &properties)> recordUsage;
     // Whether a screen recording runs; absent: none does.
     std::function<bool()> isRecording;
-    // Shows a file selected in the desktop's file manager; true when it was shown.
+    // Shows a file selected in the desktop's file manager (or, without one, its folder); true
+    // when it was asked to: the answer comes later and is not waited for.
     std::function<bool(const std::filesystem::path &)> revealInFileManager;
     // Plays the short capture sound.
     std::function<void()> playCaptureSound;

@@ -1,5 +1,8 @@
 #include "platform/Workspace.h"
 
+#include "platform/DebugLog.h"
+#include "platform/Dispatch.h"
+
 #include <QDesktopServices>
 #include <QFile>
 #include <QProcess>
@@ -53,13 +56,19 @@ std::optional<fs::path> desktopImageURL() {
     return fs::path(url.toLocalFile().toStdString());
 }
 
-bool revealInFileManager(const fs::path &file) {
-    return revealInFileManager(std::vector<fs::path>{file});
+void revealInFileManager(const fs::path &file, std::function<void(bool)> done) {
+    revealInFileManager(std::vector<fs::path>{file}, std::move(done));
 }
 
-bool revealInFileManager(const std::vector<fs::path> &files) {
-    if (files.empty())
-        return false;
+void revealInFileManager(const std::vector<fs::path> &files, std::function<void(bool)> done) {
+    auto tell = [done = std::move(done)](bool shown) mutable {
+        if (done)
+            Dispatch::onMain([done = std::move(done), shown] { done(shown); });
+    };
+    if (files.empty()) {
+        tell(false);
+        return;
+    }
     std::vector<QByteArray> encoded;
     for (const fs::path &file : files)
         encoded.push_back(QUrl::fromLocalFile(QString::fromStdString(file.string())).toEncoded());
@@ -67,26 +76,47 @@ bool revealInFileManager(const std::vector<fs::path> &files) {
     for (QByteArray &uri : encoded)
         uris.push_back(uri.data());
     uris.push_back(nullptr);
+    // The bus is the one of the caller's environment at the time of the call; the connection and
+    // the message are made here (a local socket, nothing waited for), the answer on a worker.
     sd_bus *bus = nullptr;
-    if (sd_bus_open_user(&bus) < 0)
-        return false;
     sd_bus_message *call = nullptr;
-    sd_bus_message *reply = nullptr;
-    sd_bus_error error = SD_BUS_ERROR_NULL;
-    int r = sd_bus_message_new_method_call(bus, &call, "org.freedesktop.FileManager1",
+    int r = sd_bus_open_user(&bus);
+    if (r >= 0)
+        r = sd_bus_message_new_method_call(bus, &call, "org.freedesktop.FileManager1",
                                            "/org/freedesktop/FileManager1",
                                            "org.freedesktop.FileManager1", "ShowItems");
     if (r >= 0)
         r = sd_bus_message_append_strv(call, uris.data());
     if (r >= 0)
         r = sd_bus_message_append(call, "s", "");
-    if (r >= 0)
-        r = sd_bus_call(bus, call, 3'000'000, &error, &reply); // three seconds
-    sd_bus_error_free(&error);
-    sd_bus_message_unref(reply);
-    sd_bus_message_unref(call);
-    sd_bus_flush_close_unref(bus);
-    return r >= 0;
+    if (r < 0) {
+        sd_bus_message_unref(call);
+        sd_bus_flush_close_unref(bus);
+        tell(false);
+        return;
+    }
+    Dispatch::background([bus, call, tell = std::move(tell)]() mutable {
+        sd_bus_message *reply = nullptr;
+        sd_bus_error error = SD_BUS_ERROR_NULL;
+        const int answered = sd_bus_call(bus, call, 3'000'000, &error, &reply); // three seconds
+        sd_bus_error_free(&error);
+        sd_bus_message_unref(reply);
+        sd_bus_message_unref(call);
+        sd_bus_flush_close_unref(bus);
+        tell(answered >= 0);
+    });
+}
+
+void revealOrOpenFolder(const fs::path &file) {
+    revealInFileManager(file, [file](bool shown) {
+        if (shown)
+            return;
+        DebugLog::log("workspace: no file manager shows items; opening the folder of " +
+                      file.string());
+        if (!QDesktopServices::openUrl(
+                QUrl::fromLocalFile(QString::fromStdString(file.parent_path().string()))))
+            DebugLog::log("workspace: cannot open the folder of " + file.string());
+    });
 }
 
 bool openURL(const std::string &address) {

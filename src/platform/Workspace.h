@@ -1,6 +1,7 @@
 #pragma once
 
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -18,11 +19,18 @@ bool moveToTrash(const std::filesystem::path &item, std::string *error = nullptr
 // nothing, or the setting is not a local file.
 std::optional<std::filesystem::path> desktopImageURL();
 
-// Shows the file selected in the desktop's file manager (org.freedesktop.FileManager1 ShowItems
-// on the session bus). False when no file manager answered.
-bool revealInFileManager(const std::filesystem::path &file);
-// The files selected together in one file manager window.
-bool revealInFileManager(const std::vector<std::filesystem::path> &files);
+// Shows the files selected together in one window of the desktop's file manager
+// (org.freedesktop.FileManager1 ShowItems on the session bus the caller's environment names).
+// The call is answered on a background thread: a file manager that is slow to start never holds
+// the caller. `done`, when given, is told on the main thread whether a file manager answered
+// (within three seconds); at once with false when there is nothing to show or no bus.
+void revealInFileManager(const std::vector<std::filesystem::path> &files,
+                         std::function<void(bool shown)> done = {});
+void revealInFileManager(const std::filesystem::path &file,
+                         std::function<void(bool shown)> done = {});
+// Shows the file selected in the file manager; where none answers, opens the folder holding it
+// with the desktop's handler for folders (xdg-open). Both are logged when they fail.
+void revealOrOpenFolder(const std::filesystem::path &file);
 
 // Opens a web address in the user's browser (xdg-open and the desktop's handlers). Only http and
 // https addresses are opened; false when the address is of another kind or nothing opened it.

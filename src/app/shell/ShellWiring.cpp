@@ -30,16 +30,6 @@ namespace pictavo::ShellWiring {
 
 namespace {
 
-// The desktop's file manager shows the file selected; without one, the folder holding it opens.
-void revealInFileManagerFromShell(const std::filesystem::path &file) {
-    if (Workspace::revealInFileManager(file))
-        return;
-    DebugLog::log("app: no file manager shows items; opening the folder of " + file.string());
-    if (!QDesktopServices::openUrl(
-            QUrl::fromLocalFile(QString::fromStdString(file.parent_path().string()))))
-        DebugLog::log("app: cannot open the folder of " + file.string());
-}
-
 int settingsTabIndex(SettingsTab tab) {
     const auto &all = SettingsTabs::allCases;
     return int(std::find(all.begin(), all.end(), tab) - all.begin());
@@ -81,7 +71,7 @@ void installHooks() {
         AnnotationEditor::presentVideo(movie);
     };
     card.revealInFileManager = [](const std::filesystem::path &file) {
-        revealInFileManagerFromShell(file);
+        Workspace::revealOrOpenFolder(file);
     };
     card.toast = [](const QString &message, double seconds) { Toast::show(message, seconds); };
     card.askCloudSignIn = [] { CloudSignInPrompt::promptCloudSignIn(); };

@@ -45,9 +45,12 @@ bool historyMenuCopyPath(const QVariant &represented,
     return true;
 }
 
-bool historyMenuRevealInFinder(const QVariant &represented) {
+bool historyMenuRevealInFinder(const QVariant &represented, std::function<void(bool)> done) {
     const auto files = filesOf(represented);
-    return files && !files->empty() && Workspace::revealInFileManager(*files);
+    if (!files || files->empty())
+        return false;
+    Workspace::revealInFileManager(*files, std::move(done));
+    return true;
 }
 
 } // namespace pictavo::HistoryMenuCommands

@@ -18,8 +18,10 @@ std::optional<std::vector<std::filesystem::path>> filesOf(const QVariant &repres
 // "パスをコピーしました". False when the data carried no files.
 bool historyMenuCopyPath(const QVariant &represented,
                          const std::function<void(const QString &, double)> &toast);
-// The files selected in the file manager.
-bool historyMenuRevealInFinder(const QVariant &represented);
+// The files selected in the file manager; false when the item names no local files. `done`, when
+// given, is told later on the main thread whether a file manager showed them.
+bool historyMenuRevealInFinder(const QVariant &represented,
+                               std::function<void(bool shown)> done = {});
 
 } // namespace HistoryMenuCommands
 } // namespace pictavo

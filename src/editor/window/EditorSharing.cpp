@@ -100,8 +100,10 @@ std::optional<fs::path> shareImage(AnnotationEditor &editor) {
     const auto file = writeShareFile(shareFolder(), ImageSaver::filename("png"), *png);
     if (!file)
         return std::nullopt;
-    if (!Workspace::revealInFileManager(*file))
-        DebugLog::log("share: no file manager showed " + file->string());
+    Workspace::revealInFileManager(*file, [shown = *file](bool answered) {
+        if (!answered)
+            DebugLog::log("share: no file manager showed " + shown.string());
+    });
     return file;
 }
 

@@ -6,6 +6,7 @@
 #include <QTest>
 #include <QUrl>
 #include <filesystem>
+#include <optional>
 #include <gtest/gtest.h>
 
 namespace pictavo {
@@ -54,9 +55,14 @@ TEST(HistoryMenuX, CopyPathAndRevealOnTheRealServer) {
     QTest::qWait(500);
     const QByteArray savedBus = qgetenv("DBUS_SESSION_BUS_ADDRESS");
     qputenv("DBUS_SESSION_BUS_ADDRESS", address);
-    // No file manager answers on this bus: the call is seen, the reveal reports failure.
-    EXPECT_FALSE(HistoryMenuCommands::historyMenuRevealInFinder(QVariant::fromValue(urls)));
+    // No file manager answers on this bus: the call is seen, and the reveal, answered later on
+    // the main thread, reports failure.
+    std::optional<bool> shown;
+    EXPECT_TRUE(HistoryMenuCommands::historyMenuRevealInFinder(QVariant::fromValue(urls),
+                                                               [&](bool s) { shown = s; }));
     qputenv("DBUS_SESSION_BUS_ADDRESS", savedBus);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return shown.has_value(); }, 8000));
+    EXPECT_EQ(shown, std::optional<bool>(false));
     QByteArray seen;
     (void)QTest::qWaitFor(
         [&] {

@@ -5,6 +5,7 @@
 
 #include <QGuiApplication>
 #include <QStandardPaths>
+#include <QTemporaryDir>
 #include <sys/stat.h>
 
 using namespace pictavo;
@@ -74,9 +75,9 @@ TEST_F(EditorSharingX, CopyAndShareOnTheRealServer) {
     QTest::qWait(500);
     const QByteArray savedBus = qgetenv("DBUS_SESSION_BUS_ADDRESS");
     const QByteArray savedRuntime = qgetenv("XDG_RUNTIME_DIR");
-    const auto runtime = fs::temp_directory_path() / "pictavo-sharex-runtime";
-    fs::remove_all(runtime);
-    fs::create_directories(runtime);
+    QTemporaryDir runtimeDir;
+    ASSERT_TRUE(runtimeDir.isValid());
+    const fs::path runtime = runtimeDir.path().toStdString();
     fs::permissions(runtime, fs::perms::owner_all, fs::perm_options::replace);
     qputenv("DBUS_SESSION_BUS_ADDRESS", address);
     qputenv("XDG_RUNTIME_DIR", QByteArray::fromStdString(runtime.string()));
