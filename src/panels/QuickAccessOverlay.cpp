@@ -20,6 +20,7 @@
 #include "platform/Clipboard.h"
 #include "platform/DebugLog.h"
 #include "platform/Keychain.h"
+#include "platform/Session.h"
 
 #include <QApplication>
 #include <QCursor>
@@ -119,7 +120,9 @@ QuickAccessOverlay::QuickAccessOverlay(const CapturedImage &image)
         return self ? self->writeTempFile() : std::nullopt;
     };
     view_->onDragBegan = [self] {
-        if (self)
+        // The card leaves the screen while its picture travels, where the session lets a drag
+        // outlive its window; elsewhere it stays until the drop.
+        if (self && Session::dragSurvivesHiddenSource())
             self->panel_->hide();
     };
     view_->onDragCancelled = [self] {

@@ -69,4 +69,6 @@ bool isWayland() {
     return kind() == Kind::wayland;
 }
 
+bool dragSurvivesHiddenSource() { return !isWayland(); }
+
 } // namespace pictavo::Session

@@ -17,6 +17,10 @@ enum class Kind {
 Kind kind();
 bool isWayland();
 
+// Whether a window may be hidden while a drag that began in it goes on. A Wayland compositor
+// ends a drag whose starting surface goes away, so there the window stays up until the drop.
+bool dragSurvivesHiddenSource();
+
 // The rule itself, for the values of XDG_SESSION_TYPE and WAYLAND_DISPLAY (null when unset). A
 // Wayland session counts even where XWayland also set DISPLAY: its root shows only X clients.
 Kind kindFrom(const char *sessionType, const char *waylandDisplay);
