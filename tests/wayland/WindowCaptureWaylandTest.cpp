@@ -21,6 +21,7 @@
 #include <QGuiApplication>
 #include <QImage>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QUrl>
 #include <algorithm>
 #include <filesystem>
@@ -111,9 +112,8 @@ protected:
         return added.front();
     }
 
-    // The first toast says the desktop asks which window; none says why a capture failed (the
-    // pipeline's own toast about the saved capture may follow).
-    bool toldTheHintAndNoRefusal() const {
+    // Whether a toast says why a window capture failed.
+    bool toldARefusal() const {
         using R = SharedWindow::Refusal;
         const std::vector<QString> refusals{WaylandWindowCapture::notOfferedText(),
                                             WaylandWindowCapture::refusalText(R::cancelled),
@@ -121,12 +121,17 @@ protected:
                                             WaylandWindowCapture::refusalText(R::timedOut),
                                             WaylandWindowCapture::refusalText(R::noPipeWire),
                                             WaylandWindowCapture::failedText()};
-        if (toasts.empty() || toasts.front() != WaylandWindowCapture::hintText())
-            return false;
         for (const QString &t : toasts)
             if (std::find(refusals.begin(), refusals.end(), t) != refusals.end())
-                return false;
-        return std::count(toasts.begin(), toasts.end(), WaylandWindowCapture::hintText()) == 1;
+                return true;
+        return false;
+    }
+    // The first toast says the desktop asks which window, once; none says why a capture failed
+    // (the pipeline's own toast about the saved capture may follow).
+    bool toldTheHintAndNoRefusal() const {
+        return !toasts.empty() && toasts.front() == WaylandWindowCapture::hintText() &&
+               std::count(toasts.begin(), toasts.end(), WaylandWindowCapture::hintText()) == 1 &&
+               !toldARefusal();
     }
 
     QString toastList() const { return QStringList(toasts.begin(), toasts.end()).join(" | "); }
@@ -216,13 +221,28 @@ TEST_F(WindowCaptureWayland, WithoutAWindowShareTheDesktopsOwnPickerAnswers) {
     EXPECT_TRUE(portal().screenshotOptions.value("interactive").toBool());
     // No screen share was asked for.
     EXPECT_TRUE(portal().calls.empty());
-    EXPECT_TRUE(toldTheHintAndNoRefusal()) << toastList().toStdString();
+    // The desktop's dialog says what it asks: no hint of ours that its picture could show.
+    EXPECT_FALSE(toldARefusal()) << toastList().toStdString();
+    EXPECT_EQ(std::count(toasts.begin(), toasts.end(), WaylandWindowCapture::hintText()), 0)
+        << toastList().toStdString();
     const std::optional<std::filesystem::path> file = addedFile();
     ASSERT_TRUE(file);
     const QImage saved(QString::fromStdString(file->string()));
     EXPECT_FALSE(firstDifference(saved, knownWindow()));
     // The portal's file was read and removed.
     EXPECT_FALSE(QFile::exists(picked));
+
+    // Dismissed in the desktop's dialog: nothing more lands, and one toast says so.
+    portal().screenshotCode = 1;
+    toasts.clear();
+    before = libraryFiles();
+    const std::optional<Landing> dismissed = captureWindow();
+    ASSERT_TRUE(dismissed);
+    EXPECT_EQ(dismissed->kind, Landing::Kind::cancelled);
+    EXPECT_EQ(toasts, std::vector<QString>{WaylandWindowCapture::refusalText(
+                          SharedWindow::Refusal::cancelled)})
+        << toastList().toStdString();
+    EXPECT_EQ(libraryFiles(), before);
 }
 
 TEST_F(WindowCaptureWayland, ADesktopThatCannotPickAWindowSaysSoOnce) {
@@ -246,6 +266,44 @@ TEST_F(WindowCaptureWayland, ADesktopThatCannotPickAWindowSaysSoOnce) {
         EXPECT_TRUE(portal().calls.empty());
         EXPECT_EQ(libraryFiles(), before);
     }
+}
+
+} // namespace
+
+namespace {
+
+// The session's own portals (xdg-desktop-portal with its wlroots back end): its ScreenCast shares
+// monitors only, and its Screenshot portal refuses the interactive pick. A window capture there
+// says once that this desktop does not offer it, and nothing lands.
+class WindowCaptureWaylandRealPortal : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (qEnvironmentVariable("XDG_SESSION_TYPE") != "wayland" ||
+            QGuiApplication::platformName() != "wayland")
+            GTEST_SKIP() << "runs inside tests/wayland/wayland-session";
+        CaptureCoordinator::shared().resetForTesting();
+        std::filesystem::create_directories(ImageSaver::directory());
+        CaptureFlowHooks::shared() = CaptureFlowHooks{};
+        CaptureFlowHooks::shared().toast = [this](const QString &m, double) {
+            toasts.push_back(m);
+        };
+    }
+    void TearDown() override {
+        CaptureCoordinator::shared().resetForTesting();
+        CaptureFlowHooks::shared() = CaptureFlowHooks{};
+    }
+    std::vector<QString> toasts;
+};
+
+TEST_F(WindowCaptureWaylandRealPortal, TheWlrootsDesktopSaysWindowCaptureIsNotOffered) {
+    const std::set<std::filesystem::path> before = libraryFiles();
+    std::optional<Landing> landed;
+    CaptureCoordinator::shared().captureWindow([&](const Landing &l) { landed = l; });
+    ASSERT_TRUE(test::eventuallyTrue([&] { return landed.has_value(); }, 30000));
+    EXPECT_EQ(landed->kind, Landing::Kind::failed);
+    QTest::qWait(300); // a second toast, were there one, would come with the first
+    EXPECT_EQ(toasts, std::vector<QString>{WaylandWindowCapture::notOfferedText()});
+    EXPECT_EQ(libraryFiles(), before);
 }
 
 } // namespace

@@ -57,7 +57,6 @@ void CaptureCoordinator::captureWindowFromDesktop(Landed landed) {
         failed(SharedWindow::Refusal::noPortal, WaylandWindowCapture::notOfferedText());
         return;
     }
-    CaptureFlowHooks::showToast(WaylandWindowCapture::hintText(), 2.0);
     const bool showCursor = Settings::shared().bool_(SettingsKeys::showCursorInScreenshots);
 
     if (way == Portal::WindowPickWay::desktopPicker) {
@@ -66,10 +65,10 @@ void CaptureCoordinator::captureWindowFromDesktop(Landed landed) {
         const Portal::PickedPicture shot = Portal::pickWithDesktopPicker();
         if (shot.image.isNull()) {
             DebugLog::log("window capture: the desktop's picker gave no picture — " + shot.error);
-            const SharedWindow::Refusal refusal = shot.cancelled ? SharedWindow::Refusal::cancelled
-                                                  : shot.unavailable
-                                                      ? SharedWindow::Refusal::noPortal
-                                                      : SharedWindow::Refusal::refused;
+            // A desktop that refuses the interactive screenshot outright (as the wlroots portal
+            // does) has no picker: window capture is not offered there.
+            const SharedWindow::Refusal refusal =
+                shot.cancelled ? SharedWindow::Refusal::cancelled : SharedWindow::Refusal::noPortal;
             failed(refusal, WaylandWindowCapture::refusalText(refusal));
             return;
         }
@@ -79,6 +78,10 @@ void CaptureCoordinator::captureWindowFromDesktop(Landed landed) {
         return;
     }
 
+    // Said before the ScreenCast chooser only: the screenshot picker's own dialog says what it
+    // asks, and where it asks nothing (it takes the whole screen) the toast would be in the
+    // picture.
+    CaptureFlowHooks::showToast(WaylandWindowCapture::hintText(), 2.0);
     SharedWindow::Opened opened = SharedWindow::open(showCursor, 30);
     if (!opened.window) {
         DebugLog::log("window capture: no window shared — " + opened.error);

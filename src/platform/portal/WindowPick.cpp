@@ -53,8 +53,7 @@ WindowPickWay windowPickWay() {
 
 PickedPicture pickWithDesktopPicker() {
     Screenshot shot = takeScreenshot(QDBusConnection::sessionBus(), true, kInteractiveTimeout);
-    return PickedPicture{std::move(shot.image), shot.cancelled, shot.unavailable,
-                         std::move(shot.error)};
+    return PickedPicture{std::move(shot.image), shot.cancelled, std::move(shot.error)};
 }
 
 } // namespace pictavo::Portal

@@ -30,10 +30,9 @@ WindowPickWay windowPickWay();
 // The desktop's own picker (Screenshot with interactive = true) on the session bus: the picture
 // of what the user picked there, or why none.
 struct PickedPicture {
-    QImage image; // null when none
-    bool cancelled = false;
-    bool unavailable = false; // no Screenshot portal answered
-    std::string error;        // English, for the diagnostic log
+    QImage image;           // null when none
+    bool cancelled = false; // dismissed in the desktop's dialog; else it refused or is absent
+    std::string error;      // English, for the diagnostic log
 };
 PickedPicture pickWithDesktopPicker();
 
