@@ -206,6 +206,32 @@ TEST_F(WindowCaptureWaylandShare, APickTheUserCancelsLeavesNothingAndOneToast) {
     EXPECT_EQ(again->kind, Landing::Kind::saved) << toastList().toStdString();
 }
 
+TEST_F(WindowCaptureWaylandShare, ASharedWindowShowsTheWindowAsItChangesUntilItIsClosed) {
+    // A window that turns from the first colour to the second a second after its clock starts.
+    ColourScreenStream changing(kWindow, 30, {kLeft, kRight});
+    ASSERT_TRUE(test::eventuallyTrue([&] { return changing.node() != 0; }, 10000))
+        << changing.error();
+    portal().node = changing.node();
+    SharedWindow::Opened opened = SharedWindow::open(false, 30);
+    ASSERT_TRUE(opened.window) << opened.error;
+    EXPECT_EQ(opened.window->pointSize(), kWindow);
+    const auto colourNow = [&]() -> std::optional<QColor> {
+        std::string error;
+        const std::optional<PipeWireStream::Frame> frame =
+            opened.window->newest(std::chrono::milliseconds(0), &error);
+        if (!frame || frame->image.size() != kWindow)
+            return std::nullopt;
+        return frame->image.pixelColor(kWindow.width() / 2, kWindow.height() / 2);
+    };
+    ASSERT_TRUE(test::eventuallyTrue([&] { return colourNow() == kLeft; }, 10000));
+    changing.startClock();
+    EXPECT_TRUE(test::eventuallyTrue([&] { return colourNow() == kRight; }, 10000))
+        << "the shared window kept its first picture";
+    // Closing it ends the share on the desktop's side.
+    opened.window.reset();
+    EXPECT_TRUE(test::eventuallyTrue([&] { return !portal().closedSessions.empty(); }));
+}
+
 TEST_F(WindowCaptureWayland, WithoutAWindowShareTheDesktopsOwnPickerAnswers) {
     portal().sourceTypes = 1;
     portal().screenshot = true;
