@@ -17,8 +17,6 @@ namespace {
 const QString kScreenCast = QStringLiteral("org.freedesktop.portal.ScreenCast");
 const QString kSessionInterface = QStringLiteral("org.freedesktop.portal.Session");
 
-// The source type bits of the portal.
-constexpr std::uint32_t kMonitor = 1, kWindow = 2;
 // More streams than this from one share is no answer to a request for one source.
 constexpr int kMaxStreams = 16;
 
@@ -172,7 +170,8 @@ ScreenCastSession::Opened ScreenCastSession::open(const QDBusConnection &bus,
     const std::optional<std::uint32_t> sourceTypes = offeredSourceTypes(bus, &error);
     if (!sourceTypes)
         return fail(Answer::Status::unavailable, error);
-    const std::uint32_t wanted = (ask.monitor ? kMonitor : 0) | (ask.window ? kWindow : 0);
+    const std::uint32_t wanted =
+        (ask.monitor ? kMonitorSource : 0) | (ask.window ? kWindowSource : 0);
     const std::uint32_t types = wanted & *sourceTypes;
     if (types == 0)
         return fail(Answer::Status::unavailable,

@@ -21,6 +21,9 @@ inline constexpr std::chrono::milliseconds kScreenCastTimeout{120000};
 // A call that asks nobody (a property, the PipeWire socket) answers at once or not at all.
 inline constexpr std::chrono::milliseconds kScreenCastCallTimeout{5000};
 
+// The source type bits of the portal (its AvailableSourceTypes and a stream's source_type).
+inline constexpr std::uint32_t kMonitorSource = 1, kWindowSource = 2;
+
 // What a screen share is asked for.
 struct ScreenCastAsk {
     bool monitor = true; // a whole output

@@ -11,8 +11,6 @@ namespace pictavo::Portal {
 
 namespace {
 
-constexpr std::uint32_t kWindowSource = 2;
-
 // Whether the portal serves `interface`: every portal interface has a version property, and a
 // desktop without the interface answers its read with an error.
 bool serves(const QDBusConnection &bus, const QString &interface) {
