@@ -61,7 +61,9 @@ std::optional<QPoint> firstDifference(const QImage &a, const QImage &b) {
     return std::nullopt;
 }
 
-class WindowCaptureWayland : public ::testing::Test {
+// What every window capture test sets up: the coordinator with no card and no editor after a
+// capture, the toasts collected, the library as it was before.
+class WaylandWindowCaptureBase : public ::testing::Test {
 protected:
     void SetUp() override {
         if (qEnvironmentVariable("XDG_SESSION_TYPE") != "wayland" ||
@@ -76,6 +78,33 @@ protected:
         auto &hooks = CaptureFlowHooks::shared();
         hooks = CaptureFlowHooks{};
         hooks.toast = [this](const QString &m, double) { toasts.push_back(m); };
+        before = libraryFiles();
+    }
+    void TearDown() override {
+        CaptureCoordinator::shared().resetForTesting();
+        CaptureFlowHooks::shared() = CaptureFlowHooks{};
+    }
+
+    // A window capture as the tray's item starts it; how it ended.
+    std::optional<Landing> captureWindow() {
+        std::optional<Landing> landed;
+        CaptureCoordinator::shared().captureWindow([&](const Landing &l) { landed = l; });
+        test::eventuallyTrue([&] { return landed.has_value(); }, 30000);
+        return landed;
+    }
+
+    QString toastList() const { return QStringList(toasts.begin(), toasts.end()).join(" | "); }
+
+    std::vector<QString> toasts;
+    std::set<std::filesystem::path> before;
+};
+
+class WindowCaptureWayland : public WaylandWindowCaptureBase {
+protected:
+    void SetUp() override {
+        WaylandWindowCaptureBase::SetUp();
+        if (IsSkipped())
+            return;
         desktop =
             std::make_unique<test::ServedScreenCast>(QString(), QStringLiteral("scripted-desktop"));
         ASSERT_TRUE(desktop->serving())
@@ -85,20 +114,10 @@ protected:
         portal().sourceType = 2;
         portal().withPosition = false;
         portal().size = {kWindow.width(), kWindow.height()};
-        before = libraryFiles();
     }
     void TearDown() override {
-        CaptureCoordinator::shared().resetForTesting();
-        CaptureFlowHooks::shared() = CaptureFlowHooks{};
+        WaylandWindowCaptureBase::TearDown();
         desktop.reset();
-    }
-
-    // A window capture as the tray's item starts it; how it ended.
-    std::optional<Landing> captureWindow() {
-        std::optional<Landing> landed;
-        CaptureCoordinator::shared().captureWindow([&](const Landing &l) { landed = l; });
-        test::eventuallyTrue([&] { return landed.has_value(); }, 30000);
-        return landed;
     }
 
     // The one file the capture added to the library.
@@ -134,12 +153,8 @@ protected:
                !toldARefusal();
     }
 
-    QString toastList() const { return QStringList(toasts.begin(), toasts.end()).join(" | "); }
-
     std::unique_ptr<test::ServedScreenCast> desktop;
     test::FakeScreenCast &portal() { return desktop->portal; }
-    std::vector<QString> toasts;
-    std::set<std::filesystem::path> before;
 };
 
 class WindowCaptureWaylandShare : public WindowCaptureWayland {
@@ -301,34 +316,15 @@ namespace {
 // The session's own portals (xdg-desktop-portal with its wlroots back end): its ScreenCast shares
 // monitors only, and its Screenshot portal refuses the interactive pick. A window capture there
 // says once that this desktop does not offer it, and nothing lands.
-class WindowCaptureWaylandRealPortal : public ::testing::Test {
-protected:
-    void SetUp() override {
-        if (qEnvironmentVariable("XDG_SESSION_TYPE") != "wayland" ||
-            QGuiApplication::platformName() != "wayland")
-            GTEST_SKIP() << "runs inside tests/wayland/wayland-session";
-        CaptureCoordinator::shared().resetForTesting();
-        std::filesystem::create_directories(ImageSaver::directory());
-        CaptureFlowHooks::shared() = CaptureFlowHooks{};
-        CaptureFlowHooks::shared().toast = [this](const QString &m, double) {
-            toasts.push_back(m);
-        };
-    }
-    void TearDown() override {
-        CaptureCoordinator::shared().resetForTesting();
-        CaptureFlowHooks::shared() = CaptureFlowHooks{};
-    }
-    std::vector<QString> toasts;
-};
+using WindowCaptureWaylandRealPortal = WaylandWindowCaptureBase;
 
 TEST_F(WindowCaptureWaylandRealPortal, TheWlrootsDesktopSaysWindowCaptureIsNotOffered) {
-    const std::set<std::filesystem::path> before = libraryFiles();
-    std::optional<Landing> landed;
-    CaptureCoordinator::shared().captureWindow([&](const Landing &l) { landed = l; });
-    ASSERT_TRUE(test::eventuallyTrue([&] { return landed.has_value(); }, 30000));
+    const std::optional<Landing> landed = captureWindow();
+    ASSERT_TRUE(landed);
     EXPECT_EQ(landed->kind, Landing::Kind::failed);
     QTest::qWait(300); // a second toast, were there one, would come with the first
-    EXPECT_EQ(toasts, std::vector<QString>{WaylandWindowCapture::notOfferedText()});
+    EXPECT_EQ(toasts, std::vector<QString>{WaylandWindowCapture::notOfferedText()})
+        << toastList().toStdString();
     EXPECT_EQ(libraryFiles(), before);
 }
 
