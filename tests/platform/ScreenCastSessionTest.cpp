@@ -1,8 +1,7 @@
 #include "platform/portal/ScreenCastSession.h"
 
 #include "EventuallyTrue.h"
-#include "FakeScreenCastPortal.h"
-#include "PrivateSessionBus.h"
+#include "ScriptedScreenCastTest.h"
 
 #include <QElapsedTimer>
 #include <gtest/gtest.h>
@@ -16,37 +15,11 @@ using namespace std::chrono_literals;
 using Status = Portal::Answer::Status;
 using test::FakeScreenCast;
 
-class ScreenCastSession : public ::testing::Test {
+class ScreenCastSession : public test::ScriptedScreenCastTest {
 protected:
-    void SetUp() override {
-        test::registerScreenCastWireTypes();
-        ASSERT_FALSE(bus.address().isEmpty()) << "dbus-daemon did not start";
-        portalBus = QDBusConnection::connectToBus(bus.address(), QStringLiteral("fake-cast"));
-        client = QDBusConnection::connectToBus(bus.address(), QStringLiteral("cast-client"));
-        ASSERT_TRUE(portalBus.isConnected() && client.isConnected());
-        ASSERT_TRUE(
-            portalBus.registerVirtualObject(Portal::kPath, &portal, QDBusConnection::SubPath));
-        ASSERT_TRUE(portalBus.registerService(Portal::kService));
-        ASSERT_EQ(pipe(pipeEnds), 0);
-        portal.remoteFd = pipeEnds[1];
-    }
-    void TearDown() override {
-        ::close(pipeEnds[0]);
-        ::close(pipeEnds[1]);
-        portalBus.unregisterObject(Portal::kPath, QDBusConnection::UnregisterTree);
-        QDBusConnection::disconnectFromBus(QStringLiteral("fake-cast"));
-        QDBusConnection::disconnectFromBus(QStringLiteral("cast-client"));
-    }
-
     Portal::ScreenCastSession::Opened open(Portal::ScreenCastAsk ask = {}) {
         return Portal::ScreenCastSession::open(client, ask);
     }
-
-    test::PrivateSessionBus bus{test::PrivateSessionBus::Activation::none};
-    QDBusConnection portalBus{QString()};
-    QDBusConnection client{QString()};
-    FakeScreenCast portal;
-    int pipeEnds[2] = {-1, -1};
 };
 
 TEST(ScreenCastCursorMode, EmbeddedWhereOfferedElseMetadataElseHidden) {
@@ -72,13 +45,13 @@ TEST_F(ScreenCastSession, AGrantedShareHasItsStreamTokenAndThePortalsSocket) {
     ASSERT_TRUE(opened.session);
     const std::vector<QString> steps{"CreateSession", "SelectSources", "Start",
                                      "OpenPipeWireRemote"};
-    EXPECT_EQ(portal.calls, steps);
+    EXPECT_EQ(portal().calls, steps);
     // The choice asked for: a monitor, the pointer drawn in, kept until revoked, and the earlier
     // share's token so that the desktop need not ask.
-    EXPECT_EQ(portal.selectOptions.value("types").toUInt(), 1u);
-    EXPECT_EQ(portal.selectOptions.value("cursor_mode").toUInt(), 2u);
-    EXPECT_EQ(portal.selectOptions.value("persist_mode").toUInt(), 2u);
-    EXPECT_EQ(portal.selectOptions.value("restore_token").toString(), "restore-1");
+    EXPECT_EQ(portal().selectOptions.value("types").toUInt(), 1u);
+    EXPECT_EQ(portal().selectOptions.value("cursor_mode").toUInt(), 2u);
+    EXPECT_EQ(portal().selectOptions.value("persist_mode").toUInt(), 2u);
+    EXPECT_EQ(portal().selectOptions.value("restore_token").toString(), "restore-1");
     EXPECT_EQ(opened.session->cursor(), Portal::ScreenCastCursor::embedded);
     EXPECT_EQ(opened.session->restoreToken(), QStringLiteral("restore-2"));
     ASSERT_EQ(opened.session->streams().size(), 1u);
@@ -97,10 +70,10 @@ TEST_F(ScreenCastSession, AGrantedShareHasItsStreamTokenAndThePortalsSocket) {
     EXPECT_EQ(got, 'x');
     // Ending the share closes the portal's session.
     const QString handle = opened.session->handle();
-    EXPECT_EQ(handle, portal.sessionPath);
+    EXPECT_EQ(handle, portal().sessionPath);
     opened.session.reset();
-    ASSERT_TRUE(test::eventuallyTrue([&] { return !portal.closedSessions.empty(); }));
-    EXPECT_EQ(portal.closedSessions.front(), handle);
+    ASSERT_TRUE(test::eventuallyTrue([&] { return !portal().closedSessions.empty(); }));
+    EXPECT_EQ(portal().closedSessions.front(), handle);
 }
 
 TEST_F(ScreenCastSession, WhatTheDesktopOffersShapesTheAsk) {
@@ -126,22 +99,22 @@ TEST_F(ScreenCastSession, WhatTheDesktopOffersShapesTheAsk) {
     for (const Case &c : cases) {
         SCOPED_TRACE(testing::Message() << "types " << c.sourceTypes << " cursors " << c.cursorModes
                                         << " version " << c.version);
-        portal.sourceTypes = c.sourceTypes;
-        portal.cursorModes = c.cursorModes;
-        portal.version = c.version;
+        portal().sourceTypes = c.sourceTypes;
+        portal().cursorModes = c.cursorModes;
+        portal().version = c.version;
         Portal::ScreenCastAsk ask;
         ask.window = c.window;
         ask.showCursor = c.showCursor;
         ask.restoreToken = QStringLiteral("t");
         Portal::ScreenCastSession::Opened opened = open(ask);
         ASSERT_EQ(opened.status, Status::granted) << opened.error;
-        EXPECT_EQ(portal.selectOptions.value("types").toUInt(), c.types);
-        EXPECT_EQ(portal.selectOptions.contains("cursor_mode"), c.cursorMode.has_value());
+        EXPECT_EQ(portal().selectOptions.value("types").toUInt(), c.types);
+        EXPECT_EQ(portal().selectOptions.contains("cursor_mode"), c.cursorMode.has_value());
         if (c.cursorMode) {
-            EXPECT_EQ(portal.selectOptions.value("cursor_mode").toUInt(), *c.cursorMode);
+            EXPECT_EQ(portal().selectOptions.value("cursor_mode").toUInt(), *c.cursorMode);
         }
-        EXPECT_EQ(portal.selectOptions.contains("persist_mode"), c.persists);
-        EXPECT_EQ(portal.selectOptions.contains("restore_token"), c.persists);
+        EXPECT_EQ(portal().selectOptions.contains("persist_mode"), c.persists);
+        EXPECT_EQ(portal().selectOptions.contains("restore_token"), c.persists);
         EXPECT_EQ(opened.session->cursor(), c.cursor);
     }
 }
@@ -162,22 +135,22 @@ TEST_F(ScreenCastSession, ARefusalEndsTheShareAndLeavesNoSessionOpen) {
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
-        portal.startCode = c.startCode;
-        portal.noStreams = c.noStreams;
-        portal.refuseRemote = c.refuseRemote;
-        portal.closedSessions.clear();
-        portal.calls.clear();
+        portal().startCode = c.startCode;
+        portal().noStreams = c.noStreams;
+        portal().refuseRemote = c.refuseRemote;
+        portal().closedSessions.clear();
+        portal().calls.clear();
         const Portal::ScreenCastSession::Opened opened = open();
         EXPECT_EQ(opened.status, c.status);
         EXPECT_FALSE(opened.session);
         EXPECT_NE(opened.error.find(c.reason), std::string::npos) << opened.error;
-        ASSERT_TRUE(test::eventuallyTrue([&] { return !portal.closedSessions.empty(); }));
-        EXPECT_EQ(portal.closedSessions.front(), portal.sessionPath);
+        ASSERT_TRUE(test::eventuallyTrue([&] { return !portal().closedSessions.empty(); }));
+        EXPECT_EQ(portal().closedSessions.front(), portal().sessionPath);
     }
 }
 
 TEST_F(ScreenCastSession, AStartNobodyAnswersTimesOutAndClosesTheRequest) {
-    portal.startSilent = true;
+    portal().startSilent = true;
     Portal::ScreenCastAsk ask;
     ask.timeout = 300ms;
     QElapsedTimer clock;
@@ -187,18 +160,18 @@ TEST_F(ScreenCastSession, AStartNobodyAnswersTimesOutAndClosesTheRequest) {
     EXPECT_GE(clock.elapsed(), 290);
     EXPECT_FALSE(opened.session);
     EXPECT_NE(opened.error.find("no answer"), std::string::npos) << opened.error;
-    ASSERT_TRUE(test::eventuallyTrue([&] { return !portal.closedRequests.empty(); }));
-    ASSERT_TRUE(test::eventuallyTrue([&] { return !portal.closedSessions.empty(); }));
+    ASSERT_TRUE(test::eventuallyTrue([&] { return !portal().closedRequests.empty(); }));
+    ASSERT_TRUE(test::eventuallyTrue([&] { return !portal().closedSessions.empty(); }));
 }
 
 TEST_F(ScreenCastSession, NoPortalOrNoSourceIsUnavailableAtOnce) {
-    portal.sourceTypes = 4; // only virtual outputs: neither a monitor nor a window
+    portal().sourceTypes = 4; // only virtual outputs: neither a monitor nor a window
     Portal::ScreenCastSession::Opened opened = open();
     EXPECT_EQ(opened.status, Status::unavailable);
     EXPECT_NE(opened.error.find("none of the sources"), std::string::npos) << opened.error;
-    EXPECT_TRUE(portal.calls.empty());
+    EXPECT_TRUE(portal().calls.empty());
 
-    portalBus.unregisterService(Portal::kService);
+    withdrawPortal();
     QElapsedTimer clock;
     clock.start();
     opened = open();

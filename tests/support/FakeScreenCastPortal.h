@@ -2,7 +2,10 @@
 
 // The desktop portal's ScreenCast interface as a test scripts it, served on a bus of the test's
 // own: the properties it offers, how Start answers, and what each step was asked. The PipeWire
-// socket it hands out is whatever descriptor the test gives it.
+// socket it hands out is whatever descriptor the test gives it. It shares a monitor, or one
+// window (sourceTypes with 2, sourceType 2, withPosition false, as desktops share a window).
+// It may also serve the Screenshot portal's interactive pick, answering with a file of the
+// test's.
 #include "platform/portal/PortalRequest.h"
 
 #include <QDBusArgument>
@@ -70,6 +73,7 @@ public:
     uint node = 47;                          // the stream's PipeWire node
     WirePair position{0, 0}, size{640, 400}; // the shared output, desktop points
     uint sourceType = 1;                     // a monitor
+    bool withPosition = true;                // a window's stream has no place on the desktop
     int remoteFd = -1;                       // handed out by OpenPipeWireRemote
 
     std::vector<QString> calls; // methods in the order called
@@ -77,6 +81,14 @@ public:
     std::vector<QString> closedSessions;
     std::vector<QString> closedRequests;
     QString sessionPath;
+
+    // The Screenshot portal: absent unless `screenshot`; its answer is `screenshotCode` and,
+    // when granted, `screenshotUri`.
+    bool screenshot = false;
+    uint screenshotCode = 0;
+    QString screenshotUri;
+    QVariantMap screenshotOptions; // of the last Screenshot call
+    int screenshotCalls = 0;
 
     QString introspect(const QString &) const override { return {}; }
 
@@ -94,12 +106,22 @@ public:
         }
         if (iface == QLatin1String("org.freedesktop.DBus.Properties") && member == "Get") {
             const QString name = m.arguments().value(1).toString();
+            if (m.arguments().value(0).toString() == "org.freedesktop.portal.Screenshot" &&
+                !screenshot) {
+                c.send(m.createErrorReply(
+                    QStringLiteral("org.freedesktop.DBus.Error.UnknownInterface"),
+                    QStringLiteral("no Screenshot portal")));
+                return true;
+            }
             const uint value = name == "AvailableSourceTypes"   ? sourceTypes
                                : name == "AvailableCursorModes" ? cursorModes
                                                                 : version;
             c.send(m.createReply(QVariant::fromValue(QDBusVariant(value))));
             return true;
         }
+        if (iface == QLatin1String("org.freedesktop.portal.Screenshot") && screenshot &&
+            member == "Screenshot")
+            return answerScreenshot(m, c);
         if (iface != QLatin1String("org.freedesktop.portal.ScreenCast"))
             return false;
         calls.push_back(member);
@@ -133,10 +155,11 @@ public:
             code = startCode;
             if (!noStreams) {
                 QList<WireStream> streams;
-                streams.push_back({node,
-                                   {{QStringLiteral("position"), QVariant::fromValue(position)},
-                                    {QStringLiteral("size"), QVariant::fromValue(size)},
-                                    {QStringLiteral("source_type"), sourceType}}});
+                QVariantMap props{{QStringLiteral("size"), QVariant::fromValue(size)},
+                                  {QStringLiteral("source_type"), sourceType}};
+                if (withPosition)
+                    props.insert(QStringLiteral("position"), QVariant::fromValue(position));
+                streams.push_back({node, props});
                 results.insert(QStringLiteral("streams"), QVariant::fromValue(streams));
             }
             if (!tokenGiven.isEmpty())
@@ -151,6 +174,23 @@ public:
         c.send(response);
         return true;
     }
+
+private:
+    bool answerScreenshot(const QDBusMessage &m, const QDBusConnection &c) {
+        ++screenshotCalls;
+        screenshotOptions = qdbus_cast<QVariantMap>(m.arguments().last());
+        const QString request = Portal::requestPath(
+            m.service(), screenshotOptions.value(QStringLiteral("handle_token")).toString());
+        c.send(m.createReply(QVariant::fromValue(QDBusObjectPath(request))));
+        QVariantMap results;
+        if (screenshotCode == 0)
+            results.insert(QStringLiteral("uri"), screenshotUri);
+        QDBusMessage response = QDBusMessage::createSignal(
+            request, QStringLiteral("org.freedesktop.portal.Request"), QStringLiteral("Response"));
+        response << screenshotCode << results;
+        c.send(response);
+        return true;
+    }
 };
 
 // The fake's wire types, known to Qt DBus (once is enough; again does no harm).
@@ -159,5 +199,37 @@ inline void registerScreenCastWireTypes() {
     qDBusRegisterMetaType<WireStream>();
     qDBusRegisterMetaType<QList<WireStream>>();
 }
+
+// The fake served as the desktop portal on a connection of its own, named `name`, to the bus
+// at `address` (the session bus when empty); no longer served once this object is gone.
+class ServedScreenCast {
+public:
+    ServedScreenCast(const QString &address, const QString &name) : name_(name) {
+        registerScreenCastWireTypes();
+        connection = address.isEmpty()
+                         ? QDBusConnection::connectToBus(QDBusConnection::SessionBus, name)
+                         : QDBusConnection::connectToBus(address, name);
+        serving_ =
+            connection.isConnected() &&
+            connection.registerVirtualObject(Portal::kPath, &portal, QDBusConnection::SubPath) &&
+            connection.registerService(Portal::kService);
+    }
+    ~ServedScreenCast() {
+        connection.unregisterObject(Portal::kPath, QDBusConnection::UnregisterTree);
+        QDBusConnection::disconnectFromBus(name_);
+    }
+    ServedScreenCast(const ServedScreenCast &) = delete;
+    ServedScreenCast &operator=(const ServedScreenCast &) = delete;
+
+    // False when the bus could not be reached or another program owns the portal's name.
+    bool serving() const { return serving_; }
+
+    FakeScreenCast portal;
+    QDBusConnection connection{QString()};
+
+private:
+    QString name_;
+    bool serving_ = false;
+};
 
 } // namespace pictavo::test

@@ -16,6 +16,7 @@
 #include "ColourScreenStream.h"
 #include "EventuallyTrue.h"
 #include "FakeScreenCastPortal.h"
+#include "LibraryFiles.h"
 #include "TestEnvironment.h"
 #include "capture/CaptureEngine.h"
 #include "capture/CaptureFlowHooks.h"
@@ -49,6 +50,7 @@
 #include <unistd.h>
 
 using namespace pictavo;
+using test::libraryFiles;
 
 namespace {
 
@@ -66,14 +68,6 @@ QString run(const QString &program, const QStringList &args, QByteArray *out = n
     if (out)
         *out = stdoutBytes;
     return QString::fromUtf8(stdoutBytes + p.readAllStandardError());
-}
-
-std::set<std::filesystem::path> libraryFiles() {
-    std::set<std::filesystem::path> out;
-    std::error_code ec;
-    for (const auto &e : std::filesystem::directory_iterator(ImageSaver::directory(), ec))
-        out.insert(e.path());
-    return out;
 }
 
 std::set<std::filesystem::path> leftMovies() {
@@ -192,14 +186,7 @@ protected:
         RecordingWaylandBase::SetUp();
         if (IsSkipped())
             return;
-        test::registerScreenCastWireTypes();
-        desktop = QDBusConnection::connectToBus(QDBusConnection::SessionBus,
-                                                QStringLiteral("scripted-desktop"));
-        ASSERT_TRUE(desktop.isConnected());
-        ASSERT_TRUE(
-            desktop.registerVirtualObject(Portal::kPath, &portal, QDBusConnection::SubPath));
-        ASSERT_TRUE(desktop.registerService(Portal::kService))
-            << "another portal owns the bus: run under dbus-run-session";
+        ASSERT_TRUE(desktop.serving()) << "another portal owns the bus: run under dbus-run-session";
         colours = std::make_unique<ColourScreenStream>(
             screen.size(), 60, std::vector<QColor>(std::begin(kColours), std::end(kColours)));
         ASSERT_TRUE(test::eventuallyTrue([&] { return colours->node() != 0; }, 10000))
@@ -215,8 +202,6 @@ protected:
         colours.reset();
         if (portal.remoteFd >= 0)
             close(portal.remoteFd);
-        desktop.unregisterObject(Portal::kPath, QDBusConnection::UnregisterTree);
-        QDBusConnection::disconnectFromBus(QStringLiteral("scripted-desktop"));
     }
 
     // Records kSeconds of the whole output while its colour changes every second from the
@@ -265,8 +250,8 @@ protected:
         return made;
     }
 
-    QDBusConnection desktop{QString()};
-    test::FakeScreenCast portal;
+    test::ServedScreenCast desktop{QString(), QStringLiteral("scripted-desktop")};
+    test::FakeScreenCast &portal = desktop.portal;
     std::unique_ptr<ColourScreenStream> colours;
 };
 
@@ -413,30 +398,3 @@ TEST_F(RecordingWaylandDecline, ADeclinedShareGivesOneToastAndLeavesNothing) {
 }
 
 } // namespace
-
-namespace {
-// The session's runtime folder holds its Wayland socket. The test environment gives the user
-// fresh folders before main runs; the value the session started this process with is still in
-// its first environment.
-std::string sessionRuntimeFolder() {
-    QFile environ(QStringLiteral("/proc/self/environ"));
-    if (!environ.open(QIODevice::ReadOnly))
-        return {};
-    for (const QByteArray &entry : environ.readAll().split('\0'))
-        if (entry.startsWith("XDG_RUNTIME_DIR="))
-            return entry.mid(int(sizeof("XDG_RUNTIME_DIR=")) - 1).toStdString();
-    return {};
-}
-} // namespace
-
-int main(int argc, char **argv) {
-    test::isolateHome();
-    if (const std::string runtime = sessionRuntimeFolder(); !runtime.empty())
-        setenv("XDG_RUNTIME_DIR", runtime.c_str(), 1);
-    testing::InitGoogleTest(&argc, argv);
-    QApplication app(argc, argv);
-    const int rc = RUN_ALL_TESTS();
-    std::error_code ec;
-    std::filesystem::remove_all(test::tempHome(), ec);
-    return rc;
-}

@@ -9,6 +9,7 @@
 #include "media/OCRService.h"
 #include "platform/DebugLog.h"
 #include "platform/ScreenCapture.h"
+#include "platform/Session.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -62,6 +63,7 @@ void CaptureCoordinator::resetForTesting() {
     if (session_)
         session_->finish(SelectionSession::Outcome::cancelled());
     session_ = nullptr;
+    desktopPickOpen_ = false;
     lastAreaRect_.reset();
     engine_ = Engine::live();
 }
@@ -83,7 +85,7 @@ void CaptureCoordinator::beginSelection(
 }
 
 bool CaptureCoordinator::busy() const {
-    return session_ || CaptureFlowHooks::recording();
+    return session_ || desktopPickOpen_ || CaptureFlowHooks::recording();
 }
 
 void CaptureCoordinator::land(const Landed &landed, Landing::Kind kind,
@@ -183,6 +185,13 @@ void CaptureCoordinator::captureFullscreen() {
 void CaptureCoordinator::captureWindow(Landed landed) {
     if (busy()) {
         land(landed, Landing::Kind::refused);
+        return;
+    }
+    // A Wayland desktop shows no client its windows: its own chooser picks one.
+    if (Session::isWayland()) {
+        // Asked from the event loop, so that whoever asked (a menu, a hot key) is done first.
+        desktopPickOpen_ = true;
+        coordinatorLater(0, [this, landed] { captureWindowFromDesktop(landed); });
         return;
     }
     // The pointer as it is now, before the overlay's own cursor replaces it.

@@ -116,6 +116,8 @@ public:
 private:
     CaptureCoordinator();
     void captureAreaFrozen(Landed landed = {});
+    // A window capture where the desktop, not the overlay, picks the window (a Wayland session).
+    void captureWindowFromDesktop(Landed landed);
     void cropFrozen(const QRectF &screenRect, const CapturedImage &photograph, QScreen *screen,
                     const Landed &landed = {});
     void snapWindow(const CaptureWindow &window, const std::optional<CursorOverlay> &cursor,
@@ -140,6 +142,8 @@ private:
                       std::optional<long long> ms);
 
     SelectionSession *session_ = nullptr;
+    // While the desktop's window chooser is up.
+    bool desktopPickOpen_ = false;
     std::optional<QRectF> lastAreaRect_;
     Engine engine_;
     // The program's own windows, hidden from a full-screen or window capture until it is taken.

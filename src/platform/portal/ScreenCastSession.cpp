@@ -17,23 +17,8 @@ namespace {
 const QString kScreenCast = QStringLiteral("org.freedesktop.portal.ScreenCast");
 const QString kSessionInterface = QStringLiteral("org.freedesktop.portal.Session");
 
-// The source type bits of the portal.
-constexpr std::uint32_t kMonitor = 1, kWindow = 2;
 // More streams than this from one share is no answer to a request for one source.
 constexpr int kMaxStreams = 16;
-
-// A plain method call whose reply comes from the portal itself, with the event loop running
-// while it is out; an error reply (or none in time) comes back as an error message.
-QDBusMessage callPortal(const QDBusConnection &bus, QDBusMessage call,
-                        std::chrono::milliseconds timeout) {
-    QDBusPendingCallWatcher watcher(QDBusConnection(bus).asyncCall(call, int(timeout.count())));
-    if (!watcher.isFinished()) {
-        QEventLoop loop;
-        QObject::connect(&watcher, &QDBusPendingCallWatcher::finished, &loop, &QEventLoop::quit);
-        loop.exec();
-    }
-    return watcher.reply();
-}
 
 std::optional<std::uint32_t> property(const QDBusConnection &bus, const QString &name,
                                       std::string *error) {
@@ -113,6 +98,34 @@ std::string step(const char *name, const Answer &answer) {
 
 } // namespace
 
+ScreenCastAsk ScreenCastAsk::oneWindow(bool showCursor) {
+    ScreenCastAsk ask;
+    ask.monitor = false;
+    ask.window = true;
+    ask.showCursor = showCursor;
+    ask.persist = false;
+    return ask;
+}
+
+QDBusMessage callPortal(const QDBusConnection &bus, QDBusMessage call,
+                        std::chrono::milliseconds timeout) {
+    QDBusPendingCallWatcher watcher(QDBusConnection(bus).asyncCall(call, int(timeout.count())));
+    if (!watcher.isFinished()) {
+        QEventLoop loop;
+        QObject::connect(&watcher, &QDBusPendingCallWatcher::finished, &loop, &QEventLoop::quit);
+        loop.exec();
+    }
+    return watcher.reply();
+}
+
+std::optional<std::uint32_t> offeredSourceTypes(const QDBusConnection &bus, std::string *error) {
+    if (!bus.isConnected()) {
+        *error = "no session bus to reach the desktop portal";
+        return std::nullopt;
+    }
+    return property(bus, QStringLiteral("AvailableSourceTypes"), error);
+}
+
 std::uint32_t chooseCursorMode(std::uint32_t offered, bool showCursor) {
     constexpr std::uint32_t hidden = 1, embedded = 2, metadata = 4;
     if (showCursor && (offered & embedded))
@@ -154,11 +167,11 @@ ScreenCastSession::Opened ScreenCastSession::open(const QDBusConnection &bus,
 
     // A portal without the interface answers the property with an error: no screen sharing.
     std::string error;
-    const std::optional<std::uint32_t> sourceTypes =
-        property(bus, QStringLiteral("AvailableSourceTypes"), &error);
+    const std::optional<std::uint32_t> sourceTypes = offeredSourceTypes(bus, &error);
     if (!sourceTypes)
         return fail(Answer::Status::unavailable, error);
-    const std::uint32_t wanted = (ask.monitor ? kMonitor : 0) | (ask.window ? kWindow : 0);
+    const std::uint32_t wanted =
+        (ask.monitor ? kMonitorSource : 0) | (ask.window ? kWindowSource : 0);
     const std::uint32_t types = wanted & *sourceTypes;
     if (types == 0)
         return fail(Answer::Status::unavailable,
@@ -191,7 +204,7 @@ ScreenCastSession::Opened ScreenCastSession::open(const QDBusConnection &bus,
                                            : ScreenCastCursor::hidden;
     }
     // Persistence came with version 4: kept until the user revokes it.
-    if (version >= 4) {
+    if (version >= 4 && ask.persist) {
         select.insert(QStringLiteral("persist_mode"), uint(2));
         if (!ask.restoreToken.isEmpty())
             select.insert(QStringLiteral("restore_token"), ask.restoreToken);

@@ -3,12 +3,14 @@
 #include "platform/portal/PortalRequest.h"
 
 #include <QDBusConnection>
+#include <QDBusMessage>
 #include <QPoint>
 #include <QSize>
 #include <QString>
 #include <chrono>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -19,15 +21,24 @@ inline constexpr std::chrono::milliseconds kScreenCastTimeout{120000};
 // A call that asks nobody (a property, the PipeWire socket) answers at once or not at all.
 inline constexpr std::chrono::milliseconds kScreenCastCallTimeout{5000};
 
+// The source type bits of the portal (its AvailableSourceTypes and a stream's source_type).
+inline constexpr std::uint32_t kMonitorSource = 1, kWindowSource = 2;
+
 // What a screen share is asked for.
 struct ScreenCastAsk {
     bool monitor = true; // a whole output
     bool window = false; // one window (where the desktop offers it)
     bool showCursor = true;
+    // Whether the desktop may remember the choice (from portal version 4). A window picked for
+    // one capture is asked for afresh each time: the next capture may want another window.
+    bool persist = true;
     // The token of an earlier share the desktop allowed, so that it need not ask again; empty
     // for the first. A token the desktop no longer knows only means that it asks.
     QString restoreToken;
     std::chrono::milliseconds timeout = kScreenCastTimeout;
+
+    // One window, chosen afresh each time.
+    static ScreenCastAsk oneWindow(bool showCursor);
 };
 
 // One stream the desktop shares: a PipeWire node, and where its output lies on the desktop.
@@ -83,6 +94,15 @@ private:
     QString restoreToken_;
     ScreenCastCursor cursor_ = ScreenCastCursor::hidden;
 };
+
+// A plain method call whose reply comes from the portal itself, with the event loop running
+// while it is out; an error reply (or none in time) comes back as an error message.
+QDBusMessage callPortal(const QDBusConnection &bus, QDBusMessage call,
+                        std::chrono::milliseconds timeout);
+
+// The source types the desktop's ScreenCast portal offers (a bit mask: 1 monitor, 2 window,
+// 4 virtual); none, with `error` set, where no ScreenCast portal answers.
+std::optional<std::uint32_t> offeredSourceTypes(const QDBusConnection &bus, std::string *error);
 
 // The cursor mode to ask for among those the desktop offers (a bit mask: 1 hidden, 2 embedded,
 // 4 metadata): embedded where offered, else metadata, else hidden; hidden when none is wanted.
