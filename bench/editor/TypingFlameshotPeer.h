@@ -113,8 +113,9 @@ private:
         std::ofstream(folder / "flameshot.ini")
             << "[General]\nshowHelp=false\nshowStartupLaunchMessage=false\n"
                "showDesktopNotification=false\ndisabledTrayIcon=true\n"
-               // About the glyph height of the editor's 22-pixel text on this screen.
-               "drawFontSize=12\n";
+               // Lines as tall as the editor's text shows (22 points at its 83 % zoom in the
+               // benchmark's window, about 21 pixels a line); Flameshot's 12 gives 33.
+               "drawFontSize=8\n";
     }
 
     static bool isFlameshot(pid_t pid) {
