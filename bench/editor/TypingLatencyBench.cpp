@@ -13,7 +13,10 @@
 // block put in the glyph's place, nothing drawn. Reported for each: p50 and p95 in ms, keys timed
 // out, and the box around everything the window drew within 150 ms of a key (median and largest,
 // as a share of the window, and the keys after which it drew half the window or more): a key that
-// made the editor draw the whole canvas, the inspector or the title shows there.
+// made the editor draw the whole canvas, the inspector or the title shows there. And beside the
+// program a user would type such a text into instead: Flameshot's text tool on its overlay, the
+// same text typed into it, ours and Flameshot turn about in the same run
+// (`BM_EditorBesideFlameshot`, see TypingFlameshotPeer.h).
 //
 //   xvfb-run -a -s "-screen 0 1920x1200x24" ./bench_editor_typing
 //
@@ -25,6 +28,7 @@
 // (every paint of the key's first pass and the flush to the X server), each from the moment the
 // key reached the application.
 #include "MixedDocument.h"
+#include "TypingFlameshotPeer.h"
 #include "canvas/CanvasView.h"
 #include "canvas/interaction/text/DecoTextView.h"
 #include "canvas/interaction/text/InCanvasTextEditor.h"
@@ -32,6 +36,7 @@
 #include "editor/window/AnnotationEditor.h"
 #include "kit/hosting/EditorKeyWindow.h"
 #include "shared/ChildProgram.h"
+#include "shared/OutsideProbe.h"
 #include "shared/Percentile.h"
 #include "shared/XKeyProbe.h"
 
@@ -197,6 +202,18 @@ int runEditor(int argc, char **argv) {
         DecoTextView *deco = canvas->textEditor().textView();
         deco->setSelection(1000, 1000);
         deco->setFocus();
+        // Another program's window taking the focus (a peer's, in the turn-about rounds)
+        // commits the text; it opens again, the caret in its middle, when the focus is back.
+        QObject::connect(qGuiApp, &QGuiApplication::focusWindowChanged, canvas,
+                         [editor, canvas](QWindow *focused) {
+                             if (!focused || focused != editor->window()->windowHandle() ||
+                                 canvas->textEditor().session().mainOpen() ||
+                                 !canvas->textEditor().session().beginTextEditing(longTextIndex))
+                                 return;
+                             DecoTextView *again = canvas->textEditor().textView();
+                             again->setSelection(1000, 1000);
+                             again->setFocus();
+                         });
         std::printf("%lu %d %d %d %d\n", static_cast<unsigned long>(editor->window()->winId()),
                     editor->window()->width(), editor->window()->height(), canvas->width(),
                     canvas->height());
@@ -334,21 +351,17 @@ int runQtFloor(int argc, char **argv, bool directPut, bool drawGlyph) {
     return app.exec();
 }
 
-// Types the warm-up and timed keys into `window` and reports them.
-void measure(benchmark::State &state, xcb_window_t window) {
-    bench::XKeyProbe probe;
-    if (auto error = probe.setUp()) {
-        state.SkipWithError(error->c_str());
-        return;
-    }
-    probe.target(window);
-    const long long windowArea = probe.windowArea();
+// What the keys typed into one window came to.
+struct TypedKeys {
     std::vector<double> ms, share;
     int timeouts = 0, halfWindowKeys = 0;
-    for (auto _ : state) {
-        for (int i = 0; i < warmUpKeys + timedKeys; ++i) {
+
+    // Types `warmUp` keys, then `timed` keys it keeps, into the probe's window.
+    void type(bench::XKeyProbe &probe, int warmUp, int timed) {
+        const long long windowArea = probe.windowArea();
+        for (int i = 0; i < warmUp + timed; ++i) {
             const bench::XKeyProbe::Key key = probe.press(settle, gather);
-            if (i < warmUpKeys)
+            if (i < warmUp)
                 continue;
             if (!key.ms) {
                 ++timeouts;
@@ -359,17 +372,41 @@ void measure(benchmark::State &state, xcb_window_t window) {
             halfWindowKeys += share.back() >= 0.5;
         }
     }
-    if (ms.empty()) {
+    void append(const TypedKeys &more) {
+        ms.insert(ms.end(), more.ms.begin(), more.ms.end());
+        share.insert(share.end(), more.share.begin(), more.share.end());
+        timeouts += more.timeouts;
+        halfWindowKeys += more.halfWindowKeys;
+    }
+    // Its figures as the benchmark's counters, each name after `prefix`.
+    void report(benchmark::State &state, const std::string &prefix) const {
+        state.counters[prefix + "p50_ms"] = bench::percentile(ms, 0.50);
+        state.counters[prefix + "p95_ms"] = bench::percentile(ms, 0.95);
+        state.counters[prefix + "keys"] = double(ms.size());
+        state.counters[prefix + "timeouts"] = timeouts;
+        state.counters[prefix + "drawn_share_p50"] = bench::percentile(share, 0.50);
+        state.counters[prefix + "drawn_share_max"] =
+            share.empty() ? 0 : *std::max_element(share.begin(), share.end());
+        state.counters[prefix + "keys_drawing_half"] = halfWindowKeys;
+    }
+};
+
+// Types the warm-up and timed keys into `window` and reports them.
+void measure(benchmark::State &state, xcb_window_t window) {
+    bench::XKeyProbe probe;
+    if (auto error = probe.setUp()) {
+        state.SkipWithError(error->c_str());
+        return;
+    }
+    probe.target(window);
+    TypedKeys keys;
+    for (auto _ : state)
+        keys.type(probe, warmUpKeys, timedKeys);
+    if (keys.ms.empty()) {
         state.SkipWithError("no key reached the window's pixels");
         return;
     }
-    state.counters["p50_ms"] = bench::percentile(ms, 0.50);
-    state.counters["p95_ms"] = bench::percentile(ms, 0.95);
-    state.counters["keys"] = double(ms.size());
-    state.counters["timeouts"] = timeouts;
-    state.counters["drawn_share_p50"] = bench::percentile(share, 0.50);
-    state.counters["drawn_share_max"] = *std::max_element(share.begin(), share.end());
-    state.counters["keys_drawing_half"] = halfWindowKeys;
+    keys.report(state, "");
 }
 
 std::string self;
@@ -495,8 +532,135 @@ void BM_ZenityEntryKeyToPixels(benchmark::State &state) {
     std::filesystem::remove(ids);
 }
 
+// The long text as lines a text box without wrapping shows as the editor's wrapped text does:
+// broken at the last space before `columns` characters.
+std::vector<std::string> longTextLines(std::size_t columns = 56) {
+    std::vector<std::string> lines;
+    std::string line;
+    std::istringstream words(longText().toStdString());
+    for (std::string word; words >> word;) {
+        if (!line.empty() && line.size() + 1 + word.size() > columns) {
+            lines.push_back(line);
+            line.clear();
+        }
+        line += (line.empty() ? "" : " ") + word;
+    }
+    if (!line.empty())
+        lines.push_back(line);
+    return lines;
+}
+
+// Ours beside Flameshot's text tool in the same run: rounds in which the editor (started once,
+// its long text open) and a fresh Flameshot overlay (the same text typed into its text tool)
+// take `timedKeys / rounds` keys each, the order turning from round to round. Flameshot's
+// overlay covers the whole screen, the editor's window under it; when it ends, the editor's
+// window is shown again and given a moment to draw before its keys. With `long` 0, Flameshot's
+// text is only the long text's first line (what its overlay costs with a short text beside what
+// the long one costs). Reported: p50 and p95 of each over all its keys, their ratios, the
+// per-round ratios' spread, and the load.
+void BM_EditorBesideFlameshot(benchmark::State &state) {
+    if (!bench::FlameshotTextPeer::available()) {
+        state.SkipWithError("flameshot, dbus-run-session or xdotool is not installed");
+        return;
+    }
+    const std::string ids = idFile("editor-beside-flameshot");
+    const auto [editor, first] = startSelf("--editor", ids);
+    std::istringstream line(first);
+    unsigned long editorWindow = 0;
+    line >> editorWindow;
+    if (editor < 0 || editorWindow == 0) {
+        stopChild(editor);
+        state.SkipWithError("the editor did not open its text for typing");
+        return;
+    }
+    std::this_thread::sleep_for(std::chrono::seconds(2));
+    bench::XKeyProbe probe;
+    if (auto error = probe.setUp()) {
+        stopChild(editor);
+        state.SkipWithError(error->c_str());
+        return;
+    }
+    const int rounds = int(state.range(0));
+    const int keysPerRound = std::max(1, timedKeys / rounds);
+    std::vector<std::string> lines = longTextLines();
+    if (state.range(1) == 0)
+        lines.resize(1);
+    const double loadBefore = bench::loadAverage();
+    TypedKeys ours, flameshot;
+    std::vector<double> p50Ratios, p95Ratios;
+    std::string failure;
+    for (auto _ : state) {
+        for (int r = 0; r < rounds && failure.empty(); ++r) {
+            TypedKeys ourRound, theirRound;
+            for (int turn = 0; turn < 2 && failure.empty(); ++turn) {
+                if ((turn + r) % 2 == 0) {
+                    probe.target(xcb_window_t(editorWindow));
+                    std::this_thread::sleep_for(std::chrono::seconds(1));
+                    ourRound.type(probe, warmUpKeys, keysPerRound);
+                    continue;
+                }
+                bench::FlameshotTextPeer peer;
+                if (auto error = peer.start(lines, std::filesystem::temp_directory_path())) {
+                    failure = *error;
+                    break;
+                }
+                probe.target(peer.window());
+                std::this_thread::sleep_for(std::chrono::milliseconds(500));
+                theirRound.type(probe, warmUpKeys, keysPerRound);
+            }
+            std::fprintf(
+                stderr,
+                "round %d: ours p50 %.2f p95 %.2f ms (%d timed out), Flameshot p50 %.2f "
+                "p95 %.2f ms (%d timed out), load %.1f\n",
+                r + 1, bench::percentile(ourRound.ms, 0.5), bench::percentile(ourRound.ms, 0.95),
+                ourRound.timeouts, bench::percentile(theirRound.ms, 0.5),
+                bench::percentile(theirRound.ms, 0.95), theirRound.timeouts, bench::loadAverage());
+            if (!ourRound.ms.empty() && !theirRound.ms.empty()) {
+                p50Ratios.push_back(bench::percentile(ourRound.ms, 0.5) /
+                                    bench::percentile(theirRound.ms, 0.5));
+                p95Ratios.push_back(bench::percentile(ourRound.ms, 0.95) /
+                                    bench::percentile(theirRound.ms, 0.95));
+            }
+            ours.append(ourRound);
+            flameshot.append(theirRound);
+        }
+    }
+    stopChild(editor);
+    std::filesystem::remove(ids);
+    if (!failure.empty()) {
+        state.SkipWithError(failure.c_str());
+        return;
+    }
+    if (ours.ms.empty() || flameshot.ms.empty()) {
+        state.SkipWithError("no key reached one of the windows' pixels");
+        return;
+    }
+    ours.report(state, "ours_");
+    flameshot.report(state, "flameshot_");
+    state.counters["ratio_p50"] =
+        bench::percentile(ours.ms, 0.5) / bench::percentile(flameshot.ms, 0.5);
+    state.counters["ratio_p95"] =
+        bench::percentile(ours.ms, 0.95) / bench::percentile(flameshot.ms, 0.95);
+    state.counters["round_ratio_p50_min"] = *std::min_element(p50Ratios.begin(), p50Ratios.end());
+    state.counters["round_ratio_p50_max"] = *std::max_element(p50Ratios.begin(), p50Ratios.end());
+    state.counters["round_ratio_p95_min"] = *std::min_element(p95Ratios.begin(), p95Ratios.end());
+    state.counters["round_ratio_p95_max"] = *std::max_element(p95Ratios.begin(), p95Ratios.end());
+    state.counters["load_before"] = loadBefore;
+    state.counters["load_after"] = bench::loadAverage();
+    state.SetLabel(state.range(1) ? "editor beside Flameshot's text tool, the same long text"
+                                  : "editor beside Flameshot's text tool with one short line");
+}
+
 } // namespace
 
+BENCHMARK(BM_EditorBesideFlameshot)
+    ->ArgNames({"rounds", "long"})
+    ->Args({5, 1})
+    ->Args({1, 1})
+    ->Args({5, 0})
+    ->Iterations(1)
+    ->UseRealTime()
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_EditorKeyToPixels)->Iterations(1)->UseRealTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_QtGlyphRunKeyToPixels)->Iterations(1)->UseRealTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_QtEventFloorKeyToPixels)

@@ -3,8 +3,9 @@
 // an empty line cache and then warm, find previous from the bottom for a term only the first line
 // holds, and `findAll` of a word about every tenth line holds. The
 // peer is `grep -c -i` on the same text written to a file, timed with its process start.
-// `BM_SearchBesideGrep` runs ours and grep turn about, round by round, and reports the median of
-// the per-round ratios with its quartiles: on a shared machine that is the figure to compare.
+// `BM_SearchBesideGrep` runs ours and grep turn about, round by round, over the 100,000 lines and
+// over 10,000 of the same kind, and reports the median of the per-round ratios with its
+// quartiles: on a shared machine that is the figure to compare.
 #include "terminal/core/Terminal.h"
 #include "terminal/core/TerminalDelegate.h"
 #include "terminal/selection/SearchService.h"
@@ -33,6 +34,8 @@ using pictavo::bench::nearestRankQuantile;
 namespace {
 
 constexpr int lineCount = 100000;
+// The scrollback a user searches more often: `BM_SearchBesideGrep` runs over both.
+constexpr int shortLineCount = 10000;
 constexpr int columns = 200;
 const std::string rareTerm = "needle-7f3a";
 // Only the first line holds it: find previous from the bottom reads the whole buffer upwards.
@@ -43,7 +46,7 @@ struct Silent : TerminalDelegate {
     void send(Terminal &, std::span<const std::uint8_t>) override {}
 };
 
-std::string makeText() {
+std::string makeText(int lineCount) {
     static const char *words[] = {"info",   "debug",  "request", "GET",      "/api/v1/items",
                                   "200",    "took",   "ms",      "user=42",  "session",
                                   "cache",  "miss",   "hit",     "worker-3", "queue",
@@ -73,22 +76,28 @@ struct Corpus {
     std::unique_ptr<Terminal> terminal;
     std::filesystem::path file;
 
-    Corpus() {
+    explicit Corpus(int lineCount) {
         TerminalOptions options;
         options.cols = columns;
         options.rows = 50;
         options.scrollback = lineCount;
         terminal = std::make_unique<Terminal>(delegate, options);
-        const std::string text = makeText();
+        const std::string text = makeText(lineCount);
         terminal->feed(text);
-        file = std::filesystem::temp_directory_path() / "pictavo-search-bench.txt";
+        file = std::filesystem::temp_directory_path() /
+               ("pictavo-search-bench-" + std::to_string(getpid()) + "-" +
+                std::to_string(lineCount) + ".txt");
         std::ofstream(file, std::ios::binary) << text;
     }
     ~Corpus() { std::filesystem::remove(file); }
 };
 
-Corpus &corpus() {
-    static Corpus instance;
+Corpus &corpus(int lines = lineCount) {
+    if (lines == shortLineCount) {
+        static Corpus shorter(shortLineCount);
+        return shorter;
+    }
+    static Corpus instance(lineCount);
     return instance;
 }
 
@@ -170,10 +179,10 @@ BENCHMARK(BM_GrepCount_CommonWord)->Unit(benchmark::kMillisecond)->UseRealTime()
 
 // One `grep -c -i -F -e term file` process, started and waited for: its wall time in ms, or a
 // negative number when it did not run.
-double grepMs(const std::string &term) {
+double grepMs(const std::string &term, const Corpus &text) {
     const auto start = std::chrono::steady_clock::now();
     const pid_t pid =
-        pictavo::bench::spawnChild({"grep", "-c", "-i", "-F", "-e", term, corpus().file.string()});
+        pictavo::bench::spawnChild({"grep", "-c", "-i", "-F", "-e", term, text.file.string()});
     if (pid < 0)
         return -1;
     int status = 0;
@@ -196,14 +205,15 @@ template <typename F> double timedMs(F &&f) {
 // `findAll` of it on a warm cache. Counters: medians in ms, and per figure the median of the
 // per-round ratios to grep (`*_ratio`) with its quartiles (`*_q1`, `*_q3`).
 void BM_SearchBesideGrep(benchmark::State &state) {
-    corpus();
+    const int lines = int(state.range(0));
+    Corpus &text = corpus(lines);
     std::vector<double> grepRare, grepCommon, first, cold, warm, all;
     std::vector<double> firstRatio, coldRatio, warmRatio, allRatio;
     std::size_t matches = 0;
     for (auto _ : state) {
-        const double rare = grepMs(rareTerm);
+        const double rare = grepMs(rareTerm, text);
         double now = 0;
-        auto service = std::make_unique<SearchService>(*corpus().terminal, [&] { return now; });
+        auto service = std::make_unique<SearchService>(*text.terminal, [&] { return now; });
         const double f =
             timedMs([&] { benchmark::DoNotOptimize(service->findNext(rareTerm, {})); });
         now += 16;
@@ -211,10 +221,10 @@ void BM_SearchBesideGrep(benchmark::State &state) {
             timedMs([&] { benchmark::DoNotOptimize(service->findNext(rareTerm, {})); });
         const double w =
             timedMs([&] { benchmark::DoNotOptimize(service->findNext(rareTerm, {})); });
-        const double common = grepMs(commonWord);
-        matches = service->findAll(commonWord, {}, lineCount * 4).size();
+        const double common = grepMs(commonWord, text);
+        matches = service->findAll(commonWord, {}, lines * 4).size();
         const double a =
-            timedMs([&] { matches = service->findAll(commonWord, {}, lineCount * 4).size(); });
+            timedMs([&] { matches = service->findAll(commonWord, {}, lines * 4).size(); });
         service.reset();
         if (rare <= 0 || common <= 0) {
             state.SkipWithError("grep did not run");
@@ -248,7 +258,13 @@ void BM_SearchBesideGrep(benchmark::State &state) {
     put("findall_warm", all, allRatio);
     state.counters["matches"] = double(matches);
 }
-BENCHMARK(BM_SearchBesideGrep)->Iterations(9)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_SearchBesideGrep)
+    ->ArgName("lines")
+    ->Arg(lineCount)
+    ->Arg(shortLineCount)
+    ->Iterations(9)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 } // namespace
 
