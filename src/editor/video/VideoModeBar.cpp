@@ -283,6 +283,8 @@ void VideoMode::syncVideoTimelineNow() {
     m.base = TimelineSyncBase{track_->isBlank, track_->baseMuted, track_->timeline};
     m.edit = &state_;
     m.peaks = &peaksCache_;
+    // A clip's sound row draws the waveform of the sound extracted from its movie.
+    m.clipAudioSources = clipAudioSourcesByMovie();
     TimelineSyncResult r = TimelineSync::build(m);
 
     // The rows are pushed whole, but painted again one by one where they changed in place (an
