@@ -321,8 +321,10 @@ void VideoMode::syncVideoTimelineNow() {
     rebuildMixerChannels(false);
     refreshClipAudioPlayers(false);
     bar_->updateMinimapViewport();
-    // A trim or a move changes the inspector's start and length of the chosen clip.
+    // A trim or a move changes the inspector's start and length of the chosen clip, and whether
+    // the playhead is inside it: the keyframe button follows at once, not at the next seek.
     updateVideoTrackSummary();
+    updateVideoToolbarState();
     // An edit changes the length beside the time; while playing, the display link writes it.
     if (refresh_ && !refresh_->linkActive())
         refresh_->writeTimecode(track_->currentTime);

@@ -166,6 +166,29 @@ TEST_F(VideoModeKeys, TheAddButtonKeysAtThePlayheadAndTheToolbarSaysWhereItCanno
     EXPECT_DOUBLE_EQ(doc().annotations()[0].animKeys[0].t, 2.98);
 }
 
+// The keyframe button follows the chosen clip's span as it is edited, not only the playhead:
+// an out edge dragged over the playhead (as to the playhead's snap) makes a key possible there at
+// once, and a trim that leaves the playhead outside makes it impossible.
+TEST_F(VideoModeKeys, TheKeyframeButtonFollowsATrimOverThePlayhead) {
+    doc().setAnnotations({clip(2, 4)});
+    doc().setSelection({0});
+    seek(6);
+    TLHoverButton *button = mode().videoBar()->keyframeButton;
+    mode().updateVideoToolbarState();
+    ASSERT_FALSE(button->isEnabled());
+    VideoTimelineView *tl = mode().timelineView();
+    ASSERT_TRUE(tl->onMoveInterval);
+    tl->onMoveInterval(0, 2, 6);
+    mode().syncVideoTimelineNow();
+    EXPECT_TRUE(button->isEnabled()) << "the playhead is on the new out point";
+    button->click();
+    ASSERT_EQ(doc().annotations()[0].animKeys.size(), 1u);
+    EXPECT_DOUBLE_EQ(doc().annotations()[0].animKeys[0].t, 6);
+    tl->onMoveInterval(0, 2, 5);
+    mode().syncVideoTimelineNow();
+    EXPECT_FALSE(button->isEnabled());
+}
+
 TEST_F(VideoModeKeys, ADiamondSwitchesTheShownAnnotationsParameter) {
     doc().setAnnotations({clip(0, 5)});
     doc().setSelection({0});
