@@ -317,6 +317,9 @@ void VideoMode::syncVideoTimelineNow() {
     syncClipThumbnails();
     if (wholeView)
         tl->update();
+    // The inspector's keyframe bar counts the chosen clip's keys: an added key or a trim shows
+    // there at once, not at the next frame.
+    updateKeyframeBar();
     updateEasingSection();
     rebuildMixerChannels(false);
     refreshClipAudioPlayers(false);

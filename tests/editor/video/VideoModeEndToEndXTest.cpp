@@ -260,6 +260,7 @@ protected:
         ASSERT_TRUE(xdo(press));
         ASSERT_EVENTUALLY(title().animKeys.size() == 2, 3000);
         EXPECT_DOUBLE_EQ(title().animKeys[1].t, 6);
+        settle(300);
         EXPECT_TRUE(e->window()->grab().save(gallery("video-e2e-before-export.png")));
 
         // 17–18: the export (its panel stands in as a path).

@@ -166,10 +166,11 @@ TEST_F(VideoModeKeys, TheAddButtonKeysAtThePlayheadAndTheToolbarSaysWhereItCanno
     EXPECT_DOUBLE_EQ(doc().annotations()[0].animKeys[0].t, 2.98);
 }
 
-// The keyframe button follows the chosen clip's span as it is edited, not only the playhead:
-// an out edge dragged over the playhead (as to the playhead's snap) makes a key possible there at
-// once, and a trim that leaves the playhead outside makes it impossible.
-TEST_F(VideoModeKeys, TheKeyframeButtonFollowsATrimOverThePlayhead) {
+// The keyframe button and the inspector's keyframe bar follow the chosen clip as it is edited,
+// not only the playhead: an out edge dragged over the playhead (as to the playhead's snap) makes
+// a key possible there at once, the key added shows in the bar's count, and a trim that leaves
+// the playhead outside makes a key impossible.
+TEST_F(VideoModeKeys, TheKeyframeButtonAndBarFollowATrimOverThePlayhead) {
     doc().setAnnotations({clip(2, 4)});
     doc().setSelection({0});
     seek(6);
@@ -184,9 +185,35 @@ TEST_F(VideoModeKeys, TheKeyframeButtonFollowsATrimOverThePlayhead) {
     button->click();
     ASSERT_EQ(doc().annotations()[0].animKeys.size(), 1u);
     EXPECT_DOUBLE_EQ(doc().annotations()[0].animKeys[0].t, 6);
+    // The inspector's bar counts the new key without waiting for a frame.
+    mode().syncVideoTimelineNow();
+    ASSERT_TRUE(bar());
+    EXPECT_EQ(bar()->statusText(), QString::fromUtf8("◆ 1 / 1  00:06.0"));
     tl->onMoveInterval(0, 2, 5);
     mode().syncVideoTimelineNow();
     EXPECT_FALSE(button->isEnabled());
+}
+
+// The bar's arrows point back and on: the next arrow is the back arrow mirrored, not the
+// question mark an unknown symbol name gives.
+TEST_F(VideoModeKeys, TheBarsArrowsShowTheirChevrons) {
+    KeyframeBar bar;
+    const QImage back = bar.previousButton()->icon().pixmap(12, 12).toImage().convertToFormat(
+        QImage::Format_ARGB32);
+    const QImage on =
+        bar.nextButton()->icon().pixmap(12, 12).toImage().convertToFormat(QImage::Format_ARGB32);
+    ASSERT_FALSE(back.isNull());
+    ASSERT_EQ(on.size(), back.size());
+    const QImage mirrored = back.mirrored(true, false);
+    int differing = 0, drawn = 0;
+    for (int y = 0; y < on.height(); ++y)
+        for (int x = 0; x < on.width(); ++x) {
+            const int a = qAlpha(on.pixel(x, y)), b = qAlpha(mirrored.pixel(x, y));
+            drawn += a > 64;
+            differing += std::abs(a - b) > 64;
+        }
+    EXPECT_GT(drawn, 4);
+    EXPECT_LE(differing, drawn / 10) << "the next arrow is no mirrored back arrow";
 }
 
 TEST_F(VideoModeKeys, ADiamondSwitchesTheShownAnnotationsParameter) {
