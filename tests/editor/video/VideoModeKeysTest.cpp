@@ -216,6 +216,24 @@ TEST_F(VideoModeKeys, TheBarsArrowsShowTheirChevrons) {
     EXPECT_LE(differing, drawn / 10) << "the next arrow is no mirrored back arrow";
 }
 
+// The counter and the time fit the bar whole, the longest of them too (its sizes once came a
+// third larger than the interface's, and the time was cut to "00:0").
+TEST_F(VideoModeKeys, TheBarsCounterAndTimeShowWhole) {
+    KeyframeBar bar;
+    std::vector<double> times;
+    for (int i = 0; i < 12; ++i)
+        times.push_back(300 * i);
+    bar.showKeys(times, 3299.9);
+    ASSERT_EQ(bar.statusText().count(QLatin1Char('/')), 1);
+    bar.show();
+    settle();
+    QLabel *label = bar.statusLabel();
+    EXPECT_GE(label->width(), label->sizeHint().width()) << bar.statusText().toStdString();
+    EXPECT_GE(bar.nextButton()->x(), label->geometry().right());
+    EXPECT_GE(bar.addButton()->x(), bar.nextButton()->geometry().right());
+    EXPECT_LE(bar.addButton()->geometry().right(), bar.width());
+}
+
 TEST_F(VideoModeKeys, ADiamondSwitchesTheShownAnnotationsParameter) {
     doc().setAnnotations({clip(0, 5)});
     doc().setSelection({0});
