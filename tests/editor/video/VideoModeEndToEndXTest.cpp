@@ -182,6 +182,7 @@ protected:
         key("shift+alt+b");   // 6
         ASSERT_EVENTUALLY(std::abs(m.track()->timeline.timelineDuration() - 16) < 0.02, 5000)
             << m.track()->timeline.timelineDuration();
+        settle(500);
         EXPECT_TRUE(e->window()->grab().save(gallery("video-e2e-range-removed.png")));
 
         // 7–10: a title typed at 2 s, Space kept by the text.
