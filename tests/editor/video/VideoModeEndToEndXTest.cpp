@@ -399,5 +399,64 @@ TEST_F(VideoModeEndToEndX, UndoRedoEverywhereThenSaveCloseAndReopen) {
     EXPECT_TRUE(again->window()->grab().save(gallery("video-e2e-reopened.png")));
 }
 
+// Splits and a ripple delete from the keyboard on the real window: Ctrl+B splits the chosen clip
+// at the playhead and the first part stays chosen, so a second Ctrl+B inside it splits it again;
+// Shift+Del on a middle part closes the gap, and the total time says so at once, before any play.
+TEST_F(VideoModeEndToEndX, SplitsAndARippleDeleteFromTheKeyboardShowAtOnce) {
+    AnnotationEditor *e = open();
+    ASSERT_TRUE(e);
+    VideoMode &m = e->videoMode();
+    VideoTimelineView *tl = m.videoBar()->timeline;
+    CanvasView *canvas = e->canvas();
+    QStringList ruler{"mousemove", "--sync"};
+    ruler << at(tl, QPoint(int(std::lround(tl->xOf(5))), 8)) << "click"
+          << "1";
+    ASSERT_TRUE(xdo(ruler));
+    ASSERT_EVENTUALLY(QApplication::focusWidget() == tl, 3000);
+    ASSERT_EVENTUALLY(!tl->rows().empty(), 3000);
+    const int clip = tl->rows().front().annIndex;
+    ASSERT_GE(clip, 0) << "a movie opened from a file is a clip";
+    canvas->document().setSelection({std::int64_t(clip)}); // its bar clicked
+    const auto spans = [&] {
+        std::vector<std::pair<double, double>> out;
+        for (const Annotation &a : canvas->document().annotations())
+            out.emplace_back(a.animTIn, a.animTOut);
+        std::sort(out.begin(), out.end());
+        return out;
+    };
+    using Spans = std::vector<std::pair<double, double>>;
+    m.debugVideoSeek(5);
+    key("ctrl+b");
+    ASSERT_EVENTUALLY(spans() == (Spans{{0, 5}, {5, 20}}), 3000)
+        << toasts.join(" | ").toStdString();
+    m.debugVideoSeek(3);
+    key("ctrl+b");
+    ASSERT_EVENTUALLY(spans() == (Spans{{0, 3}, {3, 5}, {5, 20}}), 3000)
+        << toasts.join(" | ").toStdString();
+    // The middle part chosen (its bar clicked), the playhead in the last one.
+    const auto &list = canvas->document().annotations();
+    const auto middle =
+        std::find_if(list.begin(), list.end(), [](const Annotation &a) { return a.animTIn == 3; });
+    ASSERT_NE(middle, list.end());
+    canvas->document().setSelection({std::int64_t(middle - list.begin())});
+    m.debugVideoSeek(7);
+    settle(200);
+    key("shift+Delete");
+    ASSERT_EVENTUALLY(std::abs(m.track()->timeline.timelineDuration() - 18) < 0.02, 3000)
+        << m.track()->timeline.timelineDuration();
+    EXPECT_EQ(spans(), (Spans{{0, 3}, {3, 18}}));
+    settle(100);
+    EXPECT_TRUE(m.videoBar()->timecodeLabel->text().endsWith(QStringLiteral("/ 00:18.00")))
+        << m.videoBar()->timecodeLabel->text().toStdString();
+    // The later part's source moved up by the removed 2 s: at 7 s the canvas shows source 9 s.
+    const auto &parts = canvas->document().annotations();
+    const auto later = std::find_if(parts.begin(), parts.end(),
+                                    [](const Annotation &a) { return a.animTIn == 3; });
+    ASSERT_NE(later, parts.end());
+    EXPECT_DOUBLE_EQ(later->videoSrcIn, 5);
+    settle(1000);
+    EXPECT_TRUE(e->window()->grab().save(gallery("video-e2e-ripple-deleted.png")));
+}
+
 } // namespace
 } // namespace pictavo::test
