@@ -74,7 +74,10 @@ protected:
                 GTEST_SKIP() << tool << " is missing";
         ASSERT_TRUE(dir.isValid());
         Settings &s = Settings::shared();
-        s.setString(SettingsKeys::exportDirectory, dir.filePath("library").toStdString());
+        // The library of the test's own: the recording lands there.
+        const std::filesystem::path library = dir.filePath("library").toStdString();
+        std::filesystem::create_directories(library);
+        s.setString(SettingsKeys::exportDirectory, library.string());
         s.setBool(SettingsKeys::recordSystemAudio.key, true);
         s.setBool(SettingsKeys::showOverlayAfterCapture.key, true);
         s.setBool(SettingsKeys::openEditorAfterCapture.key, false);
@@ -155,6 +158,7 @@ TEST_F(RecordingToVideoModeX, AnAreaRecordedWithSoundOpensFromItsCardInVideoMode
     ASSERT_TRUE(card->image().sourceURL);
     const std::filesystem::path movie = *card->image().sourceURL;
     EXPECT_EQ(movie.extension(), ".mp4");
+    EXPECT_EQ(movie.parent_path(), std::filesystem::path(dir.filePath("library").toStdString()));
     EXPECT_TRUE(std::filesystem::exists(movie));
     ASSERT_EVENTUALLY(card->panel()->isVisible(), 5000);
     settle(500); // the card's slide in
