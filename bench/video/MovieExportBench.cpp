@@ -11,6 +11,12 @@
 // Reported beside the times, for each output against the same cut of the source by ffmpeg's
 // psnr filter: the luma PSNR of the untouched frames (from 3 s on, `psnr_y`) and of the rows
 // below the title while it shows (`titled_psnr_y`), and the output's colour tags.
+// Two shapes of the same edit on our side, each its own benchmark (the peer's command is the
+// same for both):
+// - `bare`: the movie as a bare base with the range removed from it;
+// - `clips`: as the editor's window holds a movie opened from a file and cut with a ripple: the
+//   base hidden and two clips of the movie filling the canvas one after the other (source 0 … 8 s
+//   at 0 … 8 s, source 12 … 20 s at 8 … 16 s), their sound as two audio clips of the movie.
 // Needs ffmpeg:  QT_QPA_PLATFORM=offscreen ./bench_movie_export
 #include "shared/CachedMovie.h"
 #include "shared/InterleavedRounds.h"
@@ -19,9 +25,11 @@
 #include "foundation/Settings.h"
 #include "foundation/SettingsKeys.h"
 #include "video/export/VideoCanvasExport.h"
+#include "video/fcpxml/VideoObjectInfos.h"
 #include "video/playback/VideoTrack.h"
 
 #include <QApplication>
+#include <QBuffer>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QEventLoop>
@@ -32,6 +40,7 @@
 #include <benchmark/benchmark.h>
 #include <cstdio>
 #include <filesystem>
+#include <tuple>
 #include <unistd.h>
 
 using namespace pictavo;
@@ -69,9 +78,56 @@ std::unique_ptr<CanvasView> titledCanvas() {
     return canvas;
 }
 
-// The child mode: one export of `source` with the cut and the title into `out`; the exit status
-// says whether it was written.
-int exportOnce(const std::string &source, const std::string &out) {
+enum class Shape { bare, clips };
+
+const char *shapeName(Shape shape) {
+    return shape == Shape::bare ? "bare" : "clips";
+}
+
+// The window's shape of the edit: the base hidden, the movie's two kept parts as clips filling
+// the canvas under the title, and their sound as audio clips.
+void makeClips(VideoTrack &track, CanvasView &canvas, VideoBakeRequest &request,
+               const std::string &source) {
+    track.timeline.baseHidden = true;
+    track.timeline.trimIn = 0;
+    track.timeline.trimOut = 0;
+    track.timeline.tailExtension = kSeconds - (kCutTo - kCutFrom);
+    QByteArray still;
+    {
+        QBuffer buffer(&still);
+        buffer.open(QIODevice::WriteOnly);
+        if (const std::optional<QImage> first = track.frameAccurate(0))
+            first->save(&buffer, "PNG");
+    }
+    const QString path = QString::fromStdString(source);
+    std::vector<Annotation> list;
+    for (const auto &[srcIn, srcOut, tIn] :
+         {std::tuple{0.0, kCutFrom, 0.0}, std::tuple{kCutTo, kSeconds, kCutFrom}}) {
+        Annotation clip(Tool::object, QPointF(0, 0), QPointF(kWidth, kHeight),
+                        Color::rgba(1, 1, 1, 1));
+        clip.imagePNG = still;
+        clip.videoObjectPath = path;
+        clip.videoSrcIn = srcIn;
+        clip.videoSrcOut = srcOut;
+        clip.animTIn = tIn;
+        clip.animTOut = tIn + (srcOut - srcIn);
+        list.push_back(clip);
+        AudioClip sound;
+        sound.path = path;
+        sound.start = tIn;
+        sound.srcIn = srcIn;
+        sound.duration = srcOut - srcIn;
+        request.audioClips.push_back(sound);
+    }
+    for (const Annotation &a : title())
+        list.push_back(a);
+    canvas.document().setAnnotations(list);
+    request.objects = videoObjectInfos(canvas.document().annotations());
+}
+
+// The child mode: one export of `source` with the cut and the title into `out`, in the given
+// shape; the exit status says whether it was written.
+int exportOnce(Shape shape, const std::string &source, const std::string &out) {
     QTemporaryDir saveFolder;
     Settings::shared().setString(SettingsKeys::exportDirectory, saveFolder.path().toStdString());
     VideoTrack track(source);
@@ -83,10 +139,13 @@ int exportOnce(const std::string &source, const std::string &out) {
         std::fprintf(stderr, "the source did not open\n");
         return 2;
     }
-    track.timeline.removeRange(kCutFrom, kCutTo);
     auto canvas = titledCanvas();
     VideoBakeRequest request;
     request.container = MovieContainer::mpeg4;
+    if (shape == Shape::bare)
+        track.timeline.removeRange(kCutFrom, kCutTo);
+    else
+        makeClips(track, *canvas, request, source);
     VideoCanvasBake::Outcome outcome;
     QEventLoop loop;
     VideoCanvasExport::render(track, *canvas, request, [&](const VideoCanvasBake::Outcome &o) {
@@ -255,12 +314,13 @@ void BM_MovieExportBesideFfmpeg(benchmark::State &state) {
         state.SkipWithError(m.error.c_str());
         return;
     }
+    const Shape shape = state.range(0) == 0 ? Shape::bare : Shape::clips;
     const std::string ours = m.path("ours.mp4"), theirs = m.path("ffmpeg.mp4");
     const std::string self = selfPath();
     InterleavedRounds rounds;
     rounds.add("ours", [&](std::string &error) {
-        return InterleavedRounds::runProgram({self, "--export-once", m.source.string(), ours},
-                                             error);
+        return InterleavedRounds::runProgram(
+            {self, "--export-once", shapeName(shape), m.source.string(), ours}, error);
     });
     rounds.add("ffmpeg", [&](std::string &error) {
         return InterleavedRounds::runProgram(ffmpegExport(theirs), error);
@@ -276,11 +336,14 @@ void BM_MovieExportBesideFfmpeg(benchmark::State &state) {
     state.counters["titled_psnr_y"] = oursTitled;
     state.counters["ffmpeg_titled_psnr_y"] = theirTitled;
     state.SetLabel("tags " + colourTags(ours) + " / ffmpeg " + colourTags(theirs));
-    std::printf("export of the edit, luma PSNR against the source: untouched frames ours %.2f dB, "
-                "ffmpeg %.2f dB; below the title ours %.2f dB, ffmpeg %.2f dB\n",
-                oursPSNR, theirPSNR, oursTitled, theirTitled);
+    std::printf("export of the edit (%s), luma PSNR against the source: untouched frames ours "
+                "%.2f dB, ffmpeg %.2f dB; below the title ours %.2f dB, ffmpeg %.2f dB\n",
+                shapeName(shape), oursPSNR, theirPSNR, oursTitled, theirTitled);
 }
 BENCHMARK(BM_MovieExportBesideFfmpeg)
+    ->ArgName("clips")
+    ->Arg(0)
+    ->Arg(1)
     ->Iterations(kRounds)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
@@ -290,7 +353,7 @@ BENCHMARK(BM_MovieExportBesideFfmpeg)
 int main(int argc, char **argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
-    const bool child = argc == 4 && std::string(argv[1]) == "--export-once";
+    const bool child = argc == 5 && std::string(argv[1]) == "--export-once";
     // The run's settings and folders are its own (the export writes the save folder's setting);
     // the child inherits the parent's.
     static QTemporaryDir home;
@@ -300,7 +363,8 @@ int main(int argc, char **argv) {
             qputenv(name, (home.path() + "/" + name).toUtf8());
     QApplication app(argc, argv);
     if (child)
-        return exportOnce(argv[2], argv[3]);
+        return exportOnce(std::string(argv[2]) == "bare" ? Shape::bare : Shape::clips, argv[3],
+                          argv[4]);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

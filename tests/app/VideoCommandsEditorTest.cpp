@@ -1,6 +1,7 @@
 #include "EditorControlFixture.h"
 #include "TestMovie.h"
 #include "app/ControlWiring.h"
+#include "canvas/CanvasView.h"
 #include "control/server/ControlServer.h"
 #include "editor/sidebars/HistorySidebar.h"
 #include "editor/terminal/TerminalSessions.h"

@@ -50,11 +50,13 @@ QString addStyle(double alpha) {
         .arg(barCss(text), barCss(wash));
 }
 
+// One run of the status label. Sizes are the interface's points, which are pixels here (as
+// UiFont sizes every font): a CSS point would draw the run a third larger and cut the time off.
 QString labelRun(const QString &text, const QColor &colour, double size, QFont::Weight weight,
                  bool digits) {
-    return QStringLiteral("<span style=\"color:%1; font-size:%2pt; font-weight:%3;%4\">%5</span>")
+    return QStringLiteral("<span style=\"color:%1; font-size:%2px; font-weight:%3;%4\">%5</span>")
         .arg(barCss(colour))
-        .arg(size)
+        .arg(qMax(1, qRound(size)))
         .arg(weight == QFont::DemiBold ? 600 : 400)
         .arg(digits ? QStringLiteral(" font-family:monospace;") : QString())
         .arg(text.toHtmlEscaped().replace(QLatin1Char(' '), QStringLiteral("&nbsp;")));

@@ -601,6 +601,9 @@ public:
     // The clips as the export mixes them: volumes times the master, mute and solo applied, then
     // the video clips' extracted sound.
     std::vector<AudioClip> effectiveAudioClips() const;
+    // The video clips' extracted sound files by movie path, as the mix and the timeline's sound
+    // rows read them.
+    std::map<QString, QString> clipAudioSourcesByMovie() const;
     // Control hooks.
     nlohmann::json debugSetMasterVolume(double volume);
     nlohmann::json debugSetClipAudio(const std::vector<std::int64_t> &indices,

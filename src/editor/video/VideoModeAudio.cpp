@@ -496,14 +496,20 @@ namespace {
 const char *const notVideoMode = "not video mode";
 } // namespace
 
+std::map<QString, QString> VideoMode::clipAudioSourcesByMovie() const {
+    std::map<QString, QString> out;
+    for (const auto &[movie, audio] : clipAudio_->sources())
+        out[toQString(fs::path(movie))] = toQString(audio);
+    return out;
+}
+
 std::vector<AudioClip> VideoMode::effectiveAudioClips() const {
     EffectiveAudioClips inputs;
     inputs.clips = state_.audioClips;
     for (const std::int64_t i : state_.soloedClips)
         inputs.soloedClips.insert(int(i));
     inputs.masterVolume = state_.masterVolume;
-    for (const auto &[movie, audio] : clipAudio_->sources())
-        inputs.clipAudioSources[toQString(fs::path(movie))] = toQString(audio);
+    inputs.clipAudioSources = clipAudioSourcesByMovie();
     if (track_)
         inputs.trackDuration = track_->timeline.durationSafe();
     if (const CanvasView *cv = canvas())

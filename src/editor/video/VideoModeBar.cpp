@@ -283,6 +283,8 @@ void VideoMode::syncVideoTimelineNow() {
     m.base = TimelineSyncBase{track_->isBlank, track_->baseMuted, track_->timeline};
     m.edit = &state_;
     m.peaks = &peaksCache_;
+    // A clip's sound row draws the waveform of the sound extracted from its movie.
+    m.clipAudioSources = clipAudioSourcesByMovie();
     TimelineSyncResult r = TimelineSync::build(m);
 
     // The rows are pushed whole, but painted again one by one where they changed in place (an
@@ -315,12 +317,17 @@ void VideoMode::syncVideoTimelineNow() {
     syncClipThumbnails();
     if (wholeView)
         tl->update();
+    // The inspector's keyframe bar counts the chosen clip's keys: an added key or a trim shows
+    // there at once, not at the next frame.
+    updateKeyframeBar();
     updateEasingSection();
     rebuildMixerChannels(false);
     refreshClipAudioPlayers(false);
     bar_->updateMinimapViewport();
-    // A trim or a move changes the inspector's start and length of the chosen clip.
+    // A trim or a move changes the inspector's start and length of the chosen clip, and whether
+    // the playhead is inside it: the keyframe button follows at once, not at the next seek.
     updateVideoTrackSummary();
+    updateVideoToolbarState();
     // An edit changes the length beside the time; while playing, the display link writes it.
     if (refresh_ && !refresh_->linkActive())
         refresh_->writeTimecode(track_->currentTime);

@@ -9,6 +9,7 @@
 #include "video/playback/VideoTrack.h"
 #include "video/timeline/MixerChannelView.h"
 #include "video/timeline/VUMeterView.h"
+#include "video/timeline/VideoTimelineView.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -457,6 +458,41 @@ TEST_F(VideoModeAudio, TheMixReportHearsAClipSoundOnlyWhileItsExtractedFileExist
     ASSERT_TRUE(fs::remove(*mode().clipAudio().soundOf(movie)));
     EXPECT_EQ(entry()["hasAudio"], false);
     EXPECT_EQ(entry()["effectiveVolume"], 0);
+}
+
+// A video clip's sound row shows the waveform of the sound taken from its movie, as a movie
+// opened from a file (a clip over the hidden base) shows its sound: the row once came without
+// it, the sound files never handed to the rows.
+TEST_F(VideoModeAudio, AClipsSoundRowDrawsTheWaveformOfItsMoviesSound) {
+    const fs::path movie =
+        make("talk.mp4", {"-f", "lavfi", "-i", "testsrc2=size=64x36:rate=10:duration=2", "-f",
+                          "lavfi", "-i", "aevalsrc=0.5*sin(2*PI*500*t):s=48000:d=2", "-c:v",
+                          "libx264", "-pix_fmt", "yuv420p", "-c:a", "aac", "-shortest"});
+    ASSERT_FALSE(movie.empty());
+    Annotation clip = arrowAt({10, 10}, {50, 50});
+    clip.videoObjectPath = QString::fromStdString(movie.string());
+    clip.videoSrcIn = 0;
+    clip.videoSrcOut = 2;
+    clip.animTIn = 1;
+    clip.animTOut = 3;
+    clip.clipAudioOn = true;
+    canvas().document().setAnnotations({clip});
+    mode().clipAudio().ensure(movie);
+    mode().syncVideoTimelineNow();
+    VideoTimelineView *tl = mode().videoBar()->timeline;
+    const auto soundRow = [&]() -> const TimelineAudioRow * {
+        for (const auto &row : tl->audioRows())
+            if (row.index == -1000)
+                return &row;
+        return nullptr;
+    };
+    ASSERT_TRUE(soundRow());
+    EXPECT_DOUBLE_EQ(soundRow()->start, 1);
+    ASSERT_TRUE(waitFor([&] { return soundRow() && !soundRow()->peaks.empty(); }))
+        << "the clip's sound row has no waveform";
+    const auto &peaks = soundRow()->peaks;
+    EXPECT_NEAR(double(peaks.size()), 2 * 60, 6);
+    EXPECT_NEAR(*std::max_element(peaks.begin(), peaks.end()), 0.5, 0.1);
 }
 
 TEST_F(VideoModeAudio, TheMixerLevelHookAndTheMetersReadPeaksMuteAndSolo) {

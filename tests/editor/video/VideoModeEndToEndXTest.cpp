@@ -2,6 +2,7 @@
 
 #include "AnotherProgramDrag.h"
 #include "EventuallyTrue.h"
+#include "XdotoolDrag.h"
 #include "canvas/interaction/text/InCanvasTextEditor.h"
 #include "canvas/interaction/text/TextEditingSession.h"
 #include "editor/video/VideoBar.h"
@@ -139,48 +140,69 @@ protected:
         return {QString::number(g.x()), QString::number(g.y())};
     }
 
-    // The first edit by hand (the actions are counted in the comments); the exported movie's
-    // path, empty after a failure.
+    // The first edit by hand, each numbered comment one action of the user's (a key chord, a
+    // click, a drag, a typed field with its Enter; a seek is a click on the ruler, stood in for
+    // by the seek it makes); the exported movie's path, empty after a failure.
     QString editAndExport() {
         QString result;
         editAndExportInto(result);
         return result;
     }
     void editAndExportInto(QString &result) {
-        AnnotationEditor *e = open(); // action 1: open the movie
+        AnnotationEditor *e = open(); // 1: the movie opened
         ASSERT_TRUE(e);
         VideoMode &m = e->videoMode();
         VideoTimelineView *tl = m.videoBar()->timeline;
-        tl->setFocus();
-        ASSERT_EVENTUALLY(QApplication::focusWidget() == tl, 3000);
+        CanvasView *canvas = e->canvas();
 
-        // Actions 2–5: the range 8–12 s removed with ripple, from the keyboard.
+        // 2: the sound dropped on the canvas from another program, where the playhead stands
+        // (0 s, the movie just opened).
+        const std::size_t soundsBefore = m.state().audioClips.size();
+        EXPECT_EQ(dragFromProgram(QStringLiteral(TIMELINE_DRAG_SOURCE), {tone},
+                                  canvas->mapToGlobal(canvas->rect().center()),
+                                  [&] { return m.state().audioClips.size() > soundsBefore; }),
+                  Qt::CopyAction);
+        ASSERT_EQ(m.state().audioClips.size(), soundsBefore + 1);
+        EXPECT_DOUBLE_EQ(m.state().audioClips.back().start, 0);
+
+        // 3–6: the range 8–12 s removed with ripple, from the keyboard in the bar.
+        // 3: a click on the ruler at 8 s, which also gives the bar the keys (the seek it
+        // makes is then set to the exact time).
+        QStringList ruler{"mousemove", "--sync"};
+        ruler << at(tl, QPoint(int(std::lround(tl->xOf(8))), 8)) << "click"
+              << "1";
+        ASSERT_TRUE(xdo(ruler));
+        ASSERT_EVENTUALLY(std::abs(m.track()->currentTime - 8) < 0.1, 3000)
+            << m.track()->currentTime;
+        ASSERT_EVENTUALLY(QApplication::focusWidget() == tl, 3000);
         m.debugVideoSeek(8);
-        key("shift+alt+b");
+        key("shift+alt+b"); // 4
         ASSERT_EVENTUALLY(m.baseCutStart().has_value(), 3000);
-        m.debugVideoSeek(12);
-        key("shift+alt+b");
+        m.debugVideoSeek(12); // 5
+        key("shift+alt+b");   // 6
         ASSERT_EVENTUALLY(std::abs(m.track()->timeline.timelineDuration() - 16) < 0.02, 5000)
             << m.track()->timeline.timelineDuration();
+        settle(500);
         EXPECT_TRUE(e->window()->grab().save(gallery("video-e2e-range-removed.png")));
 
-        // Actions 6–9: a title typed at 2 s, Space kept by the text.
-        m.debugVideoSeek(2);
-        CanvasView *canvas = e->canvas();
+        // 7–10: a title typed at 2 s, Space kept by the text.
+        m.debugVideoSeek(2); // 7
         canvas->setFocus();
-        key("t");
+        key("t"); // 8
         QStringList click{"mousemove", "--sync"};
         click << at(canvas, canvas->rect().center() - QPoint(200, 150)) << "click"
               << "1";
-        ASSERT_TRUE(xdo(click));
+        ASSERT_TRUE(xdo(click)); // 9
         ASSERT_EVENTUALLY(
             canvas->textEditor().session().editor() != TextEditingSession::Editor::none, 5000);
-        ASSERT_TRUE(xdo({"type", "--delay", "60", "My Title"}));
+        ASSERT_TRUE(xdo({"type", "--delay", "60", "My Title"})); // 10
         ASSERT_EVENTUALLY(canvas->textEditor().session().text() == QStringLiteral("My Title"), 5000)
             << canvas->textEditor().session().text().toStdString();
         EXPECT_FALSE(m.track()->isPlaying()) << "Space went to the text";
         EXPECT_TRUE(e->window()->grab().save(gallery("video-e2e-title-typed.png")));
-        // Choosing the select tool ends the text.
+
+        // 11: the select tool chosen, which ends the text (a click on the text itself would
+        // only move its caret).
         QWidget *select = e->toolPills().pills().at(Tool::select);
         QStringList away{"mousemove", "--sync"};
         away << at(select, select->rect().center()) << "click"
@@ -188,6 +210,11 @@ protected:
         ASSERT_TRUE(xdo(away));
         ASSERT_EVENTUALLY(
             canvas->textEditor().session().editor() == TextEditingSession::Editor::none, 5000);
+        // 12: a click on the title selects it (an ended text is not selected).
+        QStringList onTitle{"mousemove", "--sync"};
+        onTitle << at(canvas, canvas->rect().center() - QPoint(200, 150) + QPoint(25, 8)) << "click"
+                << "1";
+        ASSERT_TRUE(xdo(onTitle));
         const auto titleIndex = [&]() -> std::optional<std::size_t> {
             const auto &list = canvas->document().annotations();
             for (std::size_t i = 0; i < list.size(); ++i)
@@ -196,38 +223,48 @@ protected:
             return std::nullopt;
         };
         ASSERT_TRUE(titleIndex());
-        // Action 10: its out point typed as 6 s; actions 11–13: two keyframes at 2 s and 6 s.
-        m.setAnimInterval(int(*titleIndex()), 2, 6);
-        canvas->document().setSelection({std::int64_t(*titleIndex())});
-        m.debugVideoSeek(2);
+        ASSERT_EVENTUALLY(canvas->document().selection() ==
+                              std::set<std::int64_t>{std::int64_t(*titleIndex())},
+                          3000);
+        const auto title = [&]() -> const Annotation & {
+            return canvas->document().annotations()[*titleIndex()];
+        };
+        // 13: the keyframe button, the playhead still at the title's start.
         QAbstractButton *keyButton = m.videoBar()->keyframeButton;
         ASSERT_EVENTUALLY(keyButton->isEnabled(), 3000);
         QStringList press{"mousemove", "--sync"};
         press << at(keyButton, keyButton->rect().center()) << "click"
               << "1";
         ASSERT_TRUE(xdo(press));
-        ASSERT_EVENTUALLY(canvas->document().annotations()[*titleIndex()].animKeys.size() == 1,
-                          3000);
-        m.debugVideoSeek(5.9);
-        ASSERT_TRUE(xdo({"click", "1"})); // the pointer is still on the button
-        ASSERT_EVENTUALLY(canvas->document().annotations()[*titleIndex()].animKeys.size() == 2,
-                          3000);
-        const Annotation title = canvas->document().annotations()[*titleIndex()];
-        EXPECT_DOUBLE_EQ(title.animTIn, 2);
-        EXPECT_DOUBLE_EQ(title.animTOut, 6);
+        ASSERT_EVENTUALLY(title().animKeys.size() == 1, 3000);
+        EXPECT_DOUBLE_EQ(title().animTIn, 2);
+        EXPECT_DOUBLE_EQ(title().animKeys[0].t, 2);
 
-        // Action 14: the sound dropped on the canvas from another program, at the playhead (0 s).
-        m.debugVideoSeek(0);
-        const std::size_t soundsBefore = m.state().audioClips.size();
-        EXPECT_EQ(dragFromProgram(QStringLiteral(TIMELINE_DRAG_SOURCE), {tone},
-                                  canvas->mapToGlobal(canvas->rect().center()),
-                                  [&] { return m.state().audioClips.size() > soundsBefore; }),
-                  Qt::CopyAction);
-        ASSERT_EQ(m.state().audioClips.size(), soundsBefore + 1);
-        EXPECT_DOUBLE_EQ(m.state().audioClips.back().start, 0);
+        // 14–15: the playhead at 6 s, the title's out edge dragged to it (it snaps there).
+        m.debugVideoSeek(6); // 14
+        ASSERT_EVENTUALLY(!tl->rows().empty(), 3000);
+        std::optional<int> row;
+        for (std::size_t i = 0; i < tl->rows().size(); ++i)
+            if (tl->rows()[i].annIndex == int(*titleIndex()))
+                row = int(i);
+        ASSERT_TRUE(row);
+        const auto extent = tl->rowRect(*row);
+        const int y = int(extent.y + extent.h / 2);
+        const QPoint from =
+            tl->mapToGlobal(QPoint(int(std::lround(tl->xOf(title().animTOut))) - 2, y));
+        const QPoint to = tl->mapToGlobal(QPoint(int(std::lround(tl->xOf(6))) + 3, y));
+        ASSERT_TRUE(xdo(xdotoolDragArgs(from, to, 8, "0.2"))); // 15
+        ASSERT_EVENTUALLY(std::abs(title().animTOut - 6) < 1e-6, 3000) << title().animTOut;
+        EXPECT_DOUBLE_EQ(title().animTIn, 2);
+
+        // 16: the keyframe button again, at 6 s.
+        ASSERT_TRUE(xdo(press));
+        ASSERT_EVENTUALLY(title().animKeys.size() == 2, 3000);
+        EXPECT_DOUBLE_EQ(title().animKeys[1].t, 6);
+        settle(300);
         EXPECT_TRUE(e->window()->grab().save(gallery("video-e2e-before-export.png")));
 
-        // Actions 15–16: the export (its panel stands in as a path).
+        // 17–18: the export (its panel stands in as a path).
         const QString out = dir.filePath("edit.mp4");
         ASSERT_EQ(m.exports().debugStartVideoBake(out)["ok"], true);
         ASSERT_EVENTUALLY(VideoExports::status()["done"] == true, 600000);
@@ -360,6 +397,65 @@ TEST_F(VideoModeEndToEndX, UndoRedoEverywhereThenSaveCloseAndReopen) {
     ASSERT_TRUE(again);
     EXPECT_NEAR(again->videoMode().track()->timeline.timelineDuration(), 16, 0.02);
     EXPECT_TRUE(again->window()->grab().save(gallery("video-e2e-reopened.png")));
+}
+
+// Splits and a ripple delete from the keyboard on the real window: Ctrl+B splits the chosen clip
+// at the playhead and the first part stays chosen, so a second Ctrl+B inside it splits it again;
+// Shift+Del on a middle part closes the gap, and the total time says so at once, before any play.
+TEST_F(VideoModeEndToEndX, SplitsAndARippleDeleteFromTheKeyboardShowAtOnce) {
+    AnnotationEditor *e = open();
+    ASSERT_TRUE(e);
+    VideoMode &m = e->videoMode();
+    VideoTimelineView *tl = m.videoBar()->timeline;
+    CanvasView *canvas = e->canvas();
+    QStringList ruler{"mousemove", "--sync"};
+    ruler << at(tl, QPoint(int(std::lround(tl->xOf(5))), 8)) << "click"
+          << "1";
+    ASSERT_TRUE(xdo(ruler));
+    ASSERT_EVENTUALLY(QApplication::focusWidget() == tl, 3000);
+    ASSERT_EVENTUALLY(!tl->rows().empty(), 3000);
+    const int clip = tl->rows().front().annIndex;
+    ASSERT_GE(clip, 0) << "a movie opened from a file is a clip";
+    canvas->document().setSelection({std::int64_t(clip)}); // its bar clicked
+    const auto spans = [&] {
+        std::vector<std::pair<double, double>> out;
+        for (const Annotation &a : canvas->document().annotations())
+            out.emplace_back(a.animTIn, a.animTOut);
+        std::sort(out.begin(), out.end());
+        return out;
+    };
+    using Spans = std::vector<std::pair<double, double>>;
+    m.debugVideoSeek(5);
+    key("ctrl+b");
+    ASSERT_EVENTUALLY(spans() == (Spans{{0, 5}, {5, 20}}), 3000)
+        << toasts.join(" | ").toStdString();
+    m.debugVideoSeek(3);
+    key("ctrl+b");
+    ASSERT_EVENTUALLY(spans() == (Spans{{0, 3}, {3, 5}, {5, 20}}), 3000)
+        << toasts.join(" | ").toStdString();
+    // The middle part chosen (its bar clicked), the playhead in the last one.
+    const auto &list = canvas->document().annotations();
+    const auto middle =
+        std::find_if(list.begin(), list.end(), [](const Annotation &a) { return a.animTIn == 3; });
+    ASSERT_NE(middle, list.end());
+    canvas->document().setSelection({std::int64_t(middle - list.begin())});
+    m.debugVideoSeek(7);
+    settle(200);
+    key("shift+Delete");
+    ASSERT_EVENTUALLY(std::abs(m.track()->timeline.timelineDuration() - 18) < 0.02, 3000)
+        << m.track()->timeline.timelineDuration();
+    EXPECT_EQ(spans(), (Spans{{0, 3}, {3, 18}}));
+    settle(100);
+    EXPECT_TRUE(m.videoBar()->timecodeLabel->text().endsWith(QStringLiteral("/ 00:18.00")))
+        << m.videoBar()->timecodeLabel->text().toStdString();
+    // The later part's source moved up by the removed 2 s: at 7 s the canvas shows source 9 s.
+    const auto &parts = canvas->document().annotations();
+    const auto later = std::find_if(parts.begin(), parts.end(),
+                                    [](const Annotation &a) { return a.animTIn == 3; });
+    ASSERT_NE(later, parts.end());
+    EXPECT_DOUBLE_EQ(later->videoSrcIn, 5);
+    settle(1000);
+    EXPECT_TRUE(e->window()->grab().save(gallery("video-e2e-ripple-deleted.png")));
 }
 
 } // namespace

@@ -166,6 +166,74 @@ TEST_F(VideoModeKeys, TheAddButtonKeysAtThePlayheadAndTheToolbarSaysWhereItCanno
     EXPECT_DOUBLE_EQ(doc().annotations()[0].animKeys[0].t, 2.98);
 }
 
+// The keyframe button and the inspector's keyframe bar follow the chosen clip as it is edited,
+// not only the playhead: an out edge dragged over the playhead (as to the playhead's snap) makes
+// a key possible there at once, the key added shows in the bar's count, and a trim that leaves
+// the playhead outside makes a key impossible.
+TEST_F(VideoModeKeys, TheKeyframeButtonAndBarFollowATrimOverThePlayhead) {
+    doc().setAnnotations({clip(2, 4)});
+    doc().setSelection({0});
+    seek(6);
+    TLHoverButton *button = mode().videoBar()->keyframeButton;
+    mode().updateVideoToolbarState();
+    ASSERT_FALSE(button->isEnabled());
+    VideoTimelineView *tl = mode().timelineView();
+    ASSERT_TRUE(tl->onMoveInterval);
+    tl->onMoveInterval(0, 2, 6);
+    mode().syncVideoTimelineNow();
+    EXPECT_TRUE(button->isEnabled()) << "the playhead is on the new out point";
+    button->click();
+    ASSERT_EQ(doc().annotations()[0].animKeys.size(), 1u);
+    EXPECT_DOUBLE_EQ(doc().annotations()[0].animKeys[0].t, 6);
+    // The inspector's bar counts the new key without waiting for a frame.
+    mode().syncVideoTimelineNow();
+    ASSERT_TRUE(bar());
+    EXPECT_EQ(bar()->statusText(), QString::fromUtf8("◆ 1 / 1  00:06.0"));
+    tl->onMoveInterval(0, 2, 5);
+    mode().syncVideoTimelineNow();
+    EXPECT_FALSE(button->isEnabled());
+}
+
+// The bar's arrows point back and on: the next arrow is the back arrow mirrored, not the
+// question mark an unknown symbol name gives.
+TEST_F(VideoModeKeys, TheBarsArrowsShowTheirChevrons) {
+    KeyframeBar bar;
+    const QImage back = bar.previousButton()->icon().pixmap(12, 12).toImage().convertToFormat(
+        QImage::Format_ARGB32);
+    const QImage on =
+        bar.nextButton()->icon().pixmap(12, 12).toImage().convertToFormat(QImage::Format_ARGB32);
+    ASSERT_FALSE(back.isNull());
+    ASSERT_EQ(on.size(), back.size());
+    const QImage mirrored = back.mirrored(true, false);
+    int differing = 0, drawn = 0;
+    for (int y = 0; y < on.height(); ++y)
+        for (int x = 0; x < on.width(); ++x) {
+            const int a = qAlpha(on.pixel(x, y)), b = qAlpha(mirrored.pixel(x, y));
+            drawn += a > 64;
+            differing += std::abs(a - b) > 64;
+        }
+    EXPECT_GT(drawn, 4);
+    EXPECT_LE(differing, drawn / 10) << "the next arrow is no mirrored back arrow";
+}
+
+// The counter and the time fit the bar whole, the longest of them too (its sizes once came a
+// third larger than the interface's, and the time was cut to "00:0").
+TEST_F(VideoModeKeys, TheBarsCounterAndTimeShowWhole) {
+    KeyframeBar bar;
+    std::vector<double> times;
+    for (int i = 0; i < 12; ++i)
+        times.push_back(300 * i);
+    bar.showKeys(times, 3299.9);
+    ASSERT_EQ(bar.statusText().count(QLatin1Char('/')), 1);
+    bar.show();
+    settle();
+    QLabel *label = bar.statusLabel();
+    EXPECT_GE(label->width(), label->sizeHint().width()) << bar.statusText().toStdString();
+    EXPECT_GE(bar.nextButton()->x(), label->geometry().right());
+    EXPECT_GE(bar.addButton()->x(), bar.nextButton()->geometry().right());
+    EXPECT_LE(bar.addButton()->geometry().right(), bar.width());
+}
+
 TEST_F(VideoModeKeys, ADiamondSwitchesTheShownAnnotationsParameter) {
     doc().setAnnotations({clip(0, 5)});
     doc().setSelection({0});
