@@ -23,6 +23,7 @@
 #include "foundation/geometry/Geometry.h"
 #include "platform/Defaults.h"
 #include "platform/ScreenSpace.h"
+#include "platform/Session.h"
 
 #include <QGuiApplication>
 #include <QPainter>
@@ -215,6 +216,8 @@ protected:
 class ScrollWaylandLent : public ScrollWaylandBase {};
 
 TEST_F(ScrollWaylandLent, ThePagesNumberedLinesAreStitchedInOrderToItsEnd) {
+    // A desktop that shares its screen offers the scrolling capture.
+    EXPECT_EQ(Session::withheldReason(Session::Withheld::syntheticScroll), nullptr);
     int notches = 0;
     portal.onWheel = [&](uint axis, int steps) {
         if (axis != 0 || steps <= 0)
@@ -274,6 +277,27 @@ TEST_F(ScrollWaylandLent, ThePagesNumberedLinesAreStitchedInOrderToItsEnd) {
         5000));
 }
 
+// The user dismisses the desktop's question: one toast, nothing handed on, the pointer never
+// moved, the session closed.
+TEST_F(ScrollWaylandLent, ACancelledShareGivesOneToastAndNothingElse) {
+    portal.startCode = 1;
+    WaylandScroll::run(screenRect());
+    ASSERT_TRUE(test::eventuallyTrue([&] { return !toasts.empty(); }, 20000));
+    QTest::qWait(1500); // a second toast or a capture, were there one, would come by now
+    EXPECT_EQ(toasts, std::vector<QString>{LE(QStringLiteral(
+                          "画面の共有がキャンセルされたため、キャプチャしませんでした"))})
+        << toastList().toStdString();
+    EXPECT_TRUE(handed.empty());
+    EXPECT_TRUE(portal.pointerCalls.empty());
+    EXPECT_TRUE(test::eventuallyTrue(
+        [&] {
+            return std::count(portal.screenCast.closedSessions.begin(),
+                              portal.screenCast.closedSessions.end(),
+                              portal.screenCast.sessionPath) == 1;
+        },
+        5000));
+}
+
 class ScrollWaylandByHand : public ScrollWaylandBase {
 protected:
     void SetUp() override {
@@ -284,7 +308,7 @@ protected:
 
 TEST_F(ScrollWaylandByHand, TheLinesTheUserScrolledToAreStitchedInOrderUntilTheStop) {
     const QString askToScroll =
-        LE(QStringLiteral("スクロールキャプチャ中… 範囲を手でスクロールしてください。"
+        LE(QStringLiteral("スクロールキャプチャ中… 範囲を手でスクロールしてください\n"
                           "止めるにはもう一度スクロールキャプチャを選びます"));
     WaylandScroll::run(screenRect());
     ASSERT_TRUE(test::eventuallyTrue(
@@ -309,6 +333,30 @@ TEST_F(ScrollWaylandByHand, TheLinesTheUserScrolledToAreStitchedInOrderUntilTheS
     EXPECT_EQ(portal.screenCast.calls.front(), "CreateSession");
     // The stop started no new selection.
     EXPECT_EQ(CaptureCoordinator::shared().session(), nullptr);
+}
+
+// A desktop without the ScreenCast portal: the control stays off with its reason, and a run
+// started anyway (a key the desktop binds to the action) ends with that reason as its one toast.
+TEST(ScrollWaylandNoPortal, TheControlSaysWhyAndARunEndsWithOneToast) {
+    if (qEnvironmentVariable("XDG_SESSION_TYPE") != "wayland" ||
+        QGuiApplication::platformName() != "wayland")
+        GTEST_SKIP() << "runs inside tests/wayland/wayland-session";
+    const char *why = Session::withheldReason(Session::Withheld::syntheticScroll);
+    ASSERT_NE(why, nullptr);
+    std::vector<QString> toasts;
+    std::vector<CapturedImage> handed;
+    auto &hooks = CaptureFlowHooks::shared();
+    hooks = CaptureFlowHooks{};
+    hooks.toast = [&](const QString &m, double) { toasts.push_back(m); };
+    hooks.showQuickAccess = [&](const CapturedImage &c) { handed.push_back(c); };
+    const QRectF area =
+        ScreenSpace::toScreen(QRectF(80, 60, 400, 250), Geometry::primaryScreenHeight());
+    WaylandScroll::run(area);
+    ASSERT_TRUE(test::eventuallyTrue([&] { return !toasts.empty(); }, 20000));
+    QTest::qWait(1000);
+    EXPECT_EQ(toasts, std::vector<QString>{LE(QString::fromUtf8(why))});
+    EXPECT_TRUE(handed.empty());
+    hooks = CaptureFlowHooks{};
 }
 
 } // namespace

@@ -78,7 +78,7 @@ public:
         if (env_.byHand) {
             byHandRun() = weak_from_this();
             env_.toast(
-                LE(QStringLiteral("スクロールキャプチャ中… 範囲を手でスクロールしてください。"
+                LE(QStringLiteral("スクロールキャプチャ中… 範囲を手でスクロールしてください\n"
                                   "止めるにはもう一度スクロールキャプチャを選びます")),
                 5.0);
         } else {

@@ -86,7 +86,7 @@ TEST(ScrollCaptureByHand, StepsOfTheUsersOwnAreStitchedUntilTheStop) {
     EXPECT_EQ(screen.wheelTurns, 0);
     EXPECT_EQ(screen.pointerWarps, 0);
     EXPECT_EQ(screen.toasts, std::vector<QString>{QString::fromUtf8(
-                                 "スクロールキャプチャ中… 範囲を手でスクロールしてください。"
+                                 "スクロールキャプチャ中… 範囲を手でスクロールしてください\n"
                                  "止めるにはもう一度スクロールキャプチャを選びます")});
     // The stop is spent: there is no run left to stop.
     EXPECT_FALSE(ScrollCapture::stopByHand());
