@@ -307,15 +307,15 @@ protected:
 };
 
 TEST_F(ScrollWaylandByHand, TheLinesTheUserScrolledToAreStitchedInOrderUntilTheStop) {
-    const QString askToScroll =
-        LE(QStringLiteral("スクロールキャプチャ中… 範囲を手でスクロールしてください\n"
-                          "止めるにはもう一度スクロールキャプチャを選びます"));
+    const QString askToScroll = LE(
+        QStringLiteral("スクロールキャプチャ: この表示が消えたら範囲を手でスクロールしてください\n"
+                       "止めるにはもう一度スクロールキャプチャを選びます"));
     WaylandScroll::run(screenRect());
     ASSERT_TRUE(test::eventuallyTrue(
         [&] { return std::find(toasts.begin(), toasts.end(), askToScroll) != toasts.end(); },
         20000))
         << "the user was not asked to scroll; toasts: " << toastList().toStdString();
-    QTest::qWait(800); // the first picture
+    QTest::qWait(4000); // the notice goes, then the first picture
     // The user's own steps: uneven, one too small to tell, one back up.
     for (int rows : {90, 131, 3, 64, -50, 140, 118, 77}) {
         offset = std::clamp(offset.load() + rows, 0, maxOffset);

@@ -76,14 +76,22 @@ public:
             return;
         }
         if (env_.byHand) {
+            // The user reads what to do first; the pages are read once the notice has gone, so
+            // that it is in none of them wherever the desktop showed it.
             byHandRun() = weak_from_this();
-            env_.toast(
-                LE(QStringLiteral("スクロールキャプチャ中… 範囲を手でスクロールしてください\n"
-                                  "止めるにはもう一度スクロールキャプチャを選びます")),
-                5.0);
-        } else {
-            env_.toast(LE(QStringLiteral("スクロールキャプチャ中… 終端で自動停止します")), 2.5);
+            env_.toast(LE(QStringLiteral("スクロールキャプチャ: この表示が消えたら範囲を手でスク"
+                                         "ロールしてください\n"
+                                         "止めるにはもう一度スクロールキャプチャを選びます")),
+                       env_.byHandNoticeMs / 1000.0);
+            later(env_.byHandNoticeMs, [](ScrollRun &run) { run.beginFrames(); });
+            return;
         }
+        env_.toast(LE(QStringLiteral("スクロールキャプチャ中… 終端で自動停止します")), 2.5);
+        beginFrames();
+    }
+
+private:
+    void beginFrames() {
         // Before the first frame, with time to leave the screen: the notice too when it covers
         // the area.
         if (env_.hideOwnWindows) {

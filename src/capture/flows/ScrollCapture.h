@@ -37,6 +37,8 @@ struct Environment {
     // not called.
     bool byHand = false;
     int byHandPatienceMs = 60000;
+    // How long the instruction to scroll shows before the first picture is read.
+    int byHandNoticeMs = 3000;
     // The live one: the engine, the coordinator's pipeline, XTest.
     static Environment live();
 };

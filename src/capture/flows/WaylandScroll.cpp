@@ -114,6 +114,13 @@ ScrollCapture::Environment environmentFor(std::shared_ptr<Share> share) {
     };
     // The desktop's own question stood for the permission.
     env.trusted = [] { return true; };
+    // The desktop places the program's windows where it likes and does not say where (a toast
+    // meant for the screen's bottom shows in its middle): every one shown leaves the screen for
+    // the run, not only those meant to lie over the area.
+    env.hideOwnWindows = [hide = env.hideOwnWindows](const QRectF &) {
+        constexpr double everywhere = 1e7;
+        hide(QRectF(-everywhere, -everywhere, 2 * everywhere, 2 * everywhere));
+    };
     env.byHand = !share->driven;
     env.warpPointer = [share](QPointF) {
         if (share->driven)

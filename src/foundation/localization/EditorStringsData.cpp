@@ -1082,29 +1082,31 @@ constexpr Row kRows[] = {
         .tr = "Kaydırmalı yakalama… sonda kendiliğinden durur",
     },
     {
-        .ja = "スクロールキャプチャ中… 範囲を手でスクロールしてください\n止めるにはもう一度スクロールキャプチャを選びます",
-        .en = "Scrolling capture… scroll the area by hand\nChoose Scrolling capture again to stop",
-        .ko = "스크롤 캡처 중… 영역을 직접 스크롤하세요\n멈추려면 스크롤 캡처를 다시 선택하세요",
-        .zhHans = "正在滚动截图… 请手动滚动该区域\n再次选择“滚动截图”即可停止",
-        .zhHant = "正在捲動擷取… 請手動捲動該區域\n再次選擇「捲動擷取」即可停止",
-        .de = "Scroll-Aufnahme läuft … scrollen Sie den Bereich von Hand\nZum Beenden die "
-              "Scroll-Aufnahme erneut wählen",
-        .fr = "Capture défilante… faites défiler la zone à la main\nChoisissez à nouveau la "
-              "capture défilante pour arrêter",
-        .es = "Captura con desplazamiento… desplace el área a mano\nElija de nuevo la captura "
-              "con desplazamiento para detenerla",
-        .ptBR = "Captura com rolagem… role a área com a mão\nEscolha a captura com rolagem de "
-                "novo para parar",
-        .ru = "Прокручиваемый снимок… прокручивайте область вручную\nЧтобы остановить, снова "
-              "выберите снимок с прокруткой",
-        .it = "Acquisizione a scorrimento… scorri l’area a mano\nScegli di nuovo l’acquisizione "
-              "a scorrimento per fermarla",
-        .nl = "Scrollopname… scroll het gebied met de hand\nKies nogmaals Scrollende opname om "
-              "te stoppen",
-        .pl = "Zrzut przewijany… przewiń obszar ręcznie\nAby zatrzymać, wybierz ponownie zrzut "
-              "z przewijaniem",
-        .tr = "Kaydırmalı yakalama… alanı elle kaydırın\nDurdurmak için kaydırmalı yakalamayı "
-              "yeniden seçin",
+        .ja = "スクロールキャプチャ: この表示が消えたら範囲を手でスクロールしてください\n止めるにはもう一度スクロールキャプチャを選びます",
+        .en = "Scrolling capture: once this message is gone, scroll the area by hand\nChoose "
+              "Scrolling capture again to stop",
+        .ko = "스크롤 캡처: 이 메시지가 사라지면 영역을 직접 스크롤하세요\n멈추려면 스크롤 캡처를 "
+              "다시 선택하세요",
+        .zhHans = "滚动截图：此提示消失后，请手动滚动该区域\n再次选择“滚动截图”即可停止",
+        .zhHant = "捲動擷取：此提示消失後，請手動捲動該區域\n再次選擇「捲動擷取」即可停止",
+        .de = "Scroll-Aufnahme: Ist diese Meldung weg, den Bereich von Hand scrollen\nZum "
+              "Beenden die Scroll-Aufnahme erneut wählen",
+        .fr = "Capture défilante : une fois ce message disparu, faites défiler la zone à la "
+              "main\nChoisissez à nouveau la capture défilante pour arrêter",
+        .es = "Captura con desplazamiento: cuando desaparezca este mensaje, desplace el área a "
+              "mano\nElija de nuevo la captura con desplazamiento para detenerla",
+        .ptBR = "Captura com rolagem: quando esta mensagem sumir, role a área com a mão\nEscolha "
+                "a captura com rolagem de novo para parar",
+        .ru = "Прокручиваемый снимок: когда это сообщение исчезнет, прокручивайте область "
+              "вручную\nЧтобы остановить, снова выберите снимок с прокруткой",
+        .it = "Acquisizione a scorrimento: quando questo messaggio scompare, scorri l’area a "
+              "mano\nScegli di nuovo l’acquisizione a scorrimento per fermarla",
+        .nl = "Scrollopname: scroll het gebied met de hand zodra deze melding weg is\nKies "
+              "nogmaals Scrollende opname om te stoppen",
+        .pl = "Zrzut przewijany: gdy ten komunikat zniknie, przewiń obszar ręcznie\nAby "
+              "zatrzymać, wybierz ponownie zrzut z przewijaniem",
+        .tr = "Kaydırmalı yakalama: bu ileti kaybolunca alanı elle kaydırın\nDurdurmak için "
+              "kaydırmalı yakalamayı yeniden seçin",
     },
     {
         .ja = "画面の共有がキャンセルされたため、キャプチャしませんでした",

@@ -22,6 +22,11 @@ struct HandScrolledPage {
     int pointerWarps = 0;
     std::vector<CapturedImage> handed;
     std::vector<QString> toasts;
+    // The program's windows (the notice among them): taken off the screen and back, and the
+    // pages read while they were on it.
+    int hides = 0;
+    int restores = 0;
+    int capturesWithWindowsShown = 0;
 
     HandScrolledPage(int width, int rows, int visible)
         : page(width, rows, QImage::Format_RGB32), visibleRows(visible) {
@@ -38,14 +43,19 @@ struct HandScrolledPage {
     ScrollCapture::Environment environment() {
         ScrollCapture::Environment env;
         env.captureRect = [this](const QRectF &) {
+            if (hides == restores)
+                ++capturesWithWindowsShown;
             return page.copy(0, offset, page.width(), visibleRows);
         };
+        env.hideOwnWindows = [this](const QRectF &) { ++hides; };
+        env.restoreOwnWindows = [this] { ++restores; };
         env.handle = [this](const CapturedImage &c) { handed.push_back(c); };
         env.toast = [this](const QString &m, double) { toasts.push_back(m); };
         env.trusted = [] { return true; };
         env.warpPointer = [this](QPointF) { ++pointerWarps; };
         env.scrollDown = [this](int) { ++wheelTurns; };
         env.byHand = true;
+        env.byHandNoticeMs = 400;
         return env;
     }
 
@@ -75,7 +85,7 @@ TEST(ScrollCaptureByHand, StepsOfTheUsersOwnAreStitchedUntilTheStop) {
     const test::SourceLanguage japanese;
     HandScrolledPage screen(200, 1400, 300);
     ScrollCapture::run(QRectF(0, 0, 200, 300), screen.environment());
-    QTest::qWait(700); // the first frame
+    QTest::qWait(1100); // the notice, then the first frame
     for (int rows : {120, 3, 90, -40, 150, 60})
         screen.scrollBy(rows);
     EXPECT_TRUE(screen.handed.empty()) << "the run ended before the user's stop";
@@ -85,9 +95,13 @@ TEST(ScrollCaptureByHand, StepsOfTheUsersOwnAreStitchedUntilTheStop) {
     screen.expectPageRows(383 + 300);
     EXPECT_EQ(screen.wheelTurns, 0);
     EXPECT_EQ(screen.pointerWarps, 0);
-    EXPECT_EQ(screen.toasts, std::vector<QString>{QString::fromUtf8(
-                                 "スクロールキャプチャ中… 範囲を手でスクロールしてください\n"
-                                 "止めるにはもう一度スクロールキャプチャを選びます")});
+    // The notice went before the first page was read, and the windows came back at the end.
+    EXPECT_EQ(screen.capturesWithWindowsShown, 0);
+    EXPECT_EQ(screen.restores, 1);
+    EXPECT_EQ(screen.toasts,
+              std::vector<QString>{QString::fromUtf8(
+                  "スクロールキャプチャ: この表示が消えたら範囲を手でスクロールしてください\n"
+                  "止めるにはもう一度スクロールキャプチャを選びます")});
     // The stop is spent: there is no run left to stop.
     EXPECT_FALSE(ScrollCapture::stopByHand());
 }
@@ -98,7 +112,7 @@ TEST(ScrollCaptureByHand, AStopBeforeAnyScrollOrALongStillnessEndsTheRun) {
     {
         HandScrolledPage screen(200, 900, 300);
         ScrollCapture::run(QRectF(0, 0, 200, 300), screen.environment());
-        QTest::qWait(700);
+        QTest::qWait(1100);
         EXPECT_TRUE(ScrollCapture::stopByHand());
         FLOWS_WAIT(screen.handed.size() == 1u, 10000);
         screen.expectPageRows(300);
@@ -108,7 +122,7 @@ TEST(ScrollCaptureByHand, AStopBeforeAnyScrollOrALongStillnessEndsTheRun) {
         ScrollCapture::Environment env = screen.environment();
         env.byHandPatienceMs = 1500;
         ScrollCapture::run(QRectF(0, 0, 200, 300), env);
-        QTest::qWait(700);
+        QTest::qWait(1100);
         screen.scrollBy(140);
         FLOWS_WAIT(screen.handed.size() == 1u, 10000);
         screen.expectPageRows(140 + 300);
