@@ -75,19 +75,22 @@ public:
                        3.5);
             return;
         }
+        // With a notice time the user reads the notice first and the pages are read once it
+        // has gone, so that it is in none of them wherever the desktop showed it.
         if (env_.byHand) {
-            // The user reads what to do first; the pages are read once the notice has gone, so
-            // that it is in none of them wherever the desktop showed it.
             byHandRun() = weak_from_this();
             env_.toast(LE(QStringLiteral("スクロールキャプチャ: この表示が消えたら範囲を手でスク"
                                          "ロールしてください\n"
                                          "止めるにはもう一度スクロールキャプチャを選びます")),
-                       env_.byHandNoticeMs / 1000.0);
-            later(env_.byHandNoticeMs, [](ScrollRun &run) { run.beginFrames(); });
-            return;
+                       std::max(env_.noticeMs / 1000.0, 2.5));
+        } else {
+            env_.toast(LE(QStringLiteral("スクロールキャプチャ中… 終端で自動停止します")),
+                       std::max(env_.noticeMs / 1000.0, 2.5));
         }
-        env_.toast(LE(QStringLiteral("スクロールキャプチャ中… 終端で自動停止します")), 2.5);
-        beginFrames();
+        if (env_.noticeMs > 0)
+            later(env_.noticeMs, [](ScrollRun &run) { run.beginFrames(); });
+        else
+            beginFrames();
     }
 
 private:

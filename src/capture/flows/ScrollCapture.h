@@ -37,8 +37,10 @@ struct Environment {
     // not called.
     bool byHand = false;
     int byHandPatienceMs = 60000;
-    // How long the instruction to scroll shows before the first picture is read.
-    int byHandNoticeMs = 3000;
+    // How long the run's notice shows before the first picture is read, and `hideOwnWindows`
+    // takes it off the screen with the rest; 0: at once (then the notice is seen where it does
+    // not cover the area).
+    int noticeMs = 0;
     // The live one: the engine, the coordinator's pipeline, XTest.
     static Environment live();
 };

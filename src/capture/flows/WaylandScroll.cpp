@@ -24,6 +24,10 @@ using namespace std::chrono_literals;
 // The desktop sends its first picture as the stream starts; a share silent this long is broken.
 constexpr int kFirstFrameWaitMs = 5000;
 constexpr int kFirstFrameLookMs = 50;
+// How long the run's notice shows before the first page is read: the instruction to scroll by
+// hand is longer to read than the word that the page scrolls by itself.
+constexpr int kByHandNoticeMs = 3000;
+constexpr int kDrivenNoticeMs = 1500;
 
 QString toastFor(SharedScreen::Refusal refusal) {
     using R = SharedScreen::Refusal;
@@ -122,6 +126,8 @@ ScrollCapture::Environment environmentFor(std::shared_ptr<Share> share) {
         hide(QRectF(-everywhere, -everywhere, 2 * everywhere, 2 * everywhere));
     };
     env.byHand = !share->driven;
+    // Every window leaves the screen for the run (below): the notice is read first.
+    env.noticeMs = share->driven ? kDrivenNoticeMs : kByHandNoticeMs;
     env.warpPointer = [share](QPointF) {
         if (share->driven)
             share->driven->pointAtArea();

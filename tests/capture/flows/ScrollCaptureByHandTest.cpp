@@ -55,7 +55,7 @@ struct HandScrolledPage {
         env.warpPointer = [this](QPointF) { ++pointerWarps; };
         env.scrollDown = [this](int) { ++wheelTurns; };
         env.byHand = true;
-        env.byHandNoticeMs = 400;
+        env.noticeMs = 400;
         return env;
     }
 
