@@ -139,6 +139,17 @@ protected:
         return ScreenSpace::toScreen(QRectF(area), Geometry::primaryScreenHeight());
     }
 
+    // The portal session the run made was closed, once.
+    bool sessionClosedOnce() const {
+        return test::eventuallyTrue(
+            [&] {
+                return std::count(portal.screenCast.closedSessions.begin(),
+                                  portal.screenCast.closedSessions.end(),
+                                  portal.screenCast.sessionPath) == 1;
+            },
+            5000);
+    }
+
     QString toastList() const { return QStringList(toasts.begin(), toasts.end()).join(" | "); }
 
     // Where the capture's rows come from, as runs "capture rows a-b: page rows c-d", to say
@@ -268,13 +279,7 @@ TEST_F(ScrollWaylandLent, ThePagesNumberedLinesAreStitchedInOrderToItsEnd) {
     EXPECT_EQ(toasts.front(), LE(QStringLiteral("スクロールキャプチャ中… 終端で自動停止します")))
         << toastList().toStdString();
     // The share ends with the capture.
-    EXPECT_TRUE(test::eventuallyTrue(
-        [&] {
-            return std::count(portal.screenCast.closedSessions.begin(),
-                              portal.screenCast.closedSessions.end(),
-                              portal.screenCast.sessionPath) == 1;
-        },
-        5000));
+    EXPECT_TRUE(sessionClosedOnce());
 }
 
 // The user dismisses the desktop's question: one toast, nothing handed on, the pointer never
@@ -289,13 +294,7 @@ TEST_F(ScrollWaylandLent, ACancelledShareGivesOneToastAndNothingElse) {
         << toastList().toStdString();
     EXPECT_TRUE(handed.empty());
     EXPECT_TRUE(portal.pointerCalls.empty());
-    EXPECT_TRUE(test::eventuallyTrue(
-        [&] {
-            return std::count(portal.screenCast.closedSessions.begin(),
-                              portal.screenCast.closedSessions.end(),
-                              portal.screenCast.sessionPath) == 1;
-        },
-        5000));
+    EXPECT_TRUE(sessionClosedOnce());
 }
 
 class ScrollWaylandByHand : public ScrollWaylandBase {
