@@ -282,6 +282,20 @@ QImage captureRect(const QRectF &screenRect) {
     return image;
 }
 
+QRectF rootPixels(const QRectF &screenRect) {
+    const QRectF area = ScreenSpace::toDisplay(screenRect, Geometry::primaryScreenHeight());
+    const QPointF centre = area.center();
+    const ShareableContent c = content();
+    const CaptureDisplay *d = display(centre, c);
+    if (!d || !(d->bounds.contains(centre) && centre.x() < d->bounds.right() &&
+                centre.y() < d->bounds.bottom()))
+        throw CaptureError(CaptureError::Kind::noDisplay);
+    const QRectF source = sourceRect(area, *d);
+    // Points to root pixels: the display's pixels over its points (1 unless Qt scales).
+    const double k = d->bounds.width() > 0 ? d->pixelBounds.width() / d->bounds.width() : 1.0;
+    return QRectF(QPointF(d->pixelBounds.topLeft()) + source.topLeft() * k, source.size() * k);
+}
+
 CapturedImage captureWindow(const CaptureWindow &window,
                             const std::optional<CursorOverlay> &cursorOverlay, bool *uncovered) {
     if (offMainThread())

@@ -90,6 +90,10 @@ QImage captureWallpaper();
 
 // The source rectangle of a display-space rectangle: local to the display, top-left based.
 QRectF sourceRect(const QRectF &displayRect, const CaptureDisplay &display);
+// A screen-space rectangle (bottom-left origin) in root pixels, on the display that holds its
+// centre: where a recording or a screen share reads it. Throws CaptureError (noDisplay) when no
+// display holds the centre.
+QRectF rootPixels(const QRectF &screenRect);
 
 // Tests replace where content comes from (and so count fetches); an empty function restores
 // the X display. Clears the cache.

@@ -1,6 +1,7 @@
 #include "platform/Session.h"
 
 #include "platform/portal/GlobalShortcutsPortal.h"
+#include "platform/portal/ScreenCastSession.h"
 
 #include <cstdlib>
 #include <cstring>
@@ -42,8 +43,8 @@ const char *withheldReason(Kind kind, Withheld what) {
     case Withheld::desktopIcons:
         return "Wayland ではデスクトップのアイコンを隠せません";
     case Withheld::syntheticScroll:
-        return "Wayland "
-               "では他のウインドウをスクロールできないため、スクロールキャプチャは使えません";
+        return "このデスクトップには画面を共有するポータルがないため、スクロールキャプチャは使えま"
+               "せん";
     case Withheld::globalKeys:
         return "Wayland では他のウインドウへのキー入力を読み取れないため、キー入力は表示できません";
     case Withheld::globalShortcuts:
@@ -60,6 +61,19 @@ const char *withheldReason(Withheld what) {
     if (what == Withheld::globalShortcuts && isWayland() && !kindForTesting()) {
         static const bool offered = Portal::globalShortcutsOffered(QDBusConnection::sessionBus());
         if (offered)
+            return nullptr;
+    }
+    // A desktop that shares its screen lets the scrolling capture read the page (scrolled
+    // through its lent pointer, or by the user's hand); asked once.
+    if (what == Withheld::syntheticScroll && isWayland() && !kindForTesting()) {
+        static const bool shares = [] {
+            std::string error;
+            return Portal::portalProperty(QDBusConnection::sessionBus(),
+                                          QStringLiteral("org.freedesktop.portal.ScreenCast"),
+                                          QStringLiteral("AvailableSourceTypes"), &error)
+                       .value_or(0) != 0;
+        }();
+        if (shares)
             return nullptr;
     }
     return withheldReason(kind(), what);

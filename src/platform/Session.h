@@ -26,8 +26,8 @@ bool dragSurvivesHiddenSource();
 Kind kindFrom(const char *sessionType, const char *waylandDisplay);
 
 // What a Wayland compositor gives no client, by what needs it: the pointer over other windows
-// (the shake gesture), the desktop's icons (the icon hider), input sent to other windows (the
-// scrolling capture; the RemoteDesktop portal that could grant it is not used), the keys
+// (the shake gesture), the desktop's icons (the icon hider), the screen of a scrolling capture
+// (withheld only where the desktop has no ScreenCast portal to share it), the keys
 // typed into other windows (the keystroke display), and keys grabbed for the whole desktop (the
 // hot keys: the desktop's own keyboard settings run `pictavo --action NAME` instead).
 enum class Withheld { globalPointer, desktopIcons, syntheticScroll, globalKeys, globalShortcuts };

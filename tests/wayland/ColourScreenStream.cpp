@@ -28,6 +28,8 @@ struct ColourScreenStream::Impl {
     std::atomic<bool> clockStarted{false};
     std::atomic<bool> split{false};
     std::atomic<std::uint32_t> rightWord{0};
+    std::mutex painterMutex;
+    ColourScreenStream::Painter painter;
     std::chrono::steady_clock::time_point t0;
     mutable std::mutex errorMutex;
     std::string error;
@@ -91,16 +93,22 @@ void onProcess(void *data) {
     const std::size_t bytes = std::size_t(d->stride()) * d->size.height();
     if (plane.data && plane.maxsize >= bytes) {
         const std::int64_t begun = threadCpuNanoseconds();
-        const QColor c = d->colourNow();
-        const std::uint32_t word = 0xff000000u | std::uint32_t(c.red()) << 16 |
-                                   std::uint32_t(c.green()) << 8 | std::uint32_t(c.blue());
         auto *px = static_cast<std::uint32_t *>(plane.data);
-        std::fill(px, px + bytes / 4, word); // BGRx in memory on a little-endian machine
-        if (d->split) {
-            const int w = d->size.width(), half = w / 2;
-            for (int y = 0; y < d->size.height(); ++y)
-                std::fill(px + std::size_t(y) * w + half, px + std::size_t(y + 1) * w,
-                          d->rightWord.load());
+        std::unique_lock painting(d->painterMutex);
+        if (d->painter) {
+            d->painter(px, d->size);
+        } else {
+            painting.unlock();
+            const QColor c = d->colourNow();
+            const std::uint32_t word = 0xff000000u | std::uint32_t(c.red()) << 16 |
+                                       std::uint32_t(c.green()) << 8 | std::uint32_t(c.blue());
+            std::fill(px, px + bytes / 4, word); // BGRx in memory on a little-endian machine
+            if (d->split) {
+                const int w = d->size.width(), half = w / 2;
+                for (int y = 0; y < d->size.height(); ++y)
+                    std::fill(px + std::size_t(y) * w + half, px + std::size_t(y + 1) * w,
+                              d->rightWord.load());
+            }
         }
         plane.chunk->offset = 0;
         plane.chunk->size = std::uint32_t(bytes);
@@ -231,6 +239,11 @@ int ColourScreenStream::daemonSocket() {
         return -1;
     }
     return fd;
+}
+
+void ColourScreenStream::paintWith(Painter paint) {
+    std::lock_guard lock(d->painterMutex);
+    d->painter = std::move(paint);
 }
 
 std::string ColourScreenStream::error() const {

@@ -4,6 +4,7 @@
 #include <QSize>
 #include <chrono>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -31,6 +32,10 @@ public:
     static int daemonSocket();
     // From now on the right half of the screen shows `colour` whatever the clock says.
     void splitRightHalf(const QColor &colour);
+    // From now on each frame is painted by `paint` instead (on the stream's thread): BGRx
+    // pixels, `size` of them, rows of `size.width()` pixels.
+    using Painter = std::function<void(std::uint32_t *pixels, QSize size)>;
+    void paintWith(Painter paint);
 
     struct Impl;
 

@@ -5,10 +5,12 @@
 #include "capture/CaptureFlowHooks.h"
 #include "capture/flows/RecognizedTextMessage.h"
 #include "capture/flows/ScrollCapture.h"
+#include "capture/flows/WaylandScroll.h"
 #include "foundation/Localization.h"
 #include "foundation/Settings.h"
 #include "platform/DebugLog.h"
 #include "platform/LazyLibrary.h"
+#include "platform/Session.h"
 
 #include <QClipboard>
 #include <QCoreApplication>
@@ -43,13 +45,20 @@ void CaptureCoordinator::captureOCR() {
 }
 
 void CaptureCoordinator::scrollCapture() {
+    // Chosen again while the user scrolls by hand, it is the stop.
+    if (ScrollCapture::stopByHand())
+        return;
     beginSelection(SelectionSession::Mode::area, std::nullopt,
                    [](const SelectionSession::Outcome &outcome) {
                        if (outcome.kind != SelectionSession::Outcome::Kind::area)
                            return;
                        const QRectF rect = outcome.rect;
-                       QTimer::singleShot(settleMs, QCoreApplication::instance(),
-                                          [rect] { ScrollCapture::run(rect); });
+                       QTimer::singleShot(settleMs, QCoreApplication::instance(), [rect] {
+                           if (Session::isWayland())
+                               WaylandScroll::run(rect);
+                           else
+                               ScrollCapture::run(rect);
+                       });
                    });
 }
 

@@ -25,6 +25,8 @@ namespace pictavo::ScrollCapture {
 namespace {
 
 constexpr int scrollMaxMatches = 30;
+// How often a run scrolled by hand looks whether the picture changed.
+constexpr int byHandLookMs = 100;
 
 // A frame and its grey copy. The copy is shared, never changed: a frame travels to the pool and
 // back without its megabytes being copied on the main thread.
@@ -49,6 +51,14 @@ struct SettledFrame {
 // it needs, and its result comes back as a main-thread call. The stitch itself travels with the
 // work and back, so no two threads ever hold it at once. A run whose `cancelled` says so ends
 // quietly at its next step, and a result that arrives after that is dropped.
+class ScrollRun;
+
+// The run scrolled by hand that is going on, for the user's stop.
+std::weak_ptr<ScrollRun> &byHandRun() {
+    static std::weak_ptr<ScrollRun> run;
+    return run;
+}
+
 class ScrollRun : public std::enable_shared_from_this<ScrollRun> {
 public:
     ScrollRun(const QRectF &rect, Environment env) : rect_(rect), env_(std::move(env)) {}
@@ -65,14 +75,34 @@ public:
                        3.5);
             return;
         }
-        env_.toast(LE(QStringLiteral("スクロールキャプチャ中… 終端で自動停止します")), 2.5);
+        // With a notice time the user reads the notice first and the pages are read once it
+        // has gone, so that it is in none of them wherever the desktop showed it.
+        if (env_.byHand) {
+            byHandRun() = weak_from_this();
+            env_.toast(LE(QStringLiteral("スクロールキャプチャ: この表示が消えたら範囲を手でスク"
+                                         "ロールしてください\n"
+                                         "止めるにはもう一度スクロールキャプチャを選びます")),
+                       std::max(env_.noticeMs / 1000.0, 2.5));
+        } else {
+            env_.toast(LE(QStringLiteral("スクロールキャプチャ中… 終端で自動停止します")),
+                       std::max(env_.noticeMs / 1000.0, 2.5));
+        }
+        if (env_.noticeMs > 0)
+            later(env_.noticeMs, [](ScrollRun &run) { run.beginFrames(); });
+        else
+            beginFrames();
+    }
+
+private:
+    void beginFrames() {
         // Before the first frame, with time to leave the screen: the notice too when it covers
         // the area.
         if (env_.hideOwnWindows) {
             env_.hideOwnWindows(rect_);
             ownWindowsHidden_ = true;
         }
-        env_.warpPointer(rect_.center());
+        if (!env_.byHand)
+            env_.warpPointer(rect_.center());
         later(350, [](ScrollRun &run) { run.firstFrame(); });
     }
 
@@ -81,6 +111,10 @@ private:
 
     bool cancelled() const { return env_.cancelled && env_.cancelled(); }
 
+public:
+    void stop() { stopped_ = true; }
+
+private:
     void later(int ms, Step step) {
         QTimer::singleShot(ms, QCoreApplication::instance(),
                            [self = shared_from_this(), step = std::move(step)] {
@@ -137,9 +171,43 @@ private:
     // Turns the wheel, then yields the next settled frame (none when a capture fails or comes
     // back at another size).
     void step(FrameStep then) {
+        if (env_.byHand) {
+            const Frame &shown = current_.gray ? current_ : first_;
+            awaitChange(shown.gray, 0, std::move(then));
+            return;
+        }
         notches_ = stitch_ ? notchesFor(first_.image.height(), lastRows_, notches_) : 1;
         env_.scrollDown(notches_);
         settle(std::move(then));
+    }
+
+    // By hand: looks until the picture differs from `shown`, then lets it settle. The user's
+    // stop, a failed capture, or a long wait without a change yield no frame.
+    void awaitChange(std::shared_ptr<const ScrollStitcher::GrayFrame> shown, int waitedMs,
+                     FrameStep then) {
+        later(byHandLookMs, [shown = std::move(shown), waitedMs, then](ScrollRun &run) {
+            if (run.stopped_ || waitedMs >= run.env_.byHandPatienceMs) {
+                then(run, std::nullopt);
+                return;
+            }
+            const std::optional<QImage> image = run.capture();
+            if (!image || image->size() != run.first_.image.size()) {
+                then(run, std::nullopt);
+                return;
+            }
+            run.offMain<SettledFrame>(
+                [image = *image, shown] {
+                    Frame next = grayFrameOf(image);
+                    const double difference = ScrollStitcher::gridDifference(*shown, *next.gray);
+                    return SettledFrame{std::move(next), difference};
+                },
+                [shown, waitedMs, then](ScrollRun &r, SettledFrame seen) {
+                    if (seen.difference < 2.0)
+                        r.awaitChange(shown, waitedMs + byHandLookMs, then);
+                    else
+                        r.settleMore(std::move(seen.frame), 0, then);
+                });
+        });
     }
 
     void settle(FrameStep then) {
@@ -218,6 +286,19 @@ private:
 
     void matched(Matched result) {
         stitch_.emplace(std::move(result.stitch));
+        if (!result.added && env_.byHand) {
+            // Scrolled too little to tell, or back up: the last stitched frame stays the one to
+            // match against, and the next change is awaited.
+            step([](ScrollRun &run, std::optional<Frame> frame) {
+                if (!frame) {
+                    run.finish(run.previous_.image);
+                    return;
+                }
+                run.current_ = std::move(*frame);
+                run.match();
+            });
+            return;
+        }
         if (!result.added) {
             finish(previous_.image);
             return;
@@ -270,6 +351,7 @@ private:
     int matches_ = 0;
     int notches_ = 1;
     bool ownWindowsHidden_ = false;
+    bool stopped_ = false; // the user's stop of a run by hand
 };
 
 } // namespace
@@ -314,6 +396,15 @@ Environment Environment::live() {
 
 void run(const QRectF &screenRect, Environment environment) {
     std::make_shared<ScrollRun>(screenRect, std::move(environment))->start();
+}
+
+bool stopByHand() {
+    const std::shared_ptr<ScrollRun> running = byHandRun().lock();
+    if (!running)
+        return false;
+    running->stop();
+    byHandRun().reset();
+    return true;
 }
 
 } // namespace pictavo::ScrollCapture

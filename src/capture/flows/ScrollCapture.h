@@ -30,6 +30,17 @@ struct Environment {
     // shows them, and brings them back once the run has ended, however it ended. Optional.
     std::function<void(const QRectF &screenRect)> hideOwnWindows;
     std::function<void()> restoreOwnWindows;
+    // No wheel to turn (a Wayland desktop that lends no pointer): the user scrolls, each step
+    // waits for the picture to change and settle, a step that moved too little to measure is
+    // waited over again, and the run ends at the user's stop (stopByHand), at the end of the
+    // limits, or after `byHandPatienceMs` without a change. `warpPointer` and `scrollDown` are
+    // not called.
+    bool byHand = false;
+    int byHandPatienceMs = 60000;
+    // How long the run's notice shows before the first picture is read, and `hideOwnWindows`
+    // takes it off the screen with the rest; 0: at once (then the notice is seen where it does
+    // not cover the area).
+    int noticeMs = 0;
     // The live one: the engine, the coordinator's pipeline, XTest.
     static Environment live();
 };
@@ -41,6 +52,10 @@ struct Environment {
 int notchesFor(int areaPixelRows, int lastRows, int lastNotches);
 
 void run(const QRectF &screenRect, Environment environment = Environment::live());
+
+// The user's stop of a run scrolled by hand: it ends at its next look with the rows stitched so
+// far. False when no such run is going on (the caller then starts a new capture).
+bool stopByHand();
 
 } // namespace ScrollCapture
 

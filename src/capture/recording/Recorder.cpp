@@ -106,12 +106,7 @@ void Recorder::start(const QRectF &regionCocoa, bool gif) {
                       centre.y() < display->bounds.bottom()))
         throw CaptureError(CaptureError::Kind::noDisplay);
     const double scale = CaptureEngine::scale(*display);
-    const QRectF source = CaptureEngine::sourceRect(area, *display);
-    // Points to root pixels: the display's pixels over its points (1 unless Qt scales).
-    const double k =
-        display->bounds.width() > 0 ? display->pixelBounds.width() / display->bounds.width() : 1.0;
-    const QRectF pixels(QPointF(display->pixelBounds.topLeft()) + source.topLeft() * k,
-                        source.size() * k);
+    const QRectF pixels = CaptureEngine::rootPixels(regionCocoa);
 
     const Settings &settings = Settings::shared();
     RecordingConfig config;

@@ -1082,6 +1082,87 @@ constexpr Row kRows[] = {
         .tr = "Kaydırmalı yakalama… sonda kendiliğinden durur",
     },
     {
+        .ja = "スクロールキャプチャ: この表示が消えたら範囲を手でスクロールしてください\n止めるにはもう一度スクロールキャプチャを選びます",
+        .en = "Scrolling capture: once this message is gone, scroll the area by hand\nChoose "
+              "Scrolling capture again to stop",
+        .ko = "스크롤 캡처: 이 메시지가 사라지면 영역을 직접 스크롤하세요\n멈추려면 스크롤 캡처를 "
+              "다시 선택하세요",
+        .zhHans = "滚动截图：此提示消失后，请手动滚动该区域\n再次选择“滚动截图”即可停止",
+        .zhHant = "捲動擷取：此提示消失後，請手動捲動該區域\n再次選擇「捲動擷取」即可停止",
+        .de = "Scroll-Aufnahme: Ist diese Meldung weg, den Bereich von Hand scrollen\nZum "
+              "Beenden die Scroll-Aufnahme erneut wählen",
+        .fr = "Capture défilante : une fois ce message disparu, faites défiler la zone à la "
+              "main\nChoisissez à nouveau la capture défilante pour arrêter",
+        .es = "Captura con desplazamiento: cuando desaparezca este mensaje, desplace el área a "
+              "mano\nElija de nuevo la captura con desplazamiento para detenerla",
+        .ptBR = "Captura com rolagem: quando esta mensagem sumir, role a área com a mão\nEscolha "
+                "a captura com rolagem de novo para parar",
+        .ru = "Прокручиваемый снимок: когда это сообщение исчезнет, прокручивайте область "
+              "вручную\nЧтобы остановить, снова выберите снимок с прокруткой",
+        .it = "Acquisizione a scorrimento: quando questo messaggio scompare, scorri l’area a "
+              "mano\nScegli di nuovo l’acquisizione a scorrimento per fermarla",
+        .nl = "Scrollopname: scroll het gebied met de hand zodra deze melding weg is\nKies "
+              "nogmaals Scrollende opname om te stoppen",
+        .pl = "Zrzut przewijany: gdy ten komunikat zniknie, przewiń obszar ręcznie\nAby "
+              "zatrzymać, wybierz ponownie zrzut z przewijaniem",
+        .tr = "Kaydırmalı yakalama: bu ileti kaybolunca alanı elle kaydırın\nDurdurmak için "
+              "kaydırmalı yakalamayı yeniden seçin",
+    },
+    {
+        .ja = "画面の共有がキャンセルされたため、キャプチャしませんでした",
+        .en = "Screen sharing was cancelled, so nothing was captured",
+        .ko = "화면 공유가 취소되어 캡처하지 않았습니다",
+        .zhHans = "屏幕共享已取消，未进行截图",
+        .zhHant = "螢幕分享已取消，未進行擷取",
+        .de = "Die Bildschirmfreigabe wurde abgebrochen, daher wurde nichts aufgenommen",
+        .fr = "Le partage d’écran a été annulé : rien n’a été capturé",
+        .es = "Se canceló el uso compartido de la pantalla, así que no se capturó nada",
+        .ptBR = "O compartilhamento de tela foi cancelado, então nada foi capturado",
+        .ru = "Показ экрана отменён, поэтому снимок не сделан",
+        .it = "La condivisione dello schermo è stata annullata, quindi non è stato acquisito "
+              "nulla",
+        .nl = "Het delen van het scherm is geannuleerd, dus er is niets vastgelegd",
+        .pl = "Udostępnianie ekranu anulowano, więc nic nie zostało przechwycone",
+        .tr = "Ekran paylaşımı iptal edildi, bu yüzden hiçbir şey yakalanmadı",
+    },
+    {
+        .ja = "PipeWire に接続できないため、共有された画面を読み取れません",
+        .en = "Can’t connect to PipeWire, so the shared screen can’t be read",
+        .ko = "PipeWire에 연결할 수 없어 공유된 화면을 읽을 수 없습니다",
+        .zhHans = "无法连接 PipeWire，因此无法读取共享的屏幕",
+        .zhHant = "無法連線至 PipeWire，因此無法讀取分享的螢幕",
+        .de = "Keine Verbindung zu PipeWire, daher kann der geteilte Bildschirm nicht gelesen "
+              "werden",
+        .fr = "Impossible de se connecter à PipeWire : l’écran partagé ne peut pas être lu",
+        .es = "No se puede conectar con PipeWire, así que no se puede leer la pantalla "
+              "compartida",
+        .ptBR = "Não é possível conectar ao PipeWire, então a tela compartilhada não pode ser "
+                "lida",
+        .ru = "Не удаётся подключиться к PipeWire, поэтому показанный экран не прочитать",
+        .it = "Impossibile connettersi a PipeWire, quindi lo schermo condiviso non può essere "
+              "letto",
+        .nl = "Kan geen verbinding maken met PipeWire, dus het gedeelde scherm kan niet worden "
+              "gelezen",
+        .pl = "Nie można połączyć się z PipeWire, więc udostępnionego ekranu nie da się odczytać",
+        .tr = "PipeWire’a bağlanılamıyor, bu yüzden paylaşılan ekran okunamıyor",
+    },
+    {
+        .ja = "共有された画面にキャプチャする範囲がありません",
+        .en = "The area to capture isn’t on the shared screen",
+        .ko = "캡처할 영역이 공유된 화면에 없습니다",
+        .zhHans = "要截取的区域不在共享的屏幕上",
+        .zhHant = "要擷取的區域不在分享的螢幕上",
+        .de = "Der aufzunehmende Bereich liegt nicht auf dem geteilten Bildschirm",
+        .fr = "La zone à capturer n’est pas sur l’écran partagé",
+        .es = "El área que se va a capturar no está en la pantalla compartida",
+        .ptBR = "A área a capturar não está na tela compartilhada",
+        .ru = "Область снимка не на показанном экране",
+        .it = "L’area da acquisire non è sullo schermo condiviso",
+        .nl = "Het vast te leggen gebied ligt niet op het gedeelde scherm",
+        .pl = "Obszaru do przechwycenia nie ma na udostępnionym ekranie",
+        .tr = "Yakalanacak alan paylaşılan ekranda değil",
+    },
+    {
         .ja = "画像の合成に失敗しました",
         .en = "Could not put the image together",
         .ko = "이미지를 합성하지 못했습니다",
@@ -16820,30 +16901,30 @@ constexpr Row kRows[] = {
         .tr = "Wayland, uygulamaların masaüstü simgelerini gizlemesine izin vermez",
     },
     {
-        .ja =
-            "Wayland では他のウインドウをスクロールできないため、スクロールキャプチャは使えません",
-        .en = "Wayland lets no app scroll other windows, so the scrolling capture is unavailable",
-        .ko = "Wayland에서는 다른 창을 스크롤할 수 없어 스크롤 캡처를 사용할 수 없습니다",
-        .zhHans = "Wayland 不允许应用滚动其他窗口，因此无法使用滚动截图",
-        .zhHant = "Wayland 不允許應用程式捲動其他視窗，因此無法使用捲動擷取",
-        .de = "Wayland lässt keine App andere Fenster scrollen, daher ist die scrollende "
-              "Aufnahme nicht verfügbar",
-        .fr = "Wayland ne laisse aucune app faire défiler les autres fenêtres : la capture "
-              "défilante est donc indisponible",
-        .es = "Wayland no deja que una app desplace otras ventanas, así que la captura con "
-              "desplazamiento no está disponible",
-        .ptBR = "O Wayland não deixa um app rolar outras janelas, então a captura com rolagem "
-                "não está disponível",
-        .ru = "Wayland не позволяет приложению прокручивать другие окна, поэтому снимок с "
+        .ja = "このデスクトップには画面を共有するポータルがないため、スクロールキャプチャは使えません",
+        .en = "This desktop has no portal to share the screen, so the scrolling capture is "
+              "unavailable",
+        .ko = "이 데스크톱에는 화면을 공유하는 포털이 없어 스크롤 캡처를 사용할 수 없습니다",
+        .zhHans = "此桌面没有共享屏幕的门户，因此无法使用滚动截图",
+        .zhHant = "此桌面沒有分享螢幕的入口，因此無法使用捲動擷取",
+        .de = "Dieser Desktop hat kein Portal zum Teilen des Bildschirms, daher ist die "
+              "scrollende Aufnahme nicht verfügbar",
+        .fr = "Ce bureau n’a pas de portail pour partager l’écran : la capture défilante est "
+              "donc indisponible",
+        .es = "Este escritorio no tiene un portal para compartir la pantalla, así que la captura "
+              "con desplazamiento no está disponible",
+        .ptBR = "Esta área de trabalho não tem um portal para compartilhar a tela, então a "
+                "captura com rolagem não está disponível",
+        .ru = "У этого рабочего стола нет портала для показа экрана, поэтому снимок с "
               "прокруткой недоступен",
-        .it = "Wayland non consente alle app di scorrere le altre finestre, quindi la cattura a "
+        .it = "Questo desktop non ha un portale per condividere lo schermo, quindi la cattura a "
               "scorrimento non è disponibile",
-        .nl = "Wayland laat geen app andere vensters scrollen, dus de scrollende opname is niet "
-              "beschikbaar",
-        .pl = "Wayland nie pozwala aplikacjom przewijać innych okien, więc zrzut z przewijaniem "
+        .nl = "Dit bureaublad heeft geen portaal om het scherm te delen, dus de scrollende "
+              "opname is niet beschikbaar",
+        .pl = "Ten pulpit nie ma portalu do udostępniania ekranu, więc zrzut z przewijaniem "
               "jest niedostępny",
-        .tr = "Wayland, uygulamaların diğer pencereleri kaydırmasına izin vermez; bu yüzden "
-              "kaydırmalı yakalama kullanılamaz",
+        .tr = "Bu masaüstünde ekranı paylaşacak bir portal yok, bu yüzden kaydırmalı yakalama "
+              "kullanılamaz",
     },
     {
         .ja = "Wayland では他のウインドウへのキー入力を読み取れないため、キー入力は表示できません",

@@ -6,7 +6,6 @@
 #include "platform/portal/ScreenCastSession.h"
 
 #include <QDBusConnection>
-#include <cmath>
 
 namespace pictavo {
 
@@ -31,21 +30,6 @@ SharedScreen::Refusal refusalOf(Portal::Answer::Status status) {
         break;
     }
     return SharedScreen::Refusal::refused;
-}
-
-// The stream's output in desktop pixels: its place and size from the portal, in points, times
-// the layout's pixels a point; the only output when the portal says neither.
-QRect desktopPixelsOf(const Portal::ScreenCastStream &s, const Portal::DesktopLayout &layout) {
-    if (s.hasPosition && s.hasSize) {
-        const double k = layout.pixelsPerPoint;
-        const QPoint origin = layout.logicalBounds.topLeft();
-        return QRect(int(std::lround((s.position.x() - origin.x()) * k)),
-                     int(std::lround((s.position.y() - origin.y()) * k)),
-                     int(std::lround(s.size.width() * k)), int(std::lround(s.size.height() * k)));
-    }
-    if (layout.outputs.size() == 1)
-        return layout.pixelBounds(layout.outputs.front());
-    return {};
 }
 
 std::string sizeText(QSize s) {
@@ -76,7 +60,7 @@ SharedScreen::Opened SharedScreen::open(const Ask &ask) {
     // The desktop shares one output: the area must lie on it.
     const Portal::DesktopLayout layout = Portal::layoutOf(Portal::currentOutputs());
     const Portal::ScreenCastStream chosen = cast.session->streams().front();
-    const QRect monitor = desktopPixelsOf(chosen, layout);
+    const QRect monitor = Portal::desktopPixelsOf(chosen, layout);
     if (monitor.isEmpty() || !monitor.intersects(ask.desktopPixels)) {
         out.refusal = Refusal::elsewhere;
         out.error = "the desktop shared a screen the area to record is not on";

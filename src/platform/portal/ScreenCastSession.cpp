@@ -7,6 +7,7 @@
 #include <QDBusUnixFileDescriptor>
 #include <QDBusVariant>
 #include <QEventLoop>
+#include <cmath>
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -20,14 +21,33 @@ const QString kSessionInterface = QStringLiteral("org.freedesktop.portal.Session
 // More streams than this from one share is no answer to a request for one source.
 constexpr int kMaxStreams = 16;
 
-std::optional<std::uint32_t> property(const QDBusConnection &bus, const QString &name,
-                                      std::string *error) {
+std::string step(const char *name, const Answer &answer) {
+    return answer.error.empty() ? std::string(name) : answer.error;
+}
+
+} // namespace
+
+QDBusMessage callPortal(const QDBusConnection &bus, QDBusMessage call,
+                        std::chrono::milliseconds timeout) {
+    QDBusPendingCallWatcher watcher(QDBusConnection(bus).asyncCall(call, int(timeout.count())));
+    if (!watcher.isFinished()) {
+        QEventLoop loop;
+        QObject::connect(&watcher, &QDBusPendingCallWatcher::finished, &loop, &QEventLoop::quit);
+        loop.exec();
+    }
+    return watcher.reply();
+}
+
+std::optional<std::uint32_t> portalProperty(const QDBusConnection &bus, const QString &interface,
+                                            const QString &name, std::string *error) {
+    const std::string what =
+        interface.section(QLatin1Char('.'), -1).toStdString() + "." + name.toStdString();
     QDBusMessage get = QDBusMessage::createMethodCall(
         kService, kPath, QStringLiteral("org.freedesktop.DBus.Properties"), QStringLiteral("Get"));
-    get << kScreenCast << name;
+    get << interface << name;
     const QDBusMessage reply = callPortal(bus, get, kScreenCastCallTimeout);
     if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty()) {
-        *error = "ScreenCast." + name.toStdString() + ": " +
+        *error = what + ": " +
                  (reply.errorMessage().isEmpty() ? std::string("no answer")
                                                  : reply.errorMessage().toStdString());
         return std::nullopt;
@@ -36,11 +56,13 @@ std::optional<std::uint32_t> property(const QDBusConnection &bus, const QString 
     bool ok = false;
     const uint n = value.toUInt(&ok);
     if (!ok) {
-        *error = "ScreenCast." + name.toStdString() + " is not a number";
+        *error = what + " is not a number";
         return std::nullopt;
     }
     return n;
 }
+
+namespace {
 
 // A pair of integers "(ii)" from the stream's properties.
 std::optional<std::pair<int, int>> intPair(const QVariant &value) {
@@ -57,8 +79,26 @@ std::optional<std::pair<int, int>> intPair(const QVariant &value) {
     return std::make_pair(a, b);
 }
 
-// The `streams` answer of Start: a(ua{sv}). Anything else is no answer.
-std::optional<std::vector<ScreenCastStream>> parseStreams(const QVariant &value) {
+} // namespace
+
+ScreenCastAsk ScreenCastAsk::oneWindow(bool showCursor) {
+    ScreenCastAsk ask;
+    ask.monitor = false;
+    ask.window = true;
+    ask.showCursor = showCursor;
+    ask.persist = false;
+    return ask;
+}
+
+std::optional<std::uint32_t> offeredSourceTypes(const QDBusConnection &bus, std::string *error) {
+    if (!bus.isConnected()) {
+        *error = "no session bus to reach the desktop portal";
+        return std::nullopt;
+    }
+    return portalProperty(bus, kScreenCast, QStringLiteral("AvailableSourceTypes"), error);
+}
+
+std::optional<std::vector<ScreenCastStream>> screenCastStreamsOf(const QVariant &value) {
     if (!value.canConvert<QDBusArgument>())
         return std::nullopt;
     const QDBusArgument arg = value.value<QDBusArgument>();
@@ -92,38 +132,63 @@ std::optional<std::vector<ScreenCastStream>> parseStreams(const QVariant &value)
     return out;
 }
 
-std::string step(const char *name, const Answer &answer) {
-    return answer.error.empty() ? std::string(name) : answer.error;
-}
-
-} // namespace
-
-ScreenCastAsk ScreenCastAsk::oneWindow(bool showCursor) {
-    ScreenCastAsk ask;
-    ask.monitor = false;
-    ask.window = true;
-    ask.showCursor = showCursor;
-    ask.persist = false;
-    return ask;
-}
-
-QDBusMessage callPortal(const QDBusConnection &bus, QDBusMessage call,
-                        std::chrono::milliseconds timeout) {
-    QDBusPendingCallWatcher watcher(QDBusConnection(bus).asyncCall(call, int(timeout.count())));
-    if (!watcher.isFinished()) {
-        QEventLoop loop;
-        QObject::connect(&watcher, &QDBusPendingCallWatcher::finished, &loop, &QEventLoop::quit);
-        loop.exec();
+Answer createSession(const QDBusConnection &bus, const QString &interface, QString *handle) {
+    Answer created =
+        request(bus, interface, QStringLiteral("CreateSession"), {},
+                {{QStringLiteral("session_handle_token"), handleToken()}}, kScreenCastCallTimeout);
+    if (created.status != Answer::Status::granted)
+        return created;
+    // Said as a string by the portal's documentation, as an object path by some portals.
+    QString made = created.results.value(QStringLiteral("session_handle")).toString();
+    if (made.isEmpty())
+        made =
+            qvariant_cast<QDBusObjectPath>(created.results.value(QStringLiteral("session_handle")))
+                .path();
+    if (made.isEmpty() || !QDBusObjectPath(made).path().startsWith(QLatin1Char('/'))) {
+        created.status = Answer::Status::refused;
+        created.error = "CreateSession answered without a session";
+        return created;
     }
-    return watcher.reply();
+    *handle = made;
+    return created;
 }
 
-std::optional<std::uint32_t> offeredSourceTypes(const QDBusConnection &bus, std::string *error) {
-    if (!bus.isConnected()) {
-        *error = "no session bus to reach the desktop portal";
-        return std::nullopt;
+int openPipeWireRemote(const QDBusConnection &bus, const QString &sessionHandle,
+                       std::string *error) {
+    QDBusMessage remote = QDBusMessage::createMethodCall(kService, kPath, kScreenCast,
+                                                         QStringLiteral("OpenPipeWireRemote"));
+    remote << QVariant::fromValue(QDBusObjectPath(sessionHandle)) << QVariantMap();
+    const QDBusMessage reply = callPortal(bus, remote, kScreenCastCallTimeout);
+    const QDBusUnixFileDescriptor fd =
+        reply.type() == QDBusMessage::ReplyMessage && !reply.arguments().isEmpty()
+            ? qvariant_cast<QDBusUnixFileDescriptor>(reply.arguments().first())
+            : QDBusUnixFileDescriptor();
+    if (!fd.isValid()) {
+        *error = "OpenPipeWireRemote: " + (reply.errorMessage().isEmpty()
+                                               ? std::string("no socket in the answer")
+                                               : reply.errorMessage().toStdString());
+        return -1;
     }
-    return property(bus, QStringLiteral("AvailableSourceTypes"), error);
+    // The descriptor object closes its own copy: ours is a duplicate, closed on exec.
+    const int kept = fcntl(fd.fileDescriptor(), F_DUPFD_CLOEXEC, 3);
+    if (kept < 0)
+        *error = "the PipeWire socket could not be kept";
+    return kept;
+}
+
+// The stream's output in desktop pixels: its place and size from the portal, in points, times
+// the layout's pixels a point; the only output when the portal says neither.
+QRect desktopPixelsOf(const ScreenCastStream &s, const DesktopLayout &layout) {
+    if (s.hasPosition && s.hasSize) {
+        const double k = layout.pixelsPerPoint;
+        const QPoint origin = layout.logicalBounds.topLeft();
+        return QRect(int(std::lround((s.position.x() - origin.x()) * k)),
+                     int(std::lround((s.position.y() - origin.y()) * k)),
+                     int(std::lround(s.size.width() * k)), int(std::lround(s.size.height() * k)));
+    }
+    if (layout.outputs.size() == 1)
+        return layout.pixelBounds(layout.outputs.front());
+    return {};
 }
 
 std::uint32_t chooseCursorMode(std::uint32_t offered, bool showCursor) {
@@ -178,21 +243,15 @@ ScreenCastSession::Opened ScreenCastSession::open(const QDBusConnection &bus,
                     "the desktop shares none of the sources asked for (it offers " +
                         std::to_string(*sourceTypes) + ")");
     const std::uint32_t cursorModes =
-        property(bus, QStringLiteral("AvailableCursorModes"), &error).value_or(0);
-    const std::uint32_t version = property(bus, QStringLiteral("version"), &error).value_or(1);
+        portalProperty(bus, kScreenCast, QStringLiteral("AvailableCursorModes"), &error)
+            .value_or(0);
+    const std::uint32_t version =
+        portalProperty(bus, kScreenCast, QStringLiteral("version"), &error).value_or(1);
 
-    const Answer created =
-        request(bus, kScreenCast, QStringLiteral("CreateSession"), {},
-                {{QStringLiteral("session_handle_token"), handleToken()}}, kScreenCastCallTimeout);
+    QString handle;
+    const Answer created = createSession(bus, kScreenCast, &handle);
     if (created.status != Answer::Status::granted)
         return fail(created.status, step("CreateSession", created));
-    QString handle = created.results.value(QStringLiteral("session_handle")).toString();
-    if (handle.isEmpty())
-        handle =
-            qvariant_cast<QDBusObjectPath>(created.results.value(QStringLiteral("session_handle")))
-                .path();
-    if (handle.isEmpty() || !QDBusObjectPath(handle).path().startsWith(QLatin1Char('/')))
-        return fail(Answer::Status::refused, "CreateSession answered without a session");
     out.session.reset(new ScreenCastSession(bus, handle));
     const QVariant session = QVariant::fromValue(QDBusObjectPath(handle));
 
@@ -219,29 +278,16 @@ ScreenCastSession::Opened ScreenCastSession::open(const QDBusConnection &bus,
     if (started.status != Answer::Status::granted)
         return fail(started.status, step("Start", started));
     const std::optional<std::vector<ScreenCastStream>> streams =
-        parseStreams(started.results.value(QStringLiteral("streams")));
+        screenCastStreamsOf(started.results.value(QStringLiteral("streams")));
     if (!streams || streams->empty())
         return fail(Answer::Status::refused, "Start answered without a stream");
     out.session->streams_ = *streams;
     out.session->restoreToken_ = started.results.value(QStringLiteral("restore_token")).toString();
 
-    QDBusMessage remote = QDBusMessage::createMethodCall(kService, kPath, kScreenCast,
-                                                         QStringLiteral("OpenPipeWireRemote"));
-    remote << session << QVariantMap();
-    const QDBusMessage reply = callPortal(bus, remote, kScreenCastCallTimeout);
-    const QDBusUnixFileDescriptor fd =
-        reply.type() == QDBusMessage::ReplyMessage && !reply.arguments().isEmpty()
-            ? qvariant_cast<QDBusUnixFileDescriptor>(reply.arguments().first())
-            : QDBusUnixFileDescriptor();
-    if (!fd.isValid())
-        return fail(Answer::Status::refused,
-                    "OpenPipeWireRemote: " + (reply.errorMessage().isEmpty()
-                                                  ? std::string("no socket in the answer")
-                                                  : reply.errorMessage().toStdString()));
-    // The descriptor object closes its own copy: ours is a duplicate, closed on exec.
-    out.session->fd_ = fcntl(fd.fileDescriptor(), F_DUPFD_CLOEXEC, 3);
+    std::string remoteError;
+    out.session->fd_ = openPipeWireRemote(bus, handle, &remoteError);
     if (out.session->fd_ < 0)
-        return fail(Answer::Status::refused, "the PipeWire socket could not be kept");
+        return fail(Answer::Status::refused, remoteError);
     out.status = Answer::Status::granted;
     return out;
 }

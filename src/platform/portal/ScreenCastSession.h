@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/portal/DesktopPicture.h"
 #include "platform/portal/PortalRequest.h"
 
 #include <QDBusConnection>
@@ -95,11 +96,6 @@ private:
     ScreenCastCursor cursor_ = ScreenCastCursor::hidden;
 };
 
-// A plain method call whose reply comes from the portal itself, with the event loop running
-// while it is out; an error reply (or none in time) comes back as an error message.
-QDBusMessage callPortal(const QDBusConnection &bus, QDBusMessage call,
-                        std::chrono::milliseconds timeout);
-
 // The source types the desktop's ScreenCast portal offers (a bit mask: 1 monitor, 2 window,
 // 4 virtual); none, with `error` set, where no ScreenCast portal answers.
 std::optional<std::uint32_t> offeredSourceTypes(const QDBusConnection &bus, std::string *error);
@@ -107,5 +103,28 @@ std::optional<std::uint32_t> offeredSourceTypes(const QDBusConnection &bus, std:
 // The cursor mode to ask for among those the desktop offers (a bit mask: 1 hidden, 2 embedded,
 // 4 metadata): embedded where offered, else metadata, else hidden; hidden when none is wanted.
 std::uint32_t chooseCursorMode(std::uint32_t offered, bool showCursor);
+
+// Where the output a stream shows lies in the desktop's pixels: its place and size from the
+// portal, in points, times the layout's pixels a point; the only output when the portal says
+// neither; empty when it cannot be told.
+QRect desktopPixelsOf(const ScreenCastStream &stream, const DesktopLayout &layout);
+
+// The pieces a session shared with another portal interface (RemoteDesktop) is made of too.
+// A method call whose reply comes from the portal itself, the event loop running meanwhile; an
+// error reply (or none in time) comes back as an error message.
+QDBusMessage callPortal(const QDBusConnection &bus, QDBusMessage call,
+                        std::chrono::milliseconds timeout);
+// A number property of one of the portal's interfaces; none with `error` set when it has none.
+std::optional<std::uint32_t> portalProperty(const QDBusConnection &bus, const QString &interface,
+                                            const QString &name, std::string *error);
+// The `streams` answer of Start: a(ua{sv}). Anything else is no answer.
+std::optional<std::vector<ScreenCastStream>> screenCastStreamsOf(const QVariant &value);
+// CreateSession of `interface` (ScreenCast, RemoteDesktop): granted with `handle` set to the new
+// session's object path, else the reason.
+Answer createSession(const QDBusConnection &bus, const QString &interface, QString *handle);
+// The PipeWire socket of the session `sessionHandle`, a descriptor of our own closed on exec;
+// -1 with `error` set when the portal gives none.
+int openPipeWireRemote(const QDBusConnection &bus, const QString &sessionHandle,
+                       std::string *error);
 
 } // namespace pictavo::Portal
