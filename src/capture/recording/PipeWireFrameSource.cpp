@@ -4,6 +4,7 @@
 #include "foundation/Localization.h"
 #include "foundation/Settings.h"
 #include "platform/DebugLog.h"
+#include "platform/Defaults.h"
 #include "platform/pipewire/SharedScreen.h"
 
 #include <chrono>
