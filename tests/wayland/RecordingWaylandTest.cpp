@@ -16,6 +16,7 @@
 #include "ColourScreenStream.h"
 #include "EventuallyTrue.h"
 #include "FakeScreenCastPortal.h"
+#include "SessionRuntimeFolder.h"
 #include "TestEnvironment.h"
 #include "capture/CaptureEngine.h"
 #include "capture/CaptureFlowHooks.h"
@@ -412,21 +413,6 @@ TEST_F(RecordingWaylandDecline, ADeclinedShareGivesOneToastAndLeavesNothing) {
     }
 }
 
-} // namespace
-
-namespace {
-// The session's runtime folder holds its Wayland socket. The test environment gives the user
-// fresh folders before main runs; the value the session started this process with is still in
-// its first environment.
-std::string sessionRuntimeFolder() {
-    QFile environ(QStringLiteral("/proc/self/environ"));
-    if (!environ.open(QIODevice::ReadOnly))
-        return {};
-    for (const QByteArray &entry : environ.readAll().split('\0'))
-        if (entry.startsWith("XDG_RUNTIME_DIR="))
-            return entry.mid(int(sizeof("XDG_RUNTIME_DIR=")) - 1).toStdString();
-    return {};
-}
 } // namespace
 
 int main(int argc, char **argv) {
