@@ -16,8 +16,8 @@
 #include "ColourScreenStream.h"
 #include "EventuallyTrue.h"
 #include "FakeScreenCastPortal.h"
-#include "SessionRuntimeFolder.h"
 #include "TestEnvironment.h"
+#include "WaylandTestMain.h"
 #include "capture/CaptureEngine.h"
 #include "capture/CaptureFlowHooks.h"
 #include "capture/flows/CaptureCoordinator.h"
@@ -416,13 +416,5 @@ TEST_F(RecordingWaylandDecline, ADeclinedShareGivesOneToastAndLeavesNothing) {
 } // namespace
 
 int main(int argc, char **argv) {
-    test::isolateHome();
-    if (const std::string runtime = sessionRuntimeFolder(); !runtime.empty())
-        setenv("XDG_RUNTIME_DIR", runtime.c_str(), 1);
-    testing::InitGoogleTest(&argc, argv);
-    QApplication app(argc, argv);
-    const int rc = RUN_ALL_TESTS();
-    std::error_code ec;
-    std::filesystem::remove_all(test::tempHome(), ec);
-    return rc;
+    return runWaylandTests<QApplication>(argc, argv);
 }

@@ -1,9 +1,10 @@
 #include "ScriptedScreenSource.h"
 
+#include "PipeWireSourceLoop.h"
+
 #include <atomic>
 #include <cstring>
 #include <mutex>
-#include <pipewire/pipewire.h>
 #include <spa/buffer/meta.h>
 #include <spa/param/video/format-utils.h>
 #include <spa/pod/builder.h>
@@ -12,12 +13,7 @@
 
 struct ScriptedScreenSource::Impl {
     Script script;
-    pw_thread_loop *loop = nullptr;
-    pw_context *context = nullptr;
-    pw_core *core = nullptr;
-    pw_stream *stream = nullptr;
-    spa_hook listener{};
-    spa_source *timer = nullptr;
+    PipeWireSourceLoop pw;
     std::atomic<std::uint32_t> node{0};
     std::atomic<bool> streaming{false};
     std::atomic<std::uint64_t> sent{0}, pictures{0};
@@ -51,7 +47,7 @@ struct Mapping {
 void onStateChanged(void *data, pw_stream_state, pw_stream_state state, const char *error) {
     auto *d = static_cast<ScriptedScreenSource::Impl *>(data);
     if (state == PW_STREAM_STATE_PAUSED || state == PW_STREAM_STATE_STREAMING)
-        d->node = pw_stream_get_node_id(d->stream);
+        d->node = pw_stream_get_node_id(d->pw.stream);
     d->streaming = state == PW_STREAM_STATE_STREAMING;
     if (state == PW_STREAM_STATE_ERROR) {
         std::lock_guard lock(d->errorMutex);
@@ -83,7 +79,7 @@ void onParamChanged(void *data, std::uint32_t id, const spa_pod *param) {
         params[n++] = static_cast<const spa_pod *>(spa_pod_builder_add_object(
             &b, SPA_TYPE_OBJECT_ParamMeta, SPA_PARAM_Meta, SPA_PARAM_META_type,
             SPA_POD_Id(SPA_META_Cursor), SPA_PARAM_META_size, SPA_POD_Int(kCursorMetaSize)));
-    pw_stream_update_params(d->stream, params, n);
+    pw_stream_update_params(d->pw.stream, params, n);
 }
 
 // The source allocates its buffers itself: memfd in every case, typed as DMA-BUF where that
@@ -156,7 +152,7 @@ void onProcess(void *data) {
     const bool still = d->still;
     if (still && (!d->script.pointer || pointer == d->pointerSent))
         return; // nothing changed: nothing to send
-    pw_buffer *b = pw_stream_dequeue_buffer(d->stream);
+    pw_buffer *b = pw_stream_dequeue_buffer(d->pw.stream);
     if (!b)
         return;
     spa_buffer *buf = b->buffer;
@@ -187,13 +183,13 @@ void onProcess(void *data) {
     ++d->sent;
     if (picture)
         ++d->pictures;
-    pw_stream_queue_buffer(d->stream, b);
+    pw_stream_queue_buffer(d->pw.stream, b);
 }
 
 void onTimer(void *data, std::uint64_t) {
     auto *d = static_cast<ScriptedScreenSource::Impl *>(data);
     if (d->streaming && !d->script.silent)
-        pw_stream_trigger_process(d->stream);
+        pw_stream_trigger_process(d->pw.stream);
 }
 
 const pw_stream_events kEvents = [] {
@@ -229,23 +225,12 @@ const spa_pod *format(spa_pod_builder *b, QSize size, int fps, bool linearDmaBuf
 } // namespace
 
 ScriptedScreenSource::ScriptedScreenSource(Script script) : d(std::make_unique<Impl>()) {
-    pw_init(nullptr, nullptr);
     d->script = std::move(script);
     d->script.screen = d->script.screen.convertToFormat(QImage::Format_RGB32);
-    d->loop = pw_thread_loop_new("scripted-screen", nullptr);
-    d->context = pw_context_new(pw_thread_loop_get_loop(d->loop), nullptr, 0);
-    pw_thread_loop_start(d->loop);
-    pw_thread_loop_lock(d->loop);
-    d->core = pw_context_connect(d->context, nullptr, 0);
-    if (!d->core) {
+    if (!d->pw.begin("scripted-screen", "scripted screen", &kEvents, d.get())) {
         d->error = "no PipeWire daemon to share a screen on";
-        pw_thread_loop_unlock(d->loop);
         return;
     }
-    d->stream = pw_stream_new(
-        d->core, "scripted screen",
-        pw_properties_new(PW_KEY_MEDIA_CLASS, "Video/Source", PW_KEY_MEDIA_TYPE, "Video", nullptr));
-    pw_stream_add_listener(d->stream, &d->listener, &kEvents, d.get());
     std::uint8_t buffer[2048];
     spa_pod_builder b = SPA_POD_BUILDER_INIT(buffer, sizeof(buffer));
     const QSize size = d->script.screen.size();
@@ -255,27 +240,14 @@ ScriptedScreenSource::ScriptedScreenSource(Script script) : d(std::make_unique<I
         params[n++] = format(&b, size, d->script.fps, true);
     if (d->script.buffers != Buffers::linearDmaBuf)
         params[n++] = format(&b, size, d->script.fps, false);
-    pw_stream_connect(d->stream, PW_DIRECTION_OUTPUT, PW_ID_ANY,
+    pw_stream_connect(d->pw.stream, PW_DIRECTION_OUTPUT, PW_ID_ANY,
                       pw_stream_flags(PW_STREAM_FLAG_DRIVER | PW_STREAM_FLAG_ALLOC_BUFFERS), params,
                       n);
-    d->timer = pw_loop_add_timer(pw_thread_loop_get_loop(d->loop), onTimer, d.get());
-    timespec interval{0, long(1000000000 / d->script.fps)};
-    pw_loop_update_timer(pw_thread_loop_get_loop(d->loop), d->timer, &interval, &interval, false);
-    pw_thread_loop_unlock(d->loop);
+    d->pw.tick(d->script.fps, onTimer, d.get());
 }
 
 ScriptedScreenSource::~ScriptedScreenSource() {
-    pw_thread_loop_lock(d->loop);
-    if (d->timer)
-        pw_loop_destroy_source(pw_thread_loop_get_loop(d->loop), d->timer);
-    if (d->stream)
-        pw_stream_destroy(d->stream);
-    if (d->core)
-        pw_core_disconnect(d->core);
-    pw_thread_loop_unlock(d->loop);
-    pw_thread_loop_stop(d->loop);
-    pw_context_destroy(d->context);
-    pw_thread_loop_destroy(d->loop);
+    d->pw.end();
 }
 
 std::uint32_t ScriptedScreenSource::node() const {

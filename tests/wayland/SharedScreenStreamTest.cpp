@@ -8,8 +8,8 @@
 #include "EventuallyTrue.h"
 #include "FakeScreenCastPortal.h"
 #include "ScriptedScreenSource.h"
-#include "SessionRuntimeFolder.h"
 #include "TestEnvironment.h"
+#include "WaylandTestMain.h"
 #include "platform/pipewire/PipeWireStream.h"
 #include "platform/pipewire/SharedScreen.h"
 
@@ -286,13 +286,5 @@ TEST_F(SharedScreenStill, AScreenThatSendsItsFirstFrameNeedsNoScreenshot) {
 } // namespace
 
 int main(int argc, char **argv) {
-    test::isolateHome();
-    if (const std::string runtime = sessionRuntimeFolder(); !runtime.empty())
-        setenv("XDG_RUNTIME_DIR", runtime.c_str(), 1);
-    testing::InitGoogleTest(&argc, argv);
-    QGuiApplication app(argc, argv);
-    const int rc = RUN_ALL_TESTS();
-    std::error_code ec;
-    std::filesystem::remove_all(test::tempHome(), ec);
-    return rc;
+    return runWaylandTests<QGuiApplication>(argc, argv);
 }
