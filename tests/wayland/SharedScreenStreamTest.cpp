@@ -208,7 +208,7 @@ public:
     }
 };
 
-class SharedScreenStill : public SharedScreenStream {
+class SharedScreenShare : public SharedScreenStream {
 protected:
     void SetUp() override {
         SharedScreenStream::SetUp();
@@ -252,7 +252,7 @@ protected:
     QRect screen;
 };
 
-TEST_F(SharedScreenStill, AScreenThatSendsNoFirstFrameStartsFromItsScreenshot) {
+TEST_F(SharedScreenShare, AScreenThatSendsNoFirstFrameStartsFromItsScreenshot) {
     ScriptedScreenSource::Script script;
     script.screen = QImage(screen.size(), QImage::Format_RGB32);
     script.screen.fill(kGrey);
@@ -269,7 +269,33 @@ TEST_F(SharedScreenStill, AScreenThatSendsNoFirstFrameStartsFromItsScreenshot) {
     EXPECT_EQ(source->framesSent(), 0u);
 }
 
-TEST_F(SharedScreenStill, AScreenThatSendsItsFirstFrameNeedsNoScreenshot) {
+// A desktop that offers the pointer only beside the frames is asked for it so, and the share's
+// frames show it drawn in.
+TEST_F(SharedScreenShare, APointerOfferedOnlyBesideTheFramesIsDrawnIntoTheShare) {
+    desktop.screenCast.cursorModes = 1 | 4; // hidden or metadata: not embedded
+    ScriptedScreenSource::Script script = greyScreenWithPointer(screen.size());
+    auto source = start(script);
+    source->movePointer({150, 90});
+    desktop.screenCast.node = source->node();
+    SharedScreen::Ask ask;
+    ask.desktopPixels = QRect(100, 50, 200, 120);
+    ask.showCursor = true;
+    SharedScreen::Opened opened = SharedScreen::open(ask);
+    ASSERT_TRUE(opened.screen) << opened.error;
+    EXPECT_EQ(desktop.screenCast.selectOptions.value("cursor_mode").toUInt(), 4u);
+    EXPECT_TRUE(opened.screen->pointerDrawn());
+    std::optional<PipeWireStream::Frame> frame;
+    ASSERT_TRUE(test::eventuallyTrue(
+        [&] {
+            std::string error;
+            frame = opened.screen->newest(100ms, &error);
+            return frame && magentaPixels(frame->image) > 0;
+        },
+        10000));
+    EXPECT_TRUE(pointerAt(frame->image, QPoint(150, 90) - ask.desktopPixels.topLeft()));
+}
+
+TEST_F(SharedScreenShare, AScreenThatSendsItsFirstFrameNeedsNoScreenshot) {
     ScriptedScreenSource::Script script;
     script.screen = QImage(screen.size(), QImage::Format_RGB32);
     script.screen.fill(kGrey);
