@@ -1,6 +1,7 @@
 #include "foundation/ShortcutAction.h"
 
 #include "foundation/Localization.h"
+#include "foundation/LocalizationTables.h"
 
 namespace pictavo::ShortcutActions {
 
@@ -35,6 +36,12 @@ QString commandLine(ShortcutAction action) {
 
 QString title(ShortcutAction action) {
     return L10n::shared().string("hk." + std::string(rawValue(action)));
+}
+
+QString englishTitle(ShortcutAction action) {
+    const std::string_view raw = rawValue(action);
+    const QString id = QStringLiteral("hk.") + QString::fromUtf8(raw.data(), qsizetype(raw.size()));
+    return LocalizationTables::table(AppLanguage::en).value(id, id);
 }
 
 std::vector<std::pair<QString, std::vector<ShortcutAction>>> groups() {

@@ -52,6 +52,9 @@ QString commandLine(ShortcutAction action);
 
 // The localised title: the text of "hk." followed by the raw value.
 QString title(ShortcutAction action);
+// The same title in English, whatever the interface language (what the desktop's own list of
+// shortcuts shows).
+QString englishTitle(ShortcutAction action);
 
 // The three display groups (General, Screenshots, Recording) with their localised titles, each
 // with its actions in declaration order.

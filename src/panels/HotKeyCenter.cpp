@@ -7,6 +7,7 @@
 #include "platform/DebugLog.h"
 #include "platform/HotKeys.h"
 #include "platform/NotificationCenter.h"
+#include "platform/Session.h"
 
 #include <QCoreApplication>
 #include <QTimer>
@@ -19,14 +20,16 @@ HotKeyCenter &HotKeyCenter::shared() {
         Settings::shared(),
         Registrar{
             [](std::function<void(std::uint32_t)> fire) { HotKeys::shared().setHandler(fire); },
-            [](std::uint32_t id, const KeyCombo &c) {
-                return HotKeys::shared().add(id, c.keyCode, c.modifiers);
+            [](std::uint32_t id, const KeyCombo &c, ShortcutAction action) {
+                return HotKeys::shared().add(id, c.keyCode, c.modifiers,
+                                             ShortcutActions::englishTitle(action));
             },
             [](std::uint32_t id) { HotKeys::shared().remove(id); },
             [](std::function<void()> retry) {
                 // X tells nobody when a grab is released: ask again.
                 QTimer::singleShot(retryIntervalMs, qApp, std::move(retry));
-            }});
+            },
+            [] { return Session::withheldReason(Session::Withheld::globalShortcuts) != nullptr; }});
     return center;
 }
 
@@ -54,13 +57,28 @@ void HotKeyCenter::applyAll() {
     actions_.clear();
     refused_.clear();
     const Settings::ShortcutMap map = settings_.shortcuts();
+    // No combination can be held here, by us or by anyone: nothing is refused, nothing waits
+    // for a retry; the desktop's own keyboard settings run the actions' commands instead.
+    if (registrar_.bindsNothing && registrar_.bindsNothing()) {
+        if (!map.empty() && !toldBindsNothing_) {
+            toldBindsNothing_ = true;
+            DebugLog::log("hot keys: this desktop offers no global shortcuts (no GlobalShortcuts "
+                          "portal): the stored keys (" +
+                          std::to_string(map.size()) +
+                          ") are not bound; bind `pictavo --action NAME` (for example `pictavo "
+                          "--action " +
+                          ShortcutActions::commandName(ShortcutAction::captureArea) +
+                          "`) to a key in the desktop's keyboard settings");
+        }
+        return;
+    }
     for (ShortcutAction action : ShortcutActions::allCases) {
         auto it = map.find(std::string(ShortcutActions::rawValue(action)));
         if (it == map.end())
             continue;
         // The id is used up before registering, so a refused registration still consumes it.
         const std::uint32_t id = nextID_++;
-        if (!registrar_.add(id, it->second)) {
+        if (!registrar_.add(id, it->second, action)) {
             refused_[action] = it->second;
             continue;
         }
@@ -76,7 +94,7 @@ void HotKeyCenter::retryRefused() {
     bool registered = false;
     for (auto it = refused_.begin(); it != refused_.end();) {
         const std::uint32_t id = nextID_++;
-        if (!registrar_.add(id, it->second)) {
+        if (!registrar_.add(id, it->second, it->first)) {
             ++it;
             continue;
         }

@@ -27,11 +27,16 @@ public:
         // Called once, before the first registration, with the function presses go to.
         std::function<void(std::function<void(std::uint32_t id)> fire)> install;
         // False when the combination is refused (taken by another program, no such key).
-        std::function<bool(std::uint32_t id, const KeyCombo &combo)> add;
+        // `action` is what the combination runs (a desktop that binds the keys lists it).
+        std::function<bool(std::uint32_t id, const KeyCombo &combo, ShortcutAction action)> add;
         std::function<void(std::uint32_t id)> remove;
         // Runs `retry` a little later on the main thread; missing: refused combinations wait
         // for the next applyAll().
         std::function<void(std::function<void()> retry)> later;
+        // True where the session binds no combination at all (a Wayland desktop without the
+        // GlobalShortcuts portal): the stored keys are then not tried, and the log says once
+        // how to reach the actions instead. Missing: every combination is tried.
+        std::function<bool()> bindsNothing;
     };
 
     static HotKeyCenter &shared();
@@ -74,6 +79,7 @@ private:
     std::vector<KeyCombo> told_;
     bool retryPending_ = false;
     bool handlerInstalled_ = false;
+    bool toldBindsNothing_ = false;
     std::uint32_t nextID_ = 1;
 };
 

@@ -109,7 +109,9 @@ QuickAccessOverlay::QuickAccessOverlay(const CapturedImage &image)
     panel_ = std::make_unique<QWidget>();
     QAPanelWindowFlags::makeFloatingPanel(panel_.get());
     panel_->setObjectName(QStringLiteral("QuickAccessCard"));
-    panel_->resize(size_.toSize());
+    // A fixed size: a tiling desktop (sway) floats a window whose least and largest sizes agree,
+    // where it would otherwise tile the card and squeeze the windows beside it.
+    panel_->setFixedSize(size_.toSize());
     view_ = new HoverThumbnailView(size_.toSize(), image_.cgImage, panel_.get());
     QPointer<QuickAccessOverlay> self(this);
     view_->onAction = [self](Action action) {

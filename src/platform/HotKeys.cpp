@@ -144,9 +144,10 @@ void HotKeys::setHandler(Handler handler) {
     d->handler = std::move(handler);
 }
 
-bool HotKeys::add(std::uint32_t id, std::uint16_t keyCode, std::uint64_t modifiers) {
+bool HotKeys::add(std::uint32_t id, std::uint16_t keyCode, std::uint64_t modifiers,
+                  const QString &description) {
     if (Session::isWayland())
-        return d->portalKeys().add(id, keyCode, modifiers);
+        return d->portalKeys().add(id, keyCode, modifiers, description);
     remove(id);
     const auto keycode = KeyNames::xKeyCode(keyCode);
     if (!keycode || !d->connect())

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QString>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -25,8 +26,11 @@ public:
     // Grabs the combination under `id`; false when it cannot be: no X display, a key code
     // without an X key, another id already holds it, or another client holds the combination
     // (the server's BadAccess). A
-    // refused combination leaves no partial grab behind.
-    bool add(std::uint32_t id, std::uint16_t keyCode, std::uint64_t modifiers);
+    // refused combination leaves no partial grab behind. `description` names what the
+    // combination does, in English, where the desktop shows it (the GlobalShortcuts portal's
+    // list of shortcuts); an X grab has no use for it.
+    bool add(std::uint32_t id, std::uint16_t keyCode, std::uint64_t modifiers,
+             const QString &description = {});
     // Releases the grab of `id`; unknown ids are ignored.
     void remove(std::uint32_t id);
 

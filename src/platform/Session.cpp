@@ -47,6 +47,12 @@ const char *withheldReason(Kind kind, Withheld what) {
                "せん";
     case Withheld::globalKeys:
         return "Wayland では他のウインドウへのキー入力を読み取れないため、キー入力は表示できません";
+    case Withheld::globalClicks:
+        return "Wayland "
+               "では他のウインドウでのクリックを読み取れないため、クリックは強調表示できません";
+    case Withheld::globalModifierTap:
+        return "Wayland "
+               "では他のウインドウでのキー操作を読み取れないため、Ctrl+Shift では表示できません";
     case Withheld::globalShortcuts:
         return "このデスクトップではアプリがグローバルショートカットを登録できません。各操作のコマ"
                "ンドを"

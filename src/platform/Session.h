@@ -28,9 +28,19 @@ Kind kindFrom(const char *sessionType, const char *waylandDisplay);
 // What a Wayland compositor gives no client, by what needs it: the pointer over other windows
 // (the shake gesture), the desktop's icons (the icon hider), the screen of a scrolling capture
 // (withheld only where the desktop has no ScreenCast portal to share it), the keys
-// typed into other windows (the keystroke display), and keys grabbed for the whole desktop (the
-// hot keys: the desktop's own keyboard settings run `pictavo --action NAME` instead).
-enum class Withheld { globalPointer, desktopIcons, syntheticScroll, globalKeys, globalShortcuts };
+// typed into other windows (the keystroke display), keys grabbed for the whole desktop (the
+// hot keys: the desktop's own keyboard settings run `pictavo --action NAME` instead), the
+// buttons clicked over other windows (the recording's click ripples), and the modifiers
+// pressed in other windows (the HUD's Ctrl+Shift tap).
+enum class Withheld {
+    globalPointer,
+    desktopIcons,
+    syntheticScroll,
+    globalKeys,
+    globalShortcuts,
+    globalClicks,
+    globalModifierTap,
+};
 
 // Why the control that needs `what` cannot work on a session of `kind`: a one-line Japanese
 // source text (LE translates it), or null where it works.

@@ -1,7 +1,9 @@
 #include "panels/HotKeyCenter.h"
 #include "HotKeyCenterTestSupport.h"
 #include "TestEnvironment.h"
+#include "foundation/Localization.h"
 #include "foundation/Settings.h"
+#include "platform/DebugLog.h"
 #include "platform/Defaults.h"
 #include "platform/NotificationCenter.h"
 
@@ -28,22 +30,26 @@ struct HotKeyCenterFixture {
     std::function<void(std::uint32_t)> press;
     // Retries asked for, run when the test says.
     std::vector<std::function<void()>> retries;
-    HotKeyCenter center{settings,
-                        HotKeyCenter::Registrar{[this](std::function<void(std::uint32_t)> fire) {
-                                                    ++installs;
-                                                    press = std::move(fire);
-                                                },
-                                                [this](std::uint32_t id, const KeyCombo &c) {
-                                                    ids.push_back(id);
-                                                    if (refused.count(c.keyCode))
-                                                        return false;
-                                                    registered[id] = c;
-                                                    return true;
-                                                },
-                                                [this](std::uint32_t id) { registered.erase(id); },
-                                                [this](std::function<void()> retry) {
-                                                    retries.push_back(std::move(retry));
-                                                }}};
+    HotKeyCenter center{
+        settings, HotKeyCenter::Registrar{
+                      [this](std::function<void(std::uint32_t)> fire) {
+                          ++installs;
+                          press = std::move(fire);
+                      },
+                      [this](std::uint32_t id, const KeyCombo &c, ShortcutAction action) {
+                          ids.push_back(id);
+                          addedFor[id] = action;
+                          if (refused.count(c.keyCode))
+                              return false;
+                          registered[id] = c;
+                          return true;
+                      },
+                      [this](std::uint32_t id) { registered.erase(id); },
+                      [this](std::function<void()> retry) { retries.push_back(std::move(retry)); },
+                      [this] { return bindsNothing; }}};
+    std::map<std::uint32_t, ShortcutAction> addedFor; // what each registration runs
+    // The session binds no combination at all (a Wayland desktop without the portal).
+    bool bindsNothing = false;
     // Runs the retries asked for so far; true when there were any.
     bool runRetries() {
         auto due = std::move(retries);
@@ -217,4 +223,58 @@ TEST(HotKeyCenter, ARefusedCombinationIsToldOnceAndTakenWhenFreed) {
     f.pressCombo(print);
     EXPECT_EQ(rec.calls, std::vector<std::string>{"captureArea"});
     NotificationCenter::shared().removeObserver(token);
+}
+
+// Where the session binds no combination at all, the stored keys are not tried one by one, no
+// toast says they are held elsewhere, no retry waits; the log says once, for every key, how to
+// reach the actions instead.
+TEST(HotKeyCenter, ASessionThatBindsNothingIsToldOnceNotKeyByKey) {
+    HotKeyCenterFixture f;
+    f.bindsNothing = true;
+    std::vector<KeyCombo> told;
+    f.center.onRefused = [&](const KeyCombo &c) { told.push_back(c); };
+    f.settings.setShortcuts({{"captureArea", kCtrlShiftF5}, {"captureWindow", {13, 0x120000}}});
+    const auto lines = [](const std::string &needle) {
+        const std::string log = DebugLog::tail();
+        int n = 0;
+        for (std::size_t at = log.find(needle); at != std::string::npos;
+             at = log.find(needle, at + 1))
+            ++n;
+        return n;
+    };
+    const int before = lines("offers no global shortcuts");
+    const int grabbedBefore = lines("is grabbed by another program");
+    f.center.applyAll();
+    f.center.set(KeyCombo{14, 0x120000}, ShortcutAction::captureFullscreen);
+    EXPECT_TRUE(f.ids.empty());
+    EXPECT_TRUE(told.empty());
+    EXPECT_TRUE(f.retries.empty());
+    EXPECT_FALSE(f.center.isRefused(ShortcutAction::captureArea));
+    EXPECT_EQ(lines("offers no global shortcuts"), before + 1);
+    EXPECT_NE(DebugLog::tail().find("pictavo --action CaptureArea"), std::string::npos);
+    EXPECT_EQ(lines("is grabbed by another program"), grabbedBefore);
+
+    // The same keys where the session binds them: each is tried.
+    f.bindsNothing = false;
+    f.center.applyAll();
+    EXPECT_EQ(f.ids.size(), 3u);
+}
+
+// Each registration names the action it runs; the desktop's list shows the action's English
+// title in any interface language.
+TEST(HotKeyCenter, ADesktopThatListsTheKeysIsGivenTheActionsEnglishTitle) {
+    HotKeyCenterFixture f;
+    f.settings.setShortcuts({{"captureArea", kCtrlShiftF5}, {"captureWindow", {13, 0x120000}}});
+    f.center.applyAll();
+    EXPECT_EQ(f.addedFor,
+              (std::map<std::uint32_t, ShortcutAction>{{1, ShortcutAction::captureArea},
+                                                       {2, ShortcutAction::captureWindow}}));
+    const AppLanguage was = L10n::shared().language();
+    L10n::shared().setLanguage(AppLanguage::de);
+    EXPECT_EQ(ShortcutActions::englishTitle(ShortcutAction::captureArea),
+              QStringLiteral("Capture Area"));
+    EXPECT_EQ(ShortcutActions::englishTitle(ShortcutAction::captureFullscreen),
+              QStringLiteral("Capture Full Screen"));
+    EXPECT_NE(ShortcutActions::title(ShortcutAction::captureArea), QStringLiteral("Capture Area"));
+    L10n::shared().setLanguage(was);
 }

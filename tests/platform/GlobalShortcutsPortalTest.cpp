@@ -12,6 +12,7 @@
 #include <QDBusVariant>
 #include <QDBusVirtualObject>
 #include <gtest/gtest.h>
+#include <map>
 #include <vector>
 
 // The portal's a(sa{sv}) as the fake portal writes and reads it.
@@ -253,6 +254,32 @@ TEST_F(GlobalShortcutsPortalTest, HotKeysBindTheirCombinationsAndPressThroughThe
     portal.offered = false;
     PortalHotKeys none(client);
     EXPECT_FALSE(none.add(1, keyA, command));
+}
+
+// The desktop's list shows what each shortcut does, by the name it was added with; one added
+// without a name is called after its combination.
+TEST_F(GlobalShortcutsPortalTest, EachShortcutIsDescribedByItsActionsName) {
+    constexpr std::uint64_t command = 0x100000, shift = 0x20000;
+    constexpr std::uint16_t keyA = 0, keyF5 = 96;
+    PortalHotKeys keys(client);
+    EXPECT_TRUE(keys.add(3, keyA, command | shift, QStringLiteral("Capture Area")));
+    EXPECT_TRUE(keys.add(4, keyF5, shift));
+    keys.bindNow();
+    ASSERT_EQ(portal.asked.size(), 2);
+    std::map<QString, QString> described;
+    for (const auto &asked : portal.asked)
+        described[asked.id] = asked.properties.value(QStringLiteral("description")).toString();
+    EXPECT_EQ(described[QStringLiteral("CTRL+SHIFT+a")], QStringLiteral("Capture Area"));
+    EXPECT_EQ(described[QStringLiteral("SHIFT+F5")], QStringLiteral("Pictavo SHIFT+F5"));
+    // Taken away and given again under another name: the new name is the one bound.
+    keys.remove(3);
+    EXPECT_TRUE(keys.add(5, keyA, command | shift, QStringLiteral("Capture Window")));
+    keys.bindNow();
+    ASSERT_EQ(portal.asked.size(), 2);
+    for (const auto &asked : portal.asked)
+        if (asked.id == QStringLiteral("CTRL+SHIFT+a"))
+            EXPECT_EQ(asked.properties.value(QStringLiteral("description")).toString(),
+                      QStringLiteral("Capture Window"));
 }
 
 TEST(GlobalShortcutsPortal, NoPortalNoSession) {

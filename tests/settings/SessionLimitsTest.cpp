@@ -53,7 +53,8 @@ TEST(SessionLimits, OnlyWaylandWithholdsAndEachReasonIsTranslated) {
     L10n::shared().setLanguage(AppLanguage::en);
     for (Withheld what :
          {Withheld::globalPointer, Withheld::desktopIcons, Withheld::syntheticScroll,
-          Withheld::globalKeys, Withheld::globalShortcuts}) {
+          Withheld::globalKeys, Withheld::globalShortcuts, Withheld::globalClicks,
+          Withheld::globalModifierTap}) {
         SCOPED_TRACE(int(what));
         EXPECT_EQ(Session::withheldReason(Kind::x11, what), nullptr);
         const char *why = Session::withheldReason(Kind::wayland, what);
@@ -85,6 +86,10 @@ TEST(SessionLimits, SwitchesTheSessionWithholdsAreOffWithTheReason) {
          Withheld::globalPointer},
         {"keystroke display", [] { return std::make_unique<RecordingTab>(); }, "rec.showKeystrokes",
          text("rec.showKeystrokesSub"), Withheld::globalKeys},
+        {"click ripples", [] { return std::make_unique<RecordingTab>(); }, "rec.highlightClicks",
+         QString(), Withheld::globalClicks},
+        {"HUD on Ctrl+Shift", [] { return std::make_unique<ShakeTab>(); }, "shake.modTap",
+         text("shake.modTapSub"), Withheld::globalModifierTap},
     };
     for (Kind kind : {Kind::wayland, Kind::x11}) {
         FakedSession session(kind);

@@ -15,13 +15,14 @@ namespace pictavo::test {
 // A hot-key centre over the shared settings whose registrations land in a map.
 struct SettingsFakeCenter {
     std::map<std::uint32_t, KeyCombo> grabbed;
-    HotKeyCenter center{Settings::shared(),
-                        HotKeyCenter::Registrar{[](std::function<void(std::uint32_t)>) {},
-                                                [this](std::uint32_t id, const KeyCombo &c) {
-                                                    grabbed[id] = c;
-                                                    return true;
-                                                },
-                                                [this](std::uint32_t id) { grabbed.erase(id); }}};
+    HotKeyCenter center{
+        Settings::shared(),
+        HotKeyCenter::Registrar{[](std::function<void(std::uint32_t)>) {},
+                                [this](std::uint32_t id, const KeyCombo &c, ShortcutAction) {
+                                    grabbed[id] = c;
+                                    return true;
+                                },
+                                [this](std::uint32_t id) { grabbed.erase(id); }}};
 };
 
 // Lets queued work (the bridge's announcements, deferred deletes) run.

@@ -1,9 +1,10 @@
 #include "ColourScreenStream.h"
 
+#include "PipeWireSourceLoop.h"
+
 #include <atomic>
 #include <ctime>
 #include <mutex>
-#include <pipewire/pipewire.h>
 #include <spa/buffer/meta.h>
 #include <spa/param/video/format-utils.h>
 #include <spa/pod/builder.h>
@@ -15,12 +16,7 @@ struct ColourScreenStream::Impl {
     QSize size;
     int fps = 30;
     std::vector<QColor> colours;
-    pw_thread_loop *loop = nullptr;
-    pw_context *context = nullptr;
-    pw_core *core = nullptr;
-    pw_stream *stream = nullptr;
-    spa_hook listener{};
-    spa_source *timer = nullptr;
+    PipeWireSourceLoop pw;
     std::atomic<std::uint32_t> node{0};
     std::atomic<bool> streaming{false};
     std::atomic<std::uint64_t> sent{0};
@@ -56,7 +52,7 @@ std::int64_t threadCpuNanoseconds() {
 void onStateChanged(void *data, pw_stream_state, pw_stream_state state, const char *error) {
     auto *d = static_cast<ColourScreenStream::Impl *>(data);
     if (state == PW_STREAM_STATE_PAUSED || state == PW_STREAM_STATE_STREAMING)
-        d->node = pw_stream_get_node_id(d->stream);
+        d->node = pw_stream_get_node_id(d->pw.stream);
     d->streaming = state == PW_STREAM_STATE_STREAMING;
     if (state == PW_STREAM_STATE_ERROR) {
         std::lock_guard lock(d->errorMutex);
@@ -80,12 +76,12 @@ void onParamChanged(void *data, std::uint32_t id, const spa_pod *param) {
     params[1] = static_cast<const spa_pod *>(spa_pod_builder_add_object(
         &b, SPA_TYPE_OBJECT_ParamMeta, SPA_PARAM_Meta, SPA_PARAM_META_type,
         SPA_POD_Id(SPA_META_Header), SPA_PARAM_META_size, SPA_POD_Int(sizeof(spa_meta_header))));
-    pw_stream_update_params(d->stream, params, 2);
+    pw_stream_update_params(d->pw.stream, params, 2);
 }
 
 void onProcess(void *data) {
     auto *d = static_cast<ColourScreenStream::Impl *>(data);
-    pw_buffer *b = pw_stream_dequeue_buffer(d->stream);
+    pw_buffer *b = pw_stream_dequeue_buffer(d->pw.stream);
     if (!b)
         return;
     spa_buffer *buf = b->buffer;
@@ -124,13 +120,13 @@ void onProcess(void *data) {
         ++d->sent;
         d->paintNanoseconds += threadCpuNanoseconds() - begun;
     }
-    pw_stream_queue_buffer(d->stream, b);
+    pw_stream_queue_buffer(d->pw.stream, b);
 }
 
 void onTimer(void *data, std::uint64_t) {
     auto *d = static_cast<ColourScreenStream::Impl *>(data);
     if (d->streaming)
-        pw_stream_trigger_process(d->stream);
+        pw_stream_trigger_process(d->pw.stream);
 }
 
 const pw_stream_events kEvents = [] {
@@ -146,24 +142,13 @@ const pw_stream_events kEvents = [] {
 
 ColourScreenStream::ColourScreenStream(QSize size, int fps, std::vector<QColor> colours)
     : d(std::make_unique<Impl>()) {
-    pw_init(nullptr, nullptr);
     d->size = size;
     d->fps = fps;
     d->colours = std::move(colours);
-    d->loop = pw_thread_loop_new("colour-screen", nullptr);
-    d->context = pw_context_new(pw_thread_loop_get_loop(d->loop), nullptr, 0);
-    pw_thread_loop_start(d->loop);
-    pw_thread_loop_lock(d->loop);
-    d->core = pw_context_connect(d->context, nullptr, 0);
-    if (!d->core) {
+    if (!d->pw.begin("colour-screen", "colour screen", &kEvents, d.get())) {
         d->error = "no PipeWire daemon to share a screen on";
-        pw_thread_loop_unlock(d->loop);
         return;
     }
-    d->stream = pw_stream_new(
-        d->core, "colour screen",
-        pw_properties_new(PW_KEY_MEDIA_CLASS, "Video/Source", PW_KEY_MEDIA_TYPE, "Video", nullptr));
-    pw_stream_add_listener(d->stream, &d->listener, &kEvents, d.get());
     std::uint8_t buffer[1024];
     spa_pod_builder b = SPA_POD_BUILDER_INIT(buffer, sizeof(buffer));
     spa_rectangle rect = SPA_RECTANGLE(std::uint32_t(size.width()), std::uint32_t(size.height()));
@@ -176,27 +161,14 @@ ColourScreenStream::ColourScreenStream(QSize size, int fps, std::vector<QColor> 
         SPA_POD_Id(SPA_VIDEO_FORMAT_BGRx), SPA_FORMAT_VIDEO_size, SPA_POD_Rectangle(&rect),
         SPA_FORMAT_VIDEO_framerate, SPA_POD_Fraction(&rate), SPA_FORMAT_VIDEO_maxFramerate,
         SPA_POD_CHOICE_RANGE_Fraction(&top, &one, &top)))};
-    pw_stream_connect(d->stream, PW_DIRECTION_OUTPUT, PW_ID_ANY,
+    pw_stream_connect(d->pw.stream, PW_DIRECTION_OUTPUT, PW_ID_ANY,
                       pw_stream_flags(PW_STREAM_FLAG_DRIVER | PW_STREAM_FLAG_MAP_BUFFERS), params,
                       1);
-    d->timer = pw_loop_add_timer(pw_thread_loop_get_loop(d->loop), onTimer, d.get());
-    timespec interval{0, long(1000000000 / fps)};
-    pw_loop_update_timer(pw_thread_loop_get_loop(d->loop), d->timer, &interval, &interval, false);
-    pw_thread_loop_unlock(d->loop);
+    d->pw.tick(fps, onTimer, d.get());
 }
 
 ColourScreenStream::~ColourScreenStream() {
-    pw_thread_loop_lock(d->loop);
-    if (d->timer)
-        pw_loop_destroy_source(pw_thread_loop_get_loop(d->loop), d->timer);
-    if (d->stream)
-        pw_stream_destroy(d->stream);
-    if (d->core)
-        pw_core_disconnect(d->core);
-    pw_thread_loop_unlock(d->loop);
-    pw_thread_loop_stop(d->loop);
-    pw_context_destroy(d->context);
-    pw_thread_loop_destroy(d->loop);
+    d->pw.end();
 }
 
 std::uint32_t ColourScreenStream::node() const {

@@ -16885,6 +16885,60 @@ constexpr Row kRows[] = {
               "vermez; bu yüzden sallamak menüyü açamaz",
     },
     {
+        .ja = "Wayland "
+              "では他のウインドウでのクリックを読み取れないため、クリックは強調表示できません",
+        .en = "Wayland lets no app see the clicks in other windows, so clicks cannot be "
+              "highlighted",
+        .ko = "Wayland에서는 다른 창의 클릭을 읽을 수 없어 클릭을 강조 표시할 수 없습니다",
+        .zhHans = "Wayland 不允许应用读取在其他窗口中的点按，因此无法高亮显示点按",
+        .zhHant = "Wayland 不允許應用程式讀取在其他視窗中的點按，因此無法醒目顯示點按",
+        .de = "Wayland lässt keine App die Klicks in anderen Fenstern sehen, daher können Klicks "
+              "nicht hervorgehoben werden",
+        .fr = "Wayland ne laisse aucune app voir les clics dans les autres fenêtres : les clics ne "
+              "peuvent donc pas être mis en évidence",
+        .es = "Wayland no deja que una app vea los clics en otras ventanas, así que no se pueden "
+              "resaltar los clics",
+        .ptBR = "O Wayland não deixa um app ver os cliques em outras janelas, então os cliques não "
+                "podem ser destacados",
+        .ru = "Wayland не позволяет приложению видеть щелчки в других окнах, поэтому щелчки "
+              "нельзя подсветить",
+        .it = "Wayland non consente alle app di vedere i clic in altre finestre, quindi i clic non "
+              "possono essere evidenziati",
+        .nl = "Wayland laat geen app de klikken in andere vensters zien, dus klikken kunnen niet "
+              "worden gemarkeerd",
+        .pl = "Wayland nie pozwala aplikacjom widzieć kliknięć w innych oknach, więc kliknięć nie "
+              "można wyróżnić",
+        .tr = "Wayland, uygulamaların diğer pencerelerdeki tıklamaları görmesine izin vermez; bu "
+              "yüzden tıklamalar vurgulanamaz",
+    },
+    {
+        .ja = "Wayland では他のウインドウでのキー操作を読み取れないため、Ctrl+Shift "
+              "では表示できません",
+        .en = "Wayland lets no app see keys pressed in other windows, so Ctrl+Shift cannot show "
+              "it",
+        .ko = "Wayland에서는 다른 창에서 누른 키를 읽을 수 없어 Ctrl+Shift로 표시할 수 없습니다",
+        .zhHans = "Wayland 不允许应用读取在其他窗口中按下的键，因此无法用 Ctrl+Shift 显示",
+        .zhHant = "Wayland 不允許應用程式讀取在其他視窗中按下的鍵，因此無法用 Ctrl+Shift 顯示",
+        .de = "Wayland lässt keine App die in anderen Fenstern gedrückten Tasten sehen, daher "
+              "kann Strg+Umschalt es nicht zeigen",
+        .fr = "Wayland ne laisse aucune app voir les touches pressées dans les autres fenêtres : "
+              "Ctrl+Maj ne peut donc pas l’afficher",
+        .es = "Wayland no deja que una app vea las teclas pulsadas en otras ventanas, así que "
+              "Ctrl+Mayús no puede mostrarlo",
+        .ptBR = "O Wayland não deixa um app ver as teclas pressionadas em outras janelas, então "
+                "Ctrl+Shift não pode mostrá-lo",
+        .ru = "Wayland не позволяет приложению видеть клавиши, нажатые в других окнах, поэтому "
+              "Ctrl+Shift не может его показать",
+        .it = "Wayland non consente alle app di vedere i tasti premuti in altre finestre, quindi "
+              "Ctrl+Maiusc non può mostrarlo",
+        .nl = "Wayland laat geen app de toetsen zien die in andere vensters worden ingedrukt, dus "
+              "Ctrl+Shift kan het niet tonen",
+        .pl = "Wayland nie pozwala aplikacjom widzieć klawiszy naciśniętych w innych oknach, więc "
+              "Ctrl+Shift nie może go pokazać",
+        .tr = "Wayland, uygulamaların diğer pencerelerde basılan tuşları görmesine izin vermez; "
+              "bu yüzden Ctrl+Shift onu gösteremez",
+    },
+    {
         .ja = "Wayland ではデスクトップのアイコンを隠せません",
         .en = "Wayland lets no app hide the desktop’s icons",
         .ko = "Wayland에서는 데스크톱 아이콘을 숨길 수 없습니다",

@@ -68,6 +68,46 @@ bool copyArea(const std::uint8_t *data, std::size_t length, int stride, QSize si
     return true;
 }
 
+QImage pointerShape(const std::uint8_t *data, std::size_t length, int stride, QSize size,
+                    Order order) {
+    if (!data || size.isEmpty() || size.width() > kMaxPointerSide ||
+        size.height() > kMaxPointerSide || stride < size.width() * 4)
+        return {};
+    if (std::size_t(stride) * std::size_t(size.height() - 1) + std::size_t(size.width()) * 4 >
+        length)
+        return {};
+    QImage out(size, QImage::Format_ARGB32);
+    if (out.isNull())
+        return {};
+    // The byte offsets of red, green, blue and alpha (-1: none, opaque).
+    int r = 2, g = 1, b = 0, a = -1;
+    switch (order) {
+    case Order::bgrx:
+        break;
+    case Order::bgra:
+        a = 3;
+        break;
+    case Order::rgbx:
+    case Order::rgba:
+        r = 0, g = 1, b = 2, a = order == Order::rgba ? 3 : -1;
+        break;
+    case Order::xrgb:
+        r = 1, g = 2, b = 3;
+        break;
+    case Order::xbgr:
+        r = 3, g = 2, b = 1;
+        break;
+    }
+    for (int y = 0; y < size.height(); ++y) {
+        const std::uint8_t *src = data + std::size_t(stride) * y;
+        auto *dst = reinterpret_cast<std::uint32_t *>(out.scanLine(y));
+        for (int x = 0; x < size.width(); ++x, src += 4)
+            dst[x] = std::uint32_t(a < 0 ? 0xff : src[a]) << 24 | std::uint32_t(src[r]) << 16 |
+                     std::uint32_t(src[g]) << 8 | src[b];
+    }
+    return out;
+}
+
 QRect areaInStream(const QRect &desktopPixels, const QRect &monitorPixels, QSize streamSize) {
     if (monitorPixels.isEmpty() || streamSize.isEmpty())
         return {};

@@ -20,6 +20,14 @@ enum class Order { bgrx, bgra, rgbx, rgba, xrgb, xbgr };
 bool copyArea(const std::uint8_t *data, std::size_t length, int stride, QSize size, Order order,
               const QRect &area, QImage *into);
 
+// The pointer's picture a desktop sends as cursor metadata: `size` 4-byte pixels of `order`,
+// `stride` bytes a row, as ARGB32 with the bitmap's own alpha (opaque for the x orders). Null
+// when the bitmap is empty, larger than any pointer (`kMaxPointerSide` a side) or longer than
+// `length` allows.
+inline constexpr int kMaxPointerSide = 512;
+QImage pointerShape(const std::uint8_t *data, std::size_t length, int stride, QSize size,
+                    Order order);
+
 // Where `desktopPixels` lies in a stream of `streamSize` pixels showing the monitor whose
 // desktop pixels are `monitorPixels` (the stream may have more or fewer pixels than the desktop
 // picture: another scale). Empty when the area is not on that monitor.

@@ -14,10 +14,10 @@ namespace pictavo {
 
 // The frames of one shared screen: a PipeWire video stream (libpipewire 0.3) read on a thread of
 // its own from the socket the ScreenCast portal opened. Buffers come as shared memory (memfd or
-// plain memory, 4-byte BGRx, BGRA, RGBx, RGBA, xRGB or xBGR pixels); DMA-BUF is not asked for.
-// Each frame the desktop sends is cut to the area wanted and kept as the newest picture, so the
-// reader sees what the screen showed last, at whatever rate it reads. Without libpipewire at
-// build time `open` says so.
+// plain memory) or, where the desktop offers it in the linear layout a processor can read, as
+// DMA-BUF; pixels are 4-byte BGRx, BGRA, RGBx, RGBA, xRGB or xBGR. Each frame the desktop sends
+// is cut to the area wanted and kept as the newest picture, so the reader sees what the screen
+// showed last, at whatever rate it reads. Without libpipewire at build time `open` says so.
 class PipeWireStream {
 public:
     // The area of the stream's pixels to keep, for the stream's size once it is known (on the
@@ -28,6 +28,14 @@ public:
     // frames a second. Null with `error` set when PipeWire refuses.
     static std::unique_ptr<PipeWireStream> open(int fd, std::uint32_t node, int maxFps,
                                                 AreaFor area, std::string *error);
+
+    // Where the pointer in the frames comes from.
+    enum class Pointer {
+        asSent,       // the desktop draws it into the frames, or it is not shown
+        fromMetadata, // the desktop sends it beside the frames: drawn into them here
+    };
+    static std::unique_ptr<PipeWireStream> open(int fd, std::uint32_t node, int maxFps,
+                                                AreaFor area, Pointer pointer, std::string *error);
     ~PipeWireStream(); // disconnects and ends the thread
 
     struct Frame {
@@ -41,6 +49,14 @@ public:
     // Frames the desktop sent so far.
     std::uint64_t received() const;
     QSize streamSize() const;
+    // Whether the desktop's buffers come as DMA-BUF (once the format is agreed).
+    bool readsDmaBuf() const;
+
+    // A picture of the area (desktop pixels, scaled to the area's stream pixels when those
+    // differ) that stands for the first frame while the desktop has sent none: a desktop may
+    // send nothing until the screen changes. False, and nothing changes, once a frame came or
+    // the stream failed.
+    bool seed(const QImage &picture);
 
     struct Impl;
 

@@ -3,6 +3,7 @@
 #include "platform/DebugLog.h"
 #include "platform/pipewire/PipeWireFrame.h"
 #include "platform/portal/DesktopPicture.h"
+#include "platform/portal/PortalScreenCapture.h"
 #include "platform/portal/ScreenCastSession.h"
 
 #include <QDBusConnection>
@@ -31,6 +32,10 @@ SharedScreen::Refusal refusalOf(Portal::Answer::Status status) {
     }
     return SharedScreen::Refusal::refused;
 }
+
+// A desktop sends its first picture as the stream starts, or, like wlroots' portal, only once
+// something on the screen changes: after this long the area's screenshot stands for it.
+constexpr std::chrono::milliseconds kFirstFrameGrace{1500};
 
 std::string sizeText(QSize s) {
     return std::to_string(s.width()) + "x" + std::to_string(s.height());
@@ -68,6 +73,8 @@ SharedScreen::Opened SharedScreen::open(const Ask &ask) {
     }
     const QRect area = ask.desktopPixels;
     std::string error;
+    // A pointer sent beside the frames is drawn into them here.
+    const bool pointerBeside = cast.session->cursor() == Portal::ScreenCastCursor::metadata;
     std::unique_ptr<PipeWireStream> stream = PipeWireStream::open(
         cast.session->takePipeWireFd(), chosen.node, ask.fps,
         [area, monitor](QSize streamSize) {
@@ -78,6 +85,7 @@ SharedScreen::Opened SharedScreen::open(const Ask &ask) {
                           std::to_string(cut.x()) + "," + std::to_string(cut.y()));
             return cut;
         },
+        pointerBeside ? PipeWireStream::Pointer::fromMetadata : PipeWireStream::Pointer::asSent,
         &error);
     if (!stream) {
         out.refusal = Refusal::noPipeWire;
@@ -85,12 +93,28 @@ SharedScreen::Opened SharedScreen::open(const Ask &ask) {
         return out;
     }
     out.screen.reset(new SharedScreen);
-    out.screen->pointerDrawn_ = cast.session->cursor() == Portal::ScreenCastCursor::embedded;
+    out.screen->pointerDrawn_ =
+        pointerBeside || cast.session->cursor() == Portal::ScreenCastCursor::embedded;
     out.screen->session_ = std::make_unique<Session>();
     out.screen->session_->cast = std::move(cast.session);
     out.screen->stream_ = std::move(stream);
+    out.screen->seedIfStill(area);
     out.refusal = Refusal::none;
     return out;
+}
+
+void SharedScreen::seedIfStill(const QRect &area) {
+    std::string silence;
+    if (stream_->newest(kFirstFrameGrace, &silence))
+        return;
+    std::string error;
+    const QImage shot = PortalScreenCapture::grab(area, &error);
+    if (shot.isNull()) {
+        DebugLog::log("recording: " + silence + ", and no screenshot stands for it: " + error);
+        return;
+    }
+    if (stream_->seed(shot))
+        DebugLog::log("recording: " + silence + "; a screenshot of the area is the first frame");
 }
 
 std::optional<PipeWireStream::Frame> SharedScreen::newest(std::chrono::milliseconds wait,

@@ -47,12 +47,16 @@ public:
 
     // The newest picture of the area; see PipeWireStream::newest.
     std::optional<PipeWireStream::Frame> newest(std::chrono::milliseconds wait, std::string *error);
-    // Whether the desktop draws the pointer into the frames.
+    // Whether the frames show the pointer (the desktop draws it in, or sends it beside them and
+    // it is drawn in here).
     bool pointerDrawn() const { return pointerDrawn_; }
     std::uint64_t framesReceived() const;
 
 private:
     SharedScreen() = default;
+    // Waits a moment for the desktop's first picture and, when none came, takes the area's
+    // (desktop pixels) screenshot in its place. Main thread.
+    void seedIfStill(const QRect &area);
     struct Session;
     std::unique_ptr<Session> session_;
     std::unique_ptr<PipeWireStream> stream_;

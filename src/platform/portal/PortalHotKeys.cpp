@@ -34,7 +34,8 @@ bool PortalHotKeys::offered() {
     return *offered_;
 }
 
-bool PortalHotKeys::add(std::uint32_t id, std::uint16_t keyCode, std::uint64_t modifiers) {
+bool PortalHotKeys::add(std::uint32_t id, std::uint16_t keyCode, std::uint64_t modifiers,
+                        const QString &description) {
     if (!offered())
         return false;
     const QString trigger = portalTrigger(keyCode, modifiers);
@@ -44,11 +45,13 @@ bool PortalHotKeys::add(std::uint32_t id, std::uint16_t keyCode, std::uint64_t m
         if (other != id && held == trigger)
             return false;
     triggers_[id] = trigger;
+    descriptions_[id] = description.isEmpty() ? QStringLiteral("Pictavo ") + trigger : description;
     scheduleBind();
     return true;
 }
 
 void PortalHotKeys::remove(std::uint32_t id) {
+    descriptions_.erase(id);
     if (triggers_.erase(id))
         scheduleBind();
 }
@@ -80,7 +83,7 @@ void PortalHotKeys::bindNow() {
     });
     std::vector<Portal::GlobalShortcut> set;
     for (const auto &[id, trigger] : triggers_)
-        set.push_back({trigger, QStringLiteral("Pictavo ") + trigger, trigger});
+        set.push_back({trigger, descriptions_[id], trigger});
     std::vector<Portal::BoundShortcut> bound;
     const Portal::Answer answer = session_->bind(set, &bound);
     if (answer.status != Portal::Answer::Status::granted)

@@ -28,9 +28,11 @@ public:
     // Whether the desktop offers the portal at all (asked once).
     bool offered();
     void setHandler(Handler handler) { handler_ = std::move(handler); }
-    // Takes the combination for `id` (stored key code and modifier flags, see KeyNames); false
+    // Takes the combination for `id` (stored key code and modifier flags, see KeyNames), shown
+    // in the desktop's list as `description` ("Pictavo " and the combination when empty); false
     // where the portal is not offered or the key has no name.
-    bool add(std::uint32_t id, std::uint16_t keyCode, std::uint64_t modifiers);
+    bool add(std::uint32_t id, std::uint16_t keyCode, std::uint64_t modifiers,
+             const QString &description = {});
     void remove(std::uint32_t id);
 
     // The set bound in the current session (tests).
@@ -44,6 +46,7 @@ private:
     QDBusConnection bus_;
     std::optional<bool> offered_;
     std::map<std::uint32_t, QString> triggers_;
+    std::map<std::uint32_t, QString> descriptions_;
     std::unique_ptr<Portal::GlobalShortcutsSession> session_;
     bool bindPending_ = false;
     Handler handler_;

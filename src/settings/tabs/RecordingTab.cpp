@@ -5,6 +5,7 @@
 #include "foundation/SettingsKeys.h"
 #include "platform/MovieContainer.h"
 #include "platform/Session.h"
+#include "settings/blocks/SessionSwitchRow.h"
 #include "settings/blocks/SettingsCard.h"
 #include "settings/blocks/SettingsRow.h"
 #include "settings/blocks/SettingsStyle.h"
@@ -56,16 +57,14 @@ RecordingTab::RecordingTab(QWidget *parent) : SettingsPage(14, parent) {
     add(movie);
     // X11 lets any client see key presses: the keystroke display needs no permission prompt.
     auto *overlays = new SettingsCard(this);
-    overlays->addRow(
-        new SettingsRow(text("rec.highlightClicks"), {}, defaultsSwitch("highlightClicks", false)));
-    // A Wayland session shows no client the keys typed elsewhere: the switch is off, with why.
-    const char *keysWithheld = Session::withheldReason(Session::Withheld::globalKeys);
-    auto *keystrokes = new SettingsRow(text("rec.showKeystrokes"),
-                                       keysWithheld ? LE(QString::fromUtf8(keysWithheld))
-                                                    : text("rec.showKeystrokesSub"),
-                                       defaultsSwitch("showKeystrokes", false));
-    keystrokes->control()->setEnabled(!keysWithheld);
-    overlays->addRow(keystrokes);
+    // A Wayland session shows no client the clicks and keys made elsewhere: the switches are
+    // off there, with why.
+    overlays->addRow(sessionSwitchRow(text("rec.highlightClicks"), {},
+                                      defaultsSwitch("highlightClicks", false),
+                                      Session::Withheld::globalClicks));
+    overlays->addRow(sessionSwitchRow(text("rec.showKeystrokes"), text("rec.showKeystrokesSub"),
+                                      defaultsSwitch("showKeystrokes", false),
+                                      Session::Withheld::globalKeys));
     add(overlays);
     auto *gif = new SettingsCard(this);
     gif->addRow(

@@ -6,6 +6,7 @@
 #include "panels/HUDModifierTap.h"
 #include "platform/Session.h"
 #include "settings/SettingsBridge.h"
+#include "settings/blocks/SessionSwitchRow.h"
 #include "settings/blocks/SettingsCard.h"
 #include "settings/blocks/SettingsRow.h"
 #include "settings/blocks/SettingsStyle.h"
@@ -23,21 +24,22 @@ ShakeTab::ShakeTab(QWidget *parent) : SettingsPage(14, parent) {
     auto *card = new SettingsCard(this);
     // Where the session shows no client the pointer over other windows, the gesture cannot be
     // seen: the switch is off with the reason under it.
-    const char *withheld = Session::withheldReason(Session::Withheld::globalPointer);
-    auto *shake = new SettingsRow(text("shake.enable"),
-                                  withheld ? LE(QString::fromUtf8(withheld)) : QString(),
-                                  defaultsSwitch("shakeToOpenMenu", true));
-    shake->control()->setEnabled(!withheld);
-    card->addRow(shake);
+    card->addRow(sessionSwitchRow(text("shake.enable"), QString(),
+                                  defaultsSwitch("shakeToOpenMenu", true),
+                                  Session::Withheld::globalPointer));
     // No "Show with Control Center" row: X11 desktops have no such panel for the watcher to
     // see, so the switch could never take effect.
-    card->addRow(new SettingsRow(text("shake.modTap"), text("shake.modTapSub"),
-                                 defaultsSwitch("hudModTap", true, [](bool) {
-                                     if (Settings::shared().bool_("hudModTap", true))
-                                         HUDModifierTap::shared().start();
-                                     else
-                                         HUDModifierTap::shared().stop();
-                                 })));
+    // The tap is a pair of modifiers pressed over any window: a Wayland session shows none.
+    card->addRow(
+        sessionSwitchRow(text("shake.modTap"), text("shake.modTapSub"),
+                         defaultsSwitch("hudModTap", true,
+                                        [](bool) {
+                                            if (Settings::shared().bool_("hudModTap", true))
+                                                HUDModifierTap::shared().start();
+                                            else
+                                                HUDModifierTap::shared().stop();
+                                        }),
+                         Session::Withheld::globalModifierTap));
 
     auto *strict = new QWidget(this);
     auto *row = new QHBoxLayout(strict);
