@@ -37,10 +37,6 @@ void installHooks() {
     CloudSidebar::install();
     CloudEditSession::install();
     LibraryFileOps::hooks().uploader = std::make_shared<CloudLibraryUploader>();
-    CloudSync::Hooks &sync = CloudSync::shared().hooks();
-    sync.refreshSettingsWindow = [] { SettingsBridge::shared().refresh(); };
-    sync.applyHotKeys = [] { HotKeyCenter::shared().applyAll(); };
-    sync.clearImproveQueue = [] { ImproveReporter::shared().clearQueue(); };
 }
 
 void startAccount() {
@@ -48,6 +44,13 @@ void startAccount() {
 }
 
 void startSync() {
+    // Made here, not with the hooks: the sync reads the account, whose state comes from the
+    // keyring (a session-bus call that may start the keyring's service, tens of milliseconds),
+    // which an editor window opened at launch does not wait for.
+    CloudSync::Hooks &sync = CloudSync::shared().hooks();
+    sync.refreshSettingsWindow = [] { SettingsBridge::shared().refresh(); };
+    sync.applyHotKeys = [] { HotKeyCenter::shared().applyAll(); };
+    sync.clearImproveQueue = [] { ImproveReporter::shared().clearQueue(); };
     QObject::connect(&SettingsBridge::shared(), &SettingsBridge::changed,
                      [] { CloudSync::shared().schedulePush(); });
     CloudSync::shared().start();

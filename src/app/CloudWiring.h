@@ -9,7 +9,8 @@ namespace pictavo::CloudWiring {
 
 // At start-up, before the launch steps.
 void installHooks();
-// Launch steps: refreshes the account when a token is stored; starts settings sync.
+// Launch steps: refreshes the account when a token is stored; joins settings sync to the rest of
+// the program and starts it.
 void startAccount();
 void startSync();
 

@@ -27,13 +27,22 @@ CloudAccount::State keyringState() {
 
 } // namespace
 
+namespace {
+CloudAccount *madeAccount = nullptr;
+} // namespace
+
 CloudAccount &CloudAccount::shared() {
     static CloudAccount account(
         CloudClient::shared(),
         Hooks{.openBrowser = [](const std::string &address) { return Workspace::openURL(address); },
               .ensureSchemeHandler =
                   [](std::string *why) { return SchemeHandler::ensureRegistered(why); }});
+    madeAccount = &account;
     return account;
+}
+
+CloudAccount *CloudAccount::sharedIfMade() {
+    return madeAccount;
 }
 
 CloudAccount::CloudAccount(CloudClient &client, Hooks hooks)

@@ -51,6 +51,10 @@ public:
     };
 
     static CloudAccount &shared();
+    // The shared account when something has made it already, else null: making it reads the
+    // keyring (a session-bus call), which a question such as "is there a team?" (none before
+    // the first refresh) need not wait on.
+    static CloudAccount *sharedIfMade();
     CloudAccount(CloudClient &client, Hooks hooks);
     ~CloudAccount();
     CloudAccount(const CloudAccount &) = delete;

@@ -73,7 +73,12 @@ void CloudSidebar::install() {
             CloudFiles::list(team ? CloudFiles::Space::team : CloudFiles::Space::personal),
             std::move(done));
     };
-    h.accountHasTeam = [] { return CloudAccount::shared().team().has_value(); };
+    // A team is known only once the account has been refreshed, so an account not made yet
+    // has none; the library's header at launch does not make it.
+    h.accountHasTeam = [] {
+        const CloudAccount *account = CloudAccount::sharedIfMade();
+        return account && account->team().has_value();
+    };
     h.forgetCloudListing = [](HistorySidebar &sidebar) {
         // The rows of the forgotten listing go with it; their thumbnails stay cached.
         CloudSidebar &cloud = of(sidebar);

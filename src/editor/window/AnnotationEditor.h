@@ -258,6 +258,9 @@ public:
     void performZoom(ZoomSteps::Action action);
     // In fit mode: the framed canvas fits the visible area; outside it nothing happens.
     void applyFit();
+    // The fit asked for once a shown window has its final size: nothing is done (and nothing
+    // drawn again) when the visible area and the canvas are those of the last fit.
+    void refitIfViewportChanged();
     // The zoom pill shows the magnification in percent.
     void updateZoomLabel();
     // The control server's exact zoom; fit mode is left as it is (see ZoomSteps::debugFactor).
@@ -367,6 +370,7 @@ private:
     void registerAndShow();
     void installObservers();
     void setInspectorSymbol(const QString &symbol);
+    void showInspectorIcon(const QPixmap &icon);
     void hideWindow();
     bool handleCloseRequest();
     void reallyClosed();
@@ -374,6 +378,15 @@ private:
 
     std::uint64_t serial_;
     EditorState state_;
+    // What the last fit was made for: the visible area, the canvas and the magnification.
+    struct FitInputs {
+        QSize viewport;
+        QSizeF canvas;
+        double magnification = 0;
+        bool operator==(const FitInputs &) const = default;
+    };
+    std::optional<FitInputs> lastFit_;
+    std::optional<FitInputs> currentFitInputs() const;
     EditorDocument document_;
     EditorKeyWindow *window_ = nullptr;
     CanvasView *canvas_ = nullptr;

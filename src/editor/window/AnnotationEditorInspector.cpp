@@ -220,9 +220,19 @@ QWidget *AnnotationEditor::buildInspector() {
 }
 
 void AnnotationEditor::setInspectorSymbol(const QString &symbol) {
-    if (inspectorIcon_)
-        inspectorIcon_->setPixmap(
-            KitIcons::tinted(EditorImages::safeSymbol(symbol, 12), EditorTheme::text()));
+    showInspectorIcon(KitIcons::tinted(EditorImages::safeSymbol(symbol, 12), EditorTheme::text()));
+}
+
+void AnnotationEditor::showInspectorIcon(const QPixmap &icon) {
+    if (!inspectorIcon_)
+        return;
+    // The header is refreshed on every mode pass (the inspector's late build among them): the
+    // same picture again draws nothing.
+    const QPixmap shown = inspectorIcon_->pixmap();
+    if (!shown.isNull() && shown.devicePixelRatio() == icon.devicePixelRatio() &&
+        shown.toImage() == icon.toImage())
+        return;
+    inspectorIcon_->setPixmap(icon);
 }
 
 void AnnotationEditor::placeAnnotationRows(const InspectorStack &at) {
@@ -401,7 +411,7 @@ void AnnotationEditor::buildAnnotationInspector() {
         self->inspectorSubtitle_->setText(plan.subtitle);
         // The shape tools show the shape pill's own drawing, not the last tool's symbol.
         if (plan.shapeToolIcon)
-            self->inspectorIcon_->setPixmap(
+            self->showInspectorIcon(
                 KitIcons::tinted(EditorImages::shapeToolIcon(), EditorTheme::text()));
         else if (!plan.symbol.isEmpty())
             self->setInspectorSymbol(plan.symbol);

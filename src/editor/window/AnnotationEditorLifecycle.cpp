@@ -17,6 +17,7 @@
 #include "platform/WindowManagerState.h"
 
 #include <QCloseEvent>
+#include <QCoreApplication>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QThreadPool>
@@ -79,8 +80,14 @@ void AnnotationEditor::bringToFront() {
     // (WM_STATE) is asked as well, and the window is mapped and activated through it.
     if (window_->windowState() & Qt::WindowMinimized)
         window_->setWindowState((window_->windowState() & ~Qt::WindowMinimized) | Qt::WindowActive);
-    const std::uint32_t iconicId = window_->isVisible() ? windowIdIfIconic(*window_) : 0;
+    const bool firstShow = !window_->isVisible();
+    const std::uint32_t iconicId = firstShow ? 0 : windowIdIfIconic(*window_);
     window_->show();
+    // Showing a window posts a repaint of each of its widgets; handled after the window's first
+    // frame, they would draw the whole window a second time with the same pixels, late (behind
+    // whatever the first turns of the event loop run). Taken now, they join the first frame.
+    if (firstShow)
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::UpdateLater);
     window_->raise();
     if (iconicId)
         WindowManagerState::restoreAndActivate(iconicId);

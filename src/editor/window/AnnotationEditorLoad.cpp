@@ -99,7 +99,7 @@ void AnnotationEditor::loadCapture(const CapturedImage &capture,
     canvas_->setFocus(Qt::OtherFocusReason);
     QTimer::singleShot(0, this, [self = QPointer(this)] {
         if (self)
-            self->applyFit();
+            self->refitIfViewportChanged();
     });
 }
 

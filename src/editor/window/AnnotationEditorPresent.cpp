@@ -89,7 +89,7 @@ void AnnotationEditor::registerAndShow() {
     selectTool(Tool::select);
     QTimer::singleShot(0, this, [self = QPointer(this)] {
         if (self)
-            self->applyFit();
+            self->refitIfViewportChanged();
     });
 }
 

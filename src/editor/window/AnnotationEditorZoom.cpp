@@ -74,6 +74,21 @@ void AnnotationEditor::applyFit() {
         return;
     setMagnificationCentred(*m, ZoomSteps::minZoom, ZoomSteps::maxZoom);
     updateZoomLabel();
+    lastFit_ = currentFitInputs();
+}
+
+std::optional<AnnotationEditor::FitInputs> AnnotationEditor::currentFitInputs() const {
+    if (!canvas_ || !scroll_)
+        return std::nullopt;
+    return FitInputs{scroll_->viewport()->size(), canvas_->document().layout().canvas,
+                     scroll_->magnification()};
+}
+
+void AnnotationEditor::refitIfViewportChanged() {
+    if (lastFit_ && shell_ && window_ && shell_->size() == window_->size() &&
+        currentFitInputs() == lastFit_)
+        return;
+    applyFit();
 }
 
 void AnnotationEditor::updateZoomLabel() {
