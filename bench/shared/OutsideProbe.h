@@ -20,7 +20,6 @@
 #include <fstream>
 #include <map>
 #include <optional>
-#include <poll.h>
 #include <set>
 #include <sstream>
 #include <string>
@@ -119,13 +118,8 @@ public:
                 }
                 free(event);
             }
-            const auto left =
-                std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now())
-                    .count();
-            if (left <= 0)
+            if (!waitForEvents(conn_, deadline, std::chrono::milliseconds(50)))
                 break;
-            pollfd fd{xcb_get_file_descriptor(conn_), POLLIN, 0};
-            poll(&fd, 1, int(std::min<long long>(left, 50)));
         }
         for (const auto &[window, damage] : watched)
             xcb_damage_destroy(conn_, damage);

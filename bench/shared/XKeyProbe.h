@@ -12,7 +12,6 @@
 #include <cstdint>
 #include <cstdlib>
 #include <optional>
-#include <poll.h>
 #include <string>
 #include <thread>
 #include <xcb/damage.h>
@@ -133,13 +132,8 @@ public:
                 }
                 free(event);
             }
-            const auto left =
-                std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now())
-                    .count();
-            if (left <= 0)
+            if (!waitForEvents(conn_, deadline))
                 break;
-            pollfd fd{xcb_get_file_descriptor(conn_), POLLIN, 0};
-            poll(&fd, 1, int(left));
         }
         return key;
     }

@@ -8,6 +8,7 @@
 #include "document/MeshSpec.h"
 #include "document/ShadowSpec.h"
 #include "document/SmartInvert.h"
+#include "document/StyleFieldList.h"
 #include "document/TextStyle.h"
 #include "document/TextStyleRun.h"
 #include "document/Tool.h"
@@ -103,49 +104,21 @@ struct Annotation {
     double gradientAngle = 0;
     std::vector<GradientStop> fillGradientStops;
     std::vector<GradientStop> strokeGradientStops;
-    std::int64_t fillKind = 0;
-    std::int64_t fillMesh = 0;
-    std::optional<MeshSpec> fillMeshSpec;
-    std::int64_t fillImage = 0;
-    double fillBrightness = 0;
-    double fillBlur = 0;
+    PICTAVO_STYLE_SURFACE_PAINT_FIELDS(PICTAVO_STYLE_MEMBER, fill)
     std::int64_t fillPattern = 0; // 0 none, 1 stripe, 2 dot screen, 3 checker, 4 grid, 5 grain
     double patternScale = 24;
     double patternAngle = 0;
     std::optional<Color> patternColor2;
     double grain = 0;
-    std::int64_t strokeKind = 0;
-    std::int64_t strokeMesh = 0;
-    std::optional<MeshSpec> strokeMeshSpec;
-    std::int64_t strokeImage = 0;
-    double strokeBrightness = 0;
-    double strokeBlur = 0;
+    PICTAVO_STYLE_SURFACE_PAINT_FIELDS(PICTAVO_STYLE_MEMBER, stroke)
 
     // --- Outlines
     double outlineWidth = 0;
     std::optional<Color> outlineColor;
-    std::int64_t outlineKind = 0;
-    std::int64_t outlineGradient = -1;
-    std::vector<GradientStop> outlineGradientStops;
-    std::int64_t outlineMesh = 0;
-    std::optional<MeshSpec> outlineMeshSpec;
-    std::int64_t outlineImage = 0;
-    double outlineBrightness = 0;
-    double outlineBlur = 0;
-    double outlineOpacity = 1;
-    double outlineAngle = 0;
+    PICTAVO_STYLE_RING_PAINT_FIELDS(PICTAVO_STYLE_MEMBER, outline)
     double outline2Width = 0;
     std::optional<Color> outline2Color;
-    std::int64_t outline2Kind = 0;
-    std::int64_t outline2Gradient = -1;
-    std::vector<GradientStop> outline2GradientStops;
-    std::int64_t outline2Mesh = 0;
-    std::optional<MeshSpec> outline2MeshSpec;
-    std::int64_t outline2Image = 0;
-    double outline2Brightness = 0;
-    double outline2Blur = 0;
-    double outline2Opacity = 1;
-    double outline2Angle = 0;
+    PICTAVO_STYLE_RING_PAINT_FIELDS(PICTAVO_STYLE_MEMBER, outline2)
 
     // --- Shadows
     double shadowStrength = 0; // simple shadow; 0 = none

@@ -6,7 +6,9 @@
 // src/document.
 
 #include "document/Annotation.h"
+#include "document/FieldCoding.h"
 #include "document/FieldLimit.h"
+#include "document/StyleFieldList.h"
 
 #include <optional>
 #include <string_view>
@@ -105,6 +107,29 @@ Row<T> custom(std::string_view k, T Annotation::*f, bool (*writeIf)(const Annota
     return r;
 }
 
+// The record every field's default is read from: a field is declared with its default once, in
+// Annotation.h, and the rows below that skip a value at its default take it from there.
+inline const Annotation &defaultRecord() {
+    static const Annotation record(Tool{}, QPointF(), QPointF(), Color{});
+    return record;
+}
+
+// Written only when the value is not the field's default: an optional when present, a list when
+// not empty (their defaults are absent and empty), anything else unless it equals the default.
+template <class T> Row<T> ifNotDefault(std::string_view k, T Annotation::*f) {
+    if constexpr (fieldcoding::IsOptional<T>::value)
+        return ifPresent(k, f);
+    else if constexpr (fieldcoding::IsVector<T>::value)
+        return ifNotEmpty(k, f);
+    else
+        return ifNot(k, f, defaultRecord().*f);
+}
+
+// A line `X(type, name, range, default...)` of a style field list (StyleFieldList.h) as the row
+// of a key written only when not at its default, bounded by the line's range.
+#define PICTAVO_ANNOTATION_KEY_UNLESS_DEFAULT(type, name, range, ...)                              \
+    visit(ifNotDefault(#name, &A::name).bounded(Limit::range));
+
 // Keys without a field: "textV2" (written as true, marks a current document) and
 // "shadowEnabled" (never written, read for the default of shadowStrength).
 struct Marker {
@@ -128,30 +153,30 @@ template <class V> void forEachKey(V &&visit) {
     visit(always("fontSize", &A::fontSize).bounded(L));
     visit(always("opacity", &A::opacity));
     visit(ifTrue("locked", &A::locked));
-    visit(ifNot("groupID", &A::groupID, 0));
+    visit(ifNotDefault("groupID", &A::groupID));
     visit(always("filled", &A::filled));
     visit(always("dashed", &A::dashed));
     visit(always("rotation", &A::rotation));
-    visit(ifNot("rotationPivotX", &A::rotationPivotX, 0.5));
-    visit(ifNot("rotationPivotY", &A::rotationPivotY, 0.5));
-    visit(ifNot("yaw", &A::yaw, 0));
-    visit(ifNot("pitch", &A::pitch, 0));
+    visit(ifNotDefault("rotationPivotX", &A::rotationPivotX));
+    visit(ifNotDefault("rotationPivotY", &A::rotationPivotY));
+    visit(ifNotDefault("yaw", &A::yaw));
+    visit(ifNotDefault("pitch", &A::pitch));
     visit(always("blurPixelScale", &A::blurPixelScale).bounded(L));
     visit(always("blurIsGaussian", &A::blurIsGaussian));
     // Written whenever the reader could not infer it from "blurIsGaussian" (a square mosaic with
     // the older blur flag set must not come back as a blur).
     visit(custom("mosaicStyle", &A::mosaicStyle,
                  [](const A &a) { return a.mosaicStyle != (a.blurIsGaussian ? 1 : 0); }));
-    visit(ifNot("halftoneStyle", &A::halftoneStyle, 0));
-    visit(ifNot("halftoneDotSize", &A::halftoneDotSize, 8).bounded(L));
-    visit(ifNot("halftoneAngle", &A::halftoneAngle, 0));
-    visit(ifNot("halftoneSharpness", &A::halftoneSharpness, 0.7));
+    visit(ifNotDefault("halftoneStyle", &A::halftoneStyle));
+    visit(ifNotDefault("halftoneDotSize", &A::halftoneDotSize).bounded(L));
+    visit(ifNotDefault("halftoneAngle", &A::halftoneAngle));
+    visit(ifNotDefault("halftoneSharpness", &A::halftoneSharpness));
     visit(ifTrue("halftoneOn", &A::halftoneOn));
-    visit(ifNot("halftoneFade", &A::halftoneFade, 0));
-    visit(ifNot("halftoneFadeAngle", &A::halftoneFadeAngle, 90));
+    visit(ifNotDefault("halftoneFade", &A::halftoneFade));
+    visit(ifNotDefault("halftoneFadeAngle", &A::halftoneFadeAngle));
     visit(ifTrue("halftoneFadeInvert", &A::halftoneFadeInvert));
     visit(ifFalse("shadowsOn", &A::shadowsOn));
-    visit(ifNot("halftoneColorMode", &A::halftoneColorMode, 0));
+    visit(ifNotDefault("halftoneColorMode", &A::halftoneColorMode));
     visit(ifPresent("halftoneFg", &A::halftoneFg));
     visit(ifPresent("halftoneBg", &A::halftoneBg));
     visit(always("magnification", &A::magnification).bounded(L));
@@ -163,9 +188,9 @@ template <class V> void forEachKey(V &&visit) {
     visit(ifTrue("magScope", &A::magScope));
     visit(always("magMonitorStart", &A::magMonitorStart).in(Group::magScope));
     visit(always("magMonitorEnd", &A::magMonitorEnd).in(Group::magScope));
-    visit(ifNot("counterScale", &A::counterScale, 1).bounded(L));
-    visit(ifNot("counterGroup", &A::counterGroup, 0));
-    visit(ifNot("counterNumberStyle", &A::counterNumberStyle, 0));
+    visit(ifNotDefault("counterScale", &A::counterScale).bounded(L));
+    visit(ifNotDefault("counterGroup", &A::counterGroup));
+    visit(ifNotDefault("counterNumberStyle", &A::counterNumberStyle));
     visit(always("headStart", &A::headStart));
     visit(always("headEnd", &A::headEnd));
     visit(always("headStartSize", &A::headStartSize).bounded(L));
@@ -179,25 +204,25 @@ template <class V> void forEachKey(V &&visit) {
         return a.headEnd != 0;
     }));
     visit(always("calloutTail", &A::calloutTail));
-    visit(ifNot("calloutTailBase1", &A::calloutTailBase1, QPointF()));
-    visit(ifNot("calloutTailBase2", &A::calloutTailBase2, QPointF()));
+    visit(ifNotDefault("calloutTailBase1", &A::calloutTailBase1));
+    visit(ifNotDefault("calloutTailBase2", &A::calloutTailBase2));
     visit(always("calloutTailWidth", &A::calloutTailWidth).bounded(L));
     visit(ifFalse("hasTail", &A::hasTail));
     visit(ifTrue("calloutOval", &A::calloutOval));
     visit(always("textStyle", &A::textStyle));
     visit(always("objectKind", &A::objectKind));
-    visit(ifNot("objectSource", &A::objectSource, 0));
+    visit(ifNotDefault("objectSource", &A::objectSource));
     visit(ifNotEmpty("objectID", &A::objectID));
-    visit(ifNot("iconStrokeWidth", &A::iconStrokeWidth, 0).bounded(L));
-    visit(ifNot("animTIn", &A::animTIn, 0));
-    visit(ifNot("animTOut", &A::animTOut, -1));
+    visit(ifNotDefault("iconStrokeWidth", &A::iconStrokeWidth).bounded(L));
+    visit(ifNotDefault("animTIn", &A::animTIn));
+    visit(ifNotDefault("animTOut", &A::animTOut));
     visit(ifNotEmpty("animKeys", &A::animKeys));
     visit(ifPresent("animLoop", &A::animLoop));
     visit(ifNotEmpty("textRuns", &A::textRuns));
     visit(ifPresent("htmlProvenance", &A::htmlProvenanceData));
     visit(ifPresent("smartPayload", &A::smartPayload));
-    visit(ifNot("animFadeIn", &A::animFadeIn, 0));
-    visit(ifNot("animFadeOut", &A::animFadeOut, 0));
+    visit(ifNotDefault("animFadeIn", &A::animFadeIn));
+    visit(ifNotDefault("animFadeOut", &A::animFadeOut));
     visit(ifNotEmpty("videoObjectPath", &A::videoObjectPath));
     visit(always("videoSrcIn", &A::videoSrcIn).in(Group::videoSrc));
     visit(always("videoSrcOut", &A::videoSrcOut).in(Group::videoSrc));
@@ -206,52 +231,52 @@ template <class V> void forEachKey(V &&visit) {
     visit(always("htmlScale", &A::htmlScale).in(Group::html).bounded(L));
     visit(always("htmlDuration", &A::htmlDuration).in(Group::html).bounded(L));
     visit(always("htmlFPS", &A::htmlFPS).in(Group::html).bounded(N));
-    visit(ifNot("htmlPadX", &A::htmlPadX, 0).in(Group::html).bounded(L));
-    visit(ifNot("htmlPadY", &A::htmlPadY, 0).in(Group::html).bounded(L));
-    visit(ifNot("htmlRenderW", &A::htmlRenderW, 0).in(Group::html).bounded(L));
-    visit(ifNot("htmlRenderH", &A::htmlRenderH, 0).in(Group::html).bounded(L));
+    visit(ifNotDefault("htmlPadX", &A::htmlPadX).in(Group::html).bounded(L));
+    visit(ifNotDefault("htmlPadY", &A::htmlPadY).in(Group::html).bounded(L));
+    visit(ifNotDefault("htmlRenderW", &A::htmlRenderW).in(Group::html).bounded(L));
+    visit(ifNotDefault("htmlRenderH", &A::htmlRenderH).in(Group::html).bounded(L));
     visit(ifNotEmpty("trackName", &A::trackName));
     visit(ifNotEmpty("animatedParams", &A::animatedParams));
     visit(ifNot("timelineRowH", &A::timelineRowH, 20).bounded(L).whenMissing(20));
     visit(ifTrue("timelineHidden", &A::timelineHidden));
-    visit(ifNot("linkGroup", &A::linkGroup, 0));
+    visit(ifNotDefault("linkGroup", &A::linkGroup));
     visit(ifTrue("clipAudioOn", &A::clipAudioOn));
-    visit(ifNot("clipAudioVolume", &A::clipAudioVolume, 1).in(Group::clipAudio));
-    visit(ifNot("clipAudioFadeIn", &A::clipAudioFadeIn, 0).in(Group::clipAudio));
-    visit(ifNot("clipAudioFadeOut", &A::clipAudioFadeOut, 0).in(Group::clipAudio));
+    visit(ifNotDefault("clipAudioVolume", &A::clipAudioVolume).in(Group::clipAudio));
+    visit(ifNotDefault("clipAudioFadeIn", &A::clipAudioFadeIn).in(Group::clipAudio));
+    visit(ifNotDefault("clipAudioFadeOut", &A::clipAudioFadeOut).in(Group::clipAudio));
     visit(ifTrue("clipAudioMuted", &A::clipAudioMuted).in(Group::clipAudio));
     visit(ifTrue("clipAudioSolo", &A::clipAudioSolo).in(Group::clipAudio));
-    visit(ifNot("clipAudioRowH", &A::clipAudioRowH, 20).in(Group::clipAudio).bounded(L));
-    visit(ifNot("clipColorBrightness", &A::clipColorBrightness, 0));
-    visit(ifNot("clipColorContrast", &A::clipColorContrast, 1));
-    visit(ifNot("clipColorSaturation", &A::clipColorSaturation, 1));
-    visit(ifNot("clipColorTemperature", &A::clipColorTemperature, 0));
+    visit(ifNotDefault("clipAudioRowH", &A::clipAudioRowH).in(Group::clipAudio).bounded(L));
+    visit(ifNotDefault("clipColorBrightness", &A::clipColorBrightness));
+    visit(ifNotDefault("clipColorContrast", &A::clipColorContrast));
+    visit(ifNotDefault("clipColorSaturation", &A::clipColorSaturation));
+    visit(ifNotDefault("clipColorTemperature", &A::clipColorTemperature));
     visit(ifNotEmpty("clipColorCurve", &A::clipColorCurve));
     visit(always("flipH", &A::flipH));
     visit(always("flipV", &A::flipV));
     visit(ifPresent("imagePNG", &A::imagePNG));
     visit(ifPresent("imageOriginalPNG", &A::imageOriginalPNG));
     visit(ifPresent("imageBalanceCrop", &A::imageBalanceCrop));
-    visit(ifNot("objectFrame", &A::objectFrame, 0));
-    visit(ifNot("objectFrameColor", &A::objectFrameColor, 0));
+    visit(ifNotDefault("objectFrame", &A::objectFrame));
+    visit(ifNotDefault("objectFrameColor", &A::objectFrameColor));
     visit(ifPresent("objectFrameOriginalPNG", &A::objectFrameOriginalPNG));
     visit(ifTrue("silhouetteEnabled", &A::silhouetteEnabled));
-    visit(ifNot("silhouetteSource", &A::silhouetteSource, 0));
+    visit(ifNotDefault("silhouetteSource", &A::silhouetteSource));
     visit(ifPresent("silhouetteColor", &A::silhouetteColor));
     visit(ifNotEmpty("silhouetteGradientStops", &A::silhouetteGradientStops));
-    visit(ifNot("silhouetteGradientAngle", &A::silhouetteGradientAngle, 0));
-    visit(ifNot("maskShape", &A::maskShape, 0));
-    visit(ifNot("maskUID", &A::maskUID, 0));
-    visit(ifNot("clipMaskUID", &A::clipMaskUID, 0));
+    visit(ifNotDefault("silhouetteGradientAngle", &A::silhouetteGradientAngle));
+    visit(ifNotDefault("maskShape", &A::maskShape));
+    visit(ifNotDefault("maskUID", &A::maskUID));
+    visit(ifNotDefault("clipMaskUID", &A::clipMaskUID));
     visit(ifPresent("fillColor", &A::fillColor));
     visit(always("strokeEnabled", &A::strokeEnabled));
-    visit(ifNot("strokeEdges", &A::strokeEdges, 15));
+    visit(ifNotDefault("strokeEdges", &A::strokeEdges));
     visit(always("cornerRadius", &A::cornerRadius).bounded(L));
     visit(ifNotEmpty("cornerStyles", &A::cornerStyles));
     visit(ifNotEmpty("cornerRadii", &A::cornerRadii).bounded(L));
     visit(always("pointRadius", &A::pointRadius).bounded(L));
-    visit(ifNot("arcStart", &A::arcStart, 0));
-    visit(ifNot("arcEnd", &A::arcEnd, 360));
+    visit(ifNotDefault("arcStart", &A::arcStart));
+    visit(ifNotDefault("arcEnd", &A::arcEnd));
     visit(always("starPoints", &A::starPoints).bounded(N));
     visit(always("starInnerRatio", &A::starInnerRatio));
     visit(always("triangleDir", &A::triangleDir));
@@ -272,62 +297,34 @@ template <class V> void forEachKey(V &&visit) {
     visit(ifNotEmpty("shapeAnchors", &A::shapeAnchors));
     visit(ifNotEmpty("shapeTangents", &A::shapeTangents));
     visit(ifNotEmpty("vectorSubpaths", &A::vectorSubpaths));
-    visit(ifNot("textPathMode", &A::textPathMode, 0));
-    visit(ifNot("textPathCurvature", &A::textPathCurvature, 0));
+    visit(ifNotDefault("textPathMode", &A::textPathMode));
+    visit(ifNotDefault("textPathCurvature", &A::textPathCurvature));
     visit(ifTrue("textPathInside", &A::textPathInside));
     visit(ifNotEmpty("fillGradientStops", &A::fillGradientStops));
     visit(ifNotEmpty("strokeGradientStops", &A::strokeGradientStops));
     visit(always("fillGradient", &A::fillGradient));
     visit(always("strokeGradient", &A::strokeGradient));
     visit(always("gradientAngle", &A::gradientAngle));
-    visit(ifNot("fillKind", &A::fillKind, 0));
-    visit(ifNot("fillMesh", &A::fillMesh, 0));
-    visit(ifPresent("fillMeshSpec", &A::fillMeshSpec));
-    visit(ifNot("fillImage", &A::fillImage, 0));
-    visit(ifNot("fillBrightness", &A::fillBrightness, 0));
-    visit(ifNot("fillBlur", &A::fillBlur, 0).bounded(L));
-    visit(ifNot("fillPattern", &A::fillPattern, 0));
-    visit(ifNot("patternScale", &A::patternScale, 24).bounded(L));
-    visit(ifNot("patternAngle", &A::patternAngle, 0));
+    PICTAVO_STYLE_SURFACE_PAINT_FIELDS(PICTAVO_ANNOTATION_KEY_UNLESS_DEFAULT, fill)
+    visit(ifNotDefault("fillPattern", &A::fillPattern));
+    visit(ifNotDefault("patternScale", &A::patternScale).bounded(L));
+    visit(ifNotDefault("patternAngle", &A::patternAngle));
     visit(ifPresent("patternColor2", &A::patternColor2));
-    visit(ifNot("grain", &A::grain, 0));
-    visit(ifNot("strokeKind", &A::strokeKind, 0));
-    visit(ifNot("strokeMesh", &A::strokeMesh, 0));
-    visit(ifPresent("strokeMeshSpec", &A::strokeMeshSpec));
-    visit(ifNot("strokeImage", &A::strokeImage, 0));
-    visit(ifNot("strokeBrightness", &A::strokeBrightness, 0));
-    visit(ifNot("strokeBlur", &A::strokeBlur, 0).bounded(L));
-    visit(ifNot("outlineKind", &A::outlineKind, 0));
-    visit(ifNot("outlineGradient", &A::outlineGradient, -1));
-    visit(ifNotEmpty("outlineGradientStops", &A::outlineGradientStops));
-    visit(ifNot("outlineMesh", &A::outlineMesh, 0));
-    visit(ifPresent("outlineMeshSpec", &A::outlineMeshSpec));
-    visit(ifNot("outlineImage", &A::outlineImage, 0));
-    visit(ifNot("outlineBrightness", &A::outlineBrightness, 0));
-    visit(ifNot("outlineBlur", &A::outlineBlur, 0).bounded(L));
-    visit(ifNot("outlineOpacity", &A::outlineOpacity, 1));
-    visit(ifNot("outlineAngle", &A::outlineAngle, 0));
+    visit(ifNotDefault("grain", &A::grain));
+    PICTAVO_STYLE_SURFACE_PAINT_FIELDS(PICTAVO_ANNOTATION_KEY_UNLESS_DEFAULT, stroke)
+    PICTAVO_STYLE_RING_PAINT_FIELDS(PICTAVO_ANNOTATION_KEY_UNLESS_DEFAULT, outline)
     visit(always("outline2Width", &A::outline2Width).bounded(L));
     visit(ifPresent("outline2Color", &A::outline2Color));
-    visit(ifNot("outline2Kind", &A::outline2Kind, 0));
-    visit(ifNot("outline2Gradient", &A::outline2Gradient, -1));
-    visit(ifNotEmpty("outline2GradientStops", &A::outline2GradientStops));
-    visit(ifNot("outline2Mesh", &A::outline2Mesh, 0));
-    visit(ifPresent("outline2MeshSpec", &A::outline2MeshSpec));
-    visit(ifNot("outline2Image", &A::outline2Image, 0));
-    visit(ifNot("outline2Brightness", &A::outline2Brightness, 0));
-    visit(ifNot("outline2Blur", &A::outline2Blur, 0).bounded(L));
-    visit(ifNot("outline2Opacity", &A::outline2Opacity, 1));
-    visit(ifNot("outline2Angle", &A::outline2Angle, 0));
+    PICTAVO_STYLE_RING_PAINT_FIELDS(PICTAVO_ANNOTATION_KEY_UNLESS_DEFAULT, outline2)
     visit(Marker{"textV2"});
     visit(ifPresent("fontFamily", &A::fontFamily));
-    visit(ifNot("fontWeight", &A::fontWeight, 0.4));
+    visit(ifNotDefault("fontWeight", &A::fontWeight));
     visit(ifTrue("isItalic", &A::isItalic));
-    visit(ifNot("textAlign", &A::textAlign, 0));
-    visit(ifNot("textVAlign", &A::textVAlign, 1));
-    visit(ifNot("lineSpacingMul", &A::lineSpacingMul, 1).bounded(L));
-    visit(ifNot("letterSpacing", &A::letterSpacing, 0).bounded(L));
-    visit(ifNot("textUnderline", &A::textUnderline, 0));
+    visit(ifNotDefault("textAlign", &A::textAlign));
+    visit(ifNotDefault("textVAlign", &A::textVAlign));
+    visit(ifNotDefault("lineSpacingMul", &A::lineSpacingMul).bounded(L));
+    visit(ifNotDefault("letterSpacing", &A::letterSpacing).bounded(L));
+    visit(ifNotDefault("textUnderline", &A::textUnderline));
     visit(ifPresent("textUnderlineColor", &A::textUnderlineColor));
     visit(ifTrue("vertical", &A::vertical));
     visit(ifFalse("hasTextShadow", &A::hasTextShadow).whenMissing(true));
@@ -335,10 +332,10 @@ template <class V> void forEachKey(V &&visit) {
     visit(
         custom("smartInvert", &A::smartInvert, [](const A &a) { return a.smartInvert.mode != 0; }));
     visit(ifTrue("knockout", &A::knockout));
-    visit(ifNot("textBoxPadX", &A::textBoxPadX, -1).bounded(L));
-    visit(ifNot("textBoxPadY", &A::textBoxPadY, -1).bounded(L));
-    visit(ifNot("textBoxStyle", &A::textBoxStyle, 2));
-    visit(ifNot("textWrapWidth", &A::textWrapWidth, 0).bounded(L));
+    visit(ifNotDefault("textBoxPadX", &A::textBoxPadX).bounded(L));
+    visit(ifNotDefault("textBoxPadY", &A::textBoxPadY).bounded(L));
+    visit(ifNotDefault("textBoxStyle", &A::textBoxStyle));
+    visit(ifNotDefault("textWrapWidth", &A::textWrapWidth).bounded(L));
     visit(Marker{"shadowEnabled"});
 }
 

@@ -13,51 +13,62 @@ namespace pictavo {
 
 struct FramingState;
 
+// The fields of FramingPreset but its name, one line each in declaration (and JSON writing)
+// order: type, name (also the JSON key), the framing-state field it stands for (`&FS::field`,
+// or nullptr for the fields a preset keeps apart from the framing: the crops, written as 0 and
+// never applied, and the device light and gloss), whether applying leaves it as it is while a
+// video is being edited (`videoLayout`, else `framing`), and the default of a missing key. The
+// members and FramingPresetFields.h are made from it, so a new field is one line here.
+#define PICTAVO_FRAMING_PRESET_FIELDS(X)                                                           \
+    X(std::int64_t, bgKind, &FS::kind, framing, 0) /* a BGKind code */                             \
+    X(std::int64_t, bgGradient, &FS::gradient, framing, 0)                                         \
+    X(std::vector<double>, bgColor, &FS::color, framing, 1, 1, 1, 1)                               \
+    X(double, padding, &FS::padding, framing, 64)                                                  \
+    X(double, inset, &FS::inset, framing, 0)                                                       \
+    X(double, corner, &FS::corner, framing, 12)                                                    \
+    X(double, shadow, &FS::shadow, framing, 0.45)                                                  \
+    X(double, alignX, &FS::alignX, videoLayout, 0.5)                                               \
+    X(double, alignY, &FS::alignY, videoLayout, 0.5)                                               \
+    X(double, ratio, &FS::ratio, videoLayout, 0)                                                   \
+    X(std::int64_t, wallpaper, &FS::wallpaper, framing, 0)                                         \
+    X(bool, autoBalance, &FS::autoBalance, framing, false)                                         \
+    X(std::int64_t, frame, &FS::frame, framing, 0) /* a FrameStyle code */                         \
+    X(double, edgeMargin, &FS::edgeMargin, framing, 0)                                             \
+    X(double, blur, &FS::blur, framing, 0)                                                         \
+    X(double, panX, &FS::panX, videoLayout, 0.5)                                                   \
+    X(double, panY, &FS::panY, videoLayout, 0.5)                                                   \
+    X(std::vector<double>, insetColor, &FS::insetColor, framing) /* [] none */                     \
+    X(double, brightness, &FS::brightness, framing, 0)                                             \
+    X(double, cropTop, nullptr, framing, 0) /* the state's `cropT` ... */                          \
+    X(double, cropBottom, nullptr, framing, 0)                                                     \
+    X(double, cropLeft, nullptr, framing, 0)                                                       \
+    X(double, cropRight, nullptr, framing, 0)                                                      \
+    X(double, rotation, &FS::rotation, framing, 0)                                                 \
+    X(double, shadowOpacity, &FS::shadowOpacity, framing, 0.5)                                     \
+    X(double, yaw, &FS::yaw, framing, 0)                                                           \
+    X(double, pitch, &FS::pitch, framing, 0)                                                       \
+    X(double, depth, &FS::depth, framing, 0)                                                       \
+    X(double, lightBrightness, nullptr, framing, 0) /* of the 3D device models, a canvas field */  \
+    X(double, glossiness, nullptr, framing, 0)      /* of the 3D device models, a canvas field */  \
+    X(std::optional<std::vector<double>>, cornerRadii, &FS::cornerRadii, framing)                  \
+    X(std::optional<std::vector<ShadowSpec>>, shadowSpecs, &FS::shadowSpecs, framing)              \
+    X(std::optional<HalftoneSpec>, halftone, &FS::halftone, framing)                               \
+    X(std::optional<bool>, shadowsOn, &FS::shadowsOn, framing) /* absent applies as true */        \
+    X(std::optional<std::int64_t>, cornerStyle, &FS::cornerStyle, framing) /* absent: 1 */         \
+    X(std::optional<std::int64_t>, frameColor, &FS::frameColor, framing)   /* absent: 0 */         \
+    X(double, offsetX, &FS::offsetX, videoLayout, 0)                                               \
+    X(double, offsetY, &FS::offsetY, videoLayout, 0)
+
+#define PICTAVO_FRAMING_PRESET_MEMBER(type, name, state, use, ...) type name{__VA_ARGS__};
+
 // A named, reusable part of the framing of the screenshot card: background, padding, the first
 // outline's width and colour, corners, shadows, alignment, frame, tilt, light and halftone.
 // Fields mean what the framing state's fields of the same (or the noted) name mean; presets are
-// known by their name. The member initialisers are the defaults of missing keys, which differ
+// known by their name. The defaults of the list above are those of missing keys, which differ
 // from an empty framing state's (padding 64, shadow 0.45, white background).
 struct FramingPreset {
     QString name;
-    std::int64_t bgKind = 0;     // `kind`, a BGKind code
-    std::int64_t bgGradient = 0; // `gradient`
-    std::vector<double> bgColor{1, 1, 1, 1};
-    double padding = 64;
-    double inset = 0;
-    double corner = 12;
-    double shadow = 0.45;
-    double alignX = 0.5;
-    double alignY = 0.5;
-    double ratio = 0;
-    std::int64_t wallpaper = 0;
-    bool autoBalance = false;
-    std::int64_t frame = 0; // FrameStyle code
-    double edgeMargin = 0;
-    double blur = 0;
-    double panX = 0.5;
-    double panY = 0.5;
-    std::vector<double> insetColor; // [] none
-    double brightness = 0;
-    double cropTop = 0; // `cropT` ...
-    double cropBottom = 0;
-    double cropLeft = 0;
-    double cropRight = 0;
-    double rotation = 0;
-    double shadowOpacity = 0.5;
-    double yaw = 0;
-    double pitch = 0;
-    double depth = 0;
-    double lightBrightness = 0; // light on the 3D device models (a canvas field)
-    double glossiness = 0;      // of the 3D device models (a canvas field)
-    std::optional<std::vector<double>> cornerRadii;
-    std::optional<std::vector<ShadowSpec>> shadowSpecs;
-    std::optional<HalftoneSpec> halftone;
-    std::optional<bool> shadowsOn;           // absent applies as true
-    std::optional<std::int64_t> cornerStyle; // absent applies as 1
-    std::optional<std::int64_t> frameColor;  // absent applies as 0
-    double offsetX = 0;
-    double offsetY = 0;
+    PICTAVO_FRAMING_PRESET_FIELDS(PICTAVO_FRAMING_PRESET_MEMBER)
 
     bool operator==(const FramingPreset &) const = default;
 

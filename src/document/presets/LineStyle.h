@@ -3,7 +3,7 @@
 #include "document/GradientStop.h"
 #include "document/MeshSpec.h"
 #include "document/ShadowSpec.h"
-#include "document/presets/StyleFieldList.h"
+#include "document/StyleFieldList.h"
 
 #include <cstdint>
 #include <nlohmann/json_fwd.hpp>
@@ -20,32 +20,33 @@ struct Annotation;
 // of the same names mean; colours are sRGB component lists. Known by its position in its store.
 //
 // The fields of LineStyle, one line each: type, name (also the JSON key and the Annotation field it
-// stands for) and default. The record's members, its coding, capture and apply are made from it.
+// stands for), the annotation's range for it and default (see ShapeStyle.h). The record's
+// members, its coding, capture and apply are made from it.
 // headStart and headEnd are LineEnd codes.
 #define PICTAVO_LINE_STYLE_FIELDS(X)                                                               \
-    X(std::vector<double>, color, 0, 0, 0, 1)                                                      \
-    X(double, lineWidth, 4)                                                                        \
-    X(std::int64_t, dashStyle, 0)                                                                  \
-    X(bool, lineCapRound, false)                                                                   \
-    X(std::int64_t, headStart, 0)                                                                  \
-    X(std::int64_t, headEnd, 2)                                                                    \
-    X(double, opacity, 1)                                                                          \
-    X(double, strokeOpacity, 1)                                                                    \
-    X(double, outlineWidth, 0)                                                                     \
-    X(std::optional<std::vector<double>>, outlineColor)                                            \
-    X(std::int64_t, strokeGradient, -1)                                                            \
-    X(double, gradientAngle, 0)                                                                    \
-    X(double, waveAmplitude, 0)                                                                    \
-    X(double, widthEnd, 0)                                                                         \
-    X(double, dashGap, 1)                                                                          \
-    X(bool, lineJump, false)                                                                       \
-    X(double, headStartSize, 1)                                                                    \
-    X(double, headEndSize, 1)                                                                      \
-    X(double, shadowStrength, 0)                                                                   \
-    X(double, shadowOpacity, 0.5)                                                                  \
-    X(std::vector<GradientStop>, strokeGradientStops)                                              \
+    X(std::vector<double>, color, none, 0, 0, 0, 1)                                                \
+    X(double, lineWidth, length, 4)                                                                \
+    X(std::int64_t, dashStyle, none, 0)                                                            \
+    X(bool, lineCapRound, none, false)                                                             \
+    X(std::int64_t, headStart, none, 0)                                                            \
+    X(std::int64_t, headEnd, none, 2)                                                              \
+    X(double, opacity, none, 1)                                                                    \
+    X(double, strokeOpacity, none, 1)                                                              \
+    X(double, outlineWidth, length, 0)                                                             \
+    X(std::optional<std::vector<double>>, outlineColor, none)                                      \
+    X(std::int64_t, strokeGradient, none, -1)                                                      \
+    X(double, gradientAngle, none, 0)                                                              \
+    X(double, waveAmplitude, length, 0)                                                            \
+    X(double, widthEnd, length, 0)                                                                 \
+    X(double, dashGap, length, 1)                                                                  \
+    X(bool, lineJump, none, false)                                                                 \
+    X(double, headStartSize, length, 1)                                                            \
+    X(double, headEndSize, length, 1)                                                              \
+    X(double, shadowStrength, length, 0)                                                           \
+    X(double, shadowOpacity, none, 0.5)                                                            \
+    X(std::vector<GradientStop>, strokeGradientStops, none)                                        \
     PICTAVO_STYLE_STROKE_OUTLINE_SHADOW_FIELDS(X)                                                  \
-    X(bool, knockout, false)                                                                       \
+    X(bool, knockout, none, false)                                                                 \
     PICTAVO_STYLE_HALFTONE_FIELDS(X)
 
 struct LineStyle {

@@ -5,6 +5,7 @@
 #include "document/MeshSpec.h"
 #include "document/ShadowSpec.h"
 #include "document/SmartInvert.h"
+#include "document/StyleFieldList.h"
 #include "document/TextStyle.h"
 
 #include <QString>
@@ -13,31 +14,22 @@
 #include <string_view>
 #include <vector>
 
+// A field of a shared run (StyleFieldList.h) as a line of the list below: the name `style`, the
+// part and the run's end (`styleOutlineKind`), standing for the annotation's part and end.
+#define PICTAVO_NEXT_STYLE_PART_FIELD(X, part, Part, type, End, range, ...)                        \
+    X(type, style##Part##End, part##End, __VA_ARGS__)
+
 // One outline ring's fields (`Outline`, `outline`; `Outline2`, `outline2`): width, colour and
 // paint.
 #define PICTAVO_NEXT_STYLE_RING_FIELDS(X, Part, part)                                              \
     X(double, style##Part##Width, part##Width, 0)                                                  \
     X(std::optional<Color>, style##Part##Color, part##Color)                                       \
-    X(std::int64_t, style##Part##Kind, part##Kind, 0)                                              \
-    X(std::int64_t, style##Part##Gradient, part##Gradient, -1)                                     \
-    X(std::vector<GradientStop>, style##Part##GradientStops, part##GradientStops)                  \
-    X(std::int64_t, style##Part##Mesh, part##Mesh, 0)                                              \
-    X(std::optional<MeshSpec>, style##Part##MeshSpec, part##MeshSpec)                              \
-    X(std::int64_t, style##Part##Image, part##Image, 0)                                            \
-    X(double, style##Part##Brightness, part##Brightness, 0)                                        \
-    X(double, style##Part##Blur, part##Blur, 0)                                                    \
-    X(double, style##Part##Opacity, part##Opacity, 1)                                              \
-    X(double, style##Part##Angle, part##Angle, 0)
+    PICTAVO_STYLE_RING_PAINT_RUN(PICTAVO_NEXT_STYLE_PART_FIELD, X, part, Part)
 
 // The paint of a fill or a stroke beyond its colour and gradient (`Fill`, `fill`; `Stroke`,
 // `stroke`): kind, mesh, image and look.
 #define PICTAVO_NEXT_STYLE_SURFACE_PAINT_FIELDS(X, Part, part)                                     \
-    X(std::int64_t, style##Part##Kind, part##Kind, 0)                                              \
-    X(std::int64_t, style##Part##Mesh, part##Mesh, 0)                                              \
-    X(std::optional<MeshSpec>, style##Part##MeshSpec, part##MeshSpec)                              \
-    X(std::int64_t, style##Part##Image, part##Image, 0)                                            \
-    X(double, style##Part##Brightness, part##Brightness, 0)                                        \
-    X(double, style##Part##Blur, part##Blur, 0)
+    PICTAVO_STYLE_SURFACE_PAINT_RUN(PICTAVO_NEXT_STYLE_PART_FIELD, X, part, Part)
 
 // The fields of NextAnnotationStyle, one line each: type, name, the Annotation field it stands for
 // and default. The name is also the key the style changes use, and the order is the one every

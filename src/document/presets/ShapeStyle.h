@@ -4,7 +4,7 @@
 #include "document/MeshSpec.h"
 #include "document/ShadowSpec.h"
 #include "document/SmartInvert.h"
-#include "document/presets/StyleFieldList.h"
+#include "document/StyleFieldList.h"
 
 #include <cstdint>
 #include <nlohmann/json_fwd.hpp>
@@ -22,51 +22,53 @@ struct Annotation;
 // has no name: it is known by its position in its store.
 //
 // The fields of ShapeStyle, one line each: type, name (also the JSON key and the Annotation field
-// it stands for) and default. The record's members, its coding, capture and apply are made from it.
+// it stands for), the annotation's range for it and default. The record's members, its coding,
+// capture and apply are made from it; the range is the annotation's, which a test holds them to
+// (a style's own reading takes numbers as they are).
 #define PICTAVO_SHAPE_STYLE_FIELDS(X)                                                              \
-    X(std::vector<double>, color, 0.27, 0.51, 0.96, 1)                                             \
-    X(std::optional<std::vector<double>>, fillColor)                                               \
-    X(bool, filled, false)                                                                         \
-    X(bool, strokeEnabled, true)                                                                   \
-    X(double, lineWidth, 4)                                                                        \
-    X(double, cornerRadius, 8)                                                                     \
-    X(std::int64_t, dashStyle, 0)                                                                  \
-    X(double, shadowStrength, 0)                                                                   \
-    X(double, shadowOpacity, 0.5)                                                                  \
-    X(double, strokeOpacity, 1)                                                                    \
-    X(double, fillOpacity, 1)                                                                      \
-    X(double, pointRadius, 0)                                                                      \
-    X(std::int64_t, starPoints, 5)                                                                 \
-    X(double, starInnerRatio, 0.42)                                                                \
-    X(std::int64_t, triangleDir, 0)                                                                \
-    X(std::int64_t, polygonSides, 6)                                                               \
-    X(bool, lineCapRound, false)                                                                   \
-    X(double, outlineWidth, 0)                                                                     \
-    X(std::optional<std::vector<double>>, outlineColor)                                            \
-    X(std::int64_t, fillGradient, -1)                                                              \
-    X(double, gradientAngle, 0)                                                                    \
-    X(double, dashGap, 1)                                                                          \
-    X(std::vector<GradientStop>, fillGradientStops)                                                \
+    X(std::vector<double>, color, none, 0.27, 0.51, 0.96, 1)                                       \
+    X(std::optional<std::vector<double>>, fillColor, none)                                         \
+    X(bool, filled, none, false)                                                                   \
+    X(bool, strokeEnabled, none, true)                                                             \
+    X(double, lineWidth, length, 4)                                                                \
+    X(double, cornerRadius, length, 8)                                                             \
+    X(std::int64_t, dashStyle, none, 0)                                                            \
+    X(double, shadowStrength, length, 0)                                                           \
+    X(double, shadowOpacity, none, 0.5)                                                            \
+    X(double, strokeOpacity, none, 1)                                                              \
+    X(double, fillOpacity, none, 1)                                                                \
+    X(double, pointRadius, length, 0)                                                              \
+    X(std::int64_t, starPoints, count, 5)                                                          \
+    X(double, starInnerRatio, none, 0.42)                                                          \
+    X(std::int64_t, triangleDir, none, 0)                                                          \
+    X(std::int64_t, polygonSides, count, 6)                                                        \
+    X(bool, lineCapRound, none, false)                                                             \
+    X(double, outlineWidth, length, 0)                                                             \
+    X(std::optional<std::vector<double>>, outlineColor, none)                                      \
+    X(std::int64_t, fillGradient, none, -1)                                                        \
+    X(double, gradientAngle, none, 0)                                                              \
+    X(double, dashGap, length, 1)                                                                  \
+    X(std::vector<GradientStop>, fillGradientStops, none)                                          \
     PICTAVO_STYLE_SURFACE_PAINT_FIELDS(X, fill)                                                    \
     PICTAVO_STYLE_STROKE_OUTLINE_SHADOW_FIELDS(X)                                                  \
-    X(std::int64_t, strokeGradient, -1)                                                            \
-    X(std::vector<GradientStop>, strokeGradientStops)                                              \
-    X(double, outline2Width, 0)                                                                    \
-    X(std::optional<std::vector<double>>, outline2Color)                                           \
+    X(std::int64_t, strokeGradient, none, -1)                                                      \
+    X(std::vector<GradientStop>, strokeGradientStops, none)                                        \
+    X(double, outline2Width, length, 0)                                                            \
+    X(std::optional<std::vector<double>>, outline2Color, none)                                     \
     PICTAVO_STYLE_RING_PAINT_FIELDS(X, outline2)                                                   \
-    X(double, opacity, 1)                                                                          \
-    X(bool, knockout, false)                                                                       \
-    X(SmartInvert, smartInvert)                                                                    \
+    X(double, opacity, none, 1)                                                                    \
+    X(bool, knockout, none, false)                                                                 \
+    X(SmartInvert, smartInvert, none)                                                              \
     PICTAVO_STYLE_HALFTONE_FIELDS(X)                                                               \
-    X(std::vector<std::int64_t>, cornerStyles)                                                     \
-    X(std::vector<double>, cornerRadii)                                                            \
-    X(std::int64_t, fillPattern, 0)                                                                \
-    X(double, patternScale, 24)                                                                    \
-    X(double, patternAngle, 0)                                                                     \
-    X(std::optional<std::vector<double>>, patternColor2)                                           \
-    X(double, grain, 0)                                                                            \
-    X(double, arcStart, 0)                                                                         \
-    X(double, arcEnd, 360)
+    X(std::vector<std::int64_t>, cornerStyles, none)                                               \
+    X(std::vector<double>, cornerRadii, length)                                                    \
+    X(std::int64_t, fillPattern, none, 0)                                                          \
+    X(double, patternScale, length, 24)                                                            \
+    X(double, patternAngle, none, 0)                                                               \
+    X(std::optional<std::vector<double>>, patternColor2, none)                                     \
+    X(double, grain, none, 0)                                                                      \
+    X(double, arcStart, none, 0)                                                                   \
+    X(double, arcEnd, none, 360)
 
 struct ShapeStyle {
     PICTAVO_SHAPE_STYLE_FIELDS(PICTAVO_STYLE_MEMBER)
