@@ -159,7 +159,7 @@ std::vector<QImage> TimelineThumbnails::readFrames(const fs::path &file, bool gi
         }
         return out;
     }
-    auto decoder = MovieDecoder::open(file);
+    auto decoder = MovieDecoder::open(file, readerThreads);
     if (!decoder)
         return out;
     for (double t : times) {
@@ -200,6 +200,20 @@ void TimelineThumbnails::generateVideoThumbnails() {
     if (!track)
         return;
     const double d = track->timeline.durationSafe();
+    VideoTimelineView *tl = hooks_.timeline ? hooks_.timeline() : nullptr;
+    VideoMinimapView *mm = hooks_.minimap ? hooks_.minimap() : nullptr;
+    if (track->timeline.baseHidden) {
+        // A hidden base has no row and the minimap shows the clips: its strip would be decoded
+        // for nothing (a movie opens as a clip over its hidden base). It is made once the base
+        // shows again; a strip made earlier and a dense pass on its way are let go.
+        if (tl) {
+            tl->thumbnails.clear();
+            tl->update();
+        }
+        if (mm)
+            mm->setDuration(d);
+        return;
+    }
     const double aspect = baseAspect();
     std::vector<QImage> pictures;
     pictures.reserve(basePictures);
@@ -209,8 +223,6 @@ void TimelineThumbnails::generateVideoThumbnails() {
         if (frame && !frame->isNull())
             pictures.push_back(scaled(*frame, aspect));
     }
-    VideoTimelineView *tl = hooks_.timeline ? hooks_.timeline() : nullptr;
-    VideoMinimapView *mm = hooks_.minimap ? hooks_.minimap() : nullptr;
     if (tl) {
         tl->thumbnails = pictures;
         tl->update();
@@ -240,7 +252,8 @@ void TimelineThumbnails::generateVideoThumbnails() {
                     if (!self || seq != self->thumbGenSeq_)
                         return;
                     VideoTrack *tr = self->hooks_.track ? self->hooks_.track() : nullptr;
-                    if (!tr || tr->url != file || dense.size() <= std::size_t(basePictures))
+                    if (!tr || tr->url != file || tr->timeline.baseHidden ||
+                        dense.size() <= std::size_t(basePictures))
                         return;
                     if (VideoTimelineView *tl =
                             self->hooks_.timeline ? self->hooks_.timeline() : nullptr) {
@@ -248,8 +261,7 @@ void TimelineThumbnails::generateVideoThumbnails() {
                         tl->update();
                     }
                     if (VideoMinimapView *mm =
-                            self->hooks_.minimap ? self->hooks_.minimap() : nullptr;
-                        mm && !tr->timeline.baseHidden) {
+                            self->hooks_.minimap ? self->hooks_.minimap() : nullptr) {
                         mm->setThumbnails(std::move(dense));
                         mm->update();
                     }

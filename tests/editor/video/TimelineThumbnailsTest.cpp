@@ -194,6 +194,31 @@ TEST_F(TimelineThumbnailsMovies, TwelveExactPicturesAtOnceAndADenseStripForLonge
     }
 }
 
+// A movie opens as a clip over its hidden base: the base has no row, so its strip is not
+// decoded (neither the twelve pictures nor the dense pass), a strip shown before goes, and the
+// minimap still spans the movie.
+TEST_F(TimelineThumbnailsMovies, AHiddenBaseDecodesNoStrip) {
+    const fs::path long_ = greyMovie(dir, "60.mp4", 60);
+    if (long_.empty())
+        GTEST_SKIP() << "ffmpeg is missing";
+    ASSERT_TRUE(openTrack(long_));
+    auto thumbs = make();
+    thumbs->generateVideoThumbnails();
+    ASSERT_EQ(timeline.thumbnails.size(), 12u);
+    const int seq = thumbs->thumbGenSeq();
+    track->timeline.baseHidden = true;
+    minimap.setDuration(1);
+    thumbs->generateVideoThumbnails();
+    EXPECT_TRUE(timeline.thumbnails.empty());
+    EXPECT_EQ(thumbs->thumbGenSeq(), seq) << "no dense pass for a hidden base";
+    EXPECT_NEAR(minimap.duration(), track->timeline.durationSafe(), 1e-9);
+    // The base shown again gets its strip.
+    track->timeline.baseHidden = false;
+    thumbs->generateVideoThumbnails();
+    EXPECT_EQ(timeline.thumbnails.size(), 12u);
+    EXPECT_EQ(thumbs->thumbGenSeq(), seq + 1);
+}
+
 TEST_F(TimelineThumbnailsMovies, AnHourLongMovieGets240PicturesAndABlankBaseTwelveCopies) {
     const fs::path hour = greyMovie(dir, "hour.mp4", 3600, 5, 300);
     if (hour.empty())
