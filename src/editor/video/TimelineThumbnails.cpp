@@ -467,10 +467,15 @@ void TimelineThumbnails::syncClipThumbnails() {
     shownPaths_ = std::move(paths);
 
     // Unchanged strips (a bar edit that moved no clip) leave the view to the rows' own repaint.
-    if (tl->clipThumbs != clipThumbs || tl->clipSrcThumbs != srcThumbs) {
+    // The whole-source strips show only in the ghost of a trim being dragged: one arriving
+    // otherwise changes no pixel, and the next repaint draws it.
+    const bool stripsChanged = tl->clipThumbs != clipThumbs;
+    const bool sourcesChanged = tl->clipSrcThumbs != srcThumbs;
+    if (stripsChanged || sourcesChanged) {
         tl->clipThumbs = std::move(clipThumbs);
         tl->clipSrcThumbs = std::move(srcThumbs);
-        tl->update();
+        if (stripsChanged || dragging)
+            tl->update();
     }
 
     VideoMinimapView *mm = hooks_.minimap ? hooks_.minimap() : nullptr;

@@ -263,6 +263,47 @@ TEST_F(TimelineThumbnailsMovies, AClipRangeIsMadeOnceAndServedAgainWhenTheClipRe
     EXPECT_EQ(thumbs->clipJobsStarted(), 2);
 }
 
+// A clip's whole-source strip shows only in the ghost of a trim being dragged: its arrival
+// repaints the timeline during such a drag and not otherwise (a movie just opened was drawn
+// once more for it, with the same pixels).
+TEST_F(TimelineThumbnailsMovies, AWholeSourceStripRepaintsOnlyDuringADrag) {
+    const fs::path movie = greyMovie(dir, "source.mp4", 12);
+    if (movie.empty())
+        GTEST_SKIP() << "ffmpeg is missing";
+    ASSERT_TRUE(openTrack(movie));
+    auto thumbs = make();
+    timeline.resize(600, 120);
+    timeline.show();
+    struct PaintCounter : QObject {
+        int paints = 0;
+        bool eventFilter(QObject *, QEvent *e) override {
+            paints += e->type() == QEvent::Paint;
+            return false;
+        }
+    } counter;
+    timeline.installEventFilter(&counter);
+    annotations = {clipOf(movie, 0, 12)};
+    thumbs->syncClipThumbnails();
+    const auto sourceStrip = [&] {
+        const auto it = timeline.clipSrcThumbs.find(0);
+        return it != timeline.clipSrcThumbs.end() && !it->second.empty();
+    };
+    ASSERT_TRUE(waitFor([&] { return !timeline.clipThumbs[0].empty() && sourceStrip(); }));
+    for (const bool drag : {false, true}) {
+        dragging = drag;
+        thumbs->clearFullStrips();
+        thumbs->syncClipThumbnails(); // the source strip is read again
+        QTest::qWait(50);
+        counter.paints = 0;
+        ASSERT_TRUE(waitFor(sourceStrip)) << "drag " << drag;
+        QTest::qWait(50);
+        if (drag)
+            EXPECT_GE(counter.paints, 1) << "the ghost shows the strip";
+        else
+            EXPECT_EQ(counter.paints, 0) << "nothing shown changed";
+    }
+}
+
 TEST_F(TimelineThumbnailsMovies, TrimStepsWaitUntilTheRangeHoldsStill) {
     const fs::path movie = greyMovie(dir, "trim.mp4", 12);
     if (movie.empty())
