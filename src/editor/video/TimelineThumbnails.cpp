@@ -422,8 +422,11 @@ void TimelineThumbnails::syncClipThumbnails() {
         const Annotation &a = (*list)[k];
         if (!isVideoClip(a))
             continue;
-        if (const auto *full = fullSourceStrip(a.videoObjectPath))
-            srcThumbs[int(k)] = *full;
+        // The whole-source strip shows only in the ghost of a dragged trim: it is read once a
+        // drag wants it, and kept.
+        if (dragging || fullStripCache_.count(a.videoObjectPath))
+            if (const auto *full = fullSourceStrip(a.videoObjectPath))
+                srcThumbs[int(k)] = *full;
         const ClipRange r = visibleRange(a);
         const QString key = rangeKey(a.videoObjectPath, r);
         const int w = clipWanted(r.e - r.s);

@@ -263,10 +263,10 @@ TEST_F(TimelineThumbnailsMovies, AClipRangeIsMadeOnceAndServedAgainWhenTheClipRe
     EXPECT_EQ(thumbs->clipJobsStarted(), 2);
 }
 
-// A clip's whole-source strip shows only in the ghost of a trim being dragged: its arrival
-// repaints the timeline during such a drag and not otherwise (a movie just opened was drawn
-// once more for it, with the same pixels).
-TEST_F(TimelineThumbnailsMovies, AWholeSourceStripRepaintsOnlyDuringADrag) {
+// A clip's whole-source strip shows only in the ghost of a trim being dragged: it is read once
+// a drag wants it (a movie just opened decoded it beside its clip's strip and was drawn once
+// more for it, with the same pixels), and its arrival repaints the dragged timeline.
+TEST_F(TimelineThumbnailsMovies, AWholeSourceStripIsReadOnceADragWantsIt) {
     const fs::path movie = greyMovie(dir, "source.mp4", 12);
     if (movie.empty())
         GTEST_SKIP() << "ffmpeg is missing";
@@ -282,26 +282,30 @@ TEST_F(TimelineThumbnailsMovies, AWholeSourceStripRepaintsOnlyDuringADrag) {
         }
     } counter;
     timeline.installEventFilter(&counter);
-    annotations = {clipOf(movie, 0, 12)};
-    thumbs->syncClipThumbnails();
     const auto sourceStrip = [&] {
         const auto it = timeline.clipSrcThumbs.find(0);
         return it != timeline.clipSrcThumbs.end() && !it->second.empty();
     };
-    ASSERT_TRUE(waitFor([&] { return !timeline.clipThumbs[0].empty() && sourceStrip(); }));
-    for (const bool drag : {false, true}) {
-        dragging = drag;
-        thumbs->clearFullStrips();
-        thumbs->syncClipThumbnails(); // the source strip is read again
-        QTest::qWait(50);
-        counter.paints = 0;
-        ASSERT_TRUE(waitFor(sourceStrip)) << "drag " << drag;
-        QTest::qWait(50);
-        if (drag)
-            EXPECT_GE(counter.paints, 1) << "the ghost shows the strip";
-        else
-            EXPECT_EQ(counter.paints, 0) << "nothing shown changed";
-    }
+    annotations = {clipOf(movie, 0, 12)};
+    thumbs->syncClipThumbnails();
+    ASSERT_TRUE(waitFor([&] { return !timeline.clipThumbs[0].empty(); }));
+    ASSERT_TRUE(QThreadPool::globalInstance()->waitForDone(60000));
+    QTest::qWait(20);
+    thumbs->syncClipThumbnails();
+    EXPECT_FALSE(sourceStrip()) << "no drag: not read";
+
+    dragging = true;
+    thumbs->syncClipThumbnails();
+    QTest::qWait(20);
+    counter.paints = 0;
+    ASSERT_TRUE(waitFor(sourceStrip));
+    QTest::qWait(50);
+    EXPECT_GE(counter.paints, 1) << "the ghost shows the strip";
+    EXPECT_EQ(timeline.clipSrcThumbs.at(0).size(), std::size_t(TimelineThumbnails::basePictures));
+
+    dragging = false;
+    thumbs->syncClipThumbnails();
+    EXPECT_TRUE(sourceStrip()) << "kept once read";
 }
 
 TEST_F(TimelineThumbnailsMovies, TrimStepsWaitUntilTheRangeHoldsStill) {
