@@ -77,6 +77,8 @@ public:
     AutoBalance &autoBalance() { return autoBalance_; }
     // The card's cached pictures as the widget draws them.
     CardImages &cardImages() { return caches_.cardImages; }
+    // The image objects' decoded pictures as the widget draws them.
+    AnnoImageCache &objectPictures() { return caches_.annoImages; }
     // Pasting, image and stamp objects, and what is dropped onto the canvas.
     ObjectInsertion &insertion() { return *insertion_; }
     CanvasDrop &drops() { return *drop_; }

@@ -367,6 +367,34 @@ TEST(AnnoImageCache, CostIsPixelBytes) {
     EXPECT_TRUE(cache.image(QByteArray("not an image")).isNull());
 }
 
+// A picture whose bytes were just made from it is kept as it is: the next drawing decodes
+// nothing, and a picture kept already for those bytes stays.
+TEST(AnnoImageCache, AnAdoptedPictureIsFoundWithoutADecode) {
+    QImage picture(64, 48, QImage::Format_RGB32);
+    picture.fill(0xff2080c0);
+    picture.setPixel(3, 4, 0xffff0000);
+    QByteArray bytes;
+    QBuffer b(&bytes);
+    b.open(QIODevice::WriteOnly);
+    picture.save(&b, "PNG");
+    AnnoImageCache cache;
+    cache.adopt(bytes, picture);
+    const QImage got = cache.image(bytes);
+    EXPECT_EQ(cache.decodes(), 0u);
+    ASSERT_EQ(got.size(), picture.size());
+    EXPECT_EQ(got.format(), QImage::Format_ARGB32_Premultiplied) << "as a decode gives it";
+    EXPECT_EQ(got.pixel(3, 4), 0xffff0000);
+    EXPECT_EQ(got.pixel(10, 10), 0xff2080c0);
+    EXPECT_EQ(cache.totalCost(), got.sizeInBytes());
+
+    QImage other(64, 48, QImage::Format_RGB32);
+    other.fill(Qt::black);
+    cache.adopt(bytes, other);
+    EXPECT_EQ(cache.image(bytes).pixel(10, 10), 0xff2080c0) << "the kept picture stays";
+    cache.adopt(QByteArray("other bytes"), QImage());
+    EXPECT_EQ(cache.count(), 1u) << "a null picture is not kept";
+}
+
 // The bands of one repaint ask for a new picture at the same moment: it is decoded once, and
 // every band gets that picture.
 TEST(AnnoImageCache, BandsAskingAtOnceShareOneDecode) {

@@ -83,6 +83,16 @@ void AnnoImageCache::insert(const QByteArray &encoded, const QImage &decoded) {
     }
 }
 
+void AnnoImageCache::adopt(const QByteArray &encoded, const QImage &decoded) {
+    if (decoded.isNull() || qint64(decoded.width()) * decoded.height() > maxPixels)
+        return;
+    // Drawn as a decoded picture would be.
+    const QImage picture = decoded.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    const std::lock_guard lock(mutex_);
+    if (index_.count(view(encoded)) == 0)
+        insert(encoded, picture);
+}
+
 bool AnnoImageCache::contains(const QByteArray &encoded) const {
     const std::lock_guard lock(mutex_);
     return index_.count(view(encoded)) != 0;

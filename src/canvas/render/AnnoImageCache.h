@@ -26,6 +26,9 @@ public:
     // The decoded picture, or a null image when the bytes do not decode within the limits.
     QImage image(const QByteArray &encoded);
     bool contains(const QByteArray &encoded) const;
+    // Keeps `decoded` as the picture of `encoded` when the caller has just made the bytes from
+    // it: the next drawing finds it without decoding them again. A picture kept already stays.
+    void adopt(const QByteArray &encoded, const QImage &decoded);
     // Forgets the picture of `encoded` (a linked object's picture was replaced).
     void remove(const QByteArray &encoded);
     std::int64_t totalCost() const;

@@ -159,7 +159,7 @@ std::vector<QImage> TimelineThumbnails::readFrames(const fs::path &file, bool gi
         }
         return out;
     }
-    auto decoder = MovieDecoder::open(file);
+    auto decoder = MovieDecoder::open(file, readerThreads);
     if (!decoder)
         return out;
     for (double t : times) {
@@ -200,6 +200,20 @@ void TimelineThumbnails::generateVideoThumbnails() {
     if (!track)
         return;
     const double d = track->timeline.durationSafe();
+    VideoTimelineView *tl = hooks_.timeline ? hooks_.timeline() : nullptr;
+    VideoMinimapView *mm = hooks_.minimap ? hooks_.minimap() : nullptr;
+    if (track->timeline.baseHidden) {
+        // A hidden base has no row and the minimap shows the clips: its strip would be decoded
+        // for nothing (a movie opens as a clip over its hidden base). It is made once the base
+        // shows again; a strip made earlier and a dense pass on its way are let go.
+        if (tl) {
+            tl->thumbnails.clear();
+            tl->update();
+        }
+        if (mm)
+            mm->setDuration(d);
+        return;
+    }
     const double aspect = baseAspect();
     std::vector<QImage> pictures;
     pictures.reserve(basePictures);
@@ -209,8 +223,6 @@ void TimelineThumbnails::generateVideoThumbnails() {
         if (frame && !frame->isNull())
             pictures.push_back(scaled(*frame, aspect));
     }
-    VideoTimelineView *tl = hooks_.timeline ? hooks_.timeline() : nullptr;
-    VideoMinimapView *mm = hooks_.minimap ? hooks_.minimap() : nullptr;
     if (tl) {
         tl->thumbnails = pictures;
         tl->update();
@@ -240,7 +252,8 @@ void TimelineThumbnails::generateVideoThumbnails() {
                     if (!self || seq != self->thumbGenSeq_)
                         return;
                     VideoTrack *tr = self->hooks_.track ? self->hooks_.track() : nullptr;
-                    if (!tr || tr->url != file || dense.size() <= std::size_t(basePictures))
+                    if (!tr || tr->url != file || tr->timeline.baseHidden ||
+                        dense.size() <= std::size_t(basePictures))
                         return;
                     if (VideoTimelineView *tl =
                             self->hooks_.timeline ? self->hooks_.timeline() : nullptr) {
@@ -248,8 +261,7 @@ void TimelineThumbnails::generateVideoThumbnails() {
                         tl->update();
                     }
                     if (VideoMinimapView *mm =
-                            self->hooks_.minimap ? self->hooks_.minimap() : nullptr;
-                        mm && !tr->timeline.baseHidden) {
+                            self->hooks_.minimap ? self->hooks_.minimap() : nullptr) {
                         mm->setThumbnails(std::move(dense));
                         mm->update();
                     }
@@ -410,8 +422,11 @@ void TimelineThumbnails::syncClipThumbnails() {
         const Annotation &a = (*list)[k];
         if (!isVideoClip(a))
             continue;
-        if (const auto *full = fullSourceStrip(a.videoObjectPath))
-            srcThumbs[int(k)] = *full;
+        // The whole-source strip shows only in the ghost of a dragged trim: it is read once a
+        // drag wants it, and kept.
+        if (dragging || fullStripCache_.count(a.videoObjectPath))
+            if (const auto *full = fullSourceStrip(a.videoObjectPath))
+                srcThumbs[int(k)] = *full;
         const ClipRange r = visibleRange(a);
         const QString key = rangeKey(a.videoObjectPath, r);
         const int w = clipWanted(r.e - r.s);
@@ -455,10 +470,15 @@ void TimelineThumbnails::syncClipThumbnails() {
     shownPaths_ = std::move(paths);
 
     // Unchanged strips (a bar edit that moved no clip) leave the view to the rows' own repaint.
-    if (tl->clipThumbs != clipThumbs || tl->clipSrcThumbs != srcThumbs) {
+    // The whole-source strips show only in the ghost of a trim being dragged: one arriving
+    // otherwise changes no pixel, and the next repaint draws it.
+    const bool stripsChanged = tl->clipThumbs != clipThumbs;
+    const bool sourcesChanged = tl->clipSrcThumbs != srcThumbs;
+    if (stripsChanged || sourcesChanged) {
         tl->clipThumbs = std::move(clipThumbs);
         tl->clipSrcThumbs = std::move(srcThumbs);
-        tl->update();
+        if (stripsChanged || dragging)
+            tl->update();
     }
 
     VideoMinimapView *mm = hooks_.minimap ? hooks_.minimap() : nullptr;

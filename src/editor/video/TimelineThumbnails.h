@@ -41,6 +41,9 @@ public:
 
     static constexpr int height = 44;
     static constexpr int basePictures = 12;
+    // The decoder threads of a strip's reading: each picture is a seek and a short decode, where
+    // more threads only hold frames back and keep pictures of their own.
+    static constexpr int readerThreads = 4;
     static constexpr int maxDense = 240;
     static constexpr int minClip = 8;
     static constexpr int maxClip = 120;
@@ -90,7 +93,8 @@ public:
                                           const std::function<bool()> &keepGoing = {});
 
     // --- The strips
-    // The base filmstrip: 12 exact pictures now, and a dense pass for a base of 52 s or more.
+    // The base filmstrip: 12 exact pictures now, and a dense pass for a base of 52 s or more;
+    // none for a hidden base (a pass on its way is dropped).
     void generateVideoThumbnails();
     // The clips' filmstrips from the cache (jobs for missing ranges) and the minimap while the
     // base is hidden.

@@ -193,14 +193,23 @@ void VideoMode::readyStep(VideoTrack *track, std::int64_t generation) {
         return; // a superseded load or a closed window: its waiters were released already
     std::optional<QImage> first = track->frameAccurate(0);
     const QImage frame = first && !first->isNull() ? *first : blackImage(track->size);
+    if (first && !first->isNull() && !track->isBlank)
+        firstFramePNG_ = PendingPNG::start(*first);
     swapToVideoCanvas(CapturedImage(frame, track->size), frame);
     restoreVideoProjectIfAny();
     syncVideoColorSliders();
-    if (track_ && !track_->timeline.baseHidden)
-        convertBaseVideoToClip(false, true);
+    // The conversion makes the filmstrip of the movie it hides; without it the base's is made.
+    const bool converted =
+        track_ && !track_->timeline.baseHidden && convertBaseVideoToClip(false, true);
+    firstFramePNG_ = {};
     markClean();
-    generateVideoThumbnails();
+    if (!converted)
+        generateVideoThumbnails();
     removeLoadingOverlay();
+    // The loading's decoders and the frames they went through are let go by now: the pages
+    // they freed go back to the system once the first frames have been drawn.
+    if (hooks_.relieveMallocPressure)
+        hooks_.relieveMallocPressure(2.0);
     if (readyHook_) {
         auto hook = std::move(readyHook_);
         readyHook_ = nullptr;
@@ -386,11 +395,23 @@ std::optional<std::size_t> VideoMode::convertBaseVideoToClip(bool recordingUndo,
         canvas.recordUndo();
     const double in = track_->timeline.trimIn, out = track_->timeline.trimOut;
     std::optional<QByteArray> png;
-    if (auto frame = track_->frameAccurate(in))
-        png = pngBytes(track_->applyColorAdjust(*frame));
-    std::string error;
-    const auto reader = MovieReader::open(track_->url, &error);
-    const bool hasAudio = reader && reader->hasAudio();
+    if (auto frame = track_->frameAccurate(in)) {
+        const QImage still = track_->applyColorAdjust(*frame);
+        png = firstFramePNG_.take(still);
+        if (!png)
+            png = pngBytes(still);
+        // The clip's first drawing shows the picture itself rather than decoding its bytes.
+        if (png)
+            canvas.objectPictures().adopt(*png, still);
+    }
+    bool hasAudio = false;
+    if (track_->movieHasAudio) {
+        hasAudio = *track_->movieHasAudio;
+    } else {
+        std::string error;
+        const auto reader = MovieReader::open(track_->url, &error);
+        hasAudio = reader && reader->hasAudio();
+    }
 
     const auto count = std::int64_t(doc.annotations().size());
     const auto index = std::size_t(std::clamp<std::int64_t>(doc.framing.cardLayerIndex, 0, count));
@@ -632,9 +653,13 @@ void VideoMode::applyExternalState(const QByteArray &bytes) {
     const auto state = VideoExternalState::fromData(bytes);
     if (!state)
         return;
+    const bool wasHidden = track_->timeline.baseHidden;
     VideoProjectAssembly::applyExternalState(*state, *track_, state_);
     rebuildMixer();
     syncVideoTimeline();
+    // A hidden base has no strip: the base shown again (an undone conversion) gets its own.
+    if (wasHidden && !track_->timeline.baseHidden)
+        generateVideoThumbnails();
 }
 
 // ------------------------------------------------------------------------ refreshes

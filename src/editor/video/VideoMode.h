@@ -9,6 +9,7 @@
 #include "editor/video/KeyframeBarModel.h"
 #include "editor/video/LiveObjectFrames.h"
 #include "editor/video/NestedVideoEdit.h"
+#include "editor/video/PendingPNG.h"
 #include "editor/video/PlaybackRefresh.h"
 #include "editor/video/TimelineEditHooks.h"
 #include "editor/video/TimelineSync.h"
@@ -368,6 +369,9 @@ private:
     VideoEditRevision revision_;
     std::function<void()> readyHook_;
     std::optional<VideoProject> pendingRestore_;
+    // The PNG of the movie's first frame, encoded while the ready step builds the canvas: the
+    // clip the movie opens as takes it as its still.
+    PendingPNG firstFramePNG_;
     std::optional<std::filesystem::path> blankSaveURL_;
     std::optional<std::filesystem::path> redirectURL_;
     std::map<std::string, std::vector<float>> peaksCache_;

@@ -436,7 +436,7 @@ MovieInfo MoviePlayer::load() {
     if (!d->planes)
         exactOpener = std::thread([&] {
             nameThisThread("movie-exact");
-            exactDecoder = MovieDecoder::open(d->url);
+            exactDecoder = MovieDecoder::open(d->url, exactDecoderThreads);
         });
     std::thread soundOpener;
     if (d->volume > 0)
@@ -462,6 +462,7 @@ MovieInfo MoviePlayer::load() {
         const QRectF shown = turn.mapRect(QRectF(QPointF(0, 0), QSizeF(playDecoder->size())));
         info.size = QSizeF(std::abs(shown.width()), std::abs(shown.height()));
         info.transformIdentity = turn.isIdentity();
+        info.hasAudio = playDecoder->hasAudio();
         d->orientation = turn;
         if (d->volume <= 0)
             d->soundDeferred = true;
@@ -600,7 +601,7 @@ std::optional<VideoPicture> MoviePlayer::playingPicture(double seconds) {
 
 std::optional<QImage> MoviePlayer::frameAccurate(double seconds) {
     if (!d->exact && d->planes && d->thread.joinable())
-        if (std::unique_ptr<MovieDecoder> decoder = MovieDecoder::open(d->url)) {
+        if (std::unique_ptr<MovieDecoder> decoder = MovieDecoder::open(d->url, exactDecoderThreads)) {
             decoder->orientation = d->orientation;
             d->exact = std::make_unique<ExactFrames>(std::move(decoder));
         }

@@ -30,6 +30,10 @@ public:
     static constexpr std::size_t shortQueue = 6;
     // The longest a clock waits for its frames before it runs without them.
     static constexpr double longestWait = 2.0;
+    // The exact frames' decoder threads: it decodes one frame at a time after a seek, where each
+    // thread more holds a frame back before the first comes out and keeps decoded pictures and
+    // a context of its own (sixteen of them held about a hundred megabytes of a 1080p movie).
+    static constexpr int exactDecoderThreads = 4;
     // The playing decoder's threads when it shares the processors with `players` others
     // decoding at once; 0 (as many as the decoder finds useful) when it plays alone.
     static int decoderThreads(int players, int processors);

@@ -15,6 +15,8 @@ struct MovieInfo {
     // Sides in display orientation (the display matrix applied); none without a picture.
     std::optional<QSizeF> size;
     bool transformIdentity = true; // the pictures are shown as stored
+    // Whether the file holds a sound stream; none when the player did not look.
+    std::optional<bool> hasAudio;
 };
 
 // The player behind a movie track, as the track's tick drives it: a clock in source seconds

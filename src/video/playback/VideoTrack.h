@@ -63,6 +63,8 @@ public:
     Color blankColor = Color::rgba(0, 0, 0, 0);
     QSizeF size{16, 9}; // display orientation
     bool srcTransformIdentity = false;
+    // Whether the movie holds a sound stream, as its loading found (none when it did not look).
+    std::optional<bool> movieHasAudio;
 
     // Lengths, trims, removed ranges, tail, clips and the clip map; duration is the source's.
     TrackTimeline timeline;

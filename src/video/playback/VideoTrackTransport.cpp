@@ -106,6 +106,7 @@ void VideoTrack::setupVideo(PlayerFactory makePlayer) {
         self->timeline.duration = std::max(finiteElse(info.duration, 0), 0.01);
         self->size = info.size.value_or(QSizeF(16, 9));
         self->srcTransformIdentity = info.size && info.transformIdentity;
+        self->movieHasAudio = info.hasAudio;
         self->timeline.trimIn = 0;
         self->timeline.trimOut = self->timeline.duration;
         self->ready_ = true;

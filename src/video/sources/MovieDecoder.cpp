@@ -50,6 +50,7 @@ std::unique_ptr<MovieDecoder> MovieDecoder::open(const std::filesystem::path &pa
     d->codec_->thread_count = std::max(threads, 0); // 0: as many as the decoder finds useful
     if (avcodec_open2(d->codec_, decoder, nullptr) < 0)
         return nullptr;
+    d->hasAudio_ = av_find_best_stream(d->format_, AVMEDIA_TYPE_AUDIO, -1, -1, nullptr, 0) >= 0;
     for (unsigned s = 0; s < d->format_->nb_streams; ++s)
         if (int(s) != d->stream_)
             d->format_->streams[s]->discard = AVDISCARD_ALL;

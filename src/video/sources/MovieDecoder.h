@@ -42,6 +42,8 @@ public:
     double duration() const;
     QSize size() const;
     QTransform displayTransform() const;
+    // Whether the file holds a sound stream beside its pictures (that stream is not read here).
+    bool hasAudio() const { return hasAudio_; }
 
     // A decoded frame as packed BGRA (premultiplied, colour tags kept); null when it cannot be
     // converted.
@@ -64,6 +66,7 @@ private:
     int stream_ = -1;
     bool draining_ = false;
     bool ended_ = false;
+    bool hasAudio_ = false;
     BGRAConverter converter_;
 };
 

@@ -194,6 +194,31 @@ TEST_F(TimelineThumbnailsMovies, TwelveExactPicturesAtOnceAndADenseStripForLonge
     }
 }
 
+// A movie opens as a clip over its hidden base: the base has no row, so its strip is not
+// decoded (neither the twelve pictures nor the dense pass), a strip shown before goes, and the
+// minimap still spans the movie.
+TEST_F(TimelineThumbnailsMovies, AHiddenBaseDecodesNoStrip) {
+    const fs::path long_ = greyMovie(dir, "60.mp4", 60);
+    if (long_.empty())
+        GTEST_SKIP() << "ffmpeg is missing";
+    ASSERT_TRUE(openTrack(long_));
+    auto thumbs = make();
+    thumbs->generateVideoThumbnails();
+    ASSERT_EQ(timeline.thumbnails.size(), 12u);
+    const int seq = thumbs->thumbGenSeq();
+    track->timeline.baseHidden = true;
+    minimap.setDuration(1);
+    thumbs->generateVideoThumbnails();
+    EXPECT_TRUE(timeline.thumbnails.empty());
+    EXPECT_EQ(thumbs->thumbGenSeq(), seq) << "no dense pass for a hidden base";
+    EXPECT_NEAR(minimap.duration(), track->timeline.durationSafe(), 1e-9);
+    // The base shown again gets its strip.
+    track->timeline.baseHidden = false;
+    thumbs->generateVideoThumbnails();
+    EXPECT_EQ(timeline.thumbnails.size(), 12u);
+    EXPECT_EQ(thumbs->thumbGenSeq(), seq + 1);
+}
+
 TEST_F(TimelineThumbnailsMovies, AnHourLongMovieGets240PicturesAndABlankBaseTwelveCopies) {
     const fs::path hour = greyMovie(dir, "hour.mp4", 3600, 5, 300);
     if (hour.empty())
@@ -236,6 +261,51 @@ TEST_F(TimelineThumbnailsMovies, AClipRangeIsMadeOnceAndServedAgainWhenTheClipRe
     thumbs->syncClipThumbnails();
     EXPECT_EQ(timeline.clipThumbs[0].size(), 8u) << "the old strip at once";
     EXPECT_EQ(thumbs->clipJobsStarted(), 2);
+}
+
+// A clip's whole-source strip shows only in the ghost of a trim being dragged: it is read once
+// a drag wants it (a movie just opened decoded it beside its clip's strip and was drawn once
+// more for it, with the same pixels), and its arrival repaints the dragged timeline.
+TEST_F(TimelineThumbnailsMovies, AWholeSourceStripIsReadOnceADragWantsIt) {
+    const fs::path movie = greyMovie(dir, "source.mp4", 12);
+    if (movie.empty())
+        GTEST_SKIP() << "ffmpeg is missing";
+    ASSERT_TRUE(openTrack(movie));
+    auto thumbs = make();
+    timeline.resize(600, 120);
+    timeline.show();
+    struct PaintCounter : QObject {
+        int paints = 0;
+        bool eventFilter(QObject *, QEvent *e) override {
+            paints += e->type() == QEvent::Paint;
+            return false;
+        }
+    } counter;
+    timeline.installEventFilter(&counter);
+    const auto sourceStrip = [&] {
+        const auto it = timeline.clipSrcThumbs.find(0);
+        return it != timeline.clipSrcThumbs.end() && !it->second.empty();
+    };
+    annotations = {clipOf(movie, 0, 12)};
+    thumbs->syncClipThumbnails();
+    ASSERT_TRUE(waitFor([&] { return !timeline.clipThumbs[0].empty(); }));
+    ASSERT_TRUE(QThreadPool::globalInstance()->waitForDone(60000));
+    QTest::qWait(20);
+    thumbs->syncClipThumbnails();
+    EXPECT_FALSE(sourceStrip()) << "no drag: not read";
+
+    dragging = true;
+    thumbs->syncClipThumbnails();
+    QTest::qWait(20);
+    counter.paints = 0;
+    ASSERT_TRUE(waitFor(sourceStrip));
+    QTest::qWait(50);
+    EXPECT_GE(counter.paints, 1) << "the ghost shows the strip";
+    EXPECT_EQ(timeline.clipSrcThumbs.at(0).size(), std::size_t(TimelineThumbnails::basePictures));
+
+    dragging = false;
+    thumbs->syncClipThumbnails();
+    EXPECT_TRUE(sourceStrip()) << "kept once read";
 }
 
 TEST_F(TimelineThumbnailsMovies, TrimStepsWaitUntilTheRangeHoldsStill) {

@@ -2,6 +2,7 @@
 
 #include "EventuallyTrue.h"
 #include "TimelineBars.h"
+#include "canvas/CanvasView.h"
 #include "editor/video/VideoBar.h"
 #include "editor/video/VideoMode.h"
 #include "video/playback/VideoTrack.h"
@@ -413,6 +414,40 @@ TEST_F(VideoModeEdit, DroppingAMovieOnAClipInsertsItAndAsksWhenSomethingLiesBehi
     EXPECT_TRUE(asked.empty());
     ASSERT_EQ(list.size(), 3u);
     EXPECT_DOUBLE_EQ(list[2].animTIn, 4);
+}
+
+// A movie opens as one clip over its hidden base: the clip's still is the movie's first frame,
+// kept decoded for the canvas (its first drawing decodes nothing), and its sound as the movie
+// has it.
+TEST_F(VideoModeEdit, AMovieOpensAsAClipWithItsFirstFrameAndItsSound) {
+    for (const bool sound : {true, false}) {
+        const QString path = dir.filePath(sound ? "sound.mp4" : "silent.mp4");
+        QStringList args{"-loglevel", "error", "-y", "-f", "lavfi", "-i",
+                         "testsrc2=size=160x90:rate=25:duration=2"};
+        if (sound)
+            args << "-f" << "lavfi" << "-i" << "sine=f=440:d=2" << "-c:a" << "aac" << "-shortest";
+        args << "-pix_fmt" << "yuv420p" << path;
+        QProcess p;
+        p.start("ffmpeg", args);
+        if (!p.waitForFinished(60000) || p.exitCode() != 0)
+            GTEST_SKIP() << "ffmpeg is missing";
+        editor->enterVideoMode(fs::path(path.toStdString()), true);
+        ASSERT_TRUE(ready());
+        ASSERT_TRUE(track().timeline.baseHidden);
+        ASSERT_EQ(doc().annotations().size(), 1u) << "sound " << sound;
+        const Annotation &clip = doc().annotations()[0];
+        EXPECT_EQ(clip.clipAudioOn, sound);
+        ASSERT_TRUE(clip.imagePNG);
+        const std::optional<QImage> first = track().frameAccurate(0);
+        ASSERT_TRUE(first);
+        EXPECT_EQ(QImage::fromData(*clip.imagePNG).convertToFormat(QImage::Format_RGB32),
+                  first->convertToFormat(QImage::Format_RGB32))
+            << "sound " << sound;
+        AnnoImageCache &pictures = editor->canvas()->objectPictures();
+        EXPECT_TRUE(pictures.contains(*clip.imagePNG)) << "sound " << sound;
+        editor->canvas()->repaint();
+        EXPECT_EQ(pictures.decodes(), 0u) << "sound " << sound;
+    }
 }
 
 TEST_F(VideoModeEdit, TheBaseSplitsOnlyFarEnoughInsideItsTrim) {

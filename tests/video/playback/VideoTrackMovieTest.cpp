@@ -68,6 +68,9 @@ struct Movies {
              "rotate=90", path("rotated.mp4")},
             {"-v", "error", "-y", "-f", "lavfi", "-i", "sine=f=1000:d=3", "-c:a", "aac",
              path("tone.m4a")},
+            {"-v", "error", "-y", "-f", "lavfi", "-i", "testsrc2=s=160x90:r=30:d=1", "-f",
+             "lavfi", "-i", "sine=f=440:d=1", "-c:v", "libx264", "-pix_fmt", "yuv420p", "-c:a",
+             "aac", "-shortest", path("with-sound.mp4")},
             {"-v", "error", "-y", "-f", "lavfi", "-i", "testsrc=s=32x32:r=10:d=1.5",
              path("clock.gif")},
         };
@@ -247,6 +250,20 @@ TEST_F(TrackMovie, AnAudioOnlyFileIsReadyWithItsLength) {
     EXPECT_EQ(track->size, QSizeF(16, 9));
     EXPECT_NEAR(track->timeline.duration, 3, 0.1);
     EXPECT_FALSE(track->frameAccurate(1).has_value());
+}
+
+// The clip a movie opens as takes the movie's sound from this: no second opening asks again.
+TEST_F(TrackMovie, ALoadedTrackKnowsWhetherItsMovieHoldsSound) {
+    const struct {
+        const char *file;
+        bool sound;
+    } cases[] = {{"with-sound.mp4", true}, {"long-gop.mp4", false}, {"colours.mp4", false}};
+    for (const auto &c : cases) {
+        auto track = readyTrack(movies().file(c.file));
+        ASSERT_TRUE(track->isReady()) << c.file;
+        ASSERT_TRUE(track->movieHasAudio.has_value()) << c.file;
+        EXPECT_EQ(*track->movieHasAudio, c.sound) << c.file;
+    }
 }
 
 TEST_F(TrackMovie, GIFTimeWraps) {
