@@ -174,7 +174,11 @@ def main(program, drop_target, virtual_input):
             rect, dest = card[0][1], targets[0][1]
             # The card's picture: its panel sits at the window's top-left corner.
             x, y = rect["x"] + 110, rect["y"] + 69
-            tx, ty = dest["x"] + dest["width"] // 2, dest["y"] + dest["height"] // 2
+            # A point of the other window outside the card, which a tiling desktop floats over
+            # it.
+            tx, ty = dest["x"] + 40, dest["y"] + 40
+            if rect["x"] <= tx < rect["x"] + rect["width"] and rect["y"] <= ty < rect["y"] + rect["height"]:
+                tx, ty = dest["x"] + dest["width"] - 40, dest["y"] + dest["height"] - 40
             steps = [f"move {x + (tx - x) * k // 10} {y + (ty - y) * k // 10}" for k in
                      range(1, 11)]
             pointer.do(f"move {x} {y}", "sleep 0.3", "press", "sleep 0.2",
