@@ -78,7 +78,7 @@ InspectorFacts InspectorModeController::facts() const {
         f.objOutlineTarget = inspector_->objOutlineTarget;
     }
     // The family pill shows the font menu's label of the shown annotation's family.
-    const std::optional<Annotation> &shown = f.selected ? f.selected : f.nextStyleProxy;
+    const std::optional<Annotation> shown = ObjectSync::shownAnnotation(f);
     FontMenuItems fonts = fontPillItems(shown ? shown->fontFamily : std::nullopt);
     f.fontFamilyKeys = std::move(fonts.keys);
     f.fontFamilyLabels = std::move(fonts.labels);

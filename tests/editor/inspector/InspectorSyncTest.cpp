@@ -83,6 +83,37 @@ TEST(ObjectSync, WhatIsShown) {
     EXPECT_DOUBLE_EQ(value(ObjectSync::decide(counted), "counterStartLS"), 5);
 }
 
+// A text open for typing has left the selection: the rows show it, not the text tool's next
+// text, and a selection (the callout editor keeps its callout selected) still comes first.
+TEST(ObjectSync, TheTextBeingTypedIsShown) {
+    Annotation next = shapeOf(Tool::text);
+    next.fontSize = 57;
+    next.lineSpacingMul = 1.9;
+    next.fontWeight = 0.4;
+    Annotation typed = shapeOf(Tool::text);
+    typed.fontSize = 22;
+    typed.lineSpacingMul = 1;
+    typed.fontWeight = 0;
+    for (Tool tool : {Tool::select, Tool::text}) {
+        InspectorFacts f;
+        f.canvasSize = QSizeF(600, 400);
+        f.contentScale = 2;
+        f.currentTool = tool;
+        f.textEditing = true;
+        f.nextStyleProxy = next;
+        f.editedText = typed;
+        const ControlPlan p = ObjectSync::decide(f);
+        EXPECT_DOUBLE_EQ(value(p, "fontSizeLS"), 44) << int(tool);
+        EXPECT_DOUBLE_EQ(value(p, "lineSpacingLS"), 1) << int(tool);
+        EXPECT_EQ(p.titles.at("fontWeightPill"), QStringLiteral("標準")) << int(tool);
+    }
+    Annotation callout = shapeOf(Tool::callout);
+    callout.fontSize = 30;
+    InspectorFacts f = showing(callout);
+    f.editedText = typed;
+    EXPECT_DOUBLE_EQ(value(ObjectSync::decide(f), "fontSizeLS"), 30);
+}
+
 TEST(ObjectSync, PaintSections) {
     Annotation a = shapeOf(Tool::rect);
     a.strokeEnabled = false;

@@ -2,6 +2,7 @@
 
 #include "canvas/CanvasView.h"
 #include "canvas/interaction/text/InCanvasTextEditor.h"
+#include "canvas/interaction/text/TextEditingSession.h"
 #include "canvas/layout/CardLayout.h"
 #include "canvas/state/CanvasDocument.h"
 #include "editor/inspector/decision/ObjectSync.h"
@@ -34,6 +35,8 @@ InspectorFacts gatherInspectorFacts(CanvasView &canvas) {
     f.selectedImageBalanced = q.selectedImageBalanced();
     f.currentTool = canvas.pointer().tool;
     f.textEditing = canvas.textEditor().textView() != nullptr;
+    if (const TextEditingSession &session = canvas.textEditor().session(); session.mainOpen())
+        f.editedText = session.editingDraftAnnotation();
     f.style = canvas.pointer().style;
     f.blankCanvas = doc.image().isBlankCanvas;
     const BGLayout layout = doc.layout();

@@ -53,6 +53,9 @@ struct InspectorFacts {
     bool globalSectionShown = false;
 
     // --- For the value pass
+    // The text open in the canvas's own editor, as it would commit now (the edited text leaves
+    // the selection while it is typed into); none while that editor is closed.
+    std::optional<Annotation> editedText;
     // The style the next annotation of the current tool gets (select, crop and object have none).
     std::optional<Annotation> nextStyleProxy;
     // The family pill: the keys (none = the system font) and their labels.

@@ -146,6 +146,9 @@ std::optional<Tool> fallbackTool(Tool t) {
 std::optional<Annotation> shownAnnotation(const InspectorFacts &f) {
     if (f.selected)
         return f.selected;
+    // The rows act on the text being typed (its size, spacing, weight), not on the next one.
+    if (f.editedText)
+        return f.editedText;
     if (!fallbackTool(f.currentTool))
         return std::nullopt;
     return f.nextStyleProxy;

@@ -16,8 +16,8 @@ namespace ObjectSync {
 // The slider maxima alone (they are set even when nothing is shown).
 ControlPlan sliderMaxima(QSizeF canvasSize, double contentScale);
 
-// The annotation the controls show: the selected one, else the current tool's next style
-// (none for select, crop and object with nothing selected).
+// The annotation the controls show: the selected one, else the text open for typing, else the
+// current tool's next style (none for select, crop and object with nothing selected).
 std::optional<Annotation> shownAnnotation(const InspectorFacts &facts);
 // The tool whose next style stands in when nothing is selected (pen as polygon).
 std::optional<Tool> fallbackTool(Tool currentTool);
