@@ -150,6 +150,14 @@ protected:
         return {QString::number(g.x()), QString::number(g.y())};
     }
 
+    // A left click at a widget's point, the pointer moved there first.
+    static bool clickAt(QWidget *w, QPoint p) {
+        QStringList args{"mousemove", "--sync"};
+        args << at(w, p) << "click"
+             << "1";
+        return xdo(args);
+    }
+
     // A click on the ruler at `t`: the pixel column of that time on the timeline's own scale,
     // the one at or before it when `atOrBefore` (a range's ends then err the same way and the
     // range keeps its length), else the nearest. Returns the time the playhead went to, within
@@ -158,10 +166,7 @@ protected:
                                bool atOrBefore) {
         const double x = tl->xOf(t);
         const int column = int(atOrBefore ? std::floor(x + 1e-9) : std::lround(x));
-        QStringList ruler{"mousemove", "--sync"};
-        ruler << at(tl, QPoint(column, int(tl->visibleRect().top()) + 8)) << "click"
-              << "1";
-        EXPECT_TRUE(xdo(ruler));
+        EXPECT_TRUE(clickAt(tl, QPoint(column, int(tl->visibleRect().top()) + 8)));
         const double pixel = 1.0 / (tl->xOf(1) - tl->xOf(0));
         EXPECT_TRUE(eventuallyTrue([&] { return std::abs(track.currentTime - t) <= pixel; }, 3000))
             << "the playhead at " << track.currentTime << " s for " << t << " s (a pixel is "
@@ -209,10 +214,7 @@ protected:
                 if (!save)
                     return;
                 EXPECT_TRUE(panel->grab().save(gallery("video-e2e-save-panel.png")));
-                QStringList press{"mousemove", "--sync"};
-                press << at(save, save->rect().center()) << "click"
-                      << "1";
-                EXPECT_TRUE(xdo(press)); // 21
+                EXPECT_TRUE(clickAt(save, save->rect().center())); // 21
                 ++actions;
                 panelStep_ = 2;
             } else if (panelStep_ == 2) {
@@ -222,10 +224,7 @@ protected:
                 EXPECT_EQ(done->text(), LE(QStringLiteral("書き出しが完了しました")));
                 EXPECT_TRUE(done->window()->grab().save(gallery("video-e2e-export-done.png")));
                 QAbstractButton *close = done->escapeButton();
-                QStringList press{"mousemove", "--sync"};
-                press << at(close, close->rect().center()) << "click"
-                      << "1";
-                EXPECT_TRUE(xdo(press)); // 22
+                EXPECT_TRUE(clickAt(close, close->rect().center())); // 22
                 ++actions;
                 panelStep_ = 3;
                 timer.stop();
@@ -276,11 +275,8 @@ protected:
         // 7–10: a title typed at 2 s, Space kept by the text.
         const double titleStart = clickRulerAt(tl, *m.track(), 2, false); // 7
         canvas->setFocus();
-        key("t"); // 8
-        QStringList click{"mousemove", "--sync"};
-        click << at(canvas, canvas->rect().center() - QPoint(200, 150)) << "click"
-              << "1";
-        ASSERT_TRUE(xdo(click)); // 9
+        key("t");                                                                 // 8
+        ASSERT_TRUE(clickAt(canvas, canvas->rect().center() - QPoint(200, 150))); // 9
         ASSERT_EVENTUALLY(
             canvas->textEditor().session().editor() != TextEditingSession::Editor::none, 5000);
         ASSERT_TRUE(xdo({"type", "--delay", "60", "My Title"})); // 10
@@ -292,17 +288,11 @@ protected:
         // 11: the select tool chosen, which ends the text (a click on the text itself would
         // only move its caret).
         QWidget *select = e->toolPills().pills().at(Tool::select);
-        QStringList away{"mousemove", "--sync"};
-        away << at(select, select->rect().center()) << "click"
-             << "1";
-        ASSERT_TRUE(xdo(away));
+        ASSERT_TRUE(clickAt(select, select->rect().center()));
         ASSERT_EVENTUALLY(
             canvas->textEditor().session().editor() == TextEditingSession::Editor::none, 5000);
         // 12: a click on the title selects it (an ended text is not selected).
-        QStringList onTitle{"mousemove", "--sync"};
-        onTitle << at(canvas, canvas->rect().center() - QPoint(200, 150) + QPoint(25, 8)) << "click"
-                << "1";
-        ASSERT_TRUE(xdo(onTitle));
+        ASSERT_TRUE(clickAt(canvas, canvas->rect().center() - QPoint(200, 150) + QPoint(25, 8)));
         const auto titleIndex = [&]() -> std::optional<std::size_t> {
             const auto &list = canvas->document().annotations();
             for (std::size_t i = 0; i < list.size(); ++i)
@@ -320,10 +310,7 @@ protected:
         // 13: the keyframe button, the playhead still at the title's start.
         QAbstractButton *keyButton = m.videoBar()->keyframeButton;
         ASSERT_EVENTUALLY(keyButton->isEnabled(), 3000);
-        QStringList press{"mousemove", "--sync"};
-        press << at(keyButton, keyButton->rect().center()) << "click"
-              << "1";
-        ASSERT_TRUE(xdo(press));
+        ASSERT_TRUE(clickAt(keyButton, keyButton->rect().center()));
         ASSERT_EVENTUALLY(title().animKeys.size() == 1, 3000);
         EXPECT_DOUBLE_EQ(title().animTIn, titleStart);
         EXPECT_DOUBLE_EQ(title().animKeys[0].t, titleStart);
@@ -346,7 +333,7 @@ protected:
         EXPECT_DOUBLE_EQ(title().animTIn, titleStart);
 
         // 16: the keyframe button again, at 6 s.
-        ASSERT_TRUE(xdo(press));
+        ASSERT_TRUE(clickAt(keyButton, keyButton->rect().center()));
         ASSERT_EVENTUALLY(title().animKeys.size() == 2, 3000);
         EXPECT_DOUBLE_EQ(title().animKeys[1].t, titleEnd);
         settle(300);
@@ -355,10 +342,7 @@ protected:
         // 17–22: the export from the save menu, through its save panel and its done dialog.
         // 17: the save pill opens its menu.
         PulldownPill *save = e->savePill();
-        QStringList pill{"mousemove", "--sync"};
-        pill << at(save, save->rect().center()) << "click"
-             << "1";
-        ASSERT_TRUE(xdo(pill));
+        ASSERT_TRUE(clickAt(save, save->rect().center()));
         QMenu *menu = nullptr;
         ASSERT_EVENTUALLY((menu = qobject_cast<QMenu *>(QApplication::activePopupWidget())) &&
                               menu->isVisible(),
@@ -375,10 +359,7 @@ protected:
         int panelActions = 0;
         panelStep_ = 0;
         driveExportPanels(panels, QStringLiteral("edit.mp4"), panelActions);
-        QStringList item{"mousemove", "--sync"};
-        item << at(menu, menu->actionGeometry(movieItem).center()) << "click"
-             << "1";
-        ASSERT_TRUE(xdo(item));
+        ASSERT_TRUE(clickAt(menu, menu->actionGeometry(movieItem).center()));
         // The result slot is the application's: an earlier export's record stays there until
         // this one starts, which is after its save panel.
         ASSERT_EVENTUALLY(panelStep_ == 3 && VideoExports::status()["done"] == true, 600000)
@@ -528,10 +509,7 @@ TEST_F(VideoModeEndToEndX, SplitsAndARippleDeleteFromTheKeyboardShowAtOnce) {
     VideoMode &m = e->videoMode();
     VideoTimelineView *tl = m.videoBar()->timeline;
     CanvasView *canvas = e->canvas();
-    QStringList ruler{"mousemove", "--sync"};
-    ruler << at(tl, QPoint(int(std::lround(tl->xOf(5))), 8)) << "click"
-          << "1";
-    ASSERT_TRUE(xdo(ruler));
+    ASSERT_TRUE(clickAt(tl, QPoint(int(std::lround(tl->xOf(5))), 8)));
     ASSERT_EVENTUALLY(QApplication::focusWidget() == tl, 3000);
     ASSERT_EVENTUALLY(!tl->rows().empty(), 3000);
     const int clip = tl->rows().front().annIndex;
