@@ -99,15 +99,15 @@ public:
             return std::nullopt;
         // The sound from now on waits for the last frame's end; the frames asked for until the
         // capture sees the stop may still reach past it.
+        const auto stoppedAt = std::chrono::steady_clock::now();
         if (soundTrack_)
-            soundTrack_->holdFrom(std::chrono::duration<double>(std::chrono::steady_clock::now() -
-                                                                pipeline_->timeZero())
-                                      .count());
+            soundTrack_->holdFrom(
+                std::chrono::duration<double>(stoppedAt - pipeline_->timeZero()).count());
         pipeline_->stopCapture();
         // The frames still queued and the trailer are written off the caller's thread: the
         // encoder may be half a second behind, and a long movie takes a moment to flush.
         std::shared_ptr<SourcedScreenRecording> self = shared_from_this();
-        Dispatch::background([self] {
+        Dispatch::background([self, stoppedAt] {
             const RecordingPipeline::Counts c = self->pipeline_->drain();
             const auto perFrameMs = [](double seconds, std::int64_t frames) {
                 return std::to_string(frames > 0 ? int(1000.0 * seconds / double(frames)) : 0);
@@ -123,7 +123,7 @@ public:
             if (const std::string more = self->source_->summary(); !more.empty())
                 DebugLog::log("recording: " + more);
             std::string error;
-            if (!self->finishSound(c, &error)) {
+            if (!self->finishSound(c, stoppedAt, &error)) {
                 if (self->events_.failed)
                     self->events_.failed(error);
                 return;
@@ -143,12 +143,18 @@ public:
 private:
     // The sound read on until it reaches the end of the movie's last frame, then closed; what the
     // server did not deliver in time is silence.
-    bool finishSound(const RecordingPipeline::Counts &c, std::string *error) {
+    // The wait counts from the stop, so the frames' drain and the sound's wait together stay well
+    // within the time the recorder gives a movie to finish.
+    bool finishSound(const RecordingPipeline::Counts &c,
+                     std::chrono::steady_clock::time_point stoppedAt, std::string *error) {
         if (!sound_)
             return true;
         const double end = double(c.lastSlot + 1) / double(std::max(1, config_.fps));
         soundTrack_->setEnd(end);
-        if (!soundTrack_->waitForEnd(kLateSoundSeconds))
+        const double left =
+            kLateSoundSeconds -
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - stoppedAt).count();
+        if (!soundTrack_->waitForEnd(std::max(0.0, left)))
             DebugLog::log("recording: the sound server delivered " +
                           std::to_string(soundTrack_->framesWritten()) + " of " +
                           std::to_string(std::llround(end * SoundCapture::sampleRate)) +
