@@ -159,9 +159,9 @@ protected:
     }
 
     // A click on the ruler at `t`: the pixel column of that time on the timeline's own scale,
-    // the one at or before it when `atOrBefore` (a range's ends then err the same way and the
-    // range keeps its length), else the nearest. Returns the time the playhead went to, within
-    // a pixel's time of `t`.
+    // the one at or before it when `atOrBefore` (a range's ends then err the same way, and its
+    // length by less than a pixel's time), else the nearest. Returns the time the playhead went to,
+    // within a pixel's time of `t`.
     static double clickRulerAt(VideoTimelineView *tl, VideoTrack &track, double t,
                                bool atOrBefore) {
         const double x = tl->xOf(t);
