@@ -39,6 +39,7 @@ struct SoundCapture::Impl {
     std::vector<pa_simple *> sources;
     std::thread thread;
     std::atomic<bool> running{false};
+    std::chrono::steady_clock::time_point openedAt;
 
     ~Impl() {
         for (pa_simple *s : sources)
@@ -62,11 +63,14 @@ std::unique_ptr<SoundCapture> SoundCapture::open(bool systemSound, bool micropho
         if (!s)
             return nullptr;
         capture->d->sources.push_back(s);
+        capture->d->openedAt = std::chrono::steady_clock::now();
     }
     if (microphone) {
         pa_simple *s = soundCaptureConnect(nullptr, error);
         if (!s)
             return nullptr;
+        if (capture->d->sources.empty())
+            capture->d->openedAt = std::chrono::steady_clock::now();
         capture->d->sources.push_back(s);
     }
     if (capture->d->sources.empty()) {
@@ -75,6 +79,10 @@ std::unique_ptr<SoundCapture> SoundCapture::open(bool systemSound, bool micropho
         return nullptr;
     }
     return capture;
+}
+
+std::chrono::steady_clock::time_point SoundCapture::openedAt() const {
+    return d->openedAt;
 }
 
 void SoundCapture::mixInto(float *into, const float *add, int count) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <string>
@@ -25,6 +26,12 @@ public:
 
     void start(Sink sink);
     void stop();
+
+    // The moment the server's streams began recording (just after they connected): the first
+    // sample delivered was taken then, and each after it 1/sampleRate later. The server buffers
+    // what comes before `start`; it may also deliver the samples well after they were taken, so
+    // the time of a read says nothing about them.
+    std::chrono::steady_clock::time_point openedAt() const;
 
     // a + b, clamped to -1...1: two sources played at once.
     static void mixInto(float *into, const float *add, int count);

@@ -31,6 +31,9 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <vector>
 
 namespace pictavo::test {
 namespace {
@@ -61,6 +64,50 @@ QImage stripes(QSize size) {
     for (int i = 0; i < 4; ++i)
         p.fillRect(QRect(i * size.width() / 4, 0, size.width() / 4 + 1, size.height()), colours[i]);
     return image;
+}
+
+// The movie's sound as ffmpeg decodes it: mono 16-bit samples at `rate`.
+std::vector<qint16> decodedSound(const QString &movie, int rate) {
+    QProcess p;
+    p.start("ffmpeg", {"-v", "error", "-i", movie, "-vn", "-ac", "1", "-ar", QString::number(rate),
+                       "-f", "s16le", "-acodec", "pcm_s16le", "-"});
+    if (!p.waitForFinished(60000) || p.exitCode() != 0)
+        return {};
+    const QByteArray bytes = p.readAllStandardOutput();
+    std::vector<qint16> samples(std::size_t(bytes.size()) / 2);
+    std::memcpy(samples.data(), bytes.constData(), samples.size() * 2);
+    return samples;
+}
+
+// Root mean square of samples [from, to).
+double rms(const std::vector<qint16> &s, std::size_t from, std::size_t to) {
+    double sum = 0;
+    to = std::min(to, s.size());
+    for (std::size_t i = from; i < to; ++i)
+        sum += double(s[i]) * s[i];
+    return to > from ? std::sqrt(sum / double(to - from)) : 0;
+}
+
+// The tone played all through the recording is heard from the movie's first frame to its last:
+// the sound is as long as the picture (within two frames) and loud in its first and last 100 ms.
+void expectSoundCoversThePicture(const QString &movie) {
+    const auto streamDuration = [&](const char *stream) {
+        return run("ffprobe", {"-v", "error", "-select_streams", stream, "-show_entries",
+                               "stream=duration", "-of", "csv=p=0", movie})
+            .toDouble();
+    };
+    const double picture = streamDuration("v:0");
+    const double sound = streamDuration("a:0");
+    EXPECT_NEAR(sound, picture, 2.0 / 30) << "picture " << picture << " s, sound " << sound << " s";
+    constexpr int rate = 48000;
+    const std::vector<qint16> decoded = decodedSound(movie, rate);
+    EXPECT_NEAR(double(decoded.size()) / rate, picture, 2.0 / 30) << "decoded sound";
+    const std::size_t tenth = rate / 10;
+    const auto last = std::size_t(std::llround(picture * rate));
+    ASSERT_GE(decoded.size(), last) << "the decoded sound ends before the picture";
+    // The tone is played at an eighth of full scale: about 2900 in 16 bits, sine RMS.
+    EXPECT_GT(rms(decoded, 0, tenth), 1500) << "the first 100 ms are silent";
+    EXPECT_GT(rms(decoded, last - tenth, last), 1500) << "the last 100 ms are silent";
 }
 
 class RecordingToVideoModeX : public EditorWindowManagerTest {
@@ -171,6 +218,7 @@ TEST_F(RecordingToVideoModeX, AnAreaRecordedWithSoundOpensFromItsCardInVideoMode
     EXPECT_EQ(run("ffprobe", {"-v", "error", "-select_streams", "a:0", "-show_entries",
                               "stream=codec_type", "-of", "csv=p=0", file}),
               QStringLiteral("audio"));
+    expectSoundCoversThePicture(file);
 
     // A click on the card's picture opens the movie in video mode.
     QWidget *thumb = card->view()->thumbBox();

@@ -78,6 +78,11 @@ RecordingPipeline::Counts RecordingPipeline::drain() {
     return counts();
 }
 
+std::chrono::steady_clock::time_point RecordingPipeline::timeZero() const {
+    std::lock_guard lock(startMutex_);
+    return timeZero_;
+}
+
 RecordingPipeline::Counts RecordingPipeline::counts() const {
     Counts c;
     c.grabbed = grabbed_;
@@ -198,6 +203,10 @@ void RecordingPipeline::captureLoop() {
         return;
     }
     const PipelineClock::time_point t0 = PipelineClock::now();
+    {
+        std::lock_guard lock(startMutex_);
+        timeZero_ = t0;
+    }
     if (!ask(t0, 0.0) || take(0) != Taken::Ok) {
         announce(error);
         return;

@@ -4,6 +4,7 @@
 
 #include <QImage>
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <cstdint>
 #include <functional>
@@ -79,6 +80,9 @@ public:
     // After `stopCapture`: waits until the encoder thread has written every waiting frame.
     Counts drain();
     Counts counts() const;
+    // The moment the first frame was asked for: the movie's time zero. After a `start` that
+    // succeeded.
+    std::chrono::steady_clock::time_point timeZero() const;
 
     // The frame slot of a moment: the 1/fps interval it lies in.
     static std::int64_t slotOf(double seconds, int fps);
@@ -100,9 +104,10 @@ private:
     std::mutex wakeMutex_;
     std::condition_variable wake_;
     bool running_ = false; // under wakeMutex_
-    std::mutex startMutex_;
+    mutable std::mutex startMutex_;
     std::condition_variable started_;
     std::optional<std::optional<std::string>> firstFrame_; // under startMutex_
+    std::chrono::steady_clock::time_point timeZero_;       // under startMutex_
     std::mutex spareMutex_;
     // Under spareMutex_: written frames, for `grab` to refill (not kept for grabs in flight,
     // whose pictures go back to where they came from).

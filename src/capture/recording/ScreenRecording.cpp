@@ -2,17 +2,26 @@
 
 #include "capture/recording/RecordingFrameSource.h"
 #include "capture/recording/RecordingPipeline.h"
+#include "capture/recording/RecordingSoundTrack.h"
 #include "foundation/Error.h"
 #include "platform/DebugLog.h"
 #include "platform/Dispatch.h"
 #include "platform/MovieWriter.h"
 #include "platform/SoundCapture.h"
 
+#include <algorithm>
 #include <atomic>
+#include <chrono>
+#include <cmath>
 
 namespace pictavo {
 
 namespace {
+
+// How long a finished recording keeps reading the sound server for the sound of its last frames:
+// a sink's monitor may hand samples on up to the sink's latency (two seconds at most) after they
+// were played.
+constexpr double kLateSoundSeconds = 3.0;
 
 class SourcedScreenRecording : public RecordingStream,
                                public std::enable_shared_from_this<SourcedScreenRecording> {
@@ -48,6 +57,12 @@ public:
         writer_ = MovieWriter::open(config_.url, options, &error);
         if (!writer_)
             throw Error("recording: " + error);
+        if (sound_)
+            soundTrack_ = std::make_unique<RecordingSoundTrack>(
+                SoundCapture::sampleRate, SoundCapture::channels,
+                [this](const float *samples, int frames, std::string *e) {
+                    return writer_->writeAudio(samples, frames, e);
+                });
 
         RecordingPipeline::Stages stages;
         source_->install(stages);
@@ -66,24 +81,33 @@ public:
             std::filesystem::remove(config_.url, ignored);
             throw Error("recording: " + *failure);
         }
-        if (sound_)
+        if (sound_) {
+            // The server has kept what it recorded since it was opened: the samples before the
+            // first frame are counted off, so the movie's sound starts with its picture.
+            soundTrack_->setTimeZero(
+                std::chrono::duration<double>(pipeline_->timeZero() - sound_->openedAt()).count());
             sound_->start([this](const float *samples, int frames) {
                 std::string e;
-                if (!writer_->writeAudio(samples, frames, &e))
+                if (!soundTrack_->push(samples, frames, &e))
                     reportStreamError(e);
             });
+        }
     }
 
     std::optional<std::string> stop() override {
         if (stopped_.exchange(true))
             return std::nullopt;
+        // The sound from now on waits for the last frame's end; the frames asked for until the
+        // capture sees the stop may still reach past it.
+        const auto stoppedAt = std::chrono::steady_clock::now();
+        if (soundTrack_)
+            soundTrack_->holdFrom(
+                std::chrono::duration<double>(stoppedAt - pipeline_->timeZero()).count());
         pipeline_->stopCapture();
-        if (sound_)
-            sound_->stop();
         // The frames still queued and the trailer are written off the caller's thread: the
         // encoder may be half a second behind, and a long movie takes a moment to flush.
         std::shared_ptr<SourcedScreenRecording> self = shared_from_this();
-        Dispatch::background([self] {
+        Dispatch::background([self, stoppedAt] {
             const RecordingPipeline::Counts c = self->pipeline_->drain();
             const auto perFrameMs = [](double seconds, std::int64_t frames) {
                 return std::to_string(frames > 0 ? int(1000.0 * seconds / double(frames)) : 0);
@@ -99,6 +123,11 @@ public:
             if (const std::string more = self->source_->summary(); !more.empty())
                 DebugLog::log("recording: " + more);
             std::string error;
+            if (!self->finishSound(c, stoppedAt, &error)) {
+                if (self->events_.failed)
+                    self->events_.failed(error);
+                return;
+            }
             if (self->writer_->finish(&error)) {
                 if (self->events_.finished)
                     self->events_.finished();
@@ -112,6 +141,28 @@ public:
     bool soundUnavailable() const override { return soundUnavailable_; }
 
 private:
+    // The sound read on until it reaches the end of the movie's last frame, then closed; what the
+    // server did not deliver in time is silence.
+    // The wait counts from the stop, so the frames' drain and the sound's wait together stay well
+    // within the time the recorder gives a movie to finish.
+    bool finishSound(const RecordingPipeline::Counts &c,
+                     std::chrono::steady_clock::time_point stoppedAt, std::string *error) {
+        if (!sound_)
+            return true;
+        const double end = double(c.lastSlot + 1) / double(std::max(1, config_.fps));
+        soundTrack_->setEnd(end);
+        const double left =
+            kLateSoundSeconds -
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - stoppedAt).count();
+        if (!soundTrack_->waitForEnd(std::max(0.0, left)))
+            DebugLog::log("recording: the sound server delivered " +
+                          std::to_string(soundTrack_->framesWritten()) + " of " +
+                          std::to_string(std::llround(end * SoundCapture::sampleRate)) +
+                          " sound frames in time; the rest is silence");
+        sound_->stop();
+        return soundTrack_->finish(error);
+    }
+
     void reportStreamError(const std::string &e) {
         if (streamErrorSent_.exchange(true))
             return;
@@ -122,6 +173,7 @@ private:
     RecordingConfig config_;
     RecordingEvents events_;
     std::unique_ptr<MovieWriter> writer_;
+    std::unique_ptr<RecordingSoundTrack> soundTrack_; // outlives the capture that pushes to it
     std::unique_ptr<SoundCapture> sound_;
     std::unique_ptr<RecordingFrameSource> source_; // outlives the pipeline whose stages use it
     std::unique_ptr<RecordingPipeline> pipeline_;

@@ -8,18 +8,28 @@
 #include "editor/video/VideoBar.h"
 #include "editor/video/VideoExports.h"
 #include "editor/video/VideoMode.h"
+#include "editor/window/AnnotationEditor.h"
 #include "editor/window/EditorToolPills.h"
+#include "foundation/Localization.h"
 #include "foundation/Settings.h"
 #include "foundation/SettingsKeys.h"
+#include "kit/pills/PulldownPill.h"
 #include "video/playback/VideoTrack.h"
 #include "video/timeline/VideoTimelineView.h"
 
+#include <QAbstractButton>
 #include <QApplication>
+#include <QDialogButtonBox>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFileDialog>
 #include <QGuiApplication>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMessageBox>
 #include <QRegularExpression>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <cmath>
 #include <nlohmann/json.hpp>
 
@@ -140,9 +150,91 @@ protected:
         return {QString::number(g.x()), QString::number(g.y())};
     }
 
+    // A left click at a widget's point, the pointer moved there first.
+    static bool clickAt(QWidget *w, QPoint p) {
+        QStringList args{"mousemove", "--sync"};
+        args << at(w, p) << "click"
+             << "1";
+        return xdo(args);
+    }
+
+    // A click on the ruler at `t`: the pixel column of that time on the timeline's own scale,
+    // the one at or before it when `atOrBefore` (a range's ends then err the same way, and its
+    // length by less than a pixel's time), else the nearest. Returns the time the playhead went to,
+    // within a pixel's time of `t`.
+    static double clickRulerAt(VideoTimelineView *tl, VideoTrack &track, double t,
+                               bool atOrBefore) {
+        const double x = tl->xOf(t);
+        const int column = int(atOrBefore ? std::floor(x + 1e-9) : std::lround(x));
+        EXPECT_TRUE(clickAt(tl, QPoint(column, int(tl->visibleRect().top()) + 8)));
+        const double pixel = 1.0 / (tl->xOf(1) - tl->xOf(0));
+        EXPECT_TRUE(eventuallyTrue([&] { return std::abs(track.currentTime - t) <= pixel; }, 3000))
+            << "the playhead at " << track.currentTime << " s for " << t << " s (a pixel is "
+            << pixel << " s)";
+        if (atOrBefore)
+            EXPECT_LE(track.currentTime, t + 1e-9);
+        return track.currentTime;
+    }
+
+    // Answers the export's two modal windows as the user does, from inside their own event
+    // loops: the save panel gets `name` typed over its suggestion and its Save button pressed,
+    // the done dialog its Close button. Each action is counted in `actions`.
+    void driveExportPanels(QTimer &timer, const QString &name, int &actions) {
+        timer.setInterval(150);
+        QObject::connect(&timer, &QTimer::timeout, [this, &timer, name, &actions] {
+            const auto shown = [](auto *type) {
+                using T = std::remove_pointer_t<decltype(type)>;
+                for (QWidget *w : QApplication::topLevelWidgets())
+                    if (auto *d = qobject_cast<T *>(w); d && d->isVisible() && d->isActiveWindow())
+                        return d;
+                return static_cast<T *>(nullptr);
+            };
+            if (panelStep_ == 0) {
+                QFileDialog *panel = shown(static_cast<QFileDialog *>(nullptr));
+                if (!panel)
+                    return;
+                EXPECT_EQ(panel->acceptMode(), QFileDialog::AcceptSave);
+                EXPECT_EQ(panel->nameFilters().value(0), QStringLiteral("MPEG-4 (*.mp4)"));
+                // The name field has the keys: its suggestion is selected and typed over.
+                EXPECT_TRUE(xdo({"key", "--clearmodifiers", "ctrl+a"})); // 19
+                EXPECT_TRUE(xdo({"type", "--delay", "40", name}));       // 20
+                actions += 2;
+                panelStep_ = 1;
+            } else if (panelStep_ == 1) {
+                QFileDialog *panel = shown(static_cast<QFileDialog *>(nullptr));
+                auto *field = panel ? panel->findChild<QLineEdit *>("fileNameEdit") : nullptr;
+                if (!field || field->text() != name)
+                    return;
+                QAbstractButton *save = nullptr;
+                for (QAbstractButton *b : panel->findChild<QDialogButtonBox *>()->buttons())
+                    if (panel->findChild<QDialogButtonBox *>()->buttonRole(b) ==
+                        QDialogButtonBox::AcceptRole)
+                        save = b;
+                EXPECT_TRUE(save && save->isEnabled());
+                if (!save)
+                    return;
+                EXPECT_TRUE(panel->grab().save(gallery("video-e2e-save-panel.png")));
+                EXPECT_TRUE(clickAt(save, save->rect().center())); // 21
+                ++actions;
+                panelStep_ = 2;
+            } else if (panelStep_ == 2) {
+                QMessageBox *done = shown(static_cast<QMessageBox *>(nullptr));
+                if (!done || !done->escapeButton())
+                    return;
+                EXPECT_EQ(done->text(), LE(QStringLiteral("書き出しが完了しました")));
+                EXPECT_TRUE(done->window()->grab().save(gallery("video-e2e-export-done.png")));
+                QAbstractButton *close = done->escapeButton();
+                EXPECT_TRUE(clickAt(close, close->rect().center())); // 22
+                ++actions;
+                panelStep_ = 3;
+                timer.stop();
+            }
+        });
+        timer.start();
+    }
+
     // The first edit by hand, each numbered comment one action of the user's (a key chord, a
-    // click, a drag, a typed field with its Enter; a seek is a click on the ruler, stood in for
-    // by the seek it makes); the exported movie's path, empty after a failure.
+    // click, a drag, a typed field); the exported movie's path, empty after a failure.
     QString editAndExport() {
         QString result;
         editAndExportInto(result);
@@ -166,33 +258,25 @@ protected:
         EXPECT_DOUBLE_EQ(m.state().audioClips.back().start, 0);
 
         // 3–6: the range 8–12 s removed with ripple, from the keyboard in the bar.
-        // 3: a click on the ruler at 8 s, which also gives the bar the keys (the seek it
-        // makes is then set to the exact time).
-        QStringList ruler{"mousemove", "--sync"};
-        ruler << at(tl, QPoint(int(std::lround(tl->xOf(8))), 8)) << "click"
-              << "1";
-        ASSERT_TRUE(xdo(ruler));
-        ASSERT_EVENTUALLY(std::abs(m.track()->currentTime - 8) < 0.1, 3000)
-            << m.track()->currentTime;
+        // 3: a click on the ruler at 8 s, which also gives the bar the keys.
+        const double cutStart = clickRulerAt(tl, *m.track(), 8, true);
         ASSERT_EVENTUALLY(QApplication::focusWidget() == tl, 3000);
-        m.debugVideoSeek(8);
         key("shift+alt+b"); // 4
         ASSERT_EVENTUALLY(m.baseCutStart().has_value(), 3000);
-        m.debugVideoSeek(12); // 5
-        key("shift+alt+b");   // 6
-        ASSERT_EVENTUALLY(std::abs(m.track()->timeline.timelineDuration() - 16) < 0.02, 5000)
+        const double cutEnd = clickRulerAt(tl, *m.track(), 12, true); // 5
+        key("shift+alt+b");                                           // 6
+        ASSERT_EVENTUALLY(
+            std::abs(m.track()->timeline.timelineDuration() - (20 - (cutEnd - cutStart))) < 1e-6,
+            5000)
             << m.track()->timeline.timelineDuration();
         settle(500);
         EXPECT_TRUE(e->window()->grab().save(gallery("video-e2e-range-removed.png")));
 
         // 7–10: a title typed at 2 s, Space kept by the text.
-        m.debugVideoSeek(2); // 7
+        const double titleStart = clickRulerAt(tl, *m.track(), 2, false); // 7
         canvas->setFocus();
-        key("t"); // 8
-        QStringList click{"mousemove", "--sync"};
-        click << at(canvas, canvas->rect().center() - QPoint(200, 150)) << "click"
-              << "1";
-        ASSERT_TRUE(xdo(click)); // 9
+        key("t");                                                                 // 8
+        ASSERT_TRUE(clickAt(canvas, canvas->rect().center() - QPoint(200, 150))); // 9
         ASSERT_EVENTUALLY(
             canvas->textEditor().session().editor() != TextEditingSession::Editor::none, 5000);
         ASSERT_TRUE(xdo({"type", "--delay", "60", "My Title"})); // 10
@@ -204,17 +288,11 @@ protected:
         // 11: the select tool chosen, which ends the text (a click on the text itself would
         // only move its caret).
         QWidget *select = e->toolPills().pills().at(Tool::select);
-        QStringList away{"mousemove", "--sync"};
-        away << at(select, select->rect().center()) << "click"
-             << "1";
-        ASSERT_TRUE(xdo(away));
+        ASSERT_TRUE(clickAt(select, select->rect().center()));
         ASSERT_EVENTUALLY(
             canvas->textEditor().session().editor() == TextEditingSession::Editor::none, 5000);
         // 12: a click on the title selects it (an ended text is not selected).
-        QStringList onTitle{"mousemove", "--sync"};
-        onTitle << at(canvas, canvas->rect().center() - QPoint(200, 150) + QPoint(25, 8)) << "click"
-                << "1";
-        ASSERT_TRUE(xdo(onTitle));
+        ASSERT_TRUE(clickAt(canvas, canvas->rect().center() - QPoint(200, 150) + QPoint(25, 8)));
         const auto titleIndex = [&]() -> std::optional<std::size_t> {
             const auto &list = canvas->document().annotations();
             for (std::size_t i = 0; i < list.size(); ++i)
@@ -232,16 +310,13 @@ protected:
         // 13: the keyframe button, the playhead still at the title's start.
         QAbstractButton *keyButton = m.videoBar()->keyframeButton;
         ASSERT_EVENTUALLY(keyButton->isEnabled(), 3000);
-        QStringList press{"mousemove", "--sync"};
-        press << at(keyButton, keyButton->rect().center()) << "click"
-              << "1";
-        ASSERT_TRUE(xdo(press));
+        ASSERT_TRUE(clickAt(keyButton, keyButton->rect().center()));
         ASSERT_EVENTUALLY(title().animKeys.size() == 1, 3000);
-        EXPECT_DOUBLE_EQ(title().animTIn, 2);
-        EXPECT_DOUBLE_EQ(title().animKeys[0].t, 2);
+        EXPECT_DOUBLE_EQ(title().animTIn, titleStart);
+        EXPECT_DOUBLE_EQ(title().animKeys[0].t, titleStart);
 
         // 14–15: the playhead at 6 s, the title's out edge dragged to it (it snaps there).
-        m.debugVideoSeek(6); // 14
+        const double titleEnd = clickRulerAt(tl, *m.track(), 6, false); // 14
         ASSERT_EVENTUALLY(!tl->rows().empty(), 3000);
         std::optional<int> row;
         for (std::size_t i = 0; i < tl->rows().size(); ++i)
@@ -254,21 +329,46 @@ protected:
             tl->mapToGlobal(QPoint(int(std::lround(tl->xOf(title().animTOut))) - 2, y));
         const QPoint to = tl->mapToGlobal(QPoint(int(std::lround(tl->xOf(6))) + 3, y));
         ASSERT_TRUE(xdo(xdotoolDragArgs(from, to, 8, "0.2"))); // 15
-        ASSERT_EVENTUALLY(std::abs(title().animTOut - 6) < 1e-6, 3000) << title().animTOut;
-        EXPECT_DOUBLE_EQ(title().animTIn, 2);
+        ASSERT_EVENTUALLY(std::abs(title().animTOut - titleEnd) < 1e-6, 3000) << title().animTOut;
+        EXPECT_DOUBLE_EQ(title().animTIn, titleStart);
 
         // 16: the keyframe button again, at 6 s.
-        ASSERT_TRUE(xdo(press));
+        ASSERT_TRUE(clickAt(keyButton, keyButton->rect().center()));
         ASSERT_EVENTUALLY(title().animKeys.size() == 2, 3000);
-        EXPECT_DOUBLE_EQ(title().animKeys[1].t, 6);
+        EXPECT_DOUBLE_EQ(title().animKeys[1].t, titleEnd);
         settle(300);
         EXPECT_TRUE(e->window()->grab().save(gallery("video-e2e-before-export.png")));
 
-        // 17–18: the export (its panel stands in as a path).
-        const QString out = dir.filePath("edit.mp4");
-        ASSERT_EQ(m.exports().debugStartVideoBake(out)["ok"], true);
-        ASSERT_EVENTUALLY(VideoExports::status()["done"] == true, 600000);
+        // 17–22: the export from the save menu, through its save panel and its done dialog.
+        // 17: the save pill opens its menu.
+        PulldownPill *save = e->savePill();
+        ASSERT_TRUE(clickAt(save, save->rect().center()));
+        QMenu *menu = nullptr;
+        ASSERT_EVENTUALLY((menu = qobject_cast<QMenu *>(QApplication::activePopupWidget())) &&
+                              menu->isVisible(),
+                          3000);
+        QAction *movieItem = nullptr;
+        for (QAction *a : menu->actions())
+            if (a->text() == LE(QString::fromUtf8("動画に書き出す (焼き込み)")))
+                movieItem = a;
+        ASSERT_TRUE(movieItem);
+        settle(200);
+        EXPECT_TRUE(menu->grab().save(gallery("video-e2e-save-menu.png")));
+        // 18: its movie item opens the save panel; 19–22 are answered inside its event loop.
+        QTimer panels;
+        int panelActions = 0;
+        panelStep_ = 0;
+        driveExportPanels(panels, QStringLiteral("edit.mp4"), panelActions);
+        ASSERT_TRUE(clickAt(menu, menu->actionGeometry(movieItem).center()));
+        // The result slot is the application's: an earlier export's record stays there until
+        // this one starts, which is after its save panel.
+        ASSERT_EVENTUALLY(panelStep_ == 3 && VideoExports::status()["done"] == true, 600000)
+            << "the panels reached step " << panelStep_;
+        panels.stop();
+        EXPECT_EQ(panelActions, 4);
         ASSERT_EQ(VideoExports::status()["ok"], true) << VideoExports::status().dump();
+        const QString out = dir.filePath("edit.mp4");
+        EXPECT_EQ(QString::fromStdString(VideoExports::status()["path"].get<std::string>()), out);
         result = out;
     }
 
@@ -276,10 +376,11 @@ protected:
     QString movie, tone;
     QStringList toasts;
     QProcess wm_;
+    int panelStep_ = 0; // how far the export's panels were answered
 };
 
 // The first edit: a middle range out with ripple, a title with two keyframes, a sound dropped
-// in, an MP4 out. Seeks stand for times typed by the user.
+// in, an MP4 out through the save panel. Times are clicked on the ruler.
 TEST_F(VideoModeEndToEndX, CutTitleSoundAndExportByHand) {
     const QString out = editAndExport();
     ASSERT_FALSE(out.isEmpty());
@@ -408,10 +509,7 @@ TEST_F(VideoModeEndToEndX, SplitsAndARippleDeleteFromTheKeyboardShowAtOnce) {
     VideoMode &m = e->videoMode();
     VideoTimelineView *tl = m.videoBar()->timeline;
     CanvasView *canvas = e->canvas();
-    QStringList ruler{"mousemove", "--sync"};
-    ruler << at(tl, QPoint(int(std::lround(tl->xOf(5))), 8)) << "click"
-          << "1";
-    ASSERT_TRUE(xdo(ruler));
+    ASSERT_TRUE(clickAt(tl, QPoint(int(std::lround(tl->xOf(5))), 8)));
     ASSERT_EVENTUALLY(QApplication::focusWidget() == tl, 3000);
     ASSERT_EVENTUALLY(!tl->rows().empty(), 3000);
     const int clip = tl->rows().front().annIndex;
