@@ -13,10 +13,10 @@
 
 namespace pictavo {
 
-// The screen recorder: records one area of one display into a temporary QuickTime movie and
-// hands the finished movie to the capture coordinator. It owns the application's recording
-// state, broadcast as `stateDidChange` at every change. Main thread only: the stream's reports
-// from its own threads arrive here as queued calls.
+// The screen recorder: records one area of one display into a temporary movie (MPEG-4 or
+// QuickTime, as the recording settings choose) and hands the finished movie to the capture
+// coordinator. It owns the application's recording state, broadcast as `stateDidChange` at every
+// change. Main thread only: the stream's reports from its own threads arrive here as queued calls.
 class Recorder {
 public:
     static constexpr const char *stateDidChange = "PictavoRecorderStateDidChange";
