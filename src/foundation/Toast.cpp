@@ -43,8 +43,9 @@ QPoint placeFor(QSize size, const QRect &visible) {
     QRect frame(QPoint(x, y), size);
     // Each pass lifts it over one toast in its way; as many passes as there are toasts.
     for (std::size_t pass = 0; pass <= panelList().size(); ++pass) {
-        const auto inTheWay = std::find_if(panelList().begin(), panelList().end(),
-                                           [&](QWidget *w) { return w->geometry().intersects(frame); });
+        const auto inTheWay = std::find_if(panelList().begin(), panelList().end(), [&](QWidget *w) {
+            return w->geometry().intersects(frame);
+        });
         if (inTheWay == panelList().end())
             break;
         frame.moveBottom((*inTheWay)->geometry().top() - 1);
@@ -71,8 +72,7 @@ void show(const QString &message, double duration) {
         return;
 
     const QRect visible = screen->availableGeometry();
-    auto *panel =
-        new ToastPanel(text, std::max(visible.width() - 2 * ToastPanel::screenMargin, 1));
+    auto *panel = new ToastPanel(text, std::max(visible.width() - 2 * ToastPanel::screenMargin, 1));
     panel->move(placeFor(panel->size(), visible));
     if (compositorPlaces())
         for (QWidget *before : panelList())

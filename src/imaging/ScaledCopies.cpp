@@ -37,8 +37,7 @@ void taps(std::vector<Tap> &out, int from, int to, double scale, double centre, 
         const double at = centre + (d + 0.5 - centre) * inverse;
         const std::int64_t fixed = std::int64_t(at * 65536.0) - 32768;
         const int i = int(fixed >> 16);
-        out[std::size_t(d - from)] = {inPiece(i), inPiece(i + 1),
-                                      unsigned((fixed & 0xffff) >> 8)};
+        out[std::size_t(d - from)] = {inPiece(i), inPiece(i + 1), unsigned((fixed & 0xffff) >> 8)};
     }
 }
 
@@ -47,7 +46,8 @@ void taps(std::vector<Tap> &out, int from, int to, double scale, double centre, 
 inline std::uint32_t mix(std::uint32_t a, std::uint32_t b, unsigned w) {
     const unsigned iw = 256 - w;
     const std::uint32_t lo = (((a & 0xff00ffu) * iw + (b & 0xff00ffu) * w) >> 8) & 0xff00ffu;
-    const std::uint32_t hi = (((a >> 8) & 0xff00ffu) * iw + ((b >> 8) & 0xff00ffu) * w) & 0xff00ff00u;
+    const std::uint32_t hi =
+        (((a >> 8) & 0xff00ffu) * iw + ((b >> 8) & 0xff00ffu) * w) & 0xff00ff00u;
     return lo | hi;
 }
 
@@ -67,8 +67,7 @@ inline std::uint32_t channelMax(std::uint32_t a, std::uint32_t b) {
     return out;
 }
 
-template <typename Pixel>
-Pixel fetch(const uchar *row, int x) {
+template <typename Pixel> Pixel fetch(const uchar *row, int x) {
     return row && x >= 0 ? reinterpret_cast<const Pixel *>(row)[x] : Pixel(0);
 }
 
@@ -111,32 +110,36 @@ void raiseBand(QImage &into, uchar *rows, qsizetype stride, QPoint intoAt, const
                 continue;
             const uchar *top = ty.first >= 0 ? piece.constScanLine(ty.first) : nullptr;
             const uchar *bottom = ty.second >= 0 ? piece.constScanLine(ty.second) : nullptr;
-            Pixel *d = reinterpret_cast<Pixel *>(rows + stride * (y - intoAt.y())) - intoAt.x();
+            Pixel *d = reinterpret_cast<Pixel *>(rows + stride * (y - intoAt.y()));
             for (int x = target.left(); x <= target.right(); ++x) {
                 const Tap &tx = columns[std::size_t(x - target.left())];
                 if (tx.first < 0 && tx.second < 0)
                     continue;
                 if constexpr (sizeof(Pixel) == 1) {
                     const unsigned iw = 256 - tx.weight;
-                    const unsigned upper =
-                        (fetch<Pixel>(top, tx.first) * iw + fetch<Pixel>(top, tx.second) * tx.weight) >> 8;
+                    const unsigned upper = (fetch<Pixel>(top, tx.first) * iw +
+                                            fetch<Pixel>(top, tx.second) * tx.weight) >>
+                                           8;
                     const unsigned lower = (fetch<Pixel>(bottom, tx.first) * iw +
-                                            fetch<Pixel>(bottom, tx.second) * tx.weight) >> 8;
+                                            fetch<Pixel>(bottom, tx.second) * tx.weight) >>
+                                           8;
                     unsigned v = (upper * (256 - ty.weight) + lower * ty.weight) >> 8;
                     if (alpha < 256) {
                         const unsigned t = v * alpha;
                         v = (t + (t >> 8) + 0x80) >> 8;
                     }
-                    d[x] = std::max(d[x], Pixel(v));
+                    Pixel &out = d[x - intoAt.x()];
+                    out = std::max(out, Pixel(v));
                 } else {
-                    const std::uint32_t upper = mix(fetch<Pixel>(top, tx.first),
-                                                    fetch<Pixel>(top, tx.second), tx.weight);
+                    const std::uint32_t upper =
+                        mix(fetch<Pixel>(top, tx.first), fetch<Pixel>(top, tx.second), tx.weight);
                     const std::uint32_t lower = mix(fetch<Pixel>(bottom, tx.first),
                                                     fetch<Pixel>(bottom, tx.second), tx.weight);
                     std::uint32_t v = mix(upper, lower, ty.weight);
                     if (alpha < 256)
                         v = faded(v, alpha);
-                    d[x] = channelMax(d[x], v);
+                    Pixel &out = d[x - intoAt.x()];
+                    out = channelMax(out, v);
                 }
             }
         }
@@ -157,11 +160,11 @@ void raiseToScaledCopies(QImage &into, QPoint intoAt, const QImage &piece, QPoin
     const qsizetype stride = into.bytesPerLine();
     imaging::forEachBand(into.height(), 32, [&](int first, int end) {
         if (bpp == 1)
-            raiseBand<uchar>(into, rows, stride, intoAt, piece, pieceAt, sourceSize, centre,
-                             copies, first, end);
+            raiseBand<uchar>(into, rows, stride, intoAt, piece, pieceAt, sourceSize, centre, copies,
+                             first, end);
         else
-            raiseBand<std::uint32_t>(into, rows, stride, intoAt, piece, pieceAt, sourceSize,
-                                     centre, copies, first, end);
+            raiseBand<std::uint32_t>(into, rows, stride, intoAt, piece, pieceAt, sourceSize, centre,
+                                     copies, first, end);
     });
 }
 

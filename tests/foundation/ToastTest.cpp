@@ -97,15 +97,15 @@ TEST(Toast, ScreenshotUnderXShowsTheText) {
         GTEST_SKIP() << "needs an X display and the xcb platform";
     L10n::shared().setLanguage(AppLanguage::ja);
     Toast::show("保存しました", 5);
-    auto* panel = static_cast<ToastPanel*>(Toast::panels().back());
+    auto *panel = static_cast<ToastPanel *>(Toast::panels().back());
     spinUntil([] { return false; }, 400); // let the window map and paint
-    QScreen* screen = QGuiApplication::primaryScreen();
+    QScreen *screen = QGuiApplication::primaryScreen();
     const QRect capsule =
         panel->capsuleRect().toAlignedRect().translated(panel->geometry().topLeft());
-    const QImage shot = screen->grabWindow(0, capsule.x(), capsule.y(), capsule.width(),
-                                           capsule.height())
-                            .toImage()
-                            .convertToFormat(QImage::Format_RGB32);
+    const QImage shot =
+        screen->grabWindow(0, capsule.x(), capsule.y(), capsule.width(), capsule.height())
+            .toImage()
+            .convertToFormat(QImage::Format_RGB32);
     ASSERT_FALSE(shot.isNull());
     int light = 0;
     for (int y = 0; y < shot.height(); ++y)
@@ -123,7 +123,8 @@ TEST(Toast, ALongToastWrapsWithinTheScreenAndToastsDoNotCoverEachOther) {
     ASSERT_NE(screen, nullptr);
     L10n::shared().setLanguage(AppLanguage::ja);
     const QRect visible = screen->availableGeometry();
-    const QRect allowed = visible.adjusted(ToastPanel::screenMargin, 0, -ToastPanel::screenMargin, 0);
+    const QRect allowed =
+        visible.adjusted(ToastPanel::screenMargin, 0, -ToastPanel::screenMargin, 0);
     const QString longJapanese = QString::fromUtf8(
         "このデスクトップにはトレイがないため、アイコンは表示されません。アプリランチャーから開"
         "くか、コマンドをデスクトップのキーボード設定でキーに割り当ててください。");
