@@ -26,10 +26,10 @@ struct ScaledCopy {
 // of the piece reaches are sampled, so the work follows the piece's size, not the source's.
 // Rows are worked on in bands on several threads; every byte is the same for any split.
 //
-// Against the painter's own draws the bytes can differ where a copy's edge crosses a pixel: the
-// painter takes some downscaled spans with 4-bit weights and steps its sample positions from the
-// start of each span, where this samples every pixel at its own position with 8-bit weights.
-// That is at most a sixteenth of a pixel of edge position.
+// Against the painter's own draws the bytes can differ by a little where a copy's edge crosses a
+// pixel: the painter steps its sample positions along each span from the span's start and may
+// weigh its samples more coarsely, where this samples every pixel at its own position with 8-bit
+// weights. The shadow builder's pixel test bounds that difference.
 void raiseToScaledCopies(QImage &into, QPoint intoAt, const QImage &piece, QPoint pieceAt,
                          QSize sourceSize, QPointF centre, const std::vector<ScaledCopy> &copies);
 

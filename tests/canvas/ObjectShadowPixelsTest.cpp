@@ -400,8 +400,8 @@ Difference difference(const QImage &built, const QImage &painted) {
 // instead of a painter's draw of the whole extent per step. Against the painter's steps, for every
 // taper, direction, length and scale, in colour and on the coverage plane, faded and solid, the
 // pixels may differ only along the shadow's edges and only within the values the painter's own
-// neighbouring pixels take there (an edge moved by less than a pixel), by at most 8 of 255 (the
-// painter's coarsest sampling weight, a sixteenth of a pixel, could move a hard edge by 16).
+// neighbouring pixels take there (an edge moved by less than a pixel), by at most 8 of 255 (about
+// 3 %, where a half-pixel slip of a hard edge would be 128).
 TEST(ObjectShadowPixels, TaperedLongShadowDiffersFromThePaintersStepsOnlyAlongEdges) {
     const QImage holed = silhouette();
     struct Case {
