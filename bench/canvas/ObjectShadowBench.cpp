@@ -4,7 +4,7 @@
 // comparison: a warm redraw should cost little more than the same document without shadows.
 // The same twenty under a 2x lens, cold, against the cold draw without the lens: the lens's
 // picture must not rebuild the shadows it does not show. And one shape whose long shadow
-// reaches 1,200 points, exported cold.
+// reaches 1,200 points, exported cold, untapered and tapered.
 #include "ExportDraw.h"
 #include "MeanAndP95.h"
 #include "canvas/painters/PainterSet.h"
@@ -17,6 +17,7 @@
 #include <algorithm>
 #include <benchmark/benchmark.h>
 #include <chrono>
+#include <cstdlib>
 #include <sys/resource.h>
 #include <vector>
 
@@ -75,7 +76,7 @@ CanvasDocument shadowedDocument(bool shadows, bool lens = false) {
     return doc;
 }
 
-CanvasDocument longShadowDocument() {
+CanvasDocument longShadowDocument(double taper = 0) {
     QImage pixels(2880, 1800, QImage::Format_ARGB32_Premultiplied);
     pixels.fill(QColor(235, 235, 240));
     CanvasDocument doc(CapturedImage{pixels, QSizeF(1440, 900), false});
@@ -89,6 +90,7 @@ CanvasDocument longShadowDocument() {
     s.opacity = 0.5;
     s.offsetX = 900;
     s.offsetY = 780;
+    s.taper = taper;
     a.shadows = {s};
     doc.setAnnotations({a});
     return doc;
@@ -155,9 +157,10 @@ double processCpuMs() {
 
 // The goal is every export under a second, so the slowest run is reported beside the mean. The
 // sweep works on several threads: `cpu_ms_all_threads` is the processor time of every thread a
-// draw, where the CPU column counts the benchmark's own thread alone.
-void BM_LongShadowExport(benchmark::State &state) {
-    const CanvasDocument doc = longShadowDocument();
+// draw, where the CPU column counts the benchmark's own thread alone; `load_1min` is the
+// machine's load average when the draws were done.
+void exportLongShadow(benchmark::State &state, double taper) {
+    const CanvasDocument doc = longShadowDocument(taper);
     const PainterSet painters = PainterSet::builtIn();
     std::vector<double> ms;
     const double cpuBefore = processCpuMs();
@@ -173,8 +176,20 @@ void BM_LongShadowExport(benchmark::State &state) {
         ms.empty() ? 0 : (processCpuMs() - cpuBefore) / double(ms.size());
     bench::reportMeanAndP95(state, ms);
     state.counters["max_ms"] = ms.empty() ? 0 : *std::max_element(ms.begin(), ms.end());
+    double load[1] = {0};
+    state.counters["load_1min"] = getloadavg(load, 1) == 1 ? load[0] : -1;
+}
+
+void BM_LongShadowExport(benchmark::State &state) {
+    exportLongShadow(state, 0);
     state.SetLabel("one long shadow reaching 1,200 points, cold");
 }
 BENCHMARK(BM_LongShadowExport)->Iterations(20)->Unit(benchmark::kMillisecond);
+
+void BM_LongShadowTaperedExport(benchmark::State &state) {
+    exportLongShadow(state, 0.5);
+    state.SetLabel("the same long shadow tapered by half, cold");
+}
+BENCHMARK(BM_LongShadowTaperedExport)->Iterations(20)->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -9,6 +9,7 @@
 #include <QScreen>
 #include <QTimer>
 #include <algorithm>
+#include <optional>
 
 namespace pictavo::Toast {
 
@@ -19,10 +20,49 @@ std::vector<QWidget *> &panelList() {
 }
 
 constexpr int kFadeMs = 300;
+
+std::optional<bool> &compositorPlacesForTesting() {
+    static std::optional<bool> placed;
+    return placed;
+}
+
+// A Wayland compositor places every window itself (sway centres them all) and keeps no position
+// a client asks for, so toasts cannot stand one above another there: the newest is the one
+// shown, those before it wait hidden behind it while their time runs.
+bool compositorPlaces() {
+    return compositorPlacesForTesting().value_or(
+        QGuiApplication::platformName().startsWith(QLatin1String("wayland")));
+}
+
+// Where a toast of `size` goes on the visible area: centred, its capsule's bottom edge 100
+// points above the bottom, or above the toasts already there, so that none covers another.
+QPoint placeFor(QSize size, const QRect &visible) {
+    const int x = visible.x() + (visible.width() - size.width()) / 2;
+    const int y = visible.y() + visible.height() -
+                  static_cast<int>(ToastPanel::bottomGap - ToastPanel::margin) - size.height();
+    QRect frame(QPoint(x, y), size);
+    // Each pass lifts it over one toast in its way; as many passes as there are toasts.
+    for (std::size_t pass = 0; pass <= panelList().size(); ++pass) {
+        const auto inTheWay = std::find_if(panelList().begin(), panelList().end(), [&](QWidget *w) {
+            return w->geometry().intersects(frame);
+        });
+        if (inTheWay == panelList().end())
+            break;
+        frame.moveBottom((*inTheWay)->geometry().top() - 1);
+    }
+    // Past the top of the screen it stays at the top, over the highest.
+    if (frame.top() < visible.top())
+        frame.moveTop(visible.top());
+    return frame.topLeft();
+}
 } // namespace
 
 const std::vector<QWidget *> &panels() {
     return panelList();
+}
+
+void setCompositorPlacesForTesting(std::optional<bool> places) {
+    compositorPlacesForTesting() = places;
 }
 
 void show(const QString &message, double duration) {
@@ -31,13 +71,12 @@ void show(const QString &message, double duration) {
     if (!screen)
         return;
 
-    auto *panel = new ToastPanel(text);
     const QRect visible = screen->availableGeometry();
-    const int x = visible.x() + (visible.width() - panel->width()) / 2;
-    // The capsule's bottom edge sits 100 points above the bottom of the visible area.
-    const int y = visible.y() + visible.height() -
-                  static_cast<int>(ToastPanel::bottomGap - ToastPanel::margin) - panel->height();
-    panel->move(x, y);
+    auto *panel = new ToastPanel(text, std::max(visible.width() - 2 * ToastPanel::screenMargin, 1));
+    panel->move(placeFor(panel->size(), visible));
+    if (compositorPlaces())
+        for (QWidget *before : panelList())
+            before->hide();
     panel->show();
     panelList().push_back(panel);
 
@@ -51,9 +90,13 @@ void show(const QString &message, double duration) {
         QObject::connect(fade, &QPropertyAnimation::finished, panel, [panel] {
             auto &list = panelList();
             // Identity, not equality: only this panel leaves the list.
+            const bool wasShown = panel->isVisible();
             list.erase(std::remove(list.begin(), list.end(), panel), list.end());
             panel->hide();
             panel->deleteLater();
+            // The one it hid comes back for the rest of its time.
+            if (compositorPlaces() && wasShown && !list.empty())
+                list.back()->show();
         });
         fade->start(QAbstractAnimation::DeleteWhenStopped);
     });

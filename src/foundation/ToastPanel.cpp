@@ -7,6 +7,7 @@
 #include <QImage>
 #include <QPainter>
 #include <QPainterPath>
+#include <algorithm>
 #include <cmath>
 
 namespace pictavo {
@@ -71,7 +72,7 @@ QImage blurredShadow(const QSizeF &capsule, double radius, double cornerRadius) 
 }
 } // namespace
 
-ToastPanel::ToastPanel(const QString &text)
+ToastPanel::ToastPanel(const QString &text, int maxWidth)
     : QWidget(nullptr, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint |
                            Qt::WindowDoesNotAcceptFocus | Qt::WindowTransparentForInput |
                            Qt::X11BypassWindowManagerHint),
@@ -83,10 +84,19 @@ ToastPanel::ToastPanel(const QString &text)
     setAttribute(Qt::WA_DeleteOnClose);
     setFocusPolicy(Qt::NoFocus);
     const QFontMetricsF fm(labelFont());
-    // Never wrapped or truncated: line breaks make a taller capsule, long text a wider one.
-    const QRectF bounds =
-        fm.boundingRect(QRectF(0, 0, 1e6, 1e6), Qt::AlignLeft | Qt::AlignTop, text_);
-    labelSize_ = QSizeF(std::ceil(bounds.width()), std::ceil(bounds.height()));
+    // Line breaks make a taller capsule, long text a wider one, up to the width given: past it
+    // the text wraps between words (and between the characters of Japanese or Chinese), and a
+    // word longer than a line breaks where it must. Never truncated.
+    labelFlags_ = Qt::AlignLeft | Qt::AlignTop;
+    QRectF bounds = fm.boundingRect(QRectF(0, 0, 1e6, 1e6), labelFlags_, text_);
+    const double widest = maxWidth > 0 ? std::max(maxWidth - 2 * padX - 2 * margin, 40.0) : 1e6;
+    for (const int wrap : {int(Qt::TextWordWrap), int(Qt::TextWrapAnywhere)}) {
+        if (bounds.width() <= widest)
+            break;
+        labelFlags_ = Qt::AlignLeft | Qt::AlignTop | wrap;
+        bounds = fm.boundingRect(QRectF(0, 0, widest, 1e6), labelFlags_, text_);
+    }
+    labelSize_ = QSizeF(std::ceil(std::min(bounds.width(), widest)), std::ceil(bounds.height()));
     setFixedSize(static_cast<int>(labelSize_.width() + 2 * padX + 2 * margin),
                  static_cast<int>(labelSize_.height() + 2 * padY + 2 * margin));
     const QRectF capsule = capsuleRect();
@@ -118,8 +128,7 @@ void ToastPanel::paintEvent(QPaintEvent *) {
 
     p.setFont(labelFont());
     p.setPen(QColor(255, 255, 255, 235));
-    p.drawText(QRectF(capsule.topLeft() + QPointF(padX, padY), labelSize_),
-               Qt::AlignLeft | Qt::AlignTop, text_);
+    p.drawText(QRectF(capsule.topLeft() + QPointF(padX, padY), labelSize_), labelFlags_, text_);
 }
 
 } // namespace pictavo

@@ -7,7 +7,8 @@
 namespace pictavo {
 
 // The window of one toast: the capsule with its shadow and label. Its size and the capsule's
-// place inside it follow from the text.
+// place inside it follow from the text, wrapped into lines where it would make the window wider
+// than the width it is given.
 class ToastPanel : public QWidget {
 public:
     static constexpr double padX = 14, padY = 8; // label inside the capsule
@@ -15,8 +16,10 @@ public:
     static constexpr double bottomGap = 100;     // capsule bottom above the screen's bottom
     static constexpr double fontSize = 13;
     static constexpr double shadowBlur = 10, shadowOffset = 4;
+    static constexpr int screenMargin = 12; // the window's least distance to the screen's sides
 
-    explicit ToastPanel(const QString &text);
+    // `maxWidth`: the widest the window may be (0: as wide as the text).
+    explicit ToastPanel(const QString &text, int maxWidth = 0);
 
     QRectF capsuleRect() const;
     QSizeF labelSize() const { return labelSize_; }
@@ -28,6 +31,7 @@ protected:
 private:
     QString text_;
     QSizeF labelSize_;
+    int labelFlags_ = 0;
     QImage shadow_;
 };
 

@@ -1,7 +1,9 @@
 // The shadow builder's quick paths (one-pass tint, whole-pixel moves as row copies, the long
 // shadow's steps limited to where the silhouette lands and, untapered, raised from faded
 // whole-pixel copies, black, white and primary shadows built on their coverage alone and tinted
-// last) against the plain painter pipeline they replace: the same pixels, byte for byte.
+// last) against the plain painter pipeline they replace: the same pixels, byte for byte. The
+// tapered long shadow's steps are sampled by the builder itself: against the painter's they may
+// differ only along edges, by a fraction of a pixel's position.
 #include "canvas/painters/ObjectShadows.h"
 #include "canvas/painters/ShadowCache.h"
 #include "document/Annotation.h"
@@ -141,14 +143,12 @@ TEST(ObjectShadowPixels, QuickPathsGiveThePaintersPixels) {
         {"hard, negative whole-pixel offset", shadow(Kind::hard, -9, -4, 0), false},
         {"long", shadow(Kind::long_, 23.3, 17.9, 0), true},
         {"long solid", shadow(Kind::longSolid, -30, 20, 0), true},
-        {"long solid, tapered", shadow(Kind::longSolid, 20, 25, 0, 0.5), true},
         // Built on the coverage plane: the colour's channels are all 0 or 255.
         {"black drop, whole-pixel offset", shadow(Kind::drop, 0, 12, 6, 0, {0, 0, 0}), false},
         {"black drop, reduced wide blur", shadow(Kind::drop, 4, 9, 21, 0, {0, 0, 0}), false},
         {"white drop, fractional offset", shadow(Kind::drop, 3.5, 7.25, 4, 0, {1, 1, 1}), false},
         {"red hard", shadow(Kind::hard, -9, -4, 0, 0, {1, 0, 0}), false},
         {"black long", shadow(Kind::long_, 23.3, 17.9, 0, 0, {0, 0, 0}), true},
-        {"blue long solid, tapered", shadow(Kind::longSolid, 20, 25, 0, 0.5, {0, 0, 1}), true},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -343,6 +343,95 @@ TEST(ObjectShadowPixels, UntaperedLongShadowGivesThePaintersSteps) {
             const ShadowSpec spec = shadow(c.kind, c.dx, c.dy, 0, 0, colour);
             const QImage built = ObjectShadows::build(c.m, c.rs, spec, 47.2, 40);
             EXPECT_EQ(differingPixels(built, paintedLong(c.m, spec, 40, c.rs)), 0);
+        }
+    }
+}
+
+namespace {
+
+// How a built image differs from the painter's: the largest channel difference, how many pixels
+// differ at all, and how many differ where the painter's picture is flat (every channel the same
+// over the pixel's 3 x 3 neighbourhood) or fall outside the range of that neighbourhood by more
+// than one: a shift of an edge by part of a pixel can do neither.
+struct Difference {
+    int largest = 0;
+    int pixels = 0;
+    int offEdges = 0;
+    int outsideNeighbours = 0;
+};
+
+Difference difference(const QImage &built, const QImage &painted) {
+    Difference d;
+    if (built.size() != painted.size()) {
+        d.largest = 256;
+        return d;
+    }
+    const int w = built.width(), h = built.height();
+    for (int y = 0; y < h; ++y) {
+        for (int x = 0; x < w; ++x) {
+            const QRgb b = built.pixel(x, y), p = painted.pixel(x, y);
+            if (b == p)
+                continue;
+            ++d.pixels;
+            bool flat = true, outside = false;
+            for (int shift = 0; shift < 32; shift += 8) {
+                const int bv = int(b >> shift & 0xff), pv = int(p >> shift & 0xff);
+                d.largest = std::max(d.largest, std::abs(bv - pv));
+                int lo = 255, hi = 0;
+                for (int ny = std::max(y - 1, 0); ny <= std::min(y + 1, h - 1); ++ny)
+                    for (int nx = std::max(x - 1, 0); nx <= std::min(x + 1, w - 1); ++nx) {
+                        const int v = int(painted.pixel(nx, ny) >> shift & 0xff);
+                        lo = std::min(lo, v);
+                        hi = std::max(hi, v);
+                    }
+                flat = flat && lo == hi;
+                outside = outside || bv < lo - 1 || bv > hi + 1;
+            }
+            d.offEdges += flat;
+            d.outsideNeighbours += outside;
+        }
+    }
+    return d;
+}
+
+} // namespace
+
+// A tapered long shadow samples its scaled steps itself, over the silhouette's footprint alone,
+// instead of a painter's draw of the whole extent per step. Against the painter's steps, for every
+// taper, direction, length and scale, in colour and on the coverage plane, faded and solid, the
+// pixels may differ only along the shadow's edges and only within the values the painter's own
+// neighbouring pixels take there (an edge moved by less than a pixel), by at most 8 of 255 (about
+// 3 %, where a half-pixel slip of a hard edge would be 128).
+TEST(ObjectShadowPixels, TaperedLongShadowDiffersFromThePaintersStepsOnlyAlongEdges) {
+    const QImage holed = silhouette();
+    struct Case {
+        const char *name;
+        double rs, dx, dy, taper;
+        Kind kind;
+    };
+    const Case cases[] = {
+        {"slight taper down and right", 1, 20, 25, 0.1, Kind::long_},
+        {"half taper down and right, solid", 1, 20, 25, 0.5, Kind::longSolid},
+        {"full taper up and left", 1, -30, -22, 1, Kind::long_},
+        {"half taper along an axis", 1, 0, 45, 0.5, Kind::longSolid},
+        {"half taper to the left", 1, -40, 0, 0.5, Kind::long_},
+        {"strong taper up and right at 2x", 2, 23.3, -17.9, 0.8, Kind::long_},
+        {"odd angle at 1.37x, solid", 1.37, -17.2, 33.9, 0.35, Kind::longSolid},
+        {"half scale, long", 0.5, 60, 40, 0.6, Kind::long_},
+        {"long reach leaving the extent", 1, 300, 200, 0.5, Kind::long_},
+        {"no length, tapered", 1, 0, 0, 0.5, Kind::longSolid},
+    };
+    for (const Case &c : cases) {
+        for (const std::vector<double> &colour :
+             {std::vector<double>{0, 0, 0}, std::vector<double>{0.2, 0.35, 0.8}}) {
+            SCOPED_TRACE(std::string(c.name) + (colour[0] == 0 ? ", black" : ", blue"));
+            const ShadowSpec spec = shadow(c.kind, c.dx, c.dy, 0, c.taper, colour);
+            const QImage built = ObjectShadows::build(holed, c.rs, spec, 47.2, 40);
+            const QImage expected = paintedLong(holed, spec, 40, c.rs);
+            const Difference d = difference(built, expected);
+            EXPECT_LE(d.largest, 8) << d.pixels << " pixels differ";
+            EXPECT_EQ(d.offEdges, 0);
+            EXPECT_EQ(d.outsideNeighbours, 0);
         }
     }
 }

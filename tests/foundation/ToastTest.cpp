@@ -19,11 +19,12 @@ bool spinUntil(const std::function<bool()> &done, int ms) {
     return done();
 }
 
-// Pixels of the panel that are clearly lighter than the capsule: the label's glyphs.
-int lightPixels(QWidget *panel) {
+// Pixels of the panel (of its rows from … to, when given) that are clearly lighter than the
+// capsule: the label's glyphs.
+int lightPixels(QWidget *panel, int from = 0, int to = -1) {
     const QImage img = panel->grab().toImage().convertToFormat(QImage::Format_ARGB32);
     int n = 0;
-    for (int y = 0; y < img.height(); ++y)
+    for (int y = from; y < (to < 0 ? img.height() : std::min(to, img.height())); ++y)
         for (int x = 0; x < img.width(); ++x)
             n += qGray(img.pixel(x, y)) > 160 && qAlpha(img.pixel(x, y)) > 200;
     return n;
@@ -73,7 +74,11 @@ TEST(Toast, EachToastLeavesAfterItsOwnDuration) {
     Toast::show("保存しました", 2.5);
     ASSERT_EQ(Toast::panels().size(), base + 2);
     QWidget *longer = Toast::panels().back();
-    EXPECT_EQ(Toast::panels()[base]->geometry(), longer->geometry()); // same place, stacked
+    // Stacked: the second stands above the first, of the same size, over the same centre.
+    const QRect first = Toast::panels()[base]->geometry(), second = longer->geometry();
+    EXPECT_EQ(second.size(), first.size());
+    EXPECT_EQ(second.center().x(), first.center().x());
+    EXPECT_LE(second.bottom(), first.top() - 1);
 
     // Duration 0: fades at once (0.3 s), removing only itself; the other stays its 2.5 s.
     QElapsedTimer clock;
@@ -92,19 +97,89 @@ TEST(Toast, ScreenshotUnderXShowsTheText) {
         GTEST_SKIP() << "needs an X display and the xcb platform";
     L10n::shared().setLanguage(AppLanguage::ja);
     Toast::show("保存しました", 5);
-    auto* panel = static_cast<ToastPanel*>(Toast::panels().back());
+    auto *panel = static_cast<ToastPanel *>(Toast::panels().back());
     spinUntil([] { return false; }, 400); // let the window map and paint
-    QScreen* screen = QGuiApplication::primaryScreen();
+    QScreen *screen = QGuiApplication::primaryScreen();
     const QRect capsule =
         panel->capsuleRect().toAlignedRect().translated(panel->geometry().topLeft());
-    const QImage shot = screen->grabWindow(0, capsule.x(), capsule.y(), capsule.width(),
-                                           capsule.height())
-                            .toImage()
-                            .convertToFormat(QImage::Format_RGB32);
+    const QImage shot =
+        screen->grabWindow(0, capsule.x(), capsule.y(), capsule.width(), capsule.height())
+            .toImage()
+            .convertToFormat(QImage::Format_RGB32);
     ASSERT_FALSE(shot.isNull());
     int light = 0;
     for (int y = 0; y < shot.height(); ++y)
         for (int x = 0; x < shot.width(); ++x)
             light += qGray(shot.pixel(x, y)) > 160;
     EXPECT_GT(light, 40) << "no text in the screenshot of the toast";
+}
+
+// A toast longer than its screen is wide (the tray notice's sentences, a long run of words, one
+// word longer than a line) wraps into lines within the screen's visible area, less a margin
+// either side, every line drawn; two toasts shown together stand one above the other, neither
+// covering the other. Run on a 640 x 400 screen as well.
+TEST(Toast, ALongToastWrapsWithinTheScreenAndToastsDoNotCoverEachOther) {
+    QScreen *screen = QGuiApplication::primaryScreen();
+    ASSERT_NE(screen, nullptr);
+    L10n::shared().setLanguage(AppLanguage::ja);
+    const QRect visible = screen->availableGeometry();
+    const QRect allowed =
+        visible.adjusted(ToastPanel::screenMargin, 0, -ToastPanel::screenMargin, 0);
+    const QString longJapanese = QString::fromUtf8(
+        "このデスクトップにはトレイがないため、アイコンは表示されません。アプリランチャーから開"
+        "くか、コマンドをデスクトップのキーボード設定でキーに割り当ててください。");
+    const QString longWord = QStringLiteral("--") + QString(200, QLatin1Char('x'));
+    const QString words = QString(QStringLiteral("open it from the launcher ")).repeated(12);
+    const size_t base = Toast::panels().size();
+    const auto frameOf = [](QWidget *w) {
+        const QRect g = w->geometry();
+        return std::to_string(g.x()) + "," + std::to_string(g.y()) + " " +
+               std::to_string(g.width()) + "x" + std::to_string(g.height());
+    };
+    int oneLine = 0;
+    for (const QString &text : {QStringLiteral("保存しました"), longWord, words, longJapanese}) {
+        SCOPED_TRACE(text.left(30).toStdString());
+        Toast::show(text, 0); // each leaves at once, before the next
+        auto *panel = static_cast<ToastPanel *>(Toast::panels().back());
+        EXPECT_TRUE(allowed.contains(panel->geometry())) << frameOf(panel);
+        EXPECT_LE(std::abs(panel->geometry().center().x() - visible.center().x()), 1);
+        const int height = int(panel->labelSize().height());
+        if (oneLine == 0)
+            oneLine = height;
+        else // wrapped into lines
+            EXPECT_GE(height, 2 * oneLine);
+        // Its last line is drawn inside the capsule, as its first is.
+        const QRectF capsule = panel->capsuleRect();
+        EXPECT_GT(lightPixels(panel, int(capsule.center().y()), int(capsule.bottom())), 40);
+        ASSERT_TRUE(spinUntil([&] { return Toast::panels().size() == base; }, 3000));
+    }
+
+    // The tray notice's toast and a capture's at once: one above the other.
+    Toast::show(longJapanese, 5);
+    Toast::show(QStringLiteral("保存しました"), 5);
+    ASSERT_EQ(Toast::panels().size(), base + 2);
+    QWidget *notice = Toast::panels()[base], *saved = Toast::panels()[base + 1];
+    EXPECT_TRUE(allowed.contains(notice->geometry())) << frameOf(notice);
+    EXPECT_TRUE(allowed.contains(saved->geometry())) << frameOf(saved);
+    EXPECT_FALSE(notice->geometry().intersects(saved->geometry()))
+        << frameOf(notice) << " and " << frameOf(saved);
+}
+
+// Where the desktop places every window itself (a Wayland compositor centres them all), two
+// toasts cannot stand apart: the newest is shown alone, and the one it hid comes back when it
+// leaves, for the rest of its own time.
+TEST(Toast, WhereTheDesktopPlacesWindowsTheNewestHidesTheOthersUntilItLeaves) {
+    Toast::setCompositorPlacesForTesting(true);
+    const size_t base = Toast::panels().size();
+    Toast::show(QStringLiteral("保存しました"), 4);
+    Toast::show(QStringLiteral("保存しました。保存しました。"), 0);
+    ASSERT_EQ(Toast::panels().size(), base + 2);
+    QWidget *notice = Toast::panels()[base], *saved = Toast::panels()[base + 1];
+    for (size_t i = 0; i < base + 1; ++i)
+        EXPECT_FALSE(Toast::panels()[i]->isVisible());
+    EXPECT_TRUE(saved->isVisible());
+    EXPECT_TRUE(spinUntil([&] { return Toast::panels().size() == base + 1; }, 3000));
+    EXPECT_EQ(Toast::panels().back(), notice);
+    EXPECT_TRUE(notice->isVisible());
+    Toast::setCompositorPlacesForTesting(std::nullopt);
 }

@@ -10,6 +10,7 @@
 #include "imaging/FadedCopies.h"
 #include "imaging/GaussianBlur.h"
 #include "imaging/Morphology.h"
+#include "imaging/ScaledCopies.h"
 #include "imaging/ZeroedImage.h"
 
 #include <QColor>
@@ -205,29 +206,6 @@ QImage cutOut(const QImage &source, const QRect &area, const QRect &content, boo
     return out;
 }
 
-// The channel-wise maximum of `from` and `into` over `area`, kept in `into` (into a plane from an
-// ARGB image: its alpha); `from` is left clear there for its next use.
-void maximumInto(QImage &into, QImage &from, const QRect &area) {
-    const int bpp = bytesPerPixel(into), fromBpp = bytesPerPixel(from);
-    const int width = bpp * area.width();
-    for (int y = area.top(); y <= area.bottom(); ++y) {
-        uchar *d = into.scanLine(y) + bpp * area.x();
-        uchar *s = from.scanLine(y) + fromBpp * area.x();
-        if (bpp == fromBpp) {
-            for (int x = 0; x < width; ++x)
-                d[x] = std::max(d[x], s[x]);
-        } else { // a painted (white) step into a plane: its coverage
-            // Read as whole pixels and shifted, which the compiler makes wide; a byte read every
-            // fourth byte is not.
-            const QRgb *px = reinterpret_cast<const QRgb *>(s);
-            const int w = area.width();
-            for (int x = 0; x < w; ++x)
-                d[x] = std::max(d[x], uchar(px[x] >> 24));
-        }
-        std::memset(s, 0, std::size_t(fromBpp * area.width()));
-    }
-}
-
 // Multiplies each row y (top-down) by factor(y), premultiplied channels and alpha alike.
 void fadeRows(QImage &image, const std::function<double(int)> &factor) {
     const int bytes = bytesPerPixel(image) * image.width();
@@ -293,10 +271,12 @@ SweptShadow longShadow(const QImage &source, const QRect &drawn, bool toPlane,
                                                   std::abs(u.y()) * (E.height() / 2.0 - padPx),
                                               0.0);
     const QPointF V = QPointF(E.width() / 2.0, E.height() / 2.0) + u * L;
+    // A tapered step's scale about V.
+    const auto scaleAt = [&](int i) { return std::max(1 - t * double(i) / n, 0.02); };
     const auto step = [&](int i) {
         const double f = double(i) / n;
         if (t > 0.001) {
-            const double sc = std::max(1 - t * f, 0.02);
+            const double sc = scaleAt(i);
             return QTransform::fromTranslate(-V.x(), -V.y()) * QTransform::fromScale(sc, sc) *
                    QTransform::fromTranslate(V.x(), V.y());
         }
@@ -312,18 +292,20 @@ SweptShadow longShadow(const QImage &source, const QRect &drawn, bool toPlane,
         return {blank(QSize(1, 1),
                       toPlane ? QImage::Format_Grayscale8 : QImage::Format_ARGB32_Premultiplied),
                 QRect(0, 0, 1, 1)};
-    // Every step moves the silhouette along a line, so the first and last steps bound them all
-    // and the work is done on that part of the extent alone: a move samples alike wherever the
-    // picture starts. A tapered step scales about a point of the extent, so it keeps the extent.
-    const QRect area = t > 0.001 ? extent
-                                 : (QRectF(content) | step(n).mapRect(QRectF(content)))
-                                       .toAlignedRect()
-                                       .adjusted(-margin - 2, -margin - 2, margin + 2, margin + 2)
-                                       .intersected(extent);
+    // Every step moves the silhouette along a line, or scales it about V, so the first and last
+    // steps bound them all (a scaled step's corners move straight toward V) and the work is done
+    // on that part of the extent alone: a step samples alike wherever the picture starts. A
+    // tapered sweep is closed (a maximum, then a minimum, of radius closing below) on that part,
+    // and the minimum eats in from the part's border: clear room for both keeps it away.
+    const double closing = std::clamp((dist + t * diag / 2) / n * 0.5 + 0.5, 0.75, 4.0);
+    const int room = margin + 2 + (t > 0.001 ? 2 * int(std::ceil(closing)) + 2 : 0);
+    const QRect area = (QRectF(content) | step(n).mapRect(QRectF(content)))
+                           .toAlignedRect()
+                           .adjusted(-room, -room, room, room)
+                           .intersected(extent);
     QImage part = cutOut(source, area, content, toPlane);
     if (tint)
         part = tinted(part, *tint);
-    const QRect bounds(QPoint(0, 0), area.size());
     const QRect moved = content.translated(-area.topLeft());
     if (t <= 0.001) {
         // Untapered, every step is a move alone, which the painter draws at the nearest whole
@@ -341,36 +323,17 @@ SweptShadow longShadow(const QImage &source, const QRect &drawn, bool toPlane,
         raiseToFadedCopies(part, piece, moved.topLeft(), copies);
         return {part, area};
     }
-    // Tapered, the steps scale and are sampled between pixels: the painter draws them. A plane
-    // goes through it as a white image, and the plane itself becomes the maximum; an image the
-    // steps read as well is copied for it.
-    const bool plane = part.format() == QImage::Format_Grayscale8;
-    const QImage stepImage = plane ? widened(part) : part;
-    QImage acc = plane ? std::move(part) : part.copy();
-    QImage scratch = blank(area.size());
-    // One painter for every step: each sets its own clip, opacity and transform.
-    QPainter p(&scratch);
-    p.setRenderHint(QPainter::SmoothPixmapTransform);
-    for (int i = 1; i <= n; ++i) {
-        const QTransform tr = step(i);
-        QRect target =
-            tr.mapRect(QRectF(moved)).toAlignedRect().adjusted(-2, -2, 2, 2).intersected(bounds);
-        target = QRect(0, target.y(), bounds.width(), target.height());
-        if (target.isEmpty())
-            continue;
-        // Drawn through the same transform onto a canvas clipped to whole rows, so each step
-        // samples exactly as an unclipped draw would.
-        p.resetTransform();
-        p.setClipRect(target);
-        p.setOpacity(fade(i));
-        p.setTransform(tr);
-        p.drawImage(0, 0, stepImage);
-        maximumInto(acc, scratch, target);
-    }
-    p.end();
-    const double r = std::clamp((dist + t * diag / 2) / n * 0.5 + 0.5, 0.75, 4.0);
-    acc = Morphology::minimum(Morphology::maximum(acc, r), r);
-    return {acc, area};
+    // Tapered, every step is a scale about V, sampled between pixels and faded by the painter's
+    // constant alpha: each is sampled over the piece's footprint alone and raised into the
+    // maximum directly, instead of a painter's draw of the whole extent per step.
+    std::vector<ScaledCopy> copies;
+    copies.reserve(std::size_t(n));
+    for (int i = 1; i <= n; ++i)
+        copies.push_back({scaleAt(i), painterAlpha(fade(i))});
+    const QImage piece = part.copy(moved);
+    raiseToScaledCopies(part, area.topLeft(), piece, content.topLeft(), E, V, copies);
+    part = Morphology::minimum(Morphology::maximum(part, closing), closing);
+    return {part, area};
 }
 
 // `part` placed at `area` of a clear image of `size`.

@@ -68,11 +68,11 @@ void CaptureCoordinator::resetForTesting() {
     engine_ = Engine::live();
 }
 
-void CaptureCoordinator::beginSelection(
+bool CaptureCoordinator::beginSelection(
     SelectionSession::Mode mode, std::optional<SelectionSession::FrozenBackground> frozen,
     std::function<void(const SelectionSession::Outcome &)> handler) {
-    if (session_ || CaptureFlowHooks::recording())
-        return;
+    if (busy())
+        return false;
     session_ = new SelectionSession(
         mode, std::move(frozen),
         [this, handler = std::move(handler)](const SelectionSession::Outcome &outcome) {
@@ -82,10 +82,15 @@ void CaptureCoordinator::beginSelection(
             }
             handler(outcome);
         });
+    return true;
+}
+
+bool CaptureCoordinator::flowOpen() const {
+    return session_ || desktopPickOpen_;
 }
 
 bool CaptureCoordinator::busy() const {
-    return session_ || desktopPickOpen_ || CaptureFlowHooks::recording();
+    return flowOpen() || CaptureFlowHooks::recording();
 }
 
 void CaptureCoordinator::land(const Landed &landed, Landing::Kind kind,
@@ -115,12 +120,18 @@ void CaptureCoordinator::captureArea(Landed landed) {
                    });
 }
 
-void CaptureCoordinator::capturePreviousArea() {
-    if (!lastAreaRect_) {
-        CaptureFlowHooks::showToast(LE(QStringLiteral("前回の範囲がありません")), 2.0);
+void CaptureCoordinator::capturePreviousArea(Landed landed) {
+    // A recording may go on while the previous area is taken again; another capture may not.
+    if (flowOpen()) {
+        land(landed, Landing::Kind::refused);
         return;
     }
-    snapRect(*lastAreaRect_);
+    if (!lastAreaRect_) {
+        CaptureFlowHooks::showToast(LE(QStringLiteral("前回の範囲がありません")), 2.0);
+        land(landed, Landing::Kind::failed);
+        return;
+    }
+    snapRect(*lastAreaRect_, landed);
 }
 
 void CaptureCoordinator::snapRect(const QRectF &screenRect, Landed landed) {
@@ -159,25 +170,28 @@ void CaptureCoordinator::snapRect(const QRectF &screenRect, Landed landed) {
     }
 }
 
-void CaptureCoordinator::captureFullscreen() {
-    if (session_ || CaptureFlowHooks::recording())
+void CaptureCoordinator::captureFullscreen(Landed landed) {
+    if (busy()) {
+        land(landed, Landing::Kind::refused);
         return;
+    }
     // The program is not in its own picture: its windows go for the settle time (the desktop
     // repaints what they covered) and come back once the screen is read.
     ownWindows_.hide({});
-    coordinatorLater(fullscreenSettleMs, [this] {
+    coordinatorLater(fullscreenSettleMs, [this, landed] {
         QElapsedTimer clock;
         clock.start();
         try {
             CapturedImage capture = engine_.captureDisplayUnderMouse();
             ownWindows_.restore();
             recordCapture("screen", true, std::nullopt, clock.elapsed());
-            handle(capture);
+            handle(capture, landed);
         } catch (const std::exception &e) {
             ownWindows_.restore();
             DebugLog::log(std::string("capture: full-screen capture failed — ") + e.what());
             CaptureFlowHooks::showToast(LE(QStringLiteral("キャプチャに失敗しました")), 2.0);
             recordCapture("screen", false, "capture_failed", std::nullopt);
+            land(landed, Landing::Kind::failed);
         }
     });
 }

@@ -47,7 +47,8 @@ public:
 
     // How a capture that its caller waits for ended: saved into the library (the file and the
     // capture's pixel size), captured but not saved, cancelled in the overlay, failed, or
-    // refused because a selection is open or a recording runs. Told once, on the main thread.
+    // refused because another capture (a selection, the desktop's window chooser) is open or a
+    // recording runs. Told once, on the main thread.
     struct Landing {
         enum class Kind { saved, unsaved, cancelled, failed, refused };
         Kind kind = Kind::cancelled;
@@ -64,8 +65,8 @@ public:
     // `landed`, when given, is told how the capture ended; a request that cannot start now is
     // told so at once.
     void captureArea(Landed landed = {});
-    void capturePreviousArea();
-    void captureFullscreen();
+    void capturePreviousArea(Landed landed = {});
+    void captureFullscreen(Landed landed = {});
     void captureWindow(Landed landed = {});
     // Captures one window without the overlay (a scripted window capture).
     void captureWindowNow(const CaptureWindow &window, Landed landed = {});
@@ -89,9 +90,9 @@ public:
     void openFromClipboard();
     void openHistoryItem(const std::filesystem::path &url);
 
-    // Opens a selection unless one is open or a recording runs; the handler gets the outcome
-    // after `session()` is clear again, so it may open the next one.
-    void beginSelection(SelectionSession::Mode mode,
+    // Opens a selection unless another capture flow is busy (false then); the handler gets the
+    // outcome after `session()` is clear again, so it may open the next one.
+    bool beginSelection(SelectionSession::Mode mode,
                         std::optional<SelectionSession::FrozenBackground> frozen,
                         std::function<void(const SelectionSession::Outcome &)> handler);
     // Waits, captures the screen-space rectangle and runs the pipeline (or reports the failure).
@@ -127,7 +128,9 @@ private:
                      std::optional<std::filesystem::path> file = std::nullopt, QSize size = {});
     // The pointer overlay when the settings draw the pointer into window captures.
     std::optional<CursorOverlay> cursorNow();
-    // A selecting flow cannot start while a selection is open or a recording runs.
+    // Whether a selection or the desktop's window chooser is open.
+    bool flowOpen() const;
+    // A capture cannot start while another capture flow is open or a recording runs.
     bool busy() const;
     void runCountdown(int secondsLeft, const QRectF &screenRect);
     void recognizeArea(const QRectF &screenRect);

@@ -18,6 +18,11 @@
 namespace pictavo {
 
 void CaptureCoordinator::captureAreaFrozen(Landed landed) {
+    // Asked from the event loop: another capture may have opened since the request.
+    if (busy()) {
+        land(landed, Landing::Kind::refused);
+        return;
+    }
     std::optional<std::pair<CapturedImage, QScreen *>> photograph;
     try {
         photograph = engine_.captureDisplayUnderMouseWithScreen();

@@ -1,6 +1,7 @@
 // The coordinator's flows with a fake engine and recording hooks: the guard, the previous area,
-// failures, cancelling, the usage event and the countdown. The overlays are real widgets on the
-// offscreen platform; the tests end a selection as the overlay would.
+// failures, cancelling, the usage event, the countdown and the refusals while another capture is
+// open. The overlays are real widgets on the offscreen platform; the tests end a selection as the
+// overlay would.
 #include "capture/flows/CaptureCoordinator.h"
 #include "capture/flows/PostCapturePipeline.h"
 
@@ -8,6 +9,7 @@
 #include "capture/CaptureFlowHooks.h"
 #include "foundation/Settings.h"
 #include "foundation/SettingsKeys.h"
+#include "platform/Session.h"
 
 #include "../../kit/SourceLanguage.h"
 #include "ReadOnlyFolder.h"
@@ -422,4 +424,45 @@ TEST_F(CoordinatorFlows, AWaitingCallerIsToldOnceHowTheCaptureEnded) {
     EXPECT_EQ(told[4].kind, Kind::refused);
     QTest::qWait(CaptureCoordinator::settleMs + 100);
     EXPECT_EQ(told.size(), 5u) << "each caller is told once";
+}
+
+// While the desktop's window chooser of a Wayland window capture is open, no other capture
+// starts: the full screen, an area (frozen or not), the previous area, the timer and the second
+// window are each refused at once, and none reads the screen once the chooser has answered.
+TEST_F(CoordinatorFlows, TheDesktopsWindowChooserRefusesEveryOtherCapture) {
+    using Kind = CaptureCoordinator::Landing::Kind;
+    coordinator().captureArea();
+    endSelection(SelectionSession::Outcome::area(QRectF(0, 0, 20, 10)));
+    FLOWS_WAIT(cards.size() == 1u, 5000);
+    rects.clear();
+
+    std::vector<CaptureCoordinator::Landing> window, others;
+    const auto listen = [&others](const CaptureCoordinator::Landing &l) { others.push_back(l); };
+    Session::setKindForTesting(Session::Kind::wayland);
+    coordinator().captureWindow(
+        [&window](const CaptureCoordinator::Landing &l) { window.push_back(l); });
+    coordinator().captureFullscreen(listen);
+    coordinator().captureArea(listen);
+    Settings::shared().setBool(SettingsKeys::freezeScreen.key, true);
+    coordinator().captureArea(listen);
+    Settings::shared().setBool(SettingsKeys::freezeScreen.key, false);
+    coordinator().capturePreviousArea(listen);
+    coordinator().captureWindow(listen);
+    coordinator().captureWindowNow(CaptureWindow{}, listen);
+    coordinator().captureWithTimer();
+    Session::setKindForTesting(std::nullopt);
+    EXPECT_EQ(coordinator().session(), nullptr);
+    ASSERT_EQ(others.size(), 6u);
+    for (const CaptureCoordinator::Landing &l : others)
+        EXPECT_EQ(l.kind, Kind::refused);
+
+    // The chooser answers (here: no desktop offers one) and only then may a capture start.
+    FLOWS_WAIT(window.size() == 1u, 5000);
+    QTest::qWait(CaptureCoordinator::fullscreenSettleMs + 100);
+    EXPECT_EQ(others.size(), 6u) << "each caller is told once";
+    EXPECT_TRUE(rects.empty());
+    EXPECT_TRUE(std::find(calls.begin(), calls.end(), "screen") == calls.end());
+    coordinator().captureFullscreen(listen);
+    FLOWS_WAIT(others.size() == 7u, 5000);
+    EXPECT_EQ(others[6].kind, Kind::saved);
 }
