@@ -1,7 +1,10 @@
 """What the scripted tests of the running program share: a free port for its control server, a
-client of that server (one JSON request a line, one reply a line), and ImageMagick's count of
-differing pixels between two pictures."""
+client of that server (one JSON request a line, one reply a line), ImageMagick's count of
+differing pixels between two pictures, and the end of a run: its processes stopped, its folder
+removed or kept."""
 import json
+import os
+import shutil
 import socket
 import subprocess
 import time
@@ -51,3 +54,21 @@ def differing_pixels(a, b):
         return int(float(r.stderr.split()[0]))
     except (ValueError, IndexError):
         return -1
+
+
+def end_processes(processes, work, failed, log=None):
+    """Ends `processes`, the last started first (each killed when it has not ended within 10 s),
+    then removes the folder `work`; when `failed`, keeps it and prints where, with the end of the
+    program's `log`."""
+    for p in reversed(processes):
+        p.terminate()
+        try:
+            p.wait(10)
+        except subprocess.TimeoutExpired:
+            p.kill()
+    if not failed:
+        shutil.rmtree(work, ignore_errors=True)
+        return
+    print(f"kept {work}")
+    if log and os.path.exists(log):
+        print(open(log).read()[-4000:])

@@ -19,7 +19,7 @@ import tempfile
 import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
-from control_client import Client, differing_pixels, free_port  # noqa: E402
+from control_client import Client, differing_pixels, end_processes, free_port  # noqa: E402
 
 PROGRAM, PROBE, INPUT = sys.argv[1], sys.argv[2], sys.argv[3]
 failures = []
@@ -247,19 +247,7 @@ def main():
             held = clipboard_holds(path, work)
             check(not held, f"{what}: the clipboard holds it {held}")
     finally:
-        for p in reversed(procs):
-            p.terminate()
-            try:
-                p.wait(10)
-            except subprocess.TimeoutExpired:
-                p.kill()
-        if not failures:
-            shutil.rmtree(work, ignore_errors=True)
-        else:
-            print(f"kept {work}")
-            log = os.path.join(work, "out.log")
-            if os.path.exists(log):
-                print(open(log).read()[-4000:])
+        end_processes(procs, work, failures, os.path.join(work, "out.log"))
 
 
 main()

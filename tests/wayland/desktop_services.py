@@ -20,7 +20,7 @@ import time
 import urllib.parse
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
-from control_client import Client, differing_pixels, free_port  # noqa: E402
+from control_client import Client, differing_pixels, end_processes, free_port  # noqa: E402
 
 failures = []
 
@@ -214,21 +214,9 @@ def main(program, drop_target, virtual_input):
         check(paths == [os.path.join(desktop, "Old shots")],
               f"its record names where it was: {record!r}")
     finally:
-        for p in reversed(procs):
-            p.terminate()
-            try:
-                p.wait(10)
-            except subprocess.TimeoutExpired:
-                p.kill()
-        if not failures:
-            shutil.rmtree(work, ignore_errors=True)
-        else:
-            print(f"kept {work}")
-            if os.environ.get("PICTAVO_KEEP"):
-                shutil.copy(os.path.join(work, "out.log"), os.environ["PICTAVO_KEEP"])
-            log = os.path.join(work, "out.log")
-            if os.path.exists(log):
-                print(open(log).read()[-4000:])
+        if failures and os.environ.get("PICTAVO_KEEP"):
+            shutil.copy(os.path.join(work, "out.log"), os.environ["PICTAVO_KEEP"])
+        end_processes(procs, work, failures, os.path.join(work, "out.log"))
 
 
 if len(sys.argv) == 3 and sys.argv[1] == "--file-manager":
