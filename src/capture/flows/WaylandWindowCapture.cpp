@@ -29,6 +29,7 @@ QString refusalText(SharedWindow::Refusal refusal) {
     case R::noPipeWire:
         return LE(QStringLiteral("PipeWire に接続できないため、ウィンドウをキャプチャできません"));
     case R::refused:
+    case R::elsewhere:
     case R::none:
         break;
     }

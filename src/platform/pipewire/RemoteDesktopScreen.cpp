@@ -1,6 +1,7 @@
 #include "platform/pipewire/RemoteDesktopScreen.h"
 
 #include "platform/pipewire/PipeWireFrame.h"
+#include "platform/pipewire/ShareRefusalOf.h"
 #include "platform/portal/DesktopPicture.h"
 #include "platform/portal/RemoteDesktopSession.h"
 
@@ -18,16 +19,6 @@ namespace {
 
 // A scrolling capture reads the screen at the pace of its own settling: this is plenty.
 constexpr int kScrollShareFps = 30;
-
-SharedScreen::Refusal refusalFor(Portal::Answer::Status status) {
-    using S = Portal::Answer::Status;
-    using R = SharedScreen::Refusal;
-    return status == S::granted       ? R::none
-           : status == S::cancelled   ? R::cancelled
-           : status == S::timedOut    ? R::timedOut
-           : status == S::unavailable ? R::noPortal
-                                      : R::refused;
-}
 
 } // namespace
 
@@ -50,7 +41,7 @@ RemoteDesktopScreen::Opened RemoteDesktopScreen::open(const Ask &ask) {
     Portal::RemoteDesktopSession::Opened opened =
         Portal::RemoteDesktopSession::open(QDBusConnection::sessionBus(), castAsk);
     if (!opened.session) {
-        out.refusal = refusalFor(opened.status);
+        out.refusal = shareRefusalOf(opened.status);
         out.error = opened.error;
         return out;
     }

@@ -2,6 +2,7 @@
 
 #include "platform/DebugLog.h"
 #include "platform/pipewire/PipeWireFrame.h"
+#include "platform/pipewire/ShareRefusalOf.h"
 #include "platform/portal/DesktopPicture.h"
 #include "platform/portal/PortalScreenCapture.h"
 #include "platform/portal/ScreenCastSession.h"
@@ -15,23 +16,6 @@ struct SharedScreen::Session {
 };
 
 namespace {
-
-SharedScreen::Refusal refusalOf(Portal::Answer::Status status) {
-    using S = Portal::Answer::Status;
-    switch (status) {
-    case S::granted:
-        return SharedScreen::Refusal::none;
-    case S::cancelled:
-        return SharedScreen::Refusal::cancelled;
-    case S::timedOut:
-        return SharedScreen::Refusal::timedOut;
-    case S::unavailable:
-        return SharedScreen::Refusal::noPortal;
-    case S::refused:
-        break;
-    }
-    return SharedScreen::Refusal::refused;
-}
 
 // A desktop sends its first picture as the stream starts, or, like wlroots' portal, only once
 // something on the screen changes: after this long the area's screenshot stands for it.
@@ -56,7 +40,7 @@ SharedScreen::Opened SharedScreen::open(const Ask &ask) {
     Portal::ScreenCastSession::Opened cast =
         Portal::ScreenCastSession::open(QDBusConnection::sessionBus(), castAsk);
     if (!cast.session) {
-        out.refusal = refusalOf(cast.status);
+        out.refusal = shareRefusalOf(cast.status);
         out.error = cast.error;
         return out;
     }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/pipewire/PipeWireStream.h"
+#include "platform/pipewire/ShareRefusal.h"
 
 #include <QRect>
 #include <QString>
@@ -16,15 +17,7 @@ namespace pictavo {
 // stream, cut to the area. Opened on the main thread; `newest` on any one thread.
 class SharedScreen {
 public:
-    enum class Refusal {
-        none,
-        cancelled,  // the user dismissed the desktop's chooser
-        refused,    // the desktop said no, or answered without a usable stream
-        timedOut,   // the desktop did not answer in time
-        noPortal,   // no ScreenCast portal on this desktop
-        noPipeWire, // the stream could not be read (no PipeWire, or a build without it)
-        elsewhere,  // the desktop shared a screen the area is not on
-    };
+    using Refusal = ShareRefusal;
 
     struct Ask {
         QRect desktopPixels; // the capture layer's root pixels

@@ -1,32 +1,12 @@
 #include "platform/pipewire/SharedWindow.h"
 
+#include "platform/pipewire/ShareRefusalOf.h"
 #include "platform/portal/ScreenCastSession.h"
 
 #include <QDBusConnection>
 #include <QRect>
 
 namespace pictavo {
-
-namespace {
-
-SharedWindow::Refusal sharedWindowRefusal(Portal::Answer::Status status) {
-    using S = Portal::Answer::Status;
-    switch (status) {
-    case S::granted:
-        return SharedWindow::Refusal::none;
-    case S::cancelled:
-        return SharedWindow::Refusal::cancelled;
-    case S::timedOut:
-        return SharedWindow::Refusal::timedOut;
-    case S::unavailable:
-        return SharedWindow::Refusal::noPortal;
-    case S::refused:
-        break;
-    }
-    return SharedWindow::Refusal::refused;
-}
-
-} // namespace
 
 SharedWindow::SharedWindow() = default;
 
@@ -44,7 +24,7 @@ SharedWindow::Opened SharedWindow::open(const QDBusConnection &bus, bool showCur
     Portal::ScreenCastSession::Opened cast =
         Portal::ScreenCastSession::open(bus, Portal::ScreenCastAsk::oneWindow(showCursor));
     if (!cast.session) {
-        out.refusal = sharedWindowRefusal(cast.status);
+        out.refusal = shareRefusalOf(cast.status);
         out.error = cast.error;
         return out;
     }

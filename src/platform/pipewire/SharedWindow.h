@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/pipewire/PipeWireStream.h"
+#include "platform/pipewire/ShareRefusal.h"
 
 #include <QSize>
 #include <chrono>
@@ -21,14 +22,7 @@ class ScreenCastSession;
 // as this object lives. Opened on the main thread; `newest` on any one thread.
 class SharedWindow {
 public:
-    enum class Refusal {
-        none,
-        cancelled,  // the user dismissed the desktop's chooser
-        refused,    // the desktop said no, or answered without a usable stream
-        timedOut,   // the desktop did not answer in time
-        noPortal,   // no ScreenCast portal, or one that shares no single window
-        noPipeWire, // the stream could not be read (no PipeWire, or a build without it)
-    };
+    using Refusal = ShareRefusal; // never `elsewhere`: a window is shared whole
 
     struct Opened {
         std::unique_ptr<SharedWindow> window; // null unless `refusal` is none
