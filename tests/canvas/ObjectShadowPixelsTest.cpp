@@ -5,6 +5,7 @@
 // tapered long shadow's steps are sampled by the builder itself: against the painter's they may
 // differ only along edges, by a fraction of a pixel's position.
 #include "canvas/painters/ObjectShadows.h"
+#include "LookGrab.h"
 #include "canvas/painters/ShadowCache.h"
 #include "document/Annotation.h"
 #include "imaging/Compositing.h"
@@ -429,6 +430,18 @@ TEST(ObjectShadowPixels, TaperedLongShadowDiffersFromThePaintersStepsOnlyAlongEd
             const QImage built = ObjectShadows::build(holed, c.rs, spec, 47.2, 40);
             const QImage expected = paintedLong(holed, spec, 40, c.rs);
             const Difference d = difference(built, expected);
+            // Both drawings side by side over white, for a look (PICTAVO_GRAB_DIR).
+            if (!test::lookGrabFolder(QStringLiteral("long-shadow")).isEmpty()) {
+                QImage pair(built.width() * 2 + 8, built.height(), QImage::Format_ARGB32);
+                pair.fill(Qt::white);
+                QPainter p(&pair);
+                p.drawImage(0, 0, built);
+                p.drawImage(built.width() + 8, 0, expected);
+                p.end();
+                test::saveLookGrab(pair, QStringLiteral("long-shadow"),
+                                   QString::fromUtf8(c.name).replace(' ', '-') +
+                                       (colour[0] == 0 ? "-black" : "-blue"));
+            }
             EXPECT_LE(d.largest, 8) << d.pixels << " pixels differ";
             EXPECT_EQ(d.offEdges, 0);
             EXPECT_EQ(d.outsideNeighbours, 0);
