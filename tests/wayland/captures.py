@@ -141,10 +141,20 @@ def main():
         shown_picture = os.path.join(work, "shown.png")
         shutil.copy(screen, shown_picture)
 
+        def clean():
+            return grim(screen) and differing_pixels(screen, shown_picture) == 0
+
+        def calm():
+            # A toast hidden by a newer one shows again once that one leaves; between the two
+            # the screen can be clean for a frame, so clean twice, a while apart, counts.
+            if not clean():
+                return False
+            time.sleep(0.6)
+            return clean()
+
         def settled():
             # The program's notices of the capture before (a toast) have gone from the screen.
-            return wait_for(lambda: grim(screen) and differing_pixels(screen, shown_picture) == 0,
-                            20, "the screen to show only the window of known pixels")
+            return wait_for(calm, 30, "the screen to show only the window of known pixels")
         env = {k: v for k, v in os.environ.items()
                if k not in ("XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_STATE_HOME",
                             "XDG_CACHE_HOME")}
