@@ -107,23 +107,25 @@ QString triggerText(bool ctrl, bool alt, bool shift, bool logo, const QString &k
 }
 
 GlobalShortcutsSession::GlobalShortcutsSession(QDBusConnection bus, QString handle)
-    : bus_(std::move(bus)), handle_(std::move(handle)) {
-    bus_.connect(QString(), kPath, kGlobalShortcutsInterface, QStringLiteral("Activated"), this,
-                 SLOT(onActivatedSignal(QDBusObjectPath, QString, qulonglong, QVariantMap)));
-    bus_.connect(QString(), kPath, kGlobalShortcutsInterface, QStringLiteral("Deactivated"), this,
-                 SLOT(onDeactivatedSignal(QDBusObjectPath, QString, qulonglong, QVariantMap)));
+    : session_(std::move(bus), std::move(handle)) {
+    QDBusConnection connection = session_.bus();
+    connection.connect(QString(), kPath, kGlobalShortcutsInterface, QStringLiteral("Activated"),
+                       this,
+                       SLOT(onActivatedSignal(QDBusObjectPath, QString, qulonglong, QVariantMap)));
+    connection.connect(
+        QString(), kPath, kGlobalShortcutsInterface, QStringLiteral("Deactivated"), this,
+        SLOT(onDeactivatedSignal(QDBusObjectPath, QString, qulonglong, QVariantMap)));
 }
 
 GlobalShortcutsSession::~GlobalShortcutsSession() {
-    bus_.disconnect(QString(), kPath, kGlobalShortcutsInterface, QStringLiteral("Activated"), this,
-                    SLOT(onActivatedSignal(QDBusObjectPath, QString, qulonglong, QVariantMap)));
-    bus_.disconnect(QString(), kPath, kGlobalShortcutsInterface, QStringLiteral("Deactivated"),
-                    this,
-                    SLOT(onDeactivatedSignal(QDBusObjectPath, QString, qulonglong, QVariantMap)));
-    // The session object's Close ends the session and its shortcuts; no reply is awaited.
-    bus_.asyncCall(QDBusMessage::createMethodCall(kService, handle_,
-                                                  QStringLiteral("org.freedesktop.portal.Session"),
-                                                  QStringLiteral("Close")));
+    QDBusConnection connection = session_.bus();
+    connection.disconnect(
+        QString(), kPath, kGlobalShortcutsInterface, QStringLiteral("Activated"), this,
+        SLOT(onActivatedSignal(QDBusObjectPath, QString, qulonglong, QVariantMap)));
+    connection.disconnect(
+        QString(), kPath, kGlobalShortcutsInterface, QStringLiteral("Deactivated"), this,
+        SLOT(onDeactivatedSignal(QDBusObjectPath, QString, qulonglong, QVariantMap)));
+    // Then `session_` closes the session, and its shortcuts go with it.
 }
 
 std::unique_ptr<GlobalShortcutsSession>
@@ -162,10 +164,11 @@ Answer GlobalShortcutsSession::bind(const std::vector<GlobalShortcut> &shortcuts
             properties.insert(QStringLiteral("preferred_trigger"), s.preferredTrigger);
         entries.push_back({s.id, properties});
     }
-    const Answer answer = request(
-        bus_, kGlobalShortcutsInterface, QStringLiteral("BindShortcuts"),
-        {QVariant::fromValue(QDBusObjectPath(handle_)), QVariant::fromValue(entries), QString()},
-        {}, timeout);
+    const Answer answer =
+        request(session_.bus(), kGlobalShortcutsInterface, QStringLiteral("BindShortcuts"),
+                {QVariant::fromValue(QDBusObjectPath(session_.handle())),
+                 QVariant::fromValue(entries), QString()},
+                {}, timeout);
     if (bound)
         *bound = answer.status == Answer::Status::granted ? boundOf(answer.results)
                                                           : std::vector<BoundShortcut>{};
@@ -174,13 +177,13 @@ Answer GlobalShortcutsSession::bind(const std::vector<GlobalShortcut> &shortcuts
 
 void GlobalShortcutsSession::onActivatedSignal(const QDBusObjectPath &session, const QString &id,
                                                qulonglong, const QVariantMap &) {
-    if (session.path() == handle_ && activated_)
+    if (session.path() == session_.handle() && activated_)
         activated_(id);
 }
 
 void GlobalShortcutsSession::onDeactivatedSignal(const QDBusObjectPath &session, const QString &id,
                                                  qulonglong, const QVariantMap &) {
-    if (session.path() == handle_ && deactivated_)
+    if (session.path() == session_.handle() && deactivated_)
         deactivated_(id);
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/portal/PortalRequest.h"
+#include "platform/portal/PortalSession.h"
 
 #include <QDBusConnection>
 #include <QDBusObjectPath>
@@ -51,7 +52,7 @@ public:
          std::chrono::milliseconds timeout = kSessionTimeout);
     ~GlobalShortcutsSession() override;
 
-    QString handle() const { return handle_; }
+    QString handle() const { return session_.handle(); }
     void onActivated(Handler handler) { activated_ = std::move(handler); }
     void onDeactivated(Handler handler) { deactivated_ = std::move(handler); }
 
@@ -68,8 +69,7 @@ private slots:
 private:
     GlobalShortcutsSession(QDBusConnection bus, QString handle);
 
-    QDBusConnection bus_;
-    QString handle_;
+    PortalSession session_; // closed after the signals are let go
     Handler activated_, deactivated_;
 };
 

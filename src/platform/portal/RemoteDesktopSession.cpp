@@ -5,7 +5,6 @@
 #include <QDBusMessage>
 #include <QDBusObjectPath>
 #include <QDBusPendingCallWatcher>
-#include <unistd.h>
 
 namespace pictavo::Portal {
 
@@ -13,7 +12,6 @@ namespace {
 
 const QString kRemoteDesktop = QStringLiteral("org.freedesktop.portal.RemoteDesktop");
 const QString kRemoteScreenCast = QStringLiteral("org.freedesktop.portal.ScreenCast");
-const QString kRemoteSessionInterface = QStringLiteral("org.freedesktop.portal.Session");
 
 // The device bits of SelectDevices and the source bits of SelectSources.
 constexpr std::uint32_t kLentPointer = 2;
@@ -39,22 +37,7 @@ bool RemoteDesktopSession::pointerOffered(const QDBusConnection &bus) {
 }
 
 RemoteDesktopSession::RemoteDesktopSession(QDBusConnection bus, QString handle)
-    : bus_(std::move(bus)), handle_(std::move(handle)) {}
-
-RemoteDesktopSession::~RemoteDesktopSession() {
-    if (fd_ >= 0)
-        ::close(fd_);
-    // Ends the share and the pointer's loan on the desktop's side; the reply is not awaited.
-    if (!handle_.isEmpty() && bus_.isConnected())
-        bus_.asyncCall(QDBusMessage::createMethodCall(kService, handle_, kRemoteSessionInterface,
-                                                      QStringLiteral("Close")));
-}
-
-int RemoteDesktopSession::takePipeWireFd() {
-    const int fd = fd_;
-    fd_ = -1;
-    return fd;
-}
+    : session_(std::move(bus), std::move(handle)) {}
 
 RemoteDesktopSession::Opened RemoteDesktopSession::open(const QDBusConnection &bus,
                                                         const ScreenCastAsk &ask) {
@@ -127,8 +110,8 @@ RemoteDesktopSession::Opened RemoteDesktopSession::open(const QDBusConnection &b
     out.session->streams_ = *streams;
     out.session->restoreToken_ = started.results.value(QStringLiteral("restore_token")).toString();
 
-    out.session->fd_ = openPipeWireRemote(bus, handle, &error);
-    if (out.session->fd_ < 0)
+    out.session->session_.holdPipeWireFd(openPipeWireRemote(bus, handle, &error));
+    if (out.session->session_.pipeWireFd() < 0)
         return fail(Answer::Status::refused, error);
     out.status = Answer::Status::granted;
     return out;
@@ -136,12 +119,12 @@ RemoteDesktopSession::Opened RemoteDesktopSession::open(const QDBusConnection &b
 
 void RemoteDesktopSession::notify(const QString &method, const QVariantList &args) {
     QDBusMessage call = QDBusMessage::createMethodCall(kService, kPath, kRemoteDesktop, method);
-    call << QVariant::fromValue(QDBusObjectPath(handle_)) << QVariantMap();
+    call << QVariant::fromValue(QDBusObjectPath(session_.handle())) << QVariantMap();
     for (const QVariant &a : args)
         call << a;
     // Not awaited: the main thread goes on; a refusal only reaches the log.
-    auto *watcher =
-        new QDBusPendingCallWatcher(bus_.asyncCall(call, int(kScreenCastCallTimeout.count())));
+    auto *watcher = new QDBusPendingCallWatcher(
+        session_.bus().asyncCall(call, int(kScreenCastCallTimeout.count())));
     QObject::connect(watcher, &QDBusPendingCallWatcher::finished, watcher,
                      [method](QDBusPendingCallWatcher *w) {
                          if (w->isError())

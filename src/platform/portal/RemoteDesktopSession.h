@@ -33,14 +33,10 @@ public:
     // good here).
     static Opened open(const QDBusConnection &bus, const ScreenCastAsk &ask);
 
-    ~RemoteDesktopSession();
-    RemoteDesktopSession(const RemoteDesktopSession &) = delete;
-    RemoteDesktopSession &operator=(const RemoteDesktopSession &) = delete;
-
-    int takePipeWireFd();
+    int takePipeWireFd() { return session_.takePipeWireFd(); }
     const std::vector<ScreenCastStream> &streams() const { return streams_; }
     const QString &restoreToken() const { return restoreToken_; }
-    const QString &handle() const { return handle_; }
+    const QString &handle() const { return session_.handle(); }
 
     // The pointer to `streamPoint` (the stream's own logical pixels, from its top left) on the
     // output of stream `node`.
@@ -53,9 +49,7 @@ private:
     RemoteDesktopSession(QDBusConnection bus, QString handle);
     void notify(const QString &method, const QVariantList &args);
 
-    QDBusConnection bus_;
-    QString handle_;
-    int fd_ = -1;
+    PortalSession session_;
     std::vector<ScreenCastStream> streams_;
     QString restoreToken_;
 };

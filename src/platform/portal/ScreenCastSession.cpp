@@ -16,7 +16,6 @@ namespace pictavo::Portal {
 namespace {
 
 const QString kScreenCast = QStringLiteral("org.freedesktop.portal.ScreenCast");
-const QString kSessionInterface = QStringLiteral("org.freedesktop.portal.Session");
 
 // More streams than this from one share is no answer to a request for one source.
 constexpr int kMaxStreams = 16;
@@ -201,22 +200,7 @@ std::uint32_t chooseCursorMode(std::uint32_t offered, bool showCursor) {
 }
 
 ScreenCastSession::ScreenCastSession(QDBusConnection bus, QString handle)
-    : bus_(std::move(bus)), handle_(std::move(handle)) {}
-
-ScreenCastSession::~ScreenCastSession() {
-    if (fd_ >= 0)
-        ::close(fd_);
-    // Ends the share on the desktop's side; the reply is not awaited.
-    if (!handle_.isEmpty() && bus_.isConnected())
-        bus_.asyncCall(QDBusMessage::createMethodCall(kService, handle_, kSessionInterface,
-                                                      QStringLiteral("Close")));
-}
-
-int ScreenCastSession::takePipeWireFd() {
-    const int fd = fd_;
-    fd_ = -1;
-    return fd;
-}
+    : session_(std::move(bus), std::move(handle)) {}
 
 ScreenCastSession::Opened ScreenCastSession::open(const QDBusConnection &bus,
                                                   const ScreenCastAsk &ask) {
@@ -285,8 +269,8 @@ ScreenCastSession::Opened ScreenCastSession::open(const QDBusConnection &bus,
     out.session->restoreToken_ = started.results.value(QStringLiteral("restore_token")).toString();
 
     std::string remoteError;
-    out.session->fd_ = openPipeWireRemote(bus, handle, &remoteError);
-    if (out.session->fd_ < 0)
+    out.session->session_.holdPipeWireFd(openPipeWireRemote(bus, handle, &remoteError));
+    if (out.session->pipeWireFd() < 0)
         return fail(Answer::Status::refused, remoteError);
     out.status = Answer::Status::granted;
     return out;

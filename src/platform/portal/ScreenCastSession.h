@@ -2,6 +2,7 @@
 
 #include "platform/portal/DesktopPicture.h"
 #include "platform/portal/PortalRequest.h"
+#include "platform/portal/PortalSession.h"
 
 #include <QDBusConnection>
 #include <QDBusMessage>
@@ -72,25 +73,19 @@ public:
     };
     static Opened open(const QDBusConnection &bus, const ScreenCastAsk &ask);
 
-    ~ScreenCastSession();
-    ScreenCastSession(const ScreenCastSession &) = delete;
-    ScreenCastSession &operator=(const ScreenCastSession &) = delete;
-
     // The PipeWire socket the portal opened for this share; owned here until taken (-1 then).
-    int pipeWireFd() const { return fd_; }
-    int takePipeWireFd();
+    int pipeWireFd() const { return session_.pipeWireFd(); }
+    int takePipeWireFd() { return session_.takePipeWireFd(); }
     const std::vector<ScreenCastStream> &streams() const { return streams_; }
     // The token that spares the next share the desktop's question; empty when it gave none.
     const QString &restoreToken() const { return restoreToken_; }
     ScreenCastCursor cursor() const { return cursor_; }
-    const QString &handle() const { return handle_; }
+    const QString &handle() const { return session_.handle(); }
 
 private:
     ScreenCastSession(QDBusConnection bus, QString handle);
 
-    QDBusConnection bus_;
-    QString handle_;
-    int fd_ = -1;
+    PortalSession session_;
     std::vector<ScreenCastStream> streams_;
     QString restoreToken_;
     ScreenCastCursor cursor_ = ScreenCastCursor::hidden;
