@@ -35,6 +35,9 @@ import sys
 import tempfile
 import time
 
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
+from control_client import free_port  # noqa: E402
+
 PROGRAM, OPENBOX_RC = os.path.abspath(sys.argv[1]), os.path.abspath(sys.argv[2])
 # Short enough for the control server's summary to give it whole.
 TEXT = "Hi Pictavo"
@@ -60,14 +63,6 @@ def wait_for(predicate, seconds, step=0.2):
         if value or time.time() > deadline:
             return value
         time.sleep(step)
-
-
-def free_port():
-    s = socket.socket()
-    s.bind(("127.0.0.1", 0))
-    port = s.getsockname()[1]
-    s.close()
-    return port
 
 
 class Session:

@@ -11,11 +11,13 @@ Exits 0 when every case holds, else prints what went wrong and exits 1."""
 import json
 import os
 import shutil
-import socket
 import subprocess
 import sys
 import tempfile
 import time
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
+from control_client import Client, free_port  # noqa: E402
 
 PROGRAM = sys.argv[1]
 failures = []
@@ -25,45 +27,6 @@ def check(cond, what):
     print(("ok   " if cond else "FAIL ") + what)
     if not cond:
         failures.append(what)
-
-
-def free_port():
-    s = socket.socket()
-    s.bind(("127.0.0.1", 0))
-    port = s.getsockname()[1]
-    s.close()
-    return port
-
-
-class Client:
-    def __init__(self, port):
-        deadline = time.time() + 20
-        while True:
-            try:
-                self.sock = socket.create_connection(("127.0.0.1", port), timeout=5)
-                break
-            except OSError:
-                if time.time() > deadline:
-                    raise
-                time.sleep(0.2)
-        self.buf = b""
-
-    def send(self, request):
-        self.sock.sendall((json.dumps(request) + "\n").encode())
-
-    def reply(self, timeout=30):
-        self.sock.settimeout(timeout)
-        while b"\n" not in self.buf:
-            chunk = self.sock.recv(65536)
-            if not chunk:
-                raise RuntimeError("connection closed")
-            self.buf += chunk
-        line, self.buf = self.buf.split(b"\n", 1)
-        return json.loads(line)
-
-    def call(self, request, timeout=30):
-        self.send(request)
-        return self.reply(timeout)
 
 
 def wait_for(predicate, seconds):
