@@ -17,8 +17,6 @@ struct ColourScreenStream::Impl {
     int fps = 30;
     std::vector<QColor> colours;
     PipeWireSourceLoop pw;
-    std::atomic<std::uint32_t> node{0};
-    std::atomic<bool> streaming{false};
     std::atomic<std::uint64_t> sent{0};
     std::atomic<std::int64_t> paintNanoseconds{0};
     std::atomic<bool> clockStarted{false};
@@ -27,8 +25,6 @@ struct ColourScreenStream::Impl {
     std::mutex painterMutex;
     ColourScreenStream::Painter painter;
     std::chrono::steady_clock::time_point t0;
-    mutable std::mutex errorMutex;
-    std::string error;
 
     int stride() const { return size.width() * 4; }
 
@@ -50,14 +46,7 @@ std::int64_t threadCpuNanoseconds() {
 }
 
 void onStateChanged(void *data, pw_stream_state, pw_stream_state state, const char *error) {
-    auto *d = static_cast<ColourScreenStream::Impl *>(data);
-    if (state == PW_STREAM_STATE_PAUSED || state == PW_STREAM_STATE_STREAMING)
-        d->node = pw_stream_get_node_id(d->pw.stream);
-    d->streaming = state == PW_STREAM_STATE_STREAMING;
-    if (state == PW_STREAM_STATE_ERROR) {
-        std::lock_guard lock(d->errorMutex);
-        d->error = error ? error : "stream error";
-    }
+    static_cast<ColourScreenStream::Impl *>(data)->pw.stateChanged(state, error);
 }
 
 void onParamChanged(void *data, std::uint32_t id, const spa_pod *param) {
@@ -125,7 +114,7 @@ void onProcess(void *data) {
 
 void onTimer(void *data, std::uint64_t) {
     auto *d = static_cast<ColourScreenStream::Impl *>(data);
-    if (d->streaming)
+    if (d->pw.streaming)
         pw_stream_trigger_process(d->pw.stream);
 }
 
@@ -146,7 +135,6 @@ ColourScreenStream::ColourScreenStream(QSize size, int fps, std::vector<QColor> 
     d->fps = fps;
     d->colours = std::move(colours);
     if (!d->pw.begin("colour-screen", "colour screen", &kEvents, d.get())) {
-        d->error = "no PipeWire daemon to share a screen on";
         return;
     }
     std::uint8_t buffer[1024];
@@ -172,11 +160,11 @@ ColourScreenStream::~ColourScreenStream() {
 }
 
 std::uint32_t ColourScreenStream::node() const {
-    return d->node;
+    return d->pw.node;
 }
 
 bool ColourScreenStream::streaming() const {
-    return d->streaming;
+    return d->pw.streaming;
 }
 
 std::uint64_t ColourScreenStream::framesSent() const {
@@ -219,6 +207,5 @@ void ColourScreenStream::paintWith(Painter paint) {
 }
 
 std::string ColourScreenStream::error() const {
-    std::lock_guard lock(d->errorMutex);
-    return d->error;
+    return d->pw.error();
 }

@@ -1,8 +1,11 @@
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <ctime>
+#include <mutex>
 #include <pipewire/pipewire.h>
+#include <string>
 
 // What a test's PipeWire video source runs on: a thread loop of its own, the session daemon's
 // connection, a Video/Source stream and the clock that asks for its frames.
@@ -13,6 +16,9 @@ struct PipeWireSourceLoop {
     pw_stream *stream = nullptr;
     spa_hook listener{};
     spa_source *timer = nullptr;
+    // What the stream's state changes told, written on the loop's thread.
+    std::atomic<std::uint32_t> node{0};
+    std::atomic<bool> streaming{false};
 
     // Starts the thread and makes the stream `name` with `events` for `data`, not connected
     // yet; the loop stays locked for the caller to connect it (then `tick`). False, unlocked,
@@ -26,6 +32,7 @@ struct PipeWireSourceLoop {
         core = pw_context_connect(context, nullptr, 0);
         if (!core) {
             pw_thread_loop_unlock(loop);
+            setError("no PipeWire daemon to share a screen on");
             return false;
         }
         stream = pw_stream_new(core, name,
@@ -43,6 +50,24 @@ struct PipeWireSourceLoop {
         pw_thread_loop_unlock(loop);
     }
 
+    // The stream's `state_changed` event, passed on.
+    void stateChanged(pw_stream_state state, const char *why) {
+        if (state == PW_STREAM_STATE_PAUSED || state == PW_STREAM_STATE_STREAMING)
+            node = pw_stream_get_node_id(stream);
+        streaming = state == PW_STREAM_STATE_STREAMING;
+        if (state == PW_STREAM_STATE_ERROR)
+            setError(why ? why : "stream error");
+    }
+
+    void setError(std::string why) {
+        std::lock_guard lock(errorMutex_);
+        error_ = std::move(why);
+    }
+    std::string error() const {
+        std::lock_guard lock(errorMutex_);
+        return error_;
+    }
+
     void end() {
         pw_thread_loop_lock(loop);
         if (timer)
@@ -56,4 +81,8 @@ struct PipeWireSourceLoop {
         pw_context_destroy(context);
         pw_thread_loop_destroy(loop);
     }
+
+private:
+    mutable std::mutex errorMutex_;
+    std::string error_;
 };

@@ -14,8 +14,6 @@
 struct ScriptedScreenSource::Impl {
     Script script;
     PipeWireSourceLoop pw;
-    std::atomic<std::uint32_t> node{0};
-    std::atomic<bool> streaming{false};
     std::atomic<std::uint64_t> sent{0}, pictures{0};
     std::atomic<std::uint32_t> bufferType{0};
     std::atomic<bool> still{false};
@@ -23,8 +21,6 @@ struct ScriptedScreenSource::Impl {
     // The loop's own.
     bool dmaBufFormat = false;
     QPoint pointerSent{-1, -1};
-    mutable std::mutex errorMutex;
-    std::string error;
 
     int stride() const { return script.screen.width() * 4 + script.padding; }
     std::size_t bytes() const { return std::size_t(stride()) * script.screen.height(); }
@@ -45,14 +41,7 @@ struct Mapping {
 };
 
 void onStateChanged(void *data, pw_stream_state, pw_stream_state state, const char *error) {
-    auto *d = static_cast<ScriptedScreenSource::Impl *>(data);
-    if (state == PW_STREAM_STATE_PAUSED || state == PW_STREAM_STATE_STREAMING)
-        d->node = pw_stream_get_node_id(d->pw.stream);
-    d->streaming = state == PW_STREAM_STATE_STREAMING;
-    if (state == PW_STREAM_STATE_ERROR) {
-        std::lock_guard lock(d->errorMutex);
-        d->error = error ? error : "stream error";
-    }
+    static_cast<ScriptedScreenSource::Impl *>(data)->pw.stateChanged(state, error);
 }
 
 void onParamChanged(void *data, std::uint32_t id, const spa_pod *param) {
@@ -188,7 +177,7 @@ void onProcess(void *data) {
 
 void onTimer(void *data, std::uint64_t) {
     auto *d = static_cast<ScriptedScreenSource::Impl *>(data);
-    if (d->streaming && !d->script.silent)
+    if (d->pw.streaming && !d->script.silent)
         pw_stream_trigger_process(d->pw.stream);
 }
 
@@ -228,7 +217,6 @@ ScriptedScreenSource::ScriptedScreenSource(Script script) : d(std::make_unique<I
     d->script = std::move(script);
     d->script.screen = d->script.screen.convertToFormat(QImage::Format_RGB32);
     if (!d->pw.begin("scripted-screen", "scripted screen", &kEvents, d.get())) {
-        d->error = "no PipeWire daemon to share a screen on";
         return;
     }
     std::uint8_t buffer[2048];
@@ -251,11 +239,11 @@ ScriptedScreenSource::~ScriptedScreenSource() {
 }
 
 std::uint32_t ScriptedScreenSource::node() const {
-    return d->node;
+    return d->pw.node;
 }
 
 bool ScriptedScreenSource::streaming() const {
-    return d->streaming;
+    return d->pw.streaming;
 }
 
 std::uint64_t ScriptedScreenSource::framesSent() const {
@@ -271,8 +259,7 @@ std::uint32_t ScriptedScreenSource::bufferType() const {
 }
 
 std::string ScriptedScreenSource::error() const {
-    std::lock_guard lock(d->errorMutex);
-    return d->error;
+    return d->pw.error();
 }
 
 void ScriptedScreenSource::movePointer(QPoint to) {
