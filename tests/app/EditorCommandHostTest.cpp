@@ -1,4 +1,5 @@
 #include "EditorControlFixture.h"
+#include "LookGrab.h"
 #include "app/ControlWiring.h"
 #include "canvas/CanvasView.h"
 #include "control/server/ControlServer.h"
@@ -91,9 +92,9 @@ TEST_F(EditorCommandHostTest, EasingCurveShotDrawsTheInspectorsCurveEditor) {
     ASSERT_TRUE(presentPicture(greenPicture()));
     const QString file = dir.filePath("shot.png");
 
-    const char *grabs = std::getenv("PICTAVO_GALLERY_DIR");
+    const QString grabs = test::lookGrabFolder(QStringLiteral("EditorCommandHost"));
     const QString out =
-        grabs ? QString::fromLocal8Bit(grabs) + "/easingCurveShot.png" : dir.filePath("curve.png");
+        grabs.isEmpty() ? dir.filePath("curve.png") : grabs + "/easingCurveShot.png";
     json request{{"cmd", "easingCurveShot"}, {"path", out.toStdString()}};
     EXPECT_EQ(server.handle(request.dump()), (json{{"ok", true}}));
     const QImage shot(out);

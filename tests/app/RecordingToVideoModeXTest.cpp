@@ -3,8 +3,9 @@
 // area dragged with xdotool while a tone plays into a PulseAudio server of the test's own, the
 // recording stopped; the quick-access card that comes is clicked with xdotool, and the movie
 // opens in the editor's video mode with its clip, its length and its sound. Each step is grabbed
-// (PICTAVO_GALLERY_DIR, else the temporary folder) to be looked at.
+// (PICTAVO_GRAB_DIR, else a folder of the test process's own) to be looked at.
 #include "../editor/window/EditorWindowFixture.h"
+#include "LookGrab.h"
 
 #include "EventuallyTrue.h"
 #include "PrivateSoundServer.h"
@@ -39,9 +40,7 @@ namespace pictavo::test {
 namespace {
 
 QString galleryPath(const char *name) {
-    return (qEnvironmentVariableIsSet("PICTAVO_GALLERY_DIR")
-                ? qEnvironmentVariable("PICTAVO_GALLERY_DIR")
-                : QDir::tempPath()) +
+    return (test::lookGrabFolderOrScratch(QStringLiteral("RecordingToVideoModeX"))) +
            QLatin1Char('/') + QLatin1String(name);
 }
 

@@ -4,6 +4,7 @@
 // through the application's own windows.
 #include "EditorControlFixture.h"
 #include "EventuallyTrue.h"
+#include "LookGrab.h"
 #include "app/ControlWiring.h"
 #include "canvas/CanvasView.h"
 #include "control/server/ControlServer.h"
@@ -320,9 +321,8 @@ TEST_F(UiDriversEditor, ShortcutIsStoredAndRegistered) {
 TEST_F(UiDriversEditor, ShakeMenuSnapshotIsWrittenAfterTheReply) {
     if (QGuiApplication::platformName() != QLatin1String("xcb"))
         GTEST_SKIP() << "the snapshot reads the X screen";
-    const char *grabs = std::getenv("PICTAVO_GALLERY_DIR");
-    const QString path =
-        grabs ? QString::fromLocal8Bit(grabs) + "/shakeMenu.png" : dir.filePath("menu.png");
+    const QString grabs = test::lookGrabFolder(QStringLiteral("UiDriversEditor"));
+    const QString path = grabs.isEmpty() ? dir.filePath("menu.png") : grabs + "/shakeMenu.png";
     QFile::remove(path);
     QCursor::setPos(700, 450);
     const json shown = send({{"cmd", "shakeMenu"}, {"mode", "show"}, {"shot", path.toStdString()}});

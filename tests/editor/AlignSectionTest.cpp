@@ -1,5 +1,6 @@
 #include "editor/inspector/AlignSection.h"
 #include "EditorTestSupport.h"
+#include "LookGrab.h"
 #include "canvas/geometry/AnnotationGeometry.h"
 #include "foundation/Localization.h"
 #include "kit/inspector/IV2Seg.h"
@@ -117,9 +118,7 @@ TEST(AlignSectionX, RightAlignClickOnTheRealServer) {
     EXPECT_EQ(section->alignVSeg()->selectedSegment(), -1);
     EXPECT_TRUE(view->hasFocus());
 
-    const QString dir = qEnvironmentVariableIsSet("PICTAVO_GALLERY_DIR")
-                            ? qEnvironmentVariable("PICTAVO_GALLERY_DIR")
-                            : QDir::tempPath();
+    const QString dir = test::lookGrabFolderOrScratch(QStringLiteral("AlignSection"));
     EXPECT_TRUE(window.grab().save(dir + "/align-section.png"));
     EXPECT_TRUE(section->grab().save(dir + "/align-section-only.png"));
 }

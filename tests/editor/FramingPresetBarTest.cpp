@@ -1,5 +1,6 @@
-#include "document/presets/PresetStore.h"
 #include "editor/framing/FramingPresetBar.h"
+#include "LookGrab.h"
+#include "document/presets/PresetStore.h"
 #include "editor/framing/FramingPresetBarView.h"
 #include "foundation/Localization.h"
 #include "kit/theme/EditorTheme.h"
@@ -70,8 +71,10 @@ TEST(FramingPresetBar, CardsMarkTheCurrentAndTheDefaultPreset) {
         double border;
     };
     const Case cases[] = {
-        {a, a, false, b, false, false, 2}, {a, a, true, a, true, true, 2},
-        {b, a, true, b, false, true, 0},   {a, std::nullopt, true, std::nullopt, false, false, 0},
+        {a, a, false, b, false, false, 2},
+        {a, a, true, a, true, true, 2},
+        {b, a, true, b, false, true, 0},
+        {a, std::nullopt, true, std::nullopt, false, false, 0},
         // A current name the store no longer has marks no other card.
         {b, QStringLiteral("gone"), false, std::nullopt, false, false, 0},
     };
@@ -157,9 +160,7 @@ TEST(FramingPresetBar, TheBarShowsEachStateItIsGiven) {
     EXPECT_EQ(discards, 2);
 
     strip.show();
-    const QString dir = qEnvironmentVariableIsSet("PICTAVO_GALLERY_DIR")
-                            ? qEnvironmentVariable("PICTAVO_GALLERY_DIR")
-                            : QDir::tempPath();
+    const QString dir = test::lookGrabFolderOrScratch(QStringLiteral("FramingPresetBar"));
     EXPECT_TRUE(strip.grab().save(dir + "/framing-preset-bar-states.png"));
 }
 

@@ -7,6 +7,7 @@
 #include <QImage>
 #include <QPixmap>
 #include <QString>
+#include <QTemporaryDir>
 
 namespace pictavo::test {
 
@@ -18,6 +19,17 @@ inline QString lookGrabFolder(const QString &topic) {
         return {};
     const QString dir = topic.isEmpty() ? root : root + QLatin1Char('/') + topic;
     return QDir().mkpath(dir) ? dir : QString();
+}
+
+// Where a test that saves its pictures on every run writes them: `topic`'s folder inside
+// PICTAVO_GRAB_DIR when that is set, else a folder of this test process's own, removed when the
+// process ends (never a shared name in the temporary folder).
+inline QString lookGrabFolderOrScratch(const QString &topic) {
+    const QString named = lookGrabFolder(topic);
+    if (!named.isEmpty())
+        return named;
+    static QTemporaryDir scratch;
+    return scratch.path();
 }
 
 // Saves `picture` as `name`.png among `topic`'s pictures; nothing when no folder is named.

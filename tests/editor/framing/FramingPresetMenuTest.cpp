@@ -1,4 +1,5 @@
 #include "FramingPresetTestSupport.h"
+#include "LookGrab.h"
 #include "editor/framing/FramingPresetSheet.h"
 #include "editor/framing/FramingSummaryChips.h"
 #include "foundation/Localization.h"
@@ -71,9 +72,7 @@ void settleSheets() {
 }
 
 QString galleryDir() {
-    return qEnvironmentVariableIsSet("PICTAVO_GALLERY_DIR")
-               ? qEnvironmentVariable("PICTAVO_GALLERY_DIR")
-               : QDir::tempPath();
+    return test::lookGrabFolderOrScratch(QStringLiteral("FramingPresetMenu"));
 }
 
 QMenu *openMenu(PresetFixture &f, const QString &name) {

@@ -1,5 +1,6 @@
 #include "editor/inspector/ObjectPicker.h"
 #include "../EditorTestSupport.h"
+#include "LookGrab.h"
 #include "canvas/CanvasView.h"
 #include "canvas/icons/Icons.h"
 #include "editor/inspector/ObjectPickerGrid.h"
@@ -501,9 +502,7 @@ TEST(ObjectPicker, GrabShowsTheCursorsWithOneArmed) {
     h.picker->objectSwatchPicked(3);
     h.picker->updateObjectStickyPosition();
     h.settle();
-    const QString dir = qEnvironmentVariableIsSet("PICTAVO_GALLERY_DIR")
-                            ? qEnvironmentVariable("PICTAVO_GALLERY_DIR")
-                            : QDir::tempPath();
+    const QString dir = test::lookGrabFolderOrScratch(QStringLiteral("ObjectPicker"));
     EXPECT_TRUE(h.scroll.grab().save(dir + "/object-picker-cursors.png"));
 }
 

@@ -1,5 +1,6 @@
 #include "editor/inspector/StylePresetGrids.h"
 #include "../EditorTestSupport.h"
+#include "LookGrab.h"
 #include "canvas/CanvasView.h"
 #include "document/presets/AnnoPresetStore.h"
 #include "document/presets/LineStyleStore.h"
@@ -184,8 +185,8 @@ TEST(StylePresetGrids, TextPresetsAreAListOfNamedRowsOtherToolsAGrid) {
         EXPECT_EQ(w->size(), QSize(232, 32));
     auto *row = items[0]->findChild<PresetListButton *>();
     ASSERT_TRUE(row);
-    EXPECT_EQ(row->text(), QStringLiteral("  ") + AnnoPresetStore::name(
-                                                      AnnoPresetStore::visible(Tool::text)[0]));
+    EXPECT_EQ(row->text(), QStringLiteral("  ") +
+                               AnnoPresetStore::name(AnnoPresetStore::visible(Tool::text)[0]));
     EXPECT_EQ(row->contextMenuPolicy(), Qt::CustomContextMenu);
 
     // Counters: a grid of 48 x 37 swatches and the save button.
@@ -272,17 +273,17 @@ TEST(StylePresetControl, PopRemovesTheNewestSavedStylesOnlyAndAnyCountAnswersAtO
     GridBench b;
     const std::size_t shapeBuiltins = ShapeStyleStore::builtins().size();
     ShapeStyleStore::hideBuiltin(1);
-    ShapeStyleStore::saveCustom({ShapeStyle::from(styledRect(0.1)),
-                                 ShapeStyle::from(styledRect(0.2))});
-    LineStyleStore::saveCustom({LineStyle::from(Annotation(Tool::line, {0, 0}, {9, 9},
-                                                           Color::rgba(0, 0, 1)))});
+    ShapeStyleStore::saveCustom(
+        {ShapeStyle::from(styledRect(0.1)), ShapeStyle::from(styledRect(0.2))});
+    LineStyleStore::saveCustom(
+        {LineStyle::from(Annotation(Tool::line, {0, 0}, {9, 9}, Color::rgba(0, 0, 1)))});
     EXPECT_EQ(b.control().debugPopCustomStyles(5, 0), (nlohmann::json{{"ok", true}}));
     EXPECT_TRUE(ShapeStyleStore::custom().empty());
     EXPECT_EQ(ShapeStyleStore::visible().size(), shapeBuiltins - 1); // the hidden one stays hidden
     EXPECT_EQ(LineStyleStore::custom().size(), 1u);
     // Another program sees the shortened list in the preferences file.
-    const QString stored = jqOnStoredStyles(
-        QStringLiteral(".\"%1\"").arg(QString::fromStdString(std::string(ShapeStyleStore::customKey()))));
+    const QString stored = jqOnStoredStyles(QStringLiteral(".\"%1\"").arg(
+        QString::fromStdString(std::string(ShapeStyleStore::customKey()))));
     EXPECT_FALSE(stored.isEmpty());
     EXPECT_NE(stored, QStringLiteral("null"));
     EXPECT_EQ(rowSizes(b.shape).empty(), false); // both grids rebuilt
@@ -307,8 +308,8 @@ TEST(StylePresetControl, PopRemovesTheNewestSavedStylesOnlyAndAnyCountAnswersAtO
 TEST(StylePresetControl, PopCountHoldsEveryRequestToTheList) {
     const double inf = std::numeric_limits<double>::infinity();
     const std::tuple<double, std::int64_t, std::int64_t> cases[] = {
-        {5, 2, 2},   {2, 5, 2},    {2.9, 5, 2},   {0, 5, 0},    {-3, 5, 0},
-        {1e15, 4, 4}, {inf, 4, 0}, {-inf, 4, 0}, {std::nan(""), 4, 0}, {3, 0, 0},
+        {5, 2, 2},   {2, 5, 2},    {2.9, 5, 2},          {0, 5, 0}, {-3, 5, 0}, {1e15, 4, 4},
+        {inf, 4, 0}, {-inf, 4, 0}, {std::nan(""), 4, 0}, {3, 0, 0},
     };
     for (const auto &[requested, available, expected] : cases)
         EXPECT_EQ(StylePresetControl::popCount(requested, available), expected)
@@ -325,9 +326,7 @@ TEST(StylePresetGrids, Gallery) {
     b.window.setStyleSheet(QStringLiteral("background: #2a2a2e;"));
     b.window.adjustSize();
     b.window.show();
-    const QString dir = qEnvironmentVariableIsSet("PICTAVO_GALLERY_DIR")
-                            ? qEnvironmentVariable("PICTAVO_GALLERY_DIR")
-                            : QDir::tempPath();
+    const QString dir = test::lookGrabFolderOrScratch(QStringLiteral("StylePresetGrids"));
     EXPECT_TRUE(b.window.grab().save(dir + "/style-preset-grids.png"));
 }
 

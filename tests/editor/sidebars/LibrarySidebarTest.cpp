@@ -2,11 +2,12 @@
 // whose thumbnail cannot be read, stale and unchanged listings, the multi-selection, drags and
 // moves between folders.
 #include "editor/sidebars/LibrarySidebar.h"
-#include "../../support/EventuallyTrue.h"
 #include "../../support/DropReceiver.h"
+#include "../../support/EventuallyTrue.h"
 #include "../../support/XdotoolDrag.h"
 #include "../window/EditorWindowFixture.h"
 #include "../window/SessionTestSupport.h"
+#include "LookGrab.h"
 #include "document/library/CaptureFiles.h"
 #include "editor/sidebars/DocumentSwitch.h"
 #include "editor/sidebars/LibraryFileOps.h"
@@ -18,14 +19,14 @@
 #include "kit/rows/SidebarFolderRow.h"
 
 #include <QAbstractButton>
-#include <QLabel>
 #include <QDir>
 #include <QGuiApplication>
-#include <QProcess>
-#include <QTest>
+#include <QLabel>
 #include <QLineEdit>
+#include <QProcess>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QTest>
 #include <QThreadPool>
 #include <condition_variable>
 #include <fstream>
@@ -132,8 +133,8 @@ TEST_F(LibrarySidebarTest, SearchResetsThePageAndTheSelectionAndEmptyCardsNameTh
         QString query;
         QString title;
     };
-    const std::vector<Case> cards = {{QStringLiteral("nothing-like-it"),
-                                      LE("一致するファイルがありません")}};
+    const std::vector<Case> cards = {
+        {QStringLiteral("nothing-like-it"), LE("一致するファイルがありません")}};
     for (const Case &c : cards) {
         s.search()->setText(c.query);
         ASSERT_EVENTUALLY(settled(s) && s.library().stateCard(), 8000);
@@ -156,9 +157,8 @@ TEST_F(LibrarySidebarTest, SearchResetsThePageAndTheSelectionAndEmptyCardsNameTh
     EditorWorkflowState *card = s.library().stateCard();
     EXPECT_EQ(card->detailLabel()->text(), QString::fromStdString((library() / "empty").string()));
     const auto labels = card->findChildren<QLabel *>();
-    EXPECT_TRUE(std::any_of(labels.begin(), labels.end(), [](QLabel *l) {
-        return l->text() == LE("ファイルはありません");
-    }));
+    EXPECT_TRUE(std::any_of(labels.begin(), labels.end(),
+                            [](QLabel *l) { return l->text() == LE("ファイルはありません"); }));
 }
 
 TEST_F(LibrarySidebarTest, AnUnreadableFileStillGetsARowAtItsIndex) {
@@ -174,12 +174,12 @@ TEST_F(LibrarySidebarTest, AnUnreadableFileStillGetsARowAtItsIndex) {
     HistoryThumbButton *row = s.rowByURL().at(broken);
     ASSERT_NE(row, nullptr);
     // The meta line of a readable file tells its size; of the broken one only its date.
-    EXPECT_EQ(LibrarySidebar::rowMeta(std::chrono::system_clock::time_point{}, QSize()).count(
-                  QChar(0x00D7)),
+    EXPECT_EQ(LibrarySidebar::rowMeta(std::chrono::system_clock::time_point{}, QSize())
+                  .count(QChar(0x00D7)),
               0);
-    EXPECT_EQ(LibrarySidebar::rowMeta(std::chrono::system_clock::time_point{}, QSize(24, 16))
-                  .right(8),
-              QStringLiteral(" · 24×16"));
+    EXPECT_EQ(
+        LibrarySidebar::rowMeta(std::chrono::system_clock::time_point{}, QSize(24, 16)).right(8),
+        QStringLiteral(" · 24×16"));
     // Its delete badge is index 0; the next row's is index 1.
     std::vector<fs::path> deleted;
     HistorySidebar::hooks().deleteFiles = [&](const std::vector<fs::path> &f) { deleted = f; };
@@ -343,7 +343,7 @@ TEST_F(LibrarySidebarTest, DropsOnFolderRowsMoveFilesWithTheirSidecars) {
 }
 
 // The sidebar with folders, a multi-selection and a show-more button, and inside a folder, as
-// PNG files to look at (PICTAVO_GALLERY_DIR, else the temporary folder).
+// PNG files to look at (PICTAVO_GRAB_DIR, else a folder of the test process's own).
 TEST_F(LibrarySidebarTest, GrabsOfTheSidebar) {
     for (const char *folder : {"Receipts", "Screens/old"})
         fs::create_directories(library() / folder);
@@ -358,9 +358,7 @@ TEST_F(LibrarySidebarTest, GrabsOfTheSidebar) {
     s.multiSelection = {files[52], files[51]};
     s.updateRowStates();
     settle(100);
-    const QString dir = qEnvironmentVariableIsSet("PICTAVO_GALLERY_DIR")
-                            ? qEnvironmentVariable("PICTAVO_GALLERY_DIR")
-                            : QDir::tempPath();
+    const QString dir = test::lookGrabFolderOrScratch(QStringLiteral("LibrarySidebar"));
     const QImage top = s.scroll()->grab().toImage();
     EXPECT_GT(top.width(), 268);
     EXPECT_TRUE(top.save(dir + "/library-sidebar.png"));

@@ -1,4 +1,5 @@
 #include "editor/terminal/TerminalPane.h"
+#include "LookGrab.h"
 #include "editor/terminal/PVTermView.h"
 #include "editor/terminal/PaneSessionButton.h"
 
@@ -242,9 +243,7 @@ TEST(TerminalPane, HeaderShowsTheDocumentAndWhetherItIsBorrowed) {
     const QColor plain = pane.grab().toImage().pixelColor(4, 4);
     EXPECT_LT(std::abs(plain.red() - plain.blue()), 10);
 
-    const QString dir = qEnvironmentVariableIsSet("PICTAVO_GALLERY_DIR")
-                            ? qEnvironmentVariable("PICTAVO_GALLERY_DIR")
-                            : QDir::tempPath();
+    const QString dir = test::lookGrabFolderOrScratch(QStringLiteral("TerminalPane"));
     pane.setContext(QStringLiteral("a.png"), true, false);
     EXPECT_TRUE(pane.grab().save(dir + "/terminal-pane-borrowed.png"));
 }

@@ -1,6 +1,7 @@
 // The terminal pane on a real X server: keys typed by xdotool reach the shell, a file put on
 // the clipboard as a URI list is pasted as its quoted path with Ctrl+Shift+V, and Shift+Return
 // sends ESC CR.
+#include "LookGrab.h"
 #include "editor/terminal/PVTermView.h"
 #include "editor/terminal/TerminalPane.h"
 
@@ -62,9 +63,7 @@ TerminalPane::Hooks paneXHooks(const QTemporaryDir &dir) {
 }
 
 QString paneXGallery() {
-    return qEnvironmentVariableIsSet("PICTAVO_GALLERY_DIR")
-               ? qEnvironmentVariable("PICTAVO_GALLERY_DIR")
-               : QDir::tempPath();
+    return test::lookGrabFolderOrScratch(QStringLiteral("TerminalPaneX"));
 }
 
 TEST(TerminalPaneX, TypingAndPastingReachTheShellOnTheRealServer) {

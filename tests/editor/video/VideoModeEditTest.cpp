@@ -1,4 +1,5 @@
 #include "../window/EditorWindowFixture.h"
+#include "LookGrab.h"
 
 #include "EventuallyTrue.h"
 #include "TimelineBars.h"
@@ -422,11 +423,23 @@ TEST_F(VideoModeEdit, DroppingAMovieOnAClipInsertsItAndAsksWhenSomethingLiesBehi
 TEST_F(VideoModeEdit, AMovieOpensAsAClipWithItsFirstFrameAndItsSound) {
     for (const bool sound : {true, false}) {
         const QString path = dir.filePath(sound ? "sound.mp4" : "silent.mp4");
-        QStringList args{"-loglevel", "error", "-y", "-f", "lavfi", "-i",
+        QStringList args{"-loglevel",
+                         "error",
+                         "-y",
+                         "-f",
+                         "lavfi",
+                         "-i",
                          "testsrc2=size=160x90:rate=25:duration=2"};
         if (sound)
-            args << "-f" << "lavfi" << "-i" << "sine=f=440:d=2" << "-c:a" << "aac" << "-shortest";
-        args << "-pix_fmt" << "yuv420p" << path;
+            args << "-f"
+                 << "lavfi"
+                 << "-i"
+                 << "sine=f=440:d=2"
+                 << "-c:a"
+                 << "aac"
+                 << "-shortest";
+        args << "-pix_fmt"
+             << "yuv420p" << path;
         QProcess p;
         p.start("ffmpeg", args);
         if (!p.waitForFinished(60000) || p.exitCode() != 0)
@@ -617,9 +630,7 @@ TEST_F(VideoModeEdit, CtrlBAndTheAltCutOnTheRealServer) {
     ASSERT_EVENTUALLY(track().timeline.removedRanges.size() == 1u, 5000);
     EXPECT_DOUBLE_EQ(track().timeline.removedRanges[0].first, 2);
     EXPECT_DOUBLE_EQ(track().timeline.removedRanges[0].second, 6);
-    const QString shot = (qEnvironmentVariableIsSet("PICTAVO_GALLERY_DIR")
-                              ? qEnvironmentVariable("PICTAVO_GALLERY_DIR")
-                              : QDir::tempPath()) +
+    const QString shot = (test::lookGrabFolderOrScratch(QStringLiteral("VideoModeEdit"))) +
                          QStringLiteral("/video-mode-alt-cut.png");
     window->grab().save(shot);
 }

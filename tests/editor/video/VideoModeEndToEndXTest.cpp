@@ -1,4 +1,5 @@
 #include "../window/EditorWindowFixture.h"
+#include "LookGrab.h"
 
 #include "AnotherProgramDrag.h"
 #include "EventuallyTrue.h"
@@ -45,9 +46,7 @@ bool xdo(const QStringList &args) {
 }
 
 QString gallery(const char *name) {
-    return (qEnvironmentVariableIsSet("PICTAVO_GALLERY_DIR")
-                ? qEnvironmentVariable("PICTAVO_GALLERY_DIR")
-                : QDir::tempPath()) +
+    return (test::lookGrabFolderOrScratch(QStringLiteral("VideoModeEndToEndX"))) +
            QLatin1Char('/') + QLatin1String(name);
 }
 

@@ -1,4 +1,5 @@
 #include "../window/EditorWindowFixture.h"
+#include "LookGrab.h"
 
 #include "EventuallyTrue.h"
 #include "TimelineBars.h"
@@ -209,9 +210,7 @@ TEST_F(VideoModeShortcuts, ATextTypedOnTheRealServerKeepsItsSpaces) {
         << canvas->textEditor().session().text().toStdString();
     EXPECT_FALSE(track().isPlaying());
     EXPECT_DOUBLE_EQ(track().currentTime, 2) << "the playhead did not move";
-    const QString shot = (qEnvironmentVariableIsSet("PICTAVO_GALLERY_DIR")
-                              ? qEnvironmentVariable("PICTAVO_GALLERY_DIR")
-                              : QDir::tempPath()) +
+    const QString shot = (test::lookGrabFolderOrScratch(QStringLiteral("VideoModeShortcuts"))) +
                          QStringLiteral("/video-mode-title-typed.png");
     editor->window()->grab().save(shot);
 

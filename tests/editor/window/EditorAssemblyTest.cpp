@@ -2,6 +2,7 @@
 // side panel is open, the terminal's width and whether the terminal is offered.
 #include "../../support/EventuallyTrue.h"
 #include "EditorWindowFixture.h"
+#include "LookGrab.h"
 #include "SessionTestSupport.h"
 #include "canvas/chrome/HandleChromeView.h"
 #include "editor/framing/FramingInspector.h"
@@ -175,8 +176,8 @@ TEST_F(EditorAssembly, TheInspectorStackHoldsItsNineViewsInOrder) {
 
 // Every placement the assembled window promises, measured on its widgets at a small and a large
 // window, with the history sidebar and then the inspector showing; a grab of each is saved to
-// look at (PICTAVO_GALLERY_DIR, else the temporary folder). The left header group keeps 16
-// points from the edge: the window manager draws the window buttons in its own title bar.
+// look at (PICTAVO_GRAB_DIR, else a folder of the test process's own). The left header group keeps
+// 16 points from the edge: the window manager draws the window buttons in its own title bar.
 TEST_F(EditorAssembly, TheLayoutConstraintsHoldAtBothWindowSizes) {
     ViewSessionFactory factory;
     emptyFolder(library());
@@ -197,9 +198,7 @@ TEST_F(EditorAssembly, TheLayoutConstraintsHoldAtBothWindowSizes) {
     };
     const auto centreY = [](QRect r) { return r.top() + r.height() / 2.0; };
     const auto centreX = [](QRect r) { return r.left() + r.width() / 2.0; };
-    const QString dir = qEnvironmentVariableIsSet("PICTAVO_GALLERY_DIR")
-                            ? qEnvironmentVariable("PICTAVO_GALLERY_DIR")
-                            : QDir::tempPath();
+    const QString dir = test::lookGrabFolderOrScratch(QStringLiteral("EditorAssembly"));
     for (const QSize size : {QSize(1280, 720), QSize(2560, 1440)}) {
         SCOPED_TRACE(QStringLiteral("%1 x %2").arg(size.width()).arg(size.height()).toStdString());
         // The history button toggles its panel: pressed only when it is not showing.
@@ -293,7 +292,7 @@ TEST_F(EditorAssembly, TheLayoutConstraintsHoldAtBothWindowSizes) {
 namespace {
 
 // The whole window with the history sidebar, then with the terminal panel, as PNG files to look
-// at (PICTAVO_GALLERY_DIR, else the temporary folder).
+// at (PICTAVO_GRAB_DIR, else a folder of the test process's own).
 TEST_F(EditorAssembly, GrabsOfTheAssembledWindow) {
     ViewSessionFactory factory;
     emptyFolder(library());
@@ -304,9 +303,7 @@ TEST_F(EditorAssembly, GrabsOfTheAssembledWindow) {
     e->window()->resize(1280, 800);
     ASSERT_TRUE(eventuallyTrue([&] { return e->historySidebar().urls().size() == 4; }));
     settle(100);
-    const QString dir = qEnvironmentVariableIsSet("PICTAVO_GALLERY_DIR")
-                            ? qEnvironmentVariable("PICTAVO_GALLERY_DIR")
-                            : QDir::tempPath();
+    const QString dir = test::lookGrabFolderOrScratch(QStringLiteral("EditorAssembly"));
     const QImage history = e->window()->grab().toImage();
     EXPECT_EQ(history.size(), QSize(1280, 800));
     EXPECT_TRUE(history.save(dir + "/editor-history.png"));

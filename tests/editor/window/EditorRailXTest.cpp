@@ -1,6 +1,7 @@
 // A new user's first clicks in an editor window on the real X server, made with xdotool: the
 // rail's panel buttons and the inspector's colour popover.
 #include "EditorWindowFixture.h"
+#include "LookGrab.h"
 #include "editor/framing/FramingInspector.h"
 #include "editor/inspector/AnnotationInspector.h"
 #include "editor/inspector/InspectorColorPopover.h"
@@ -20,9 +21,7 @@ namespace {
 class EditorRailX : public EditorWindowTest {
 protected:
     static QString galleryDir() {
-        return qEnvironmentVariableIsSet("PICTAVO_GALLERY_DIR")
-                   ? qEnvironmentVariable("PICTAVO_GALLERY_DIR")
-                   : QDir::tempPath();
+        return test::lookGrabFolderOrScratch(QStringLiteral("EditorRailX"));
     }
     static void click(QWidget *w, QPoint at = {-1, -1}) {
         const QPoint p = w->mapToGlobal(at.x() < 0 ? w->rect().center() : at);

@@ -2,6 +2,7 @@
 // does when it makes everything itself.
 #include "editor/window/EditorWarmUp.h"
 #include "EditorWindowFixture.h"
+#include "LookGrab.h"
 #include "document/presets/PresetStore.h"
 #include "editor/framing/FramingInspector.h"
 #include "editor/framing/FramingPresetSection.h"
@@ -60,9 +61,7 @@ TEST_F(EditorWarmUpTest, TheFirstWindowDrawsNoPresetPictureAndLooksTheSame) {
             << card->presetName().toStdString();
     }
     const QImage warmLook = warm->window()->grab().toImage();
-    const QString dir = qEnvironmentVariableIsSet("PICTAVO_GALLERY_DIR")
-                            ? qEnvironmentVariable("PICTAVO_GALLERY_DIR")
-                            : QDir::tempPath();
+    const QString dir = test::lookGrabFolderOrScratch(QStringLiteral("EditorWarmUp"));
     EXPECT_TRUE(coldLook.save(dir + QStringLiteral("/editor-warm-up-cold.png")));
     EXPECT_TRUE(warmLook.save(dir + QStringLiteral("/editor-warm-up-warm.png")));
     EXPECT_EQ(coldLook.size(), warmLook.size());

@@ -2,6 +2,7 @@
 // makes the other groups, the presets' grid and the fill choosers after the window's first frame.
 // What the window shows must not depend on when they were made.
 #include "EditorWindowFixture.h"
+#include "LookGrab.h"
 #include "editor/framing/FramingInspector.h"
 #include "editor/framing/FramingPresetSection.h"
 #include "kit/inspector/IV2EditorCard.h"
@@ -31,9 +32,7 @@ QImage inspectorLook(AnnotationEditor &e) {
 }
 
 QString galleryDir() {
-    return qEnvironmentVariableIsSet("PICTAVO_GALLERY_DIR")
-               ? qEnvironmentVariable("PICTAVO_GALLERY_DIR")
-               : QDir::tempPath();
+    return test::lookGrabFolderOrScratch(QStringLiteral("FramingSectionLater"));
 }
 
 // Each slider of the section as a row of text: name, value and range.
@@ -145,9 +144,9 @@ TEST_F(FramingSectionLater, TheOpenGroupIsMadeBeforeItShowsAndActs) {
     ASSERT_NE(e, nullptr);
     FramingInspector *f = e->framingInspector();
     ASSERT_FALSE(f->isComplete());
-    const std::optional<QString> open =
-        f->panel()->editorCard() ? std::optional(f->panel()->editorCard()->groupID())
-                                 : std::nullopt;
+    const std::optional<QString> open = f->panel()->editorCard()
+                                            ? std::optional(f->panel()->editorCard()->groupID())
+                                            : std::nullopt;
     ASSERT_TRUE(open.has_value());
     EXPECT_EQ(*open, QStringLiteral("crop"));
     // The crop group's column already holds its rows; the shadow group's waits empty. (Not

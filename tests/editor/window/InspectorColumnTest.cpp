@@ -2,6 +2,7 @@
 // the object section, and no row of the inspector shows outside the cards.
 #include "../../canvas/CanvasTestSupport.h"
 #include "EditorWindowFixture.h"
+#include "LookGrab.h"
 #include "document/payload/FrameStyle.h"
 #include "editor/framing/FramingInspector.h"
 #include "editor/inspector/AnnotationInspector.h"
@@ -94,9 +95,7 @@ TEST_F(InspectorColumn, ASelectionShowsTheCardsOfItsKindAndNoLooseRow) {
         // Nothing is "the" selected annotation: the key is the select tool's.
         {"two", {0, 1}, {"整列", "形状", "枠線", "塗り"}, "object:0", 7},
     };
-    const QString dir = qEnvironmentVariableIsSet("PICTAVO_GALLERY_DIR")
-                            ? qEnvironmentVariable("PICTAVO_GALLERY_DIR")
-                            : QDir::tempPath();
+    const QString dir = test::lookGrabFolderOrScratch(QStringLiteral("InspectorColumn"));
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         e->canvas()->document().setSelection(c.selection);
@@ -182,9 +181,7 @@ TEST_F(InspectorColumn, RowsBuiltAfterTheFirstFrameOrAtTheirFirstNeedLookTheSame
                   order.value(at + 1));
     }
 
-    const QString dir = qEnvironmentVariableIsSet("PICTAVO_GALLERY_DIR")
-                            ? qEnvironmentVariable("PICTAVO_GALLERY_DIR")
-                            : QDir::tempPath();
+    const QString dir = test::lookGrabFolderOrScratch(QStringLiteral("InspectorColumn"));
     const auto grab = [](AnnotationEditor &e) {
         return e.window()
             ->findChild<QWidget *>(QStringLiteral("inspectorScroll"))
@@ -342,9 +339,7 @@ TEST_F(InspectorColumn, AnImageObjectsFrameButtonsShowItsFrame) {
         for (FrameStyle other : {FrameStyle::winWindow, FrameStyle::ipad})
             EXPECT_EQ(centre(button(other)), EditorTheme::field());
     }
-    const QString dir = qEnvironmentVariableIsSet("PICTAVO_GALLERY_DIR")
-                            ? qEnvironmentVariable("PICTAVO_GALLERY_DIR")
-                            : QDir::tempPath();
+    const QString dir = test::lookGrabFolderOrScratch(QStringLiteral("InspectorColumn"));
     QTest::mouseClick(button(FrameStyle::iphone), Qt::LeftButton);
     settle(50);
     EXPECT_TRUE(e->window()->grab().save(dir + QStringLiteral("/editor-inspector-frames.png")));

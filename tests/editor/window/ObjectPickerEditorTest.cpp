@@ -1,4 +1,5 @@
 #include "EditorWindowFixture.h"
+#include "LookGrab.h"
 
 #include "canvas/interaction/PointerController.h"
 #include "editor/inspector/ObjectPicker.h"
@@ -54,9 +55,7 @@ TEST_F(ObjectPickerEditor, TheObjectToolShowsThePickerPinnedAtTheTopAndArmsTheCa
     EXPECT_EQ(e.canvas()->insertion().lastObjectID, "heart");
     EXPECT_EQ(e.canvas()->pointer().tool, Tool::object);
 
-    const QString dir = qEnvironmentVariableIsSet("PICTAVO_GALLERY_DIR")
-                            ? qEnvironmentVariable("PICTAVO_GALLERY_DIR")
-                            : QDir::tempPath();
+    const QString dir = test::lookGrabFolderOrScratch(QStringLiteral("ObjectPickerEditor"));
     picker->debugSetObjectPicker(1, "arrow");
     settleEvents();
     const QImage window = e.window()->grab().toImage();
@@ -64,9 +63,9 @@ TEST_F(ObjectPickerEditor, TheObjectToolShowsThePickerPinnedAtTheTopAndArmsTheCa
     // The search field is a field of the dark inspector, not a white entry.
     const QWidget *search = picker->searchField();
     ASSERT_TRUE(search->isVisible());
-    const QPoint inField = search->mapTo(e.window(), QPoint(search->width() * 3 / 4,
-                                                            search->height() / 2)) *
-                           window.devicePixelRatio();
+    const QPoint inField =
+        search->mapTo(e.window(), QPoint(search->width() * 3 / 4, search->height() / 2)) *
+        window.devicePixelRatio();
     EXPECT_LT(window.pixelColor(inField).lightness(), 96);
 
     // Emoji: the grid is laid out at once and their pictures, drawn in the background, arrive

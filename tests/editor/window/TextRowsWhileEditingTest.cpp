@@ -3,6 +3,7 @@
 // in the canvas, whichever tool the pointer holds (the select tool leaves no next style to fall
 // back on; the text tool's next style is another text's).
 #include "EditorWindowFixture.h"
+#include "LookGrab.h"
 #include "canvas/interaction/text/InCanvasTextEditor.h"
 #include "canvas/interaction/text/TextEditingSession.h"
 #include "canvas/setters/SelectionStyle.h"
@@ -67,9 +68,7 @@ TEST_F(TextRowsWhileEditing, SizeLineSpacingAndWeightAreTheEditedTextsOwn) {
         {"heavy 96", 96, 1.3, 0.56, "極太"},
     };
     const Tool tools[] = {Tool::select, Tool::text};
-    const QString gallery = qEnvironmentVariableIsSet("PICTAVO_GALLERY_DIR")
-                                ? qEnvironmentVariable("PICTAVO_GALLERY_DIR")
-                                : QString();
+    const QString gallery = test::lookGrabFolder(QStringLiteral("TextRowsWhileEditing"));
     for (const Case &c : cases)
         for (Tool tool : tools) {
             SCOPED_TRACE(std::string(c.name) + (tool == Tool::text ? ", text tool" : ", select"));

@@ -1,5 +1,6 @@
 #include "EditorWindowFixture.h"
 #include "EventuallyTrue.h"
+#include "LookGrab.h"
 
 #include "editor/inspector/ToolSwitching.h"
 #include "editor/window/EditorToolPills.h"
@@ -27,13 +28,13 @@ TEST(ToolSwitchingRules, PillsLightForTheirToolAndTheGroupsTheyStandFor) {
         bool lit;
     };
     const Case cases[] = {
-        {Tool::rect, Tool::rect, true},      {Tool::rect, Tool::star, true},
-        {Tool::rect, Tool::heart, true},     {Tool::rect, Tool::pen, false},
-        {Tool::rect, Tool::arrow, false},    {Tool::arrow, Tool::arrow, true},
-        {Tool::arrow, Tool::curve, true},    {Tool::arrow, Tool::leader, true},
-        {Tool::arrow, Tool::line, true},     {Tool::arrow, Tool::rect, false},
-        {Tool::text, Tool::text, true},      {Tool::text, Tool::callout, false},
-        {Tool::select, Tool::crop, false},   {Tool::crop, Tool::crop, true},
+        {Tool::rect, Tool::rect, true},    {Tool::rect, Tool::star, true},
+        {Tool::rect, Tool::heart, true},   {Tool::rect, Tool::pen, false},
+        {Tool::rect, Tool::arrow, false},  {Tool::arrow, Tool::arrow, true},
+        {Tool::arrow, Tool::curve, true},  {Tool::arrow, Tool::leader, true},
+        {Tool::arrow, Tool::line, true},   {Tool::arrow, Tool::rect, false},
+        {Tool::text, Tool::text, true},    {Tool::text, Tool::callout, false},
+        {Tool::select, Tool::crop, false}, {Tool::crop, Tool::crop, true},
     };
     for (const Case &c : cases)
         EXPECT_EQ(ToolSwitching::pillHighlighted(c.button, c.current), c.lit)
@@ -42,13 +43,14 @@ TEST(ToolSwitchingRules, PillsLightForTheirToolAndTheGroupsTheyStandFor) {
 
 TEST(ToolSwitchingRules, StyleFamiliesGroupShapesAndLinesAndNameTheRest) {
     const std::pair<Tool, const char *> cases[] = {
-        {Tool::rect, "shape"},   {Tool::polygon, "shape"}, {Tool::heart, "shape"},
-        {Tool::arrow, "line"},   {Tool::curve, "line"},    {Tool::leader, "line"},
-        {Tool::pen, "pen"},      {Tool::pencil, "pencil"}, {Tool::text, "text"},
+        {Tool::rect, "shape"},      {Tool::polygon, "shape"},       {Tool::heart, "shape"},
+        {Tool::arrow, "line"},      {Tool::curve, "line"},          {Tool::leader, "line"},
+        {Tool::pen, "pen"},         {Tool::pencil, "pencil"},       {Tool::text, "text"},
         {Tool::counter, "counter"}, {Tool::magnifier, "magnifier"},
     };
     for (const auto &[tool, family] : cases)
-        EXPECT_EQ(ToolSwitching::styleFamily(tool).toStdString(), family) << ToolInfo::caseName(tool);
+        EXPECT_EQ(ToolSwitching::styleFamily(tool).toStdString(), family)
+            << ToolInfo::caseName(tool);
 }
 
 using ToolSwitchingEditor = EditorWindowTest;
@@ -70,9 +72,7 @@ TEST_F(ToolSwitchingEditor, GroupedPillsSelectTheRememberedKinds) {
     EXPECT_EQ(e.state().tools.currentTool, Tool::star);
     EXPECT_TRUE(pillLit(e, Tool::rect));
     EXPECT_FALSE(pillLit(e, Tool::text));
-    const QString dir = qEnvironmentVariableIsSet("PICTAVO_GALLERY_DIR")
-                            ? qEnvironmentVariable("PICTAVO_GALLERY_DIR")
-                            : QDir::tempPath();
+    const QString dir = test::lookGrabFolderOrScratch(QStringLiteral("ToolSwitching"));
     EXPECT_TRUE(e.toolPills().row()->grab().save(dir + "/tool-pills-star.png"));
 
     // Curve remembered; choosing arrow itself does not overwrite it.
@@ -154,9 +154,7 @@ TEST_F(ToolSwitchingEditor, StarThenTheShapePillOnTheRealServer) {
     ASSERT_NE(icon, nullptr);
     EXPECT_EQ(icon->pixmap().toImage(),
               KitIcons::tinted(EditorImages::shapeToolIcon(), EditorTheme::text()).toImage());
-    const QString dir = qEnvironmentVariableIsSet("PICTAVO_GALLERY_DIR")
-                            ? qEnvironmentVariable("PICTAVO_GALLERY_DIR")
-                            : QDir::tempPath();
+    const QString dir = test::lookGrabFolderOrScratch(QStringLiteral("ToolSwitching"));
     EXPECT_TRUE(e.window()->grab().save(dir + "/tool-pills-x.png"));
 }
 
@@ -174,10 +172,7 @@ TEST_F(ToolSwitchingEditor, AChangeOfStyleFamilyResetsTheNextAnnotationsStyle) {
         {Tool::ellipse, true}, // same family
         {Tool::arrow, false},  // shape -> line
         {Tool::crop, true},    // crop neither resets nor counts
-        {Tool::arrow, true},
-        {Tool::select, true},
-        {Tool::curve, true},
-        {Tool::text, false},
+        {Tool::arrow, true},   {Tool::select, true}, {Tool::curve, true}, {Tool::text, false},
     };
     for (const Step &s : steps) {
         pointer.style.styleCornerRadius = 20;

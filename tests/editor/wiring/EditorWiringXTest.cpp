@@ -1,4 +1,5 @@
 #include "../window/EditorWindowFixture.h"
+#include "LookGrab.h"
 
 #include "editor/wiring/PanelRules.h"
 #include "editor/wiring/SidePanels.h"
@@ -17,9 +18,7 @@ namespace {
 class EditorWiringX : public EditorWindowTest {
 protected:
     static QString galleryDir() {
-        return qEnvironmentVariableIsSet("PICTAVO_GALLERY_DIR")
-                   ? qEnvironmentVariable("PICTAVO_GALLERY_DIR")
-                   : QDir::tempPath();
+        return test::lookGrabFolderOrScratch(QStringLiteral("EditorWiringX"));
     }
     static void xdotoolKey(const QString &keys) {
         QProcess p;

@@ -1,12 +1,13 @@
 #include "../window/EditorWindowFixture.h"
 #include "../window/SessionTestSupport.h"
+#include "LookGrab.h"
 
+#include "editor/inspector/AnnotationInspector.h"
 #include "editor/sidebars/HistorySidebar.h"
 #include "editor/wiring/ScrollerFade.h"
 #include "editor/wiring/ZoomSteps.h"
 #include "kit/hosting/BlendScroller.h"
 #include "kit/hosting/CanvasScrollView.h"
-#include "editor/inspector/AnnotationInspector.h"
 #include "kit/pills/PulldownPill.h"
 
 #include <QDir>
@@ -93,10 +94,8 @@ TEST_F(EditorZoomMenu, TheMenuChecksTheShownLevelAndItsRowsZoom) {
         double magnification;
         bool fit;
     } steps[] = {
-        {QStringLiteral("1000%"), 10, false},
-        {LE(QStringLiteral("ズームイン")), 10, false},
-        {QStringLiteral("50%"), 0.5, false},
-        {LE(QStringLiteral("ズームアウト")), 0.4, false},
+        {QStringLiteral("1000%"), 10, false}, {LE(QStringLiteral("ズームイン")), 10, false},
+        {QStringLiteral("50%"), 0.5, false},  {LE(QStringLiteral("ズームアウト")), 0.4, false},
         {QStringLiteral("200%"), 2, false},
     };
     for (const auto &s : steps) {
@@ -218,15 +217,12 @@ TEST_F(EditorZoomMenu, TheInspectorGlidesToItsBottomAfterRowsAreAdded) {
 class ZoomMenuX : public EditorZoomMenu {
 protected:
     static QString galleryDir() {
-        return qEnvironmentVariableIsSet("PICTAVO_GALLERY_DIR")
-                   ? qEnvironmentVariable("PICTAVO_GALLERY_DIR")
-                   : QDir::tempPath();
+        return test::lookGrabFolderOrScratch(QStringLiteral("EditorZoomMenu"));
     }
     static void clickAt(QPoint global) {
         QProcess p;
-        p.start(QStringLiteral("xdotool"),
-                {"mousemove", "--sync", QString::number(global.x()), QString::number(global.y()),
-                 "click", "1"});
+        p.start(QStringLiteral("xdotool"), {"mousemove", "--sync", QString::number(global.x()),
+                                            QString::number(global.y()), "click", "1"});
         ASSERT_TRUE(p.waitForFinished(5000));
         QTest::qWait(250);
     }

@@ -1,3 +1,4 @@
+#include "LookGrab.h"
 #include "document/paint/GradientSpecOps.h"
 #include "kit/color/gradient/GradientPickerController.h"
 #include "kit/color/mesh/MeshGradientPickerController.h"
@@ -19,8 +20,8 @@
 
 using namespace pictavo;
 
-// The colour system's panels and grids grabbed to PNG for a designer's eye (PICTAVO_GALLERY_DIR,
-// else <temp>/kit-gallery).
+// The colour system's panels and grids grabbed to PNG for a designer's eye (PICTAVO_GRAB_DIR,
+// else a folder of the test process's own).
 TEST(ColorGallery, Panels) {
     ColorWellsStore::set(0, std::optional<Rgb>(Rgb{1, 0.27, 0.23}));
     ColorWellsStore::set(1, std::optional<Rgb>(Rgb{0.04, 0.52, 1}));

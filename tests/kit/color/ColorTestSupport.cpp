@@ -1,13 +1,12 @@
 #include "ColorTestSupport.h"
+#include "LookGrab.h"
 
 #include <QDir>
 
 namespace pictavo::test {
 
 QString colorGalleryDir() {
-    const QString dir = qEnvironmentVariableIsSet("PICTAVO_GALLERY_DIR")
-                            ? qEnvironmentVariable("PICTAVO_GALLERY_DIR")
-                            : QDir::tempPath() + QStringLiteral("/kit-gallery");
+    const QString dir = test::lookGrabFolderOrScratch(QStringLiteral("kit-gallery"));
     QDir().mkpath(dir);
     return dir;
 }

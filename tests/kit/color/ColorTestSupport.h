@@ -1,5 +1,6 @@
 #pragma once
 
+#include "LookGrab.h"
 #include "platform/Defaults.h"
 
 #include <QApplication>
@@ -32,7 +33,8 @@ inline std::string defaultsJq(const std::string &filter) {
                          "' 2>/dev/null");
 }
 
-// Where the colour tests leave the PNGs they grab (PICTAVO_GALLERY_DIR, else the temp folder).
+// Where the colour tests leave the PNGs they grab (PICTAVO_GRAB_DIR, else a folder of the test
+// process's own).
 QString colorGalleryDir();
 // Grabs a widget (laid out and shown first) to <gallery>/<name>.png; returns the path.
 QString grabToPng(QWidget *w, const QString &name);

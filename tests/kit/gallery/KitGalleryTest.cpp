@@ -1,3 +1,4 @@
+#include "LookGrab.h"
 #include "kit/choosers/BubbleTabPanel.h"
 #include "kit/choosers/CapsuleSegmentedControl.h"
 #include "kit/feedback/EditorSelectionNotice.h"
@@ -32,13 +33,11 @@
 using namespace pictavo;
 
 // Every kit control in its states, and a thumbnail per background kind and frame style, grabbed
-// to PNG for a designer's eye (PICTAVO_GALLERY_DIR, else the temporary folder).
+// to PNG for a designer's eye (PICTAVO_GRAB_DIR, else a folder of the test process's own).
 namespace {
 
 QString galleryDir() {
-    const QString dir = qEnvironmentVariableIsSet("PICTAVO_GALLERY_DIR")
-                            ? qEnvironmentVariable("PICTAVO_GALLERY_DIR")
-                            : QDir::tempPath() + QStringLiteral("/kit-gallery");
+    const QString dir = test::lookGrabFolderOrScratch(QStringLiteral("kit-gallery"));
     QDir().mkpath(dir);
     return dir;
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "LookGrab.h"
 #include "video/timeline/TrackHeaderRow.h"
 
 #include <QDir>
@@ -15,9 +16,7 @@
 namespace pictavo::test {
 
 inline QString timelineGalleryDir() {
-    return qEnvironmentVariableIsSet("PICTAVO_GALLERY_DIR")
-               ? qEnvironmentVariable("PICTAVO_GALLERY_DIR")
-               : QDir::tempPath();
+    return test::lookGrabFolderOrScratch(QStringLiteral("Timeline"));
 }
 
 // What the widget paints itself (no window background) into a clear image `scale` pixels per
