@@ -113,8 +113,10 @@ QString curvesMixerChain() {
     QStringList terms;
     for (int out = 0; out < 3; ++out) {
         for (int in = 0; in < 3; ++in)
-            terms << QString("%1%2=%3").arg(names[out]).arg(names[in]).arg(
-                         mix * w[in] + (in == out ? gain : 0), 0, 'f', 6);
+            terms << QString("%1%2=%3")
+                         .arg(names[out])
+                         .arg(names[in])
+                         .arg(mix * w[in] + (in == out ? gain : 0), 0, 'f', 6);
         terms << QString("%1a=%2").arg(names[out]).arg(offset, 0, 'f', 6);
     }
     return QString("curves=all='0/0.05 0.3/0.45 0.7/0.8 1/0.95',colorchannelmixer=%1,"
@@ -126,10 +128,22 @@ QString curvesMixerChain() {
 double rtime(const QString &filters, int frames, bool oneThread) {
     QStringList args{"-hide_banner", "-nostdin", "-benchmark"};
     if (oneThread)
-        args << "-filter_threads" << "1" << "-threads" << "1";
-    args << "-stream_loop" << QString::number(frames - 1) << "-f" << "rawvideo" << "-pix_fmt"
-         << "bgra" << "-s" << "1920x1080" << "-i" << inputs().raw << "-vf" << filters << "-f"
-         << "null" << "-";
+        args += QStringList{"-filter_threads", "1", "-threads", "1"};
+    args += QStringList{"-stream_loop",
+                        QString::number(frames - 1),
+                        "-f",
+                        "rawvideo",
+                        "-pix_fmt",
+                        "bgra",
+                        "-s",
+                        "1920x1080",
+                        "-i",
+                        inputs().raw,
+                        "-vf",
+                        filters,
+                        "-f",
+                        "null",
+                        "-"};
     QProcess ff;
     ff.setProcessChannelMode(QProcess::MergedChannels);
     ff.start("ffmpeg", args);
