@@ -183,6 +183,7 @@ TEST(ClipColorGrade, VectorPassGivesThePlainPassBytes) {
         ClipColorGrade::Params params;
     };
     const Case cases[] = {
+        {"neutral: the frame itself", {0, 1, 1, 0, {}}},
         {"curve alone", {0, 1, 1, 0, curve}},
         {"brightness alone", {-0.2, 1, 1, 0, {}}},
         {"contrast alone", {0, 0.4, 1, 0, {}}},
@@ -205,6 +206,8 @@ TEST(ClipColorGrade, VectorPassGivesThePlainPassBytes) {
         }
         ASSERT_EQ(vector.size(), card.size()) << c.what;
         ASSERT_EQ(plain.size(), card.size()) << c.what;
+        EXPECT_EQ(vector.cacheKey() == card.cacheKey(), ClipColorGrade::isNeutral(c.params))
+            << c.what;
         for (int y = 0; y < card.height(); ++y)
             for (int x = 0; x < card.width(); ++x)
                 ASSERT_EQ(vector.pixel(x, y), plain.pixel(x, y))
