@@ -52,7 +52,8 @@ bool gradePlain(const QRgb *in, QRgb *out, int n, const OpaqueGrade &g) {
 
 // The curve's levels of `n` pixels' channels, and the AND of the pixels (its top byte 255 when all
 // were opaque). The compiler makes vector code of it, eight indices at a time, each level loaded
-// on its own: nearly twice as fast as the same loop kept scalar, and than gather instructions.
+// on its own: nearly twice as fast as the same loop kept scalar; gather instructions were slower
+// still.
 __attribute__((target("avx2"), always_inline)) inline QRgb
 lookUpLevels(const QRgb *in, int n, const float *level, float *r, float *g, float *b) {
     QRgb alpha = 0xff000000u;
@@ -93,9 +94,8 @@ __attribute__((target("avx2"), always_inline)) inline __m256 warmedLanes(__m256 
         _mm256_add_ps(_mm256_min_ps(w, _mm256_set1_ps(255.0f)), _mm256_set1_ps(0.5f))));
 }
 
-// Pixels in batches of 64: the channels' levels looked up in the curve's table (gather
-// instructions were slower on the processor measured), then the controls and the
-// temperature eight pixels at a time. Compiled for AVX2 on its own, so the rest
+// Pixels in batches of up to 64: the channels' levels looked up in the curve's table, then the
+// controls and the temperature eight pixels at a time. Compiled for AVX2 on its own, so the rest
 // of the build keeps the baseline instruction set; run only where the processor has it.
 __attribute__((target("avx2"))) bool gradeAvx2(const QRgb *in, QRgb *out, int n,
                                                const OpaqueGrade &g) {
@@ -111,9 +111,11 @@ __attribute__((target("avx2"))) bool gradeAvx2(const QRgb *in, QRgb *out, int n,
     alignas(32) float r[batch], gr[batch], b[batch];
     QRgb alpha = 0xff000000u;
     int x = 0;
-    for (; x + batch <= n; x += batch) {
-        alpha &= lookUpLevels(in + x, batch, g.level.data(), r, gr, b);
-        for (int i = 0; i < batch; i += 8) {
+    while (n - x >= 8) {
+        // Whole batches, then the row's last whole eights; the last few pixels take the plain code.
+        const int m = std::min(batch, (n - x) & ~7);
+        alpha &= lookUpLevels(in + x, m, g.level.data(), r, gr, b);
+        for (int i = 0; i < m; i += 8) {
             const __m256 rv = _mm256_load_ps(r + i), gv = _mm256_load_ps(gr + i),
                          bv = _mm256_load_ps(b + i);
             const __m256 luma = _mm256_add_ps(
@@ -131,6 +133,7 @@ __attribute__((target("avx2"))) bool gradeAvx2(const QRgb *in, QRgb *out, int n,
                                 _mm256_or_si256(_mm256_cvttps_epi32(bo), opaque));
             _mm256_storeu_si256(reinterpret_cast<__m256i *>(out + x + i), px);
         }
+        x += m;
     }
     const bool allOpaque = (alpha & 0xff000000u) == 0xff000000u;
     return gradePlain(in + x, out + x, n - x, g) && allOpaque;
