@@ -11,6 +11,10 @@
 // - `curves_mixer`: the same grade in RGB filters only, no conversion: curves with the curve's
 //   points (a per-channel table, as ours), colorchannelmixer with the matrix and offset that
 //   saturation, brightness and contrast make together, and colortemperature.
+// The peers do the same work per pixel, not to the same bytes: FFmpeg's curves draws a natural
+// spline through the points (ours a monotone cubic), and its colortemperature, a gain per
+// channel as ours, moves the picture the other way for the same white and keeps no lightness;
+// its time does not depend on the value (5,250 K and 8,000 K within the noise).
 // `/cores:0` runs both sides with every core (ours in row bands on the program's thread pool, at
 // most eight; FFmpeg's filters in slices, one thread per core); `/cores:1` pins this process and
 // the FFmpeg it starts to the core it runs on, and FFmpeg is given one filter thread.
