@@ -1,6 +1,6 @@
-// GPU clip playback of four 1920x1080 30 fps H.264 movie objects for ten seconds, each clip's
-// decoding beside FFmpeg's, and the clip grade of a 1080p frame beside FFmpeg's lut3d, eq and
-// colortemperature filters. Under Xvfb:
+// GPU clip playback of four 1920x1080 30 fps H.264 movie objects for ten seconds and each clip's
+// decoding beside FFmpeg's (the clip grade's rows of this program are ClipGradeBench.cpp). Under
+// Xvfb:
 //   xvfb-run -a ./bench_gpu_clips --benchmark_min_time=1x
 // Playback reports the surfaces whose shown frame (read back from each surface by the frame number
 // drawn into the picture) was more than one frame off its target (goal 0), counted from each
@@ -11,15 +11,10 @@
 // surface uploads (the decoder's YCbCr planes, which the surface converts), and
 // `ffmpeg -benchmark -i clip.mp4 -f null -` on the same file (its rtime; goal at most 1.1), with
 // the decoding alone and the decoding with a BGRA conversion per frame (what the player did
-// before the surfaces converted) beside it. The grade reports our time per
-// frame over FFmpeg's (its -benchmark rtime on ten raw frames, less a pass through `null`; goal
-// at most 1.0).
+// before the surfaces converted) beside it.
 #include "document/Annotation.h"
-#include "imaging/ClipColorGrade.h"
 #include "video/gpu/GPUClipPlayback.h"
 #include "video/gpu/GPUPassthroughView.h"
-#include "video/playback/CurveCube.h"
-#include "video/playback/VideoTrack.h"
 #include "video/sources/MovieDecoder.h"
 
 #include <QApplication>
@@ -29,7 +24,6 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QTextStream>
 #include <algorithm>
 #include <benchmark/benchmark.h>
 
@@ -224,61 +218,5 @@ void BM_ClipDecoding(benchmark::State &state) {
     }
 }
 BENCHMARK(BM_ClipDecoding)->Unit(benchmark::kSecond)->Iterations(1);
-
-double ffmpegRtime(const QString &raw, const QString &filters) {
-    return rtimeOf({"-f", "rawvideo", "-pix_fmt", "bgra", "-s", "1920x1080", "-i", raw, "-vf",
-                    filters, "-f", "null", "-"});
-}
-
-void BM_ClipGrade1080p(benchmark::State &state) {
-    constexpr int frames = 10;
-    QImage frame(1920, 1080, QImage::Format_ARGB32_Premultiplied);
-    for (int y = 0; y < frame.height(); ++y)
-        for (int x = 0; x < frame.width(); ++x)
-            frame.setPixel(x, y, qRgb(x % 256, y % 256, (x + y) % 256));
-    ClipColorGrade::Params params;
-    params.curve = {{0, 0.05}, {0.3, 0.45}, {0.7, 0.8}, {1, 0.95}};
-    params.brightness = 0.05;
-    params.contrast = 1.2;
-    params.saturation = 1.3;
-    params.temperature = 0.5;
-    // The same frame ten times for FFmpeg, and the curve's cube as a .cube file.
-    const QString raw = workDir().filePath("frames.bgra");
-    const QString cubeFile = workDir().filePath("curve.cube");
-    {
-        QFile f(raw);
-        f.open(QIODevice::WriteOnly);
-        for (int i = 0; i < frames; ++i)
-            f.write(reinterpret_cast<const char *>(frame.constBits()), frame.sizeInBytes());
-        QFile c(cubeFile);
-        c.open(QIODevice::WriteOnly | QIODevice::Text);
-        QTextStream out(&c);
-        const CurveCube cube(VideoTrack::curveCubeData(params.curve));
-        out << "LUT_3D_SIZE " << CurveCube::dimension << "\n";
-        for (int b = 0; b < CurveCube::dimension; ++b)
-            for (int g = 0; g < CurveCube::dimension; ++g)
-                for (int r = 0; r < CurveCube::dimension; ++r) {
-                    const auto e = cube.entry(r, g, b);
-                    out << e[0] << ' ' << e[1] << ' ' << e[2] << "\n";
-                }
-    }
-    for (auto _ : state) {
-        QElapsedTimer clock;
-        clock.start();
-        for (int i = 0; i < frames; ++i)
-            benchmark::DoNotOptimize(ClipColorGrade::apply(frame, params));
-        const double ours = clock.nsecsElapsed() / 1e9 / frames;
-        const QString filters = QString("lut3d=file=%1:interp=trilinear,"
-                                        "eq=brightness=0.05:contrast=1.2:saturation=1.3,"
-                                        "colortemperature=temperature=5250")
-                                    .arg(cubeFile);
-        const double theirs =
-            std::max(0.0, ffmpegRtime(raw, filters) - ffmpegRtime(raw, "null")) / frames;
-        state.counters["ours_ms_per_frame"] = ours * 1000;
-        state.counters["ffmpeg_ms_per_frame"] = theirs * 1000;
-        state.counters["ours_over_ffmpeg"] = theirs > 0 ? ours / theirs : 0;
-    }
-}
-BENCHMARK(BM_ClipGrade1080p)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 } // namespace

@@ -1,5 +1,6 @@
 #include "imaging/ClipColorGrade.h"
 
+#include "imaging/ClipGradeRun.h"
 #include "imaging/CurveLUT.h"
 #include "imaging/ParallelBands.h"
 #include "imaging/PixelMat.h"
@@ -101,19 +102,16 @@ struct Controls {
 };
 
 // One grade resolved into what every pixel needs: the curve's table, the colour controls as
-// floats and the temperature as a table per channel. The steps are those the header lists, each
-// rounded to 8 bits as a pass of its own would be, so that the result does not depend on
-// whether a pixel takes the opaque path or the general one.
+// floats and the temperature's gains; for opaque pixels the same as ClipGradeRun reads them. The
+// steps are those the header lists, each rounded to 8 bits as a pass of its own would be, so
+// that the result does not depend on whether a pixel takes the opaque path or the general one.
 struct Plan {
     Table curve{};
     bool hasCurve = false;
     Controls controls;
     bool hasTemperature = false;
     std::array<double, 3> gain{1, 1, 1};
-    // Opaque pixels: a byte's straight value as the controls read it, and each channel's
-    // temperature step from the controls' 8-bit result.
-    std::array<float, 256> straight{};
-    std::array<Table, 3> warm{};
+    imaging::OpaqueGrade opaque;
 };
 
 Plan makePlan(const Params &p) {
@@ -127,18 +125,20 @@ Plan makePlan(const Params &p) {
     plan.controls = {float(imaging::finiteOr(p.saturation, 1.0)),
                      float(imaging::finiteOr(p.brightness, 0.0)),
                      float(imaging::finiteOr(p.contrast, 1.0))};
-    plan.hasTemperature = p.temperature != 0;
+    const double temperature = imaging::finiteOr(p.temperature, 0.0);
+    plan.hasTemperature = temperature != 0;
     if (plan.hasTemperature)
-        plan.gain = temperatureGains(p.temperature);
+        plan.gain = temperatureGains(temperature);
+    imaging::OpaqueGrade &o = plan.opaque;
+    o.saturation = plan.controls.sat;
+    o.brightness = plan.controls.bright;
+    o.contrast = plan.controls.con;
+    o.hasTemperature = plan.hasTemperature;
+    for (std::size_t c = 0; c < 3; ++c)
+        o.gain[c] = float(plan.gain[c]);
     const float opaque = imaging::unit(255);
-    for (int v = 0; v < 256; ++v) {
-        plan.straight[std::size_t(v)] = std::min(imaging::unit(std::uint8_t(v)) / opaque, 1.0f);
-        for (std::size_t c = 0; c < 3; ++c)
-            plan.warm[c][std::size_t(v)] =
-                plan.hasTemperature ? std::uint8_t(std::lround(
-                                          std::clamp(v * plan.gain[c], 0.0, 255.0) * 255 / 255))
-                                    : std::uint8_t(v);
-    }
+    for (std::size_t v = 0; v < 256; ++v)
+        o.level[v] = std::min(imaging::unit(plan.curve[v]) / opaque, 1.0f);
     return plan;
 }
 
@@ -180,42 +180,17 @@ QRgb gradeTranslucent(QRgb c, const Plan &plan) {
     return qRgba(pr, pg, pb, a);
 }
 
-// One row. Opaque pixels (every pixel of a movie frame) go through the controls as a batch of
-// plain float arithmetic the compiler turns into vector code; the curve before and the
-// temperature after are table look-ups.
+// One row: every pixel as an opaque one first (a movie frame's pixels all are), then, when some
+// were not, those again the general way.
 void gradeRow(const QRgb *in, QRgb *out, int width, const Plan &plan) {
-    constexpr int batch = 256;
-    float r[batch], g[batch], b[batch];
-    std::uint8_t rb[batch], gb[batch], bb[batch];
-    for (int x0 = 0; x0 < width; x0 += batch) {
-        const int n = std::min(batch, width - x0);
-        for (int i = 0; i < n; ++i) {
-            const QRgb c = in[x0 + i];
-            r[i] = plan.straight[plan.curve[qRed(c)]];
-            g[i] = plan.straight[plan.curve[qGreen(c)]];
-            b[i] = plan.straight[plan.curve[qBlue(c)]];
-        }
-        const Controls controls = plan.controls; // a local: the byte stores below alias nothing
-        const auto byteOf = [](float v) {
-            return std::uint8_t(int((v > 0.0f ? std::min(v, 1.0f) : 0.0f) * 255.0f + 0.5f));
-        };
-        for (int i = 0; i < n; ++i) {
-            const float luma = Controls::luma(r[i], g[i], b[i]);
-            rb[i] = byteOf(controls(r[i], luma));
-            gb[i] = byteOf(controls(g[i], luma));
-            bb[i] = byteOf(controls(b[i], luma));
-        }
-        for (int i = 0; i < n; ++i) {
-            const QRgb c = in[x0 + i];
-            const int a = qAlpha(c);
-            if (a == 255)
-                out[x0 + i] =
-                    qRgba(plan.warm[0][rb[i]], plan.warm[1][gb[i]], plan.warm[2][bb[i]], 255);
-            else if (a == 0)
-                out[x0 + i] = 0;
-            else
-                out[x0 + i] = gradeTranslucent(c, plan);
-        }
+    if (imaging::gradeOpaqueRun(in, out, width, plan.opaque))
+        return;
+    for (int x = 0; x < width; ++x) {
+        const int a = qAlpha(in[x]);
+        if (a == 0)
+            out[x] = 0;
+        else if (a != 255)
+            out[x] = gradeTranslucent(in[x], plan);
     }
 }
 

@@ -8,8 +8,12 @@ namespace pictavo {
 // says so. The processor is asked once per process.
 bool processorHasAvx();
 
-// Turns the AVX passes off (or back on, where the processor has them) for the whole process, so
-// that the baseline paths can be run and compared on any machine.
+// Whether AVX2 instructions may run (the clip grade's eight-pixel pass): the processor has them
+// and AVX has not been turned off.
+bool processorHasAvx2();
+
+// Turns the AVX and AVX2 passes off (or back on, where the processor has them) for the whole
+// process, so that the baseline paths can be run and compared on any machine.
 void setAvxAllowed(bool allowed);
 
 } // namespace pictavo

@@ -2,11 +2,13 @@
 #include "imaging/ClipColorGrade.h"
 #include "imaging/ColorControls.h"
 #include "imaging/CurveLUT.h"
+#include "platform/ProcessorAvx.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <cstring>
+#include <limits>
 
 using namespace pictavo;
 
@@ -112,6 +114,7 @@ TEST(ClipColorGrade, FusedPassEqualsTheStepsOneAfterAnother) {
         {"cool", {0, 1, 1, -1, {}}},
         {"everything", {0.05, 1.2, 1.3, 0.5, curve}},
         {"everything, pushed past the ends", {-0.4, 2.5, 3, -0.8, curve}},
+        {"everything, far past the ends", {40, -30, 90, 6, {{0, 1}, {1, 0}}}},
     };
     const QImage card = testCard();
     for (const Case &c : cases) {
@@ -142,4 +145,73 @@ TEST(ClipColorGrade, TallFrameGradedInBandsAsOneRowIs) {
     const QImage row = ClipColorGrade::apply(frame.copy(0, 0, 64, 1), p);
     for (int y = 0; y < frame.height(); ++y)
         ASSERT_EQ(std::memcmp(whole.constScanLine(y), row.constScanLine(0), 64 * 4), 0) << y;
+}
+
+namespace {
+
+// Turns the AVX passes off for as long as it lives.
+struct PlainCodeOnly {
+    PlainCodeOnly() { setAvxAllowed(false); }
+    ~PlainCodeOnly() { setAvxAllowed(true); }
+};
+
+// Every 8-bit level of every channel in some pixel, rows of a width that leaves a part batch and
+// a part vector at their ends, and translucent and clear pixels among opaque ones (in the middle
+// of a vector's eight and in the row's last few).
+QImage mixedCard() {
+    QImage img(203, 300, QImage::Format_ARGB32_Premultiplied);
+    for (int y = 0; y < img.height(); ++y)
+        for (int x = 0; x < img.width(); ++x) {
+            const int i = y * img.width() + x;
+            const int a = y % 5 == 4 && (x % 13 == 3 || x > 199) ? (x * 37 + y) % 256 : 255;
+            img.setPixel(x, y, qPremultiply(qRgba(i % 256, (i / 7) % 256, (i * 7 + y) % 256, a)));
+        }
+    return img;
+}
+
+} // namespace
+
+// Movie frames take the eight-pixel vector pass; whatever the grade, it gives the very bytes the
+// plain code gives, opaque pixels and the others alike.
+TEST(ClipColorGrade, VectorPassGivesThePlainPassBytes) {
+    if (!processorHasAvx2())
+        GTEST_SKIP() << "the processor has no AVX2: only the plain pass runs here";
+    const std::vector<std::vector<double>> curve = {{0, 0.05}, {0.3, 0.45}, {0.7, 0.8}, {1, 0.95}};
+    const double huge = std::numeric_limits<double>::max();
+    struct Case {
+        const char *what;
+        ClipColorGrade::Params params;
+    };
+    const Case cases[] = {
+        {"neutral: the frame itself", {0, 1, 1, 0, {}}},
+        {"curve alone", {0, 1, 1, 0, curve}},
+        {"brightness alone", {-0.2, 1, 1, 0, {}}},
+        {"contrast alone", {0, 0.4, 1, 0, {}}},
+        {"saturation alone", {0, 1, 2.2, 0, {}}},
+        {"grey", {0, 1, 0, 0, {}}},
+        {"warm alone", {0, 1, 1, 1, {}}},
+        {"cool alone", {0, 1, 1, -1, {}}},
+        {"the movie grade", {0.05, 1.2, 1.3, 0.5, curve}},
+        {"pushed past the ends", {-0.4, 2.5, 3, -0.8, curve}},
+        {"far past the ends", {40, -30, 90, 6, {{0, 1}, {1, 0}}}},
+        {"contrast beyond a float (infinite, then NaN lanes)", {0.1, huge, 1, 0.2, {}}},
+    };
+    const QImage card = mixedCard();
+    for (const Case &c : cases) {
+        const QImage vector = ClipColorGrade::apply(card, c.params);
+        QImage plain;
+        {
+            const PlainCodeOnly only;
+            plain = ClipColorGrade::apply(card, c.params);
+        }
+        ASSERT_EQ(vector.size(), card.size()) << c.what;
+        ASSERT_EQ(plain.size(), card.size()) << c.what;
+        EXPECT_EQ(vector.cacheKey() == card.cacheKey(), ClipColorGrade::isNeutral(c.params))
+            << c.what;
+        for (int y = 0; y < card.height(); ++y)
+            for (int x = 0; x < card.width(); ++x)
+                ASSERT_EQ(vector.pixel(x, y), plain.pixel(x, y))
+                    << c.what << " at " << x << ", " << y << " from " << std::hex
+                    << card.pixel(x, y);
+    }
 }
