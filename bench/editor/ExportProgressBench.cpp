@@ -165,6 +165,8 @@ void BM_OpenToShown(benchmark::State &state) {
     state.counters["p95_exposed_ms"] = percentile(exposed, 0.95);
     state.counters["p95_call_ms"] = percentile(call, 0.95);
     state.counters["budget_ms"] = 50;
+    // What a window-modal sheet tells it is blocked and then unblocked, one by one.
+    state.counters["editor_widgets"] = double(ed.window()->findChildren<QWidget *>().size());
 }
 BENCHMARK(BM_OpenToShown)
     ->ArgName("busy")
