@@ -109,16 +109,9 @@ void ExportProgressPanel::build() {
     // It fills its own background: a new text repaints the line and nothing beneath it.
     timeLeft_->setAutoFillBackground(true);
     row->addWidget(timeLeft_);
-    cancel_ = new SheetTextButton(LE(QStringLiteral("キャンセル")));
-    cancel_->setAccessibleName(LE(QStringLiteral("キャンセル")));
+    cancel_ = new SheetTextButton(QString());
     QObject::connect(cancel_, &QAbstractButton::clicked, sheet, [this] { cancelPressed(); });
     row->addWidget(cancel_);
-    // The line takes all the room beside the button, at a fixed size: a new text, many times
-    // an export, repaints the line alone and lays out nothing.
-    const int buttonWidth = cancel_->sizeHint().width();
-    timeLeft_->setFixedSize(
-        contentWidth - buttonWidth - rowSpacing,
-        std::max(QFontMetrics(timeLeft_->font()).height(), cancel_->sizeHint().height()));
     // The title and bar at the top, the time left and the button at the bottom edge.
     column->addStretch(1);
     column->addWidget(bottom);
@@ -126,7 +119,7 @@ void ExportProgressPanel::build() {
 }
 
 void ExportProgressPanel::show(const std::optional<QString> &title) {
-    if (shown_)
+    if (isShown())
         return;
     cancelRequested_ = false;
     startedAt_ = now();
@@ -140,7 +133,17 @@ void ExportProgressPanel::show(const std::optional<QString> &title) {
     bar_->setAccessibleName(titleText);
     bar_->setValue(0);
     timeLeft_->setText(LE(QStringLiteral("残り時間を計測中…")));
+    // In the language of this opening: the interface's language may have changed since the
+    // sheet was built.
+    const QString cancelText = LE(QStringLiteral("キャンセル"));
+    cancel_->setText(cancelText);
+    cancel_->setAccessibleName(cancelText);
     cancel_->setEnabled(true);
+    // The line takes all the room beside the button, at a fixed size: a new text, many times
+    // an export, repaints the line alone and lays out nothing.
+    timeLeft_->setFixedSize(
+        contentWidth - cancel_->sizeHint().width() - rowSpacing,
+        std::max(QFontMetrics(timeLeft_->font()).height(), cancel_->sizeHint().height()));
     if (window_) {
         const QRect frame = window_->geometry();
         sheet_->move(frame.center() - QPoint(panelWidth / 2, panelHeight / 2));
@@ -150,7 +153,7 @@ void ExportProgressPanel::show(const std::optional<QString> &title) {
 }
 
 void ExportProgressPanel::update(double fraction) {
-    if (!shown_ || !std::isfinite(fraction))
+    if (!isShown() || !std::isfinite(fraction))
         return;
     bar_->setValue(int(std::lround(std::clamp(fraction, 0.0, 1.0) * barSteps)));
     if (cancelRequested_ || !startedAt_)
@@ -164,7 +167,7 @@ void ExportProgressPanel::update(double fraction) {
 }
 
 void ExportProgressPanel::end() {
-    if (shown_) {
+    if (isShown()) {
         bar_->setValue(barSteps);
         static_cast<ProgressSheet *>(sheet_.data())->finish();
     }
@@ -177,7 +180,7 @@ void ExportProgressPanel::end() {
 
 void ExportProgressPanel::cancelPressed() {
     cancelRequested_ = true;
-    if (!shown_)
+    if (!isShown())
         return;
     cancel_->setEnabled(false);
     timeLeft_->setText(LE(QStringLiteral("キャンセル中…")));

@@ -52,13 +52,14 @@ public:
     // For render threads, through a callback that holds the editor weakly.
     const std::atomic<bool> &cancelFlag() const { return cancelRequested_; }
 
-    bool isShown() const { return shown_; }
+    // Shown, and not gone with its window.
+    bool isShown() const { return shown_ && sheet_; }
     // The sheet and its parts while it is shown; none otherwise.
-    QDialog *dialog() const { return shown_ ? sheet_.data() : nullptr; }
-    ExportProgressBar *bar() const { return shown_ ? bar_ : nullptr; }
-    QLabel *titleLabel() const { return shown_ ? title_ : nullptr; }
-    QLabel *timeLeftLabel() const { return shown_ ? timeLeft_ : nullptr; }
-    EditorButton *cancelButton() const { return shown_ ? cancel_ : nullptr; }
+    QDialog *dialog() const { return isShown() ? sheet_.data() : nullptr; }
+    ExportProgressBar *bar() const { return isShown() ? bar_ : nullptr; }
+    QLabel *titleLabel() const { return isShown() ? title_ : nullptr; }
+    QLabel *timeLeftLabel() const { return isShown() ? timeLeft_ : nullptr; }
+    EditorButton *cancelButton() const { return isShown() ? cancel_ : nullptr; }
 
 private:
     double now() const;

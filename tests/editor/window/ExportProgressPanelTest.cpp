@@ -188,6 +188,51 @@ TEST(ExportProgressPanel, EndFillsTheBarClosesAndKeepsTheRequestUntilTheNextOpen
     f.panel.end();
 }
 
+TEST(ExportProgressPanel, ASheetGoneWithItsWindowIsNotTouchedAndIsBuiltAgain) {
+    auto *window = new QWidget;
+    window->show();
+    ExportProgressPanel panel(window, {});
+    panel.show(std::nullopt);
+    ASSERT_TRUE(panel.isShown());
+    delete window; // the sheet goes with it
+    EXPECT_FALSE(panel.isShown());
+    EXPECT_EQ(panel.bar(), nullptr);
+    panel.update(0.5);
+    panel.cancelPressed();
+    EXPECT_TRUE(panel.cancelRequested());
+    panel.end();
+    panel.show(std::nullopt);
+    ASSERT_TRUE(panel.isShown()) << "a new sheet, without a window to sit on";
+    EXPECT_EQ(panel.timeLeftLabel()->text(), line("残り時間を計測中…"));
+    panel.end();
+}
+
+TEST(ExportProgressPanel, TheKeptSheetSpeaksTheLanguageOfEachOpening) {
+    const AppLanguage before = L10n::shared().language();
+    PanelFixture f;
+    L10n::shared().setLanguage(AppLanguage::en);
+    f.panel.show(std::nullopt);
+    const QString english = f.panel.cancelButton()->text();
+    f.panel.end();
+    L10n::shared().setLanguage(AppLanguage::de);
+    f.panel.show(std::nullopt);
+    EXPECT_NE(f.panel.cancelButton()->text(), english);
+    EXPECT_EQ(f.panel.cancelButton()->text(), line("キャンセル"));
+    EXPECT_EQ(f.panel.cancelButton()->accessibleName(), line("キャンセル"));
+    EXPECT_EQ(f.panel.titleLabel()->text(), line("動画を書き出し中…"));
+    EXPECT_EQ(f.timeLeft(), line("残り時間を計測中…"));
+    // The line keeps to the room the wider or narrower button leaves.
+    QWidget *sheet = f.panel.dialog();
+    const QRect button(f.panel.cancelButton()->mapTo(sheet, QPoint()),
+                       f.panel.cancelButton()->size());
+    QLabel *timeLeft = f.panel.timeLeftLabel();
+    QCoreApplication::processEvents();
+    EXPECT_LT(timeLeft->mapTo(sheet, QPoint()).x() + timeLeft->width(), button.left() + 1);
+    EXPECT_GE(button.right(), 400 - 20 - 2);
+    f.panel.end();
+    L10n::shared().setLanguage(before);
+}
+
 namespace {
 
 // What the sheet's widgets receive: paints with the pixels they cover, and layout requests.
