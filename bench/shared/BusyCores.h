@@ -1,9 +1,9 @@
 #pragma once
 
-// Four processes spinning for as long as the object lives: the other programs of a busy machine,
-// beside a benchmark and its peer alike. Processes rather than threads, so that they show in
-// neither the benchmark's own processor time (RUSAGE_SELF) nor its peers' (RUSAGE_CHILDREN: they
-// are reaped only when the object goes, after the figures were read).
+// Processes spinning for as long as the object lives (four unless told): the other programs of a
+// busy machine, beside a benchmark and its peer alike. Processes rather than threads, so that
+// they show in neither the benchmark's own processor time (RUSAGE_SELF) nor its peers'
+// (RUSAGE_CHILDREN: they are reaped only when the object goes, after the figures were read).
 
 #include <csignal>
 #include <sys/prctl.h>
@@ -18,8 +18,8 @@ class BusyCores {
 public:
     static constexpr int kProcesses = 4;
 
-    explicit BusyCores(bool on) {
-        for (int i = 0; on && i < kProcesses; ++i) {
+    explicit BusyCores(bool on, int processes = kProcesses) {
+        for (int i = 0; on && i < processes; ++i) {
             const pid_t pid = fork();
             if (pid == 0) {
                 // Only async-signal-safe work after a fork of a threaded process: spin until
@@ -39,6 +39,7 @@ public:
         for (const pid_t pid : children_)
             waitpid(pid, nullptr, 0);
     }
+    int count() const { return int(children_.size()); }
     BusyCores(const BusyCores &) = delete;
     BusyCores &operator=(const BusyCores &) = delete;
 

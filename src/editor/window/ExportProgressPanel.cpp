@@ -1,6 +1,7 @@
 #include "editor/window/ExportProgressPanel.h"
 
 #include "editor/state/ExportProgressEstimate.h"
+#include "editor/window/ExportProgressBar.h"
 #include "foundation/Localization.h"
 #include "kit/controls/SheetTextButton.h"
 #include "kit/theme/EditorTheme.h"
@@ -10,9 +11,8 @@
 #include <QFontMetrics>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QPainter>
-#include <QProgressBar>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 
@@ -22,9 +22,10 @@ namespace {
 
 constexpr int panelWidth = 400, panelHeight = 154, contentWidth = 360;
 constexpr int barSteps = 1000;
+constexpr int rowSpacing = 6;
 
 // The sheet itself: Escape (QDialog's reject) and a close from the window manager ask to
-// cancel and leave it open; only the panel's end() closes it.
+// cancel and leave it open; only the panel's end() closes it, hiding it for the next export.
 class ProgressSheet : public QDialog {
 public:
     ProgressSheet(QWidget *parent, std::function<void()> onCancel)
@@ -32,6 +33,7 @@ public:
     void finish() {
         finishing_ = true;
         close();
+        finishing_ = false;
     }
 
 protected:
@@ -59,8 +61,8 @@ ExportProgressPanel::ExportProgressPanel(QWidget *window, Hooks hooks)
     : window_(window), hooks_(std::move(hooks)) {}
 
 ExportProgressPanel::~ExportProgressPanel() {
-    if (dialog_)
-        delete dialog_.data();
+    if (sheet_)
+        delete sheet_.data();
 }
 
 double ExportProgressPanel::now() const {
@@ -70,15 +72,8 @@ double ExportProgressPanel::now() const {
         .count();
 }
 
-void ExportProgressPanel::show(const std::optional<QString> &title) {
-    if (dialog_)
-        return;
-    cancelRequested_ = false;
-    startedAt_ = now();
-    smoothedRemaining_.reset();
-
+void ExportProgressPanel::build() {
     auto *sheet = new ProgressSheet(window_, [this] { cancelPressed(); });
-    sheet->setAttribute(Qt::WA_DeleteOnClose);
     sheet->setObjectName(QStringLiteral("exportProgressPanel"));
     sheet->setWindowModality(Qt::WindowModal);
     sheet->setFixedSize(panelWidth, panelHeight);
@@ -91,81 +86,92 @@ void ExportProgressPanel::show(const std::optional<QString> &title) {
     auto *column = new QVBoxLayout(sheet);
     column->setContentsMargins(20, 18, 20, 14);
     column->setSpacing(10);
-    const QString titleText =
-        title && !title->isEmpty() ? *title : LE(QStringLiteral("動画を書き出し中…"));
-    title_ = new QLabel(titleText);
+    title_ = new QLabel;
     title_->setFont(EditorTheme::font(13, QFont::DemiBold));
-    title_->setStyleSheet(
-        QStringLiteral("color: %1").arg(EditorTheme::text().name(QColor::HexArgb)));
     column->addWidget(title_);
 
-    bar_ = new QProgressBar;
-    bar_->setRange(0, barSteps);
-    bar_->setValue(0);
-    bar_->setTextVisible(false);
+    bar_ = new ExportProgressBar(barSteps);
     bar_->setFixedSize(contentWidth, 6);
-    bar_->setStyleSheet(
-        QStringLiteral("QProgressBar { background: %1; border: none; border-radius: "
-                       "3px; } QProgressBar::chunk { background: %2; "
-                       "border-radius: 3px; }")
-            .arg(EditorTheme::track().name(QColor::HexArgb),
-                 EditorTheme::accent().name(QColor::HexArgb)));
-    bar_->setAccessibleName(titleText);
     column->addWidget(bar_);
 
     auto *bottom = new QWidget;
     bottom->setFixedWidth(contentWidth);
     auto *row = new QHBoxLayout(bottom);
     row->setContentsMargins(0, 0, 0, 0);
-    timeLeft_ = new QLabel(LE(QStringLiteral("残り時間を計測中…")));
+    row->setSpacing(rowSpacing);
+    timeLeft_ = new QLabel;
     // The interface fonts' digits are of one width already (Qt 6.4 cannot ask for tabular
     // figures), so the line does not jitter as the numbers change.
     timeLeft_->setFont(EditorTheme::font(11.5));
-    timeLeft_->setStyleSheet(
-        QStringLiteral("color: %1").arg(EditorTheme::textDim().name(QColor::HexArgb)));
+    QPalette dim = timeLeft_->palette();
+    dim.setColor(QPalette::WindowText, EditorTheme::textDim());
+    timeLeft_->setPalette(dim);
+    // It fills its own background: a new text repaints the line and nothing beneath it.
+    timeLeft_->setAutoFillBackground(true);
     row->addWidget(timeLeft_);
-    row->addStretch(1);
-    cancel_ = new SheetTextButton(LE(QStringLiteral("キャンセル")));
-    cancel_->setAccessibleName(LE(QStringLiteral("キャンセル")));
+    cancel_ = new SheetTextButton(QString());
     QObject::connect(cancel_, &QAbstractButton::clicked, sheet, [this] { cancelPressed(); });
     row->addWidget(cancel_);
     // The title and bar at the top, the time left and the button at the bottom edge.
     column->addStretch(1);
     column->addWidget(bottom);
+    sheet_ = sheet;
+}
 
+void ExportProgressPanel::show(const std::optional<QString> &title) {
+    if (isShown())
+        return;
+    cancelRequested_ = false;
+    startedAt_ = now();
+    smoothedRemaining_.reset();
+    if (!sheet_)
+        build();
+
+    const QString titleText =
+        title && !title->isEmpty() ? *title : LE(QStringLiteral("動画を書き出し中…"));
+    title_->setText(titleText);
+    bar_->setAccessibleName(titleText);
+    bar_->setValue(0);
+    timeLeft_->setText(LE(QStringLiteral("残り時間を計測中…")));
+    // In the language of this opening: the interface's language may have changed since the
+    // sheet was built.
+    const QString cancelText = LE(QStringLiteral("キャンセル"));
+    cancel_->setText(cancelText);
+    cancel_->setAccessibleName(cancelText);
+    cancel_->setEnabled(true);
+    // The line takes all the room beside the button, at a fixed size: a new text, many times
+    // an export, repaints the line alone and lays out nothing.
+    timeLeft_->setFixedSize(
+        contentWidth - cancel_->sizeHint().width() - rowSpacing,
+        std::max(QFontMetrics(timeLeft_->font()).height(), cancel_->sizeHint().height()));
     if (window_) {
         const QRect frame = window_->geometry();
-        sheet->move(frame.center() - QPoint(panelWidth / 2, panelHeight / 2));
+        sheet_->move(frame.center() - QPoint(panelWidth / 2, panelHeight / 2));
     }
-    dialog_ = sheet;
-    sheet->show();
+    shown_ = true;
+    sheet_->show();
 }
 
 void ExportProgressPanel::update(double fraction) {
-    if (!std::isfinite(fraction))
+    if (!isShown() || !std::isfinite(fraction))
         return;
-    if (bar_)
-        bar_->setValue(int(std::lround(std::clamp(fraction, 0.0, 1.0) * barSteps)));
+    bar_->setValue(int(std::lround(std::clamp(fraction, 0.0, 1.0) * barSteps)));
     if (cancelRequested_ || !startedAt_)
         return;
     const auto step =
         ExportProgressEstimate::next(smoothedRemaining_, now() - *startedAt_, fraction);
     smoothedRemaining_ = step.smoothed;
     // The label repaints only when its text changes.
-    if (step.line && timeLeft_ && timeLeft_->text() != *step.line)
+    if (step.line && timeLeft_->text() != *step.line)
         timeLeft_->setText(*step.line);
 }
 
 void ExportProgressPanel::end() {
-    if (bar_)
+    if (isShown()) {
         bar_->setValue(barSteps);
-    if (dialog_)
-        static_cast<ProgressSheet *>(dialog_.data())->finish();
-    dialog_ = nullptr;
-    bar_ = nullptr;
-    title_ = nullptr;
-    timeLeft_ = nullptr;
-    cancel_ = nullptr;
+        static_cast<ProgressSheet *>(sheet_.data())->finish();
+    }
+    shown_ = false;
     startedAt_.reset();
     smoothedRemaining_.reset();
     if (hooks_.relieveMallocPressure)
@@ -174,10 +180,10 @@ void ExportProgressPanel::end() {
 
 void ExportProgressPanel::cancelPressed() {
     cancelRequested_ = true;
-    if (cancel_)
-        cancel_->setEnabled(false);
-    if (timeLeft_)
-        timeLeft_->setText(LE(QStringLiteral("キャンセル中…")));
+    if (!isShown())
+        return;
+    cancel_->setEnabled(false);
+    timeLeft_->setText(LE(QStringLiteral("キャンセル中…")));
 }
 
 } // namespace pictavo

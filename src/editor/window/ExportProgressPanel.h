@@ -8,17 +8,19 @@
 
 class QDialog;
 class QLabel;
-class QProgressBar;
 class QWidget;
 
 namespace pictavo {
 
 class EditorButton;
+class ExportProgressBar;
 
 // The sheet a long export shows on its editor window: a title, a bar, the time left and
 // キャンセル. X11 has no sheets: a window-modal dialog without a title bar, centred over the
 // window. Only end() closes it: Escape and the window manager's close ask the export to stop,
-// as the button does. Main thread only, except the cancel flag, which render threads read.
+// as the button does. The sheet is built at its first opening and kept, hidden, for the next
+// one, so that an export after the first shows it without building it again. Main thread
+// only, except the cancel flag, which render threads read.
 class ExportProgressPanel {
 public:
     struct Hooks {
@@ -50,23 +52,28 @@ public:
     // For render threads, through a callback that holds the editor weakly.
     const std::atomic<bool> &cancelFlag() const { return cancelRequested_; }
 
-    bool isShown() const { return dialog_ != nullptr; }
-    QDialog *dialog() const { return dialog_; }
-    QProgressBar *bar() const { return bar_; }
-    QLabel *titleLabel() const { return title_; }
-    QLabel *timeLeftLabel() const { return timeLeft_; }
-    EditorButton *cancelButton() const { return cancel_; }
+    // Shown, and not gone with its window.
+    bool isShown() const { return shown_ && sheet_; }
+    // The sheet and its parts while it is shown; none otherwise.
+    QDialog *dialog() const { return isShown() ? sheet_.data() : nullptr; }
+    ExportProgressBar *bar() const { return isShown() ? bar_ : nullptr; }
+    QLabel *titleLabel() const { return isShown() ? title_ : nullptr; }
+    QLabel *timeLeftLabel() const { return isShown() ? timeLeft_ : nullptr; }
+    EditorButton *cancelButton() const { return isShown() ? cancel_ : nullptr; }
 
 private:
     double now() const;
+    // The sheet with its parts, made once.
+    void build();
 
     QPointer<QWidget> window_;
     Hooks hooks_;
-    QPointer<QDialog> dialog_;
-    QProgressBar *bar_ = nullptr;
+    QPointer<QDialog> sheet_;
+    ExportProgressBar *bar_ = nullptr;
     QLabel *title_ = nullptr;
     QLabel *timeLeft_ = nullptr;
     EditorButton *cancel_ = nullptr;
+    bool shown_ = false;
     std::optional<double> startedAt_;
     std::optional<double> smoothedRemaining_;
     std::atomic<bool> cancelRequested_ = false;

@@ -4,6 +4,7 @@
 
 #include "editor/video/VideoExports.h"
 #include "editor/video/VideoMode.h"
+#include "editor/window/ExportProgressBar.h"
 #include "editor/window/ExportProgressPanel.h"
 #include "foundation/Settings.h"
 #include "foundation/SettingsKeys.h"
@@ -16,7 +17,6 @@
 #include <QElapsedTimer>
 #include <QFileDialog>
 #include <QLineEdit>
-#include <QProgressBar>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <fstream>

@@ -4,16 +4,18 @@
 #include "EditorWindowFixture.h"
 #include "EventuallyTrue.h"
 #include "editor/state/ExportProgressEstimate.h"
+#include "editor/window/ExportProgressBar.h"
 #include "kit/controls/EditorButton.h"
 
 #include <QDialog>
 #include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QLabel>
-#include <QProgressBar>
+#include <QPaintEvent>
 #include <QScreen>
 #include <QTemporaryDir>
 #include <cmath>
+#include <map>
 
 using namespace pictavo;
 using namespace pictavo::test;
@@ -153,24 +155,197 @@ TEST(ExportProgressPanel, OpensOnceUpdatesAndCancelsWithoutClosing) {
 
 TEST(ExportProgressPanel, EndFillsTheBarClosesAndKeepsTheRequestUntilTheNextOpening) {
     PanelFixture f;
-    f.panel.show(std::nullopt);
+    f.panel.show(QStringLiteral("GIF で書き出す"));
     QPointer<QDialog> d = f.panel.dialog();
-    QPointer<QProgressBar> bar = f.panel.bar();
+    QPointer<ExportProgressBar> bar = f.panel.bar();
+    f.clock += 10;
+    f.panel.update(0.25);
     f.panel.cancelButton()->click();
     EXPECT_TRUE(f.panel.cancelRequested());
     f.panel.end();
     ASSERT_TRUE(bar);
     EXPECT_EQ(bar->value(), 1000);
     EXPECT_FALSE(f.panel.isShown());
-    EXPECT_TRUE(eventuallyTrue([&] { return d.isNull(); }));
+    EXPECT_EQ(f.panel.dialog(), nullptr);
+    EXPECT_EQ(f.panel.bar(), nullptr);
+    EXPECT_TRUE(eventuallyTrue([&] { return d && d->isHidden(); }));
     EXPECT_TRUE(f.panel.cancelRequested()) << "the export still reads it";
     EXPECT_EQ(f.relieved, std::vector<double>{1.0});
     // Updates after the end touch nothing.
     f.panel.update(0.5);
+    EXPECT_EQ(bar->value(), 1000);
+
+    // The next opening shows the same sheet, built once, as a new one would look.
     f.panel.show(std::nullopt);
+    EXPECT_EQ(f.panel.dialog(), d.data()) << "the sheet is kept for the next export";
+    EXPECT_TRUE(d->isVisible());
     EXPECT_FALSE(f.panel.cancelRequested());
+    EXPECT_EQ(f.panel.titleLabel()->text(), line("動画を書き出し中…"));
+    EXPECT_EQ(f.panel.bar()->accessibleName(), line("動画を書き出し中…"));
+    EXPECT_EQ(f.panel.bar()->value(), 0);
     EXPECT_EQ(f.timeLeft(), line("残り時間を計測中…"));
+    EXPECT_TRUE(f.panel.cancelButton()->isEnabled());
     f.panel.end();
+}
+
+TEST(ExportProgressPanel, ASheetGoneWithItsWindowIsNotTouchedAndIsBuiltAgain) {
+    auto *window = new QWidget;
+    window->show();
+    ExportProgressPanel panel(window, {});
+    panel.show(std::nullopt);
+    ASSERT_TRUE(panel.isShown());
+    delete window; // the sheet goes with it
+    EXPECT_FALSE(panel.isShown());
+    EXPECT_EQ(panel.bar(), nullptr);
+    panel.update(0.5);
+    panel.cancelPressed();
+    EXPECT_TRUE(panel.cancelRequested());
+    panel.end();
+    panel.show(std::nullopt);
+    ASSERT_TRUE(panel.isShown()) << "a new sheet, without a window to sit on";
+    EXPECT_EQ(panel.timeLeftLabel()->text(), line("残り時間を計測中…"));
+    panel.end();
+}
+
+TEST(ExportProgressPanel, TheKeptSheetSpeaksTheLanguageOfEachOpening) {
+    const AppLanguage before = L10n::shared().language();
+    PanelFixture f;
+    L10n::shared().setLanguage(AppLanguage::en);
+    f.panel.show(std::nullopt);
+    const QString english = f.panel.cancelButton()->text();
+    f.panel.end();
+    L10n::shared().setLanguage(AppLanguage::de);
+    f.panel.show(std::nullopt);
+    EXPECT_NE(f.panel.cancelButton()->text(), english);
+    EXPECT_EQ(f.panel.cancelButton()->text(), line("キャンセル"));
+    EXPECT_EQ(f.panel.cancelButton()->accessibleName(), line("キャンセル"));
+    EXPECT_EQ(f.panel.titleLabel()->text(), line("動画を書き出し中…"));
+    EXPECT_EQ(f.timeLeft(), line("残り時間を計測中…"));
+    // The line keeps to the room the wider or narrower button leaves.
+    QWidget *sheet = f.panel.dialog();
+    const QRect button(f.panel.cancelButton()->mapTo(sheet, QPoint()),
+                       f.panel.cancelButton()->size());
+    QLabel *timeLeft = f.panel.timeLeftLabel();
+    QCoreApplication::processEvents();
+    EXPECT_LT(timeLeft->mapTo(sheet, QPoint()).x() + timeLeft->width(), button.left() + 1);
+    EXPECT_GE(button.right(), 400 - 20 - 2);
+    f.panel.end();
+    L10n::shared().setLanguage(before);
+}
+
+namespace {
+
+// What the sheet's widgets receive: paints with the pixels they cover, and layout requests.
+struct SheetEvents : QObject {
+    std::map<QObject *, int> paints;
+    std::map<QObject *, qint64> pixels;
+    int layouts = 0;
+    explicit SheetEvents(QWidget *sheet) {
+        sheet->installEventFilter(this);
+        for (QWidget *w : sheet->findChildren<QWidget *>())
+            w->installEventFilter(this);
+    }
+    bool eventFilter(QObject *o, QEvent *e) override {
+        if (e->type() == QEvent::LayoutRequest)
+            ++layouts;
+        if (e->type() == QEvent::Paint) {
+            ++paints[o];
+            for (const QRect &r : static_cast<QPaintEvent *>(e)->region())
+                pixels[o] += qint64(r.width()) * r.height();
+        }
+        return false;
+    }
+    void clear() {
+        paints.clear();
+        pixels.clear();
+        layouts = 0;
+    }
+};
+
+// A shown sheet whose first frame has been drawn.
+void showAndSettle(PanelFixture &f) {
+    f.panel.show(std::nullopt);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(f.panel.dialog()));
+    QTest::qWait(100);
+}
+
+} // namespace
+
+TEST(ExportProgressPanel, ManyReportsAFrameRepaintTheBarsMovedStripOnceAFrame) {
+    PanelFixture f;
+    showAndSettle(f);
+    ExportProgressBar *bar = f.panel.bar();
+    f.panel.update(0.2);
+    QTest::qWait(bar->frameInterval() * 2 + 50);
+    SheetEvents events(f.panel.dialog());
+    // An export reporting a thousand times before the event loop turns: the first change is
+    // drawn at once, the rest with the next frame, together.
+    for (int i = 1; i <= 1000; ++i) {
+        f.clock += 0.001;
+        f.panel.update(0.2 + i * 0.0001);
+    }
+    EXPECT_EQ(bar->value(), 300) << "the value is the last report's at once";
+    QTest::qWait(bar->frameInterval() * 4 + 50);
+    EXPECT_GE(events.paints[bar], 1);
+    EXPECT_LE(events.paints[bar], 2);
+    // From 20 % to 30 %: a tenth of the 360-pixel bar and its rounded ends, never all of it.
+    EXPECT_LE(events.pixels[bar], (36 + 2 * 4 + 2) * 6 * 2);
+    EXPECT_EQ(events.paints[f.panel.dialog()], 0) << "the sheet beneath the bar stays as it is";
+
+    // Reports as the event loop turns, many a frame: never more than a paint a frame.
+    events.clear();
+    QElapsedTimer turning;
+    turning.start();
+    int reports = 0;
+    for (double at = 0.3; turning.elapsed() < bar->frameInterval() * 6; at += 0.001) {
+        f.panel.update(at);
+        ++reports;
+        QTest::qWait(1);
+    }
+    const qint64 frames = turning.elapsed() / bar->frameInterval() + 1;
+    QTest::qWait(bar->frameInterval() * 2 + 20);
+    ASSERT_GT(reports, frames * 2) << "the reports came faster than the frames";
+    EXPECT_GE(events.paints[bar], 2);
+    EXPECT_LE(events.paints[bar], frames + 1) << reports << " reports";
+
+    // A report a frame: one paint each, of the strip that moved.
+    f.panel.update(0.4);
+    QTest::qWait(bar->frameInterval() * 2 + 20);
+    events.clear();
+    for (int i = 1; i <= 5; ++i) {
+        f.panel.update(0.4 + i * 0.01);
+        QTest::qWait(bar->frameInterval() * 2 + 5);
+    }
+    EXPECT_EQ(events.paints[bar], 5);
+    EXPECT_LE(events.pixels[bar], 5 * (4 + 2 * 4 + 2) * 6);
+}
+
+TEST(ExportProgressPanel, ANewTimeLeftRepaintsTheLineAloneAndLaysOutNothing) {
+    PanelFixture f;
+    showAndSettle(f);
+    QLabel *line = f.panel.timeLeftLabel();
+    SheetEvents events(f.panel.dialog());
+    int changes = 0;
+    for (int i = 1; i <= 60; ++i) {
+        const QString before = f.timeLeft();
+        f.clock += 1;
+        f.panel.update(i / 100.0);
+        changes += f.timeLeft() != before;
+        QTest::qWait(2);
+    }
+    QTest::qWait(50);
+    EXPECT_GE(changes, 50) << "the percentage moves every report";
+    EXPECT_EQ(events.layouts, 0);
+    EXPECT_GE(events.paints[line], 1);
+    EXPECT_EQ(events.paints[f.panel.dialog()], 0) << "the sheet beneath the line stays as it is";
+    // The whole line still shows its longest text, beside the button.
+    const QRect button(f.panel.cancelButton()->mapTo(f.panel.dialog(), QPoint()),
+                       f.panel.cancelButton()->size());
+    const QRect lineRect(line->mapTo(f.panel.dialog(), QPoint()), line->size());
+    EXPECT_FALSE(lineRect.intersects(button));
+    EXPECT_GE(lineRect.width(), QFontMetrics(line->font()).horizontalAdvance(f.timeLeft()));
+    f.panel.cancelPressed();
+    EXPECT_GE(lineRect.width(), QFontMetrics(line->font()).horizontalAdvance(f.timeLeft()));
 }
 
 // On the real server over a real editor window: the sheet grabbed to PNG (PICTAVO_GRAB_DIR, else
@@ -232,10 +407,11 @@ TEST_F(ExportProgressX, SheetOverTheEditorCancelsWithEscapeAndClosesOnlyAtTheEnd
     editor->showExportProgress(QStringLiteral("other"));
     EXPECT_EQ(panel.titleLabel()->text(), "GIF で書き出す");
 
-    QPointer<QDialog> gone = sheet;
     sinceEnd.start();
     editor->endExportProgress();
-    EXPECT_TRUE(eventuallyTrue([&] { return gone.isNull(); }, 3000));
+    // Off the screen, and kept for the next export.
+    EXPECT_TRUE(eventuallyTrue([&] { return !sheet->windowHandle()->isExposed(); }, 3000));
+    EXPECT_TRUE(sheet->isHidden());
     EXPECT_TRUE(editor->exportCancelRequested());
     EXPECT_TRUE(eventuallyTrue([&] { return !trims.empty(); }, 3000));
     settle(600);
