@@ -106,6 +106,7 @@ void TerminalContentsPainter::setFonts(const TerminalFontSet &fonts) {
     });
     shaper_.clear();
     glyphImages_.clear();
+    kept_.clear();
     fitter_.setCell(cell_, baselineRise_);
 }
 
@@ -113,6 +114,7 @@ void TerminalContentsPainter::setCell(QSizeF cell, double scale) {
     cell_ = cell;
     scale_ = scale > 0 ? scale : 1;
     glyphImages_.setScale(scale_);
+    kept_.clear();
     fitter_.setCell(cell_, baselineRise_);
 }
 
@@ -145,6 +147,7 @@ void TerminalContentsPainter::drawTerminalContents(QPainter &painter, const QRec
     // A new palette leaves most kept glyph pictures in colours no longer drawn.
     if (nativeForeground != glyphColors_.first || nativeBackground != glyphColors_.second) {
         glyphImages_.clear();
+        kept_.clear();
         glyphColors_ = {nativeForeground, nativeBackground};
     }
     newPicturesLeft_ = newPicturesPerRedraw;
@@ -249,6 +252,8 @@ void TerminalContentsPainter::drawRow(QPainter &painter, const ContentsRow &row,
     const bool composable = direct_ && row.mode == Mode::single && under.empty() &&
                             over.empty() && plain.empty() && info.placeholders.empty();
     if (composable) {
+        if (writeKept(painter, row, rowTop, viewSize, source.cols))
+            return;
         layoutText(info, rowTop);
         if (composeRow(painter, row, rowTop, viewSize, source.cols))
             return;
@@ -629,7 +634,8 @@ bool TerminalContentsPainter::composeRow(QPainter &painter, const ContentsRow &r
         int(topPx) < target.clip.top() || int(bottomPx) > target.clip.bottom() + 1)
         return false;
     const int top = int(topPx), height = int(bottomPx) - int(topPx);
-    if (height <= 0)
+    const long index = std::lround(rowTop / cell_.height());
+    if (height <= 0 || index < 0)
         return false;
     // Strokes and glyphs scaled into their slots are drawn by QPainter.
     for (std::size_t r = 0; r < textRunCount_; ++r)
@@ -642,11 +648,13 @@ bool TerminalContentsPainter::composeRow(QPainter &painter, const ContentsRow &r
     glyphImages_.setScale(s);
     glyphImages_.setFormat(format);
     pictureFace_ = nullptr;
+    KeptComposedRows::Row &kept = kept_.reuse(std::size_t(index));
+    ComposedRow &composed = kept.composed;
 
     // The backgrounds, each fill covering the columns Qt's fill without antialiasing covers:
     // from its left edge's rounded device coordinate to its right edge's.
     // Only the columns inside the clip are written, as Qt's fills and copies would be.
-    composed_.begin(target.clip.left(), target.clip.right() + 1);
+    composed.begin(target.clip.left(), target.clip.right() + 1);
     bool opaque = true;
     forEachBackground(info, rowTop, viewSize, cols,
                       [&](const QRectF &rect, const QColor &color, BackgroundFill) {
@@ -655,11 +663,11 @@ bool TerminalContentsPainter::composeRow(QPainter &painter, const ContentsRow &r
                               return;
                           }
                           const double left = rect.left() * s + target.dx;
-                          composed_.fill(qRound(left), qRound(left + rect.width() * s),
+                          composed.fill(qRound(left), qRound(left + rect.width() * s),
                                          solidPixels_.of(color, format));
                       });
     if (!opaque) {
-        composed_.end();
+        composed.end();
         return false;
     }
     // Box drawings of whole-pixel lines are pictures over their cell's background, in the
@@ -673,7 +681,7 @@ bool TerminalContentsPainter::composeRow(QPainter &painter, const ContentsRow &r
     for (const CustomGlyphItem &item : info.boxItems) {
         const long leftPx = std::lround(s * cw * double(item.column));
         const long rightPx = std::lround(s * cw * double(item.column + item.columnWidth));
-        const std::optional<QRgb> under = composed_.backgroundAt(int(leftPx) + target.dx);
+        const std::optional<QRgb> under = composed.backgroundAt(int(leftPx) + target.dx);
         if (BoxDrawingRenderer::boxesOnly(item.codePoint) && under) {
             QColor color = item.foreground;
             color.setAlphaF(std::clamp(color.alphaF(), 0.0f, 1.0f));
@@ -684,20 +692,20 @@ bool TerminalContentsPainter::composeRow(QPainter &painter, const ContentsRow &r
                                               color.rgba64(),
                                               *under,
                                               format};
-            if (!composed_.place(boxPictures_.picture(key, s),
+            if (!composed.place(boxPictures_.picture(key, s),
                                  QPoint(int(leftPx) + target.dx, 0), *under)) {
-                composed_.end();
+                composed.end();
                 return false;
             }
             continue;
         }
         drawnOver_.push_back(item);
-        composed_.reserve(firstPixel(cw * double(item.column) * s + target.dx) - 1,
+        composed.reserve(firstPixel(cw * double(item.column) * s + target.dx) - 1,
                           endPixel(cw * double(item.column + item.columnWidth) * s + target.dx) +
                               1);
     }
     for (const CustomGlyphItem &item : info.blockItems)
-        composed_.reserve(firstPixel(cw * double(item.column) * s + target.dx) - 1,
+        composed.reserve(firstPixel(cw * double(item.column) * s + target.dx) - 1,
                           endPixel(cw * double(item.column + item.columnWidth) * s + target.dx) +
                               1);
     // Each glyph's picture over its own background, clear of every other mark.
@@ -709,7 +717,7 @@ bool TerminalContentsPainter::composeRow(QPainter &painter, const ContentsRow &r
         if (textRuns_[r].firstGlyph == textRuns_[r].endGlyph)
             continue;
         if (!background.isValid() || background.alpha() != 255) {
-            composed_.end();
+            composed.end();
             return false;
         }
         const QRgb under = solidPixels_.of(background, format);
@@ -717,7 +725,7 @@ bool TerminalContentsPainter::composeRow(QPainter &painter, const ContentsRow &r
             const PlacedGlyph &placed = placed_[g];
             const CellGlyphImages::Picture *picture = pictureOf(placed, foreground, background);
             if (!picture || picture->clipped) {
-                composed_.end();
+                composed.end();
                 return false;
             }
             if (picture->pixels.isNull())
@@ -725,27 +733,74 @@ bool TerminalContentsPainter::composeRow(QPainter &painter, const ContentsRow &r
             const QRect box = picture->box(QPoint(int(std::lround(placed.draw.x() * s + target.dx)),
                                                   int(std::lround(placed.draw.y() * s + target.dy))));
             if (box.top() < top || box.bottom() + 1 > top + height ||
-                !composed_.place(picture->pixels, QPoint(box.left(), box.top() - top), under)) {
-                composed_.end();
+                !composed.place(picture->pixels, QPoint(box.left(), box.top() - top), under)) {
+                composed.end();
                 return false;
             }
             ++copied;
         }
     }
 
-    uchar *band = const_cast<uchar *>(target.image->constScanLine(top));
-    composed_.write(band, target.image->bytesPerLine(), height);
-    composed_.end();
-    copiedGlyphs_ += copied;
+    // Kept with its pictures for the next redraw of the same row here.
+    kept.place = placeOf(rowTop, viewSize, cols);
+    kept.info = info;
+    kept.drawnOver = drawnOver_;
+    kept.top = top;
+    kept.height = height;
+    kept.copied = copied;
+    kept.kept = true;
+    writeComposed(painter, kept, rowTop);
+    return true;
+}
+
+bool TerminalContentsPainter::writeKept(QPainter &painter, const ContentsRow &row, double rowTop,
+                                        QSizeF viewSize, std::int64_t cols) {
+    const long index = std::lround(rowTop / cell_.height());
+    if (index < 0)
+        return false;
+    KeptComposedRows::Row *kept =
+        kept_.find(std::size_t(index), row.info, placeOf(rowTop, viewSize, cols));
+    if (!kept)
+        return false;
+    writeComposed(painter, *kept, rowTop);
+    ++keptRowsWritten_;
+    return true;
+}
+
+ComposedRowPlace TerminalContentsPainter::placeOf(double rowTop, QSizeF viewSize,
+                                                  std::int64_t cols) const {
+    const DirectTarget &target = *direct_;
+    return ComposedRowPlace{rowTop,
+                            cell_,
+                            scale_,
+                            baselineRise_,
+                            faceKeys_,
+                            nativeForeground,
+                            nativeBackground,
+                            wideRunNaturalFlow,
+                            target.image->format(),
+                            target.dx,
+                            target.dy,
+                            target.clip,
+                            viewSize.width(),
+                            cols};
+}
+
+void TerminalContentsPainter::writeComposed(QPainter &painter, KeptComposedRows::Row &row,
+                                            double rowTop) {
+    const DirectTarget &target = *direct_;
+    uchar *band = const_cast<uchar *>(target.image->constScanLine(row.top));
+    row.composed.write(band, target.image->bytesPerLine(), row.height);
+    copiedGlyphs_ += row.copied;
     ++composedRows_;
 
     const QPointF origin(0, rowTop);
-    RunDecorations::drawBoxDrawings(painter, drawnOver_, origin, cell_, scale_,
+    RunDecorations::drawBoxDrawings(painter, row.drawnOver, origin, cell_, scale_,
                                     decorationOf(RunFace::normal));
-    RunDecorations::drawBlockElements(painter, info.blockItems, origin, cell_, scale_,
+    RunDecorations::drawBlockElements(painter, row.info.blockItems, origin, cell_, scale_,
                                       antiAliasCustomBlockGlyphs);
-    return true;
 }
+
 
 void TerminalContentsPainter::copyGlyphPictures(QPainter &painter, const ViewLineInfo &info,
                                                 double rowTop) {
