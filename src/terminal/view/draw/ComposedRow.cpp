@@ -77,7 +77,8 @@ bool ComposedRow::place(const QImage &picture, QPoint at, QRgb background) {
     return true;
 }
 
-void ComposedRow::write(uchar *band, qsizetype bytesPerLine, int height) {
+void ComposedRow::write(uchar *band, qsizetype bytesPerLine, int height,
+                        std::vector<QRgb> &line) {
     // The covered columns in stretches, found once.
     stretches_.clear();
     const int width = int(covered_.size());
@@ -93,23 +94,23 @@ void ComposedRow::write(uchar *band, qsizetype bytesPerLine, int height) {
     }
     // Each scanline is put together in a line of its own, which stays in the cache: the
     // background, then the pictures' lines over it. The finished line goes to the image with
-    // stores that do not read the image's memory first. The image (tens of megabytes for a
-    // whole screen) is written once and never read back.
-    line_.assign(background_.begin(), background_.end());
+    // stores that do not read the image's memory first: the image (tens of megabytes for a
+    // whole screen) is only written here, never read.
+    line.assign(background_.begin(), background_.end());
     for (int y = 0; y < height; ++y) {
         for (const Placed &p : pictures_)
             if (y >= p.y && y < p.y + p.height)
-                copyPixels(line_.data() + p.x,
+                copyPixels(line.data() + p.x,
                            reinterpret_cast<const QRgb *>(p.first + p.bytesPerLine * (y - p.y)),
                            p.width);
         auto *to = reinterpret_cast<QRgb *>(band + bytesPerLine * y);
         for (const Stretch &s : stretches_)
-            streamPixels(to + s.from, line_.data() + s.from, s.to - s.from);
+            streamPixels(to + s.from, line.data() + s.from, s.to - s.from);
         // A picture's next line goes over this one's; after its last line the background
         // comes back under it.
         for (const Placed &p : pictures_)
             if (y == p.y + p.height - 1)
-                copyPixels(line_.data() + p.x, background_.data() + p.x, p.width);
+                copyPixels(line.data() + p.x, background_.data() + p.x, p.width);
     }
     finishStreaming();
 }

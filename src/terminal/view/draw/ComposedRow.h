@@ -38,7 +38,8 @@ public:
     bool place(const QImage &picture, QPoint at, QRgb background);
     // Writes the covered columns of `height` scanlines of 32-bit pixels from `band` on (the
     // band's first scanline), the pictures over them. Uncovered columns keep their pixels.
-    void write(uchar *band, qsizetype bytesPerLine, int height);
+    // `line` is where each scanline is put together (shared by rows: kept rows hold none).
+    void write(uchar *band, qsizetype bytesPerLine, int height, std::vector<QRgb> &line);
     // Drops the pictures held since begin().
     void end();
 
@@ -59,7 +60,6 @@ private:
         int from, to;
     };
     std::vector<Stretch> stretches_;
-    std::vector<QRgb> line_; // the scanline being put together
 };
 
 // The pixel Qt's solid fill writes for a colour into an image of a format, found once by

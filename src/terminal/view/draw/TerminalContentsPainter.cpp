@@ -790,7 +790,7 @@ void TerminalContentsPainter::writeComposed(QPainter &painter, KeptComposedRows:
                                             double rowTop) {
     const DirectTarget &target = *direct_;
     uchar *band = const_cast<uchar *>(target.image->constScanLine(row.top));
-    row.composed.write(band, target.image->bytesPerLine(), row.height);
+    row.composed.write(band, target.image->bytesPerLine(), row.height, composedLine_);
     copiedGlyphs_ += row.copied;
     ++composedRows_;
 

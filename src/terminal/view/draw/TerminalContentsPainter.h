@@ -241,6 +241,7 @@ private:
     std::uint64_t keptRowsWritten_ = 0;
     std::optional<DirectTarget> direct_; // of the redraw being drawn
     KeptComposedRows kept_;
+    std::vector<QRgb> composedLine_; // the scanline a composed row puts together
     BoxDrawingPictures boxPictures_;
     std::vector<CustomGlyphItem> drawnOver_; // of the row being composed, drawn by QPainter
     SolidPixels solidPixels_;
