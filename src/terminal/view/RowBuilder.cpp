@@ -113,6 +113,13 @@ bool RowBuilder::isLinked(const RenderCell &cell, std::int64_t row, std::int64_t
 bool RowBuilder::prefersTextPresentation(const std::u32string &character) {
     if (character.size() != 1)
         return UnicodeUtil::prefersTextPresentation(character);
+    // Most cells are ASCII: looked up by index, not hashed.
+    if (character[0] < asciiTextPresentation_.size()) {
+        std::int8_t &known = asciiTextPresentation_[character[0]];
+        if (known < 0)
+            known = UnicodeUtil::prefersTextPresentation(character) ? 1 : 0;
+        return known == 1;
+    }
     auto [it, inserted] = textPresentation_.try_emplace(character[0]);
     if (inserted)
         it->second = UnicodeUtil::prefersTextPresentation(character);
