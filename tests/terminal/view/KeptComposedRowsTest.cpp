@@ -65,9 +65,7 @@ TEST(KeptComposedRows, AChangeBetweenRedrawsDrawsTheChangedScreen) {
         {"a letter changed",
          [](DrawnTerminal &t, Target &) { t.terminal.feed(std::string("\x1b[3;10HX")); }, true},
         {"a wide character replaced",
-         [](DrawnTerminal &t, Target &) {
-             t.terminal.feed(std::string("\x1b[2;9H\xe8\xaa\x9e"));
-         },
+         [](DrawnTerminal &t, Target &) { t.terminal.feed(std::string("\x1b[2;9H\xe8\xaa\x9e")); },
          true},
         {"scrolled by a line",
          [](DrawnTerminal &t, Target &) { t.terminal.feed(std::string("\x1b[4;1H\r\n\r\nnew")); },
@@ -94,12 +92,12 @@ TEST(KeptComposedRows, AChangeBetweenRedrawsDrawsTheChangedScreen) {
              t.styles.reset();
          },
          true},
-        {"font", [](DrawnTerminal &t, Target &) {
+        {"font",
+         [](DrawnTerminal &t, Target &) {
              t.painter.setFonts(TerminalFontSet::of(pictavo::term::test::dejaVuMono(12)));
          },
          false},
-        {"offset in the image", [](DrawnTerminal &, Target &target) { target.offset = 3; },
-         false},
+        {"offset in the image", [](DrawnTerminal &, Target &target) { target.offset = 3; }, false},
         {"image format",
          [](DrawnTerminal &, Target &target) {
              target.format = QImage::Format_ARGB32_Premultiplied;

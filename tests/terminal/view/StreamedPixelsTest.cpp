@@ -27,8 +27,8 @@ TEST(StreamedPixels, CopyEveryStretchExactlyAtEveryAlignment) {
                     const int i = x - 4 - to;
                     const QRgb want = i >= 0 && i < n ? source[std::size_t(from + i)] : kUntouched;
                     if (line[x] != want) {
-                        ADD_FAILURE() << "pixel " << x << " is " << std::hex << line[x]
-                                      << ", not " << want;
+                        ADD_FAILURE()
+                            << "pixel " << x << " is " << std::hex << line[x] << ", not " << want;
                         break;
                     }
                 }

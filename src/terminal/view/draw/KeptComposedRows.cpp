@@ -27,6 +27,8 @@ KeptComposedRows::Row &KeptComposedRows::reuse(std::size_t index) {
     return row;
 }
 
-void KeptComposedRows::clear() { rows_.clear(); }
+void KeptComposedRows::clear() {
+    rows_.clear();
+}
 
 } // namespace pictavo::term

@@ -69,6 +69,9 @@ struct ContentsSource {
 // box drawings and block elements, the text with its decorations, placeholder pictures and the
 // images over the text. The view's paint event, offscreen images and thumbnails share it. Rows
 // are laid out top-down: row r's top edge is at (r − top) × cell height.
+// It is larger than most classes because its passes share one row's layout and must keep
+// Qt's drawing order exactly; the rows written straight into a raster image (their target,
+// composition and the rows kept between redraws) are in TerminalContentsComposedRows.cpp.
 class TerminalContentsPainter {
 public:
     void setFonts(const TerminalFontSet &fonts);
