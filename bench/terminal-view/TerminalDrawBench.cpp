@@ -2,8 +2,9 @@
 // characters and box drawing, whole and one row at a time, at scale 1 and 2. Beside it, the
 // same rows drawn with Qt's own text drawing (QPainter::drawText per run, laid out every time).
 // Each repaint both with glyphs copied from kept pictures and with every glyph drawn by Qt.
-// Reported: p95 in ms per repaint, the hit rate of the shaping cache, the glyphs copied and the
-// rows written straight into the image (where kept pictures stand for every glyph of a row).
+// Reported: p95 in ms per repaint, the hit rate of the shaping cache, the glyphs copied, the
+// rows written straight into the image (where kept pictures stand for every glyph of a row) and
+// of those the rows written again as the repaint before composed them (unchanged rows).
 //
 //   terminal_draw_bench [google benchmark flags]
 #include "terminal/buffer/Buffer.h"
@@ -129,6 +130,11 @@ void BM_TerminalContentsRepaint(benchmark::State &state) {
     // Rows written straight into the image instead of drawn through QPainter.
     state.counters["composed_per_repaint"] = double(screen.painter.composedRows()) /
                                              double(std::max<std::int64_t>(state.iterations(), 1));
+    // Of those, rows written again from the last repaint's kept rows: the screen does not change
+    // between these repaints (as when a window is uncovered), so every row after the first
+    // repaint is; BM_TerminalContentsRepaintScrolled repaints a screen that did change.
+    state.counters["kept_per_repaint"] = double(screen.painter.keptRowsWritten()) /
+                                         double(std::max<std::int64_t>(state.iterations(), 1));
 }
 BENCHMARK(BM_TerminalContentsRepaint)
     ->ArgsProduct({{1, 2}, {0, 1}, {0, 1}})
@@ -160,6 +166,9 @@ void BM_TerminalContentsRepaintScrolled(benchmark::State &state) {
         },
         samples, cpu);
     report(state, samples, cpu, screen.painter.shaper().hitRate());
+    // None: every row shows something else than it did the repaint before.
+    state.counters["kept_per_repaint"] = double(screen.painter.keptRowsWritten()) /
+                                         double(std::max<std::int64_t>(state.iterations(), 1));
 }
 BENCHMARK(BM_TerminalContentsRepaintScrolled)
     ->Arg(1)

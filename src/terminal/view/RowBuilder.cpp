@@ -113,6 +113,13 @@ bool RowBuilder::isLinked(const RenderCell &cell, std::int64_t row, std::int64_t
 bool RowBuilder::prefersTextPresentation(const std::u32string &character) {
     if (character.size() != 1)
         return UnicodeUtil::prefersTextPresentation(character);
+    // Most cells are ASCII: looked up by index, not hashed.
+    if (character[0] < asciiTextPresentation_.size()) {
+        std::int8_t &known = asciiTextPresentation_[character[0]];
+        if (known < 0)
+            known = UnicodeUtil::prefersTextPresentation(character) ? 1 : 0;
+        return known == 1;
+    }
     auto [it, inserted] = textPresentation_.try_emplace(character[0]);
     if (inserted)
         it->second = UnicodeUtil::prefersTextPresentation(character);
@@ -144,6 +151,9 @@ ViewLineInfo RowBuilder::build(std::int64_t row, const std::vector<RenderCell> &
     // The style of the last attribute met: neighbouring cells mostly share one.
     std::optional<std::pair<Attribute, bool>> styled;
     TextRunStyle attributeStyle;
+    // What the pending style was made from (the cell's flags and whether it takes the wide
+    // face): a cell like the one before takes the same style, not a copy of its own.
+    std::optional<std::pair<Flags, bool>> pendingFrom;
     for (std::int64_t c = buildStart(cells, std::min(span.from, n)); c < end;) {
         const RenderCell &cell = cells[std::size_t(c)];
         const std::int64_t s = std::max<std::int64_t>(cell.width, 1);
@@ -152,8 +162,6 @@ ViewLineInfo RowBuilder::build(std::int64_t row, const std::vector<RenderCell> &
             attributeStyle = styles_.style(cell.attribute, link);
             styled.emplace(cell.attribute, link);
         }
-        TextRunStyle style = attributeStyle;
-
         if (!out.open || out.segment.columnWidth != s) {
             out.closeSegment();
             out.segment.column = c;
@@ -168,20 +176,27 @@ ViewLineInfo RowBuilder::build(std::int64_t row, const std::vector<RenderCell> &
             out.flush();
             previous = flags;
         }
-        if (isSelected) {
-            QColor background = selectedTextBackground;
-            if (nativeBackground.alphaF() < 1)
-                background.setAlphaF(nativeBackground.alphaF());
-            style.selectionBackground = background;
-            style.foreground = selectedTextForeground;
-            if (style.underlineColor)
-                style.underlineColor = selectedTextForeground;
-            if (style.strikethroughColor)
-                style.strikethroughColor = selectedTextForeground;
+        const bool wideFace = hasWideFont && (wide || cell.width == 2);
+        if (!pendingFrom || pendingFrom->first != flags || pendingFrom->second != wideFace) {
+            TextRunStyle style = attributeStyle;
+            if (isSelected) {
+                QColor background = selectedTextBackground;
+                if (nativeBackground.alphaF() < 1)
+                    background.setAlphaF(nativeBackground.alphaF());
+                style.selectionBackground = background;
+                style.foreground = selectedTextForeground;
+                if (style.underlineColor)
+                    style.underlineColor = selectedTextForeground;
+                if (style.strikethroughColor)
+                    style.strikethroughColor = selectedTextForeground;
+            }
+            if (wideFace)
+                style.face = RunFace::wide;
+            out.pendingStyle = std::move(style);
+            pendingFrom.emplace(flags, wideFace);
         }
-        if (hasWideFont && (wide || cell.width == 2))
-            style.face = RunFace::wide;
-        out.pendingStyle = style;
+        // Unchanged until the next cell: flushing and appending leave the pending style be.
+        const TextRunStyle &style = out.pendingStyle;
 
         const bool box = customBlockGlyphs && isBoxDrawing(code);
         const bool block = customBlockGlyphs && isBlockElement(code);

@@ -4,6 +4,8 @@
 #include "terminal/view/SelectionSnapshot.h"
 #include "terminal/view/ViewLineInfo.h"
 
+#include <array>
+#include <cstdint>
 #include <functional>
 #include <limits>
 #include <unordered_map>
@@ -78,6 +80,13 @@ private:
     ColorMap &colors_;
     CellStyleMapper &styles_;
     std::unordered_map<char32_t, bool> textPresentation_;
+    std::array<std::int8_t, 128> asciiTextPresentation_ = makeUnknown(); // -1 not looked up yet
+
+    static std::array<std::int8_t, 128> makeUnknown() {
+        std::array<std::int8_t, 128> unknown;
+        unknown.fill(-1);
+        return unknown;
+    }
 };
 
 } // namespace pictavo::term

@@ -29,6 +29,8 @@ struct ViewLineSegment {
     std::vector<TextRun> runs;
     bool cluster = false;
 
+    bool operator==(const ViewLineSegment &) const = default;
+
     // The slots a run of `glyphCount` glyphs of this segment fills.
     std::int64_t slotCount(std::size_t glyphCount) const {
         return cluster ? std::min<std::int64_t>(std::int64_t(glyphCount), 1)

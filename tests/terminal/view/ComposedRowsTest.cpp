@@ -40,6 +40,24 @@ int differingLines(const QImage &a, const QImage &b) {
     return n;
 }
 
+// The grid drawn as a view of `points` inside a larger RGB32 image first filled green, as a
+// widget paints into its window's backing store: at `offset` device pixels, `margin` more
+// pixels beside and below it, clipped to the view; rows written straight in or all drawn by
+// QPainter.
+QImage renderInside(DrawnTerminal &t, QSizeF points, QPoint offset, QSize margin, bool composed) {
+    t.painter.composeRows = composed;
+    QImage image(int(points.width() * t.scale) + margin.width(),
+                 int(std::ceil(points.height() * t.scale)) + margin.height(), QImage::Format_RGB32);
+    image.setDevicePixelRatio(t.scale);
+    image.fill(Qt::green);
+    QPainter p(&image);
+    p.translate(offset.x() / t.scale, offset.y() / t.scale);
+    p.setClipRect(QRectF(QPointF(), points));
+    t.painter.drawTerminalContents(p, QRectF(QPointF(), points), points,
+                                   ContentsSource::live(t.terminal, t.rows));
+    return image;
+}
+
 const double scales[] = {1.0, 1.5, 2.0};
 const QImage::Format formats[] = {QImage::Format_ARGB32_Premultiplied, QImage::Format_RGB32};
 
@@ -166,17 +184,7 @@ TEST(ComposedRows, AViewInsideALargerImageIsWrittenAtItsOffset) {
                             std::ceil(t.viewSize().height() / 2) * 2);
         const QPoint offset(12, 6); // device pixels, whole points at every scale
         auto render = [&](bool composed) {
-            t.painter.composeRows = composed;
-            QImage image(int(points.width() * scale) + 40, int(points.height() * scale) + 20,
-                         QImage::Format_RGB32);
-            image.setDevicePixelRatio(scale);
-            image.fill(Qt::green);
-            QPainter p(&image);
-            p.translate(offset.x() / scale, offset.y() / scale);
-            p.setClipRect(QRectF(QPointF(), points));
-            t.painter.drawTerminalContents(p, QRectF(QPointF(), points), points,
-                                           ContentsSource::live(t.terminal, t.rows));
-            return image;
+            return renderInside(t, points, offset, QSize(40, 20), composed);
         };
         const QImage drawn = render(false);
         const std::uint64_t before = t.painter.composedRows();
@@ -189,4 +197,60 @@ TEST(ComposedRows, AViewInsideALargerImageIsWrittenAtItsOffset) {
         EXPECT_EQ(rows.pixel(offset.x() - 1, offset.y() + 2), QColor(Qt::green).rgb());
         EXPECT_EQ(rows.pixel(rows.width() - 1, offset.y() + 2), QColor(Qt::green).rgb());
     }
+}
+
+// Whole screens of many rows, as a repaint of the view writes them: each one written straight
+// in equals the QPainter drawing byte for byte, at scale 1 and 2, placed at each pixel offset of
+// a 16-byte line of a larger image (the start and the end of a row's stretch both land on every
+// alignment). Rows follow rows with other pictures at other places, so a picture's pixels left
+// on a later scanline or row show.
+TEST(ComposedRows, WholeScreensEqualThePainterDrawingAtEveryOffset) {
+    const struct {
+        const char *name;
+        std::string bytes;
+        std::optional<SelectionSnapshot> selection;
+    } screens[] = {
+        {"coloured words and wide characters",
+         "\x1b[31mred \x1b[32;44mgreen on blue\x1b[0m \xe7\x95\x8c\xe8\xaa\x9e end\r\n"
+         "\x1b[38;5;208morange words\x1b[0m and \x1b[1mbold WMmw\x1b[0m\r\n"
+         "\x1b[7minverse\x1b[0m a\xe7\x95\x8c"
+         "b \xe2\x94\x9c\xe2\x94\x80\xe2\x94\x80\xe2\x94\xa4 gjpqy\r\n"
+         "\x1b[45m\x1b[Kmagenta to the end\x1b[0m\r\n"
+         "plain text, last row",
+         std::nullopt},
+        {"a selection over rows",
+         "first row of words\r\nsecond row \xe7\x95\x8c\xe8\xaa\x9e\r\n\x1b[33mthird\x1b[0m row\r\n"
+         "fourth",
+         SelectionSnapshot{true, {5, 0}, {8, 2}, 30}},
+        {"an underlined row among plain ones",
+         "above the line\r\n\x1b[4munderlined words\x1b[0m and not\r\nbelow the line\r\n"
+         "\x1b[9mstruck\x1b[0m out",
+         std::nullopt},
+        {"every column coloured",
+         "\x1b[42m" + std::string(30, 'x') + "\x1b[0m" + "\x1b[44m" + std::string(30, 'y') +
+             "\x1b[0m",
+         std::nullopt},
+    };
+    for (const auto &screen : screens)
+        for (double scale : {1.0, 2.0})
+            for (int offset = 0; offset < 4; ++offset) {
+                SCOPED_TRACE(testing::Message() << screen.name << " at scale " << scale
+                                                << " offset " << offset);
+                DrawnTerminal t(30, 5, scale);
+                t.terminal.feed(screen.bytes);
+                t.rows.selectionOverride = screen.selection;
+                // A widget's size: whole points, as the clip must be on whole device pixels.
+                const QSizeF points(std::ceil(t.viewSize().width()),
+                                    std::ceil(t.viewSize().height()));
+                auto render = [&](bool composed) {
+                    return renderInside(t, points, QPoint(offset, 0), QSize(8, 0), composed);
+                };
+                const QImage drawn = render(false);
+                const std::uint64_t before = t.painter.composedRows();
+                const QImage rows = render(true);
+                EXPECT_GT(t.painter.composedRows() - before, 0u);
+                EXPECT_EQ(differingLines(drawn, rows), 0);
+                if (HasFailure())
+                    return;
+            }
 }

@@ -1,9 +1,10 @@
 #include "terminal/view/draw/ComposedRow.h"
 
+#include "terminal/view/draw/StreamedPixels.h"
+
 #include <QPainter>
 #include <algorithm>
 #include <cstring>
-#include <cwchar>
 
 namespace pictavo::term {
 
@@ -76,11 +77,10 @@ bool ComposedRow::place(const QImage &picture, QPoint at, QRgb background) {
     return true;
 }
 
-void ComposedRow::write(uchar *band, qsizetype bytesPerLine, int height) {
-    // What each scanline gets, found once: the covered columns in stretches of one background
-    // pixel, filled (a fill of a long stretch is a string store, which writes memory without
-    // reading it first), and the rest copied from the prepared line in one piece.
-    writes_.clear();
+void ComposedRow::write(uchar *band, qsizetype bytesPerLine, int height,
+                        std::vector<QRgb> &line) {
+    // The covered columns in stretches, found once.
+    stretches_.clear();
     const int width = int(covered_.size());
     for (int x = left_; x < width;) {
         if (!covered_[std::size_t(x)]) {
@@ -88,33 +88,31 @@ void ComposedRow::write(uchar *band, qsizetype bytesPerLine, int height) {
             continue;
         }
         const int from = x;
-        const QRgb pixel = background_[std::size_t(x)];
-        while (x < width && covered_[std::size_t(x)] && background_[std::size_t(x)] == pixel)
+        while (x < width && covered_[std::size_t(x)])
             ++x;
-        const bool fill = x - from >= kMinFill;
-        if (!fill && !writes_.empty() && !writes_.back().fill && writes_.back().to == from)
-            writes_.back().to = x;
-        else
-            writes_.push_back({from, x, fill, pixel});
+        stretches_.push_back({from, x});
     }
-    auto line = [&](int y) { return reinterpret_cast<QRgb *>(band + bytesPerLine * y); };
-    static_assert(sizeof(wchar_t) == sizeof(QRgb));
-    for (int y = 0; y < height; ++y)
-        for (const Write &w : writes_)
-            if (w.fill)
-                std::wmemset(reinterpret_cast<wchar_t *>(line(y) + w.from),
-                             static_cast<wchar_t>(w.pixel), std::size_t(w.to - w.from));
-            else
-                std::memcpy(line(y) + w.from, background_.data() + w.from,
-                            std::size_t(w.to - w.from) * sizeof(QRgb));
-    // The band (some hundred kilobytes) is still in the cache when the pictures go over it.
-    for (const Placed &p : pictures_) {
-        const int from = std::max(p.y, 0), to = std::min(p.y + p.height, height);
-        for (int y = from; y < to; ++y)
-            copyPixels(line(y) + p.x,
-                       reinterpret_cast<const QRgb *>(p.first + p.bytesPerLine * (y - p.y)),
-                       p.width);
+    // Each scanline is put together in a line of its own, which stays in the cache: the
+    // background, then the pictures' lines over it. The finished line goes to the image with
+    // stores that do not read the image's memory first: the image (tens of megabytes for a
+    // whole screen) is only written here, never read.
+    line.assign(background_.begin(), background_.end());
+    for (int y = 0; y < height; ++y) {
+        for (const Placed &p : pictures_)
+            if (y >= p.y && y < p.y + p.height)
+                copyPixels(line.data() + p.x,
+                           reinterpret_cast<const QRgb *>(p.first + p.bytesPerLine * (y - p.y)),
+                           p.width);
+        auto *to = reinterpret_cast<QRgb *>(band + bytesPerLine * y);
+        for (const Stretch &s : stretches_)
+            streamPixels(to + s.from, line.data() + s.from, s.to - s.from);
+        // A picture's next line goes over this one's; after its last line the background
+        // comes back under it.
+        for (const Placed &p : pictures_)
+            if (y == p.y + p.height - 1)
+                copyPixels(line.data() + p.x, background_.data() + p.x, p.width);
     }
+    finishStreaming();
 }
 
 void ComposedRow::end() { pictures_.clear(); }

@@ -13,10 +13,11 @@ namespace pictavo::term {
 
 // One row band of a 32-bit raster image written straight into its memory: the background each
 // device pixel column takes, and opaque pictures (glyphs over their own background) placed over
-// it. The band's scanlines are written from one prepared line (its long stretches of one pixel
-// filled, the rest copied) and the pictures' lines go over them while the band (a few hundred
-// kilobytes) is in the cache, instead of a fill of the whole band through QPainter followed by a
-// blend or a drawImage per glyph.
+// it. Each scanline of the band is put together in a line of its own that stays in the cache
+// (the background, the pictures' lines over it) and then streamed into the image, which is
+// written once and never read: instead of a fill of the whole band through QPainter followed by
+// a blend or a drawImage per glyph, or a fill of the image followed by copies over it that
+// read it back.
 //
 // It only puts pixels where the caller has made sure drawing would have put the same ones: a
 // picture goes only over columns of the background it was made over, and never over a column
@@ -37,7 +38,8 @@ public:
     bool place(const QImage &picture, QPoint at, QRgb background);
     // Writes the covered columns of `height` scanlines of 32-bit pixels from `band` on (the
     // band's first scanline), the pictures over them. Uncovered columns keep their pixels.
-    void write(uchar *band, qsizetype bytesPerLine, int height);
+    // `line` is where each scanline is put together (shared by rows: kept rows hold none).
+    void write(uchar *band, qsizetype bytesPerLine, int height, std::vector<QRgb> &line);
     // Drops the pictures held since begin().
     void end();
 
@@ -53,16 +55,11 @@ private:
     std::vector<char> covered_;
     std::vector<char> taken_;
     std::vector<Placed> pictures_;
-    // A stretch of every scanline: filled with `pixel`, or copied from the prepared line.
-    struct Write {
+    // The covered columns in stretches, `to` exclusive.
+    struct Stretch {
         int from, to;
-        bool fill;
-        QRgb pixel;
     };
-    // Shorter stretches of one pixel are copied with their neighbours: a call per stretch would
-    // cost more than it saves.
-    static constexpr int kMinFill = 32;
-    std::vector<Write> writes_;
+    std::vector<Stretch> stretches_;
 };
 
 // The pixel Qt's solid fill writes for a colour into an image of a format, found once by

@@ -32,6 +32,13 @@ public:
         return std::abs(device - std::floor(device) - 0.5) <= 1e-6;
     }
 
+    // Multiples of 2^-16 below 2^16 (font advances come in 64ths of a pixel, scales such as 2
+    // or 1.5): every product and sum of them that mapping an edge makes is exact, so abutting
+    // fills meet on the very same device coordinate and round alike, even on a pixel's middle.
+    static bool dyadic(double v) {
+        return std::abs(v) < 65536 && std::ldexp(v, 16) == std::floor(std::ldexp(v, 16));
+    }
+
     // One fill of `rect`, blended or (`replace`) replacing what is under it.
     static void fillRect(QPainter &painter, const QRectF &rect, const QColor &color, bool replace);
 

@@ -10,6 +10,7 @@
 #include "terminal/view/draw/CellGlyphImages.h"
 #include "terminal/view/draw/ClusterGlyphs.h"
 #include "terminal/view/draw/ComposedRow.h"
+#include "terminal/view/draw/KeptComposedRows.h"
 #include "terminal/view/draw/PlaceholderImageCache.h"
 #include "terminal/view/draw/RunDecorations.h"
 #include "terminal/view/draw/ShaperCache.h"
@@ -68,6 +69,9 @@ struct ContentsSource {
 // box drawings and block elements, the text with its decorations, placeholder pictures and the
 // images over the text. The view's paint event, offscreen images and thumbnails share it. Rows
 // are laid out top-down: row r's top edge is at (r − top) × cell height.
+// It is larger than most classes because its passes share one row's layout and must keep
+// Qt's drawing order exactly; the rows written straight into a raster image (their target,
+// composition and the rows kept between redraws) are in TerminalContentsComposedRows.cpp.
 class TerminalContentsPainter {
 public:
     void setFonts(const TerminalFontSet &fonts);
@@ -127,6 +131,8 @@ public:
     int lastClearedBands() const { return lastClearedBands_; }
     // Rows written straight into the image (composeRows), since construction.
     std::uint64_t composedRows() const { return composedRows_; }
+    // Of those, rows written again as kept from an earlier redraw, since construction.
+    std::uint64_t keptRowsWritten() const { return keptRowsWritten_; }
 
 private:
     struct RunGlyphs;
@@ -166,6 +172,14 @@ private:
     // not give the very pixels drawRow gives.
     bool composeRow(QPainter &painter, const ContentsRow &row, double rowTop, QSizeF viewSize,
                     std::int64_t cols);
+    // Writes the row again as the last redraw that composed it at the same place did, when its
+    // description is the same; false, with nothing drawn, otherwise.
+    bool writeKept(QPainter &painter, const ContentsRow &row, double rowTop, QSizeF viewSize,
+                   std::int64_t cols);
+    // What composing the row at `rowTop` depends on beside its description.
+    ComposedRowPlace placeOf(double rowTop, QSizeF viewSize, std::int64_t cols) const;
+    // Writes a composed row's band into the direct target and draws over it what QPainter draws.
+    void writeComposed(QPainter &painter, KeptComposedRows::Row &row, double rowTop);
     void drawBackgrounds(QPainter &painter, const ViewLineInfo &info, double rowTop,
                          QSizeF viewSize, std::int64_t cols);
     // One glyph of the row being drawn: where it goes and the slot it fills.
@@ -227,8 +241,10 @@ private:
     CellGlyphImages glyphImages_;
     std::uint64_t copiedGlyphs_ = 0;
     std::uint64_t composedRows_ = 0;
+    std::uint64_t keptRowsWritten_ = 0;
     std::optional<DirectTarget> direct_; // of the redraw being drawn
-    ComposedRow composed_;
+    KeptComposedRows kept_;
+    std::vector<QRgb> composedLine_; // the scanline a composed row puts together
     BoxDrawingPictures boxPictures_;
     std::vector<CustomGlyphItem> drawnOver_; // of the row being composed, drawn by QPainter
     SolidPixels solidPixels_;
