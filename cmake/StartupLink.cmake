@@ -9,7 +9,9 @@
 #   ask some sixty libraries that do not define the symbol. Named first, in the order any Qt
 #   program names them (Qt, then the C++ runtime, libm, libgcc_s and the C library), most
 #   look-ups end at one of the first few. The libraries are needed in any case; which library's
-#   definition wins is what it is in a plain Qt program.
+#   definition wins is what it is in a plain Qt program. libm and the C library are named by
+#   their files: `-lm` and `-lc` find the toolchain's linker scripts (libm.so, libc.so), whose
+#   libraries lld names where the driver's own -lm and -lc come, at the end.
 include_guard(GLOBAL)
 
 function(pictavo_startup_link target)
