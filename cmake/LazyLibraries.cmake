@@ -22,7 +22,7 @@ include_guard(DIRECTORY)
 option(PICTAVO_LAZY_LIBRARIES "Open the heavy libraries on first use (x86-64)" ON)
 
 set(PICTAVO_LAZY_GROUPS video ocr vision model3d speech cloud archive imaging keychain sound
-    soundcapture)
+    soundcapture screencast gif stillformats)
 # Movies: reading, writing, recording and sound (FFmpeg).
 set(PICTAVO_LAZY_video avformat avcodec swresample swscale avutil)
 # Text recognition (Tesseract, which brings Leptonica and its image codecs).
@@ -41,14 +41,26 @@ set(PICTAVO_LAZY_archive archive)
 # The filters that blur, take medians or screen one picture over another (OpenCV's core and
 # imgproc, which bring LAPACK, BLAS, gfortran and TBB).
 set(PICTAVO_LAZY_imaging opencv_core opencv_imgproc)
-# The cloud account's secrets in the desktop's keyring (libsecret).
-set(PICTAVO_LAZY_keychain secret-1)
+# The cloud account's secrets in the desktop's keyring (libsecret, over GIO's D-Bus proxies and
+# GObject: with libmount, libblkid, libselinux, libffi and GModule under them, seven libraries
+# that a plain Qt program never loads).
+set(PICTAVO_LAZY_keychain secret-1 gio-2.0 gobject-2.0)
 # Sounds played: the capture sound and a movie's sound (Qt Multimedia, with its sound server
 # and codec libraries: about seventy in all).
 set(PICTAVO_LAZY_sound Qt6Multimedia)
 # The system sound and the microphone recorded with the screen (libpulse, with libsndfile and
 # its codecs).
 set(PICTAVO_LAZY_soundcapture pulse-simple pulse)
+# A desktop's shared screen read on Wayland (PipeWire). Optional: a build without it says that a
+# Wayland recording cannot read the screen.
+set(PICTAVO_LAZY_screencast pipewire-0.3)
+# Animated GIFs written (giflib, with libimagequant's palettes) and read back.
+set(PICTAVO_LAZY_gif gif imagequant)
+# Flattened pictures saved as JPEG (libjpeg-turbo) and WebP (libwebp).
+set(PICTAVO_LAZY_stillformats jpeg webp)
+# The libraries a build may lack: their groups are empty then, and the features that need them
+# say so on their own (the build links no function of theirs).
+set(PICTAVO_LAZY_OPTIONAL pipewire-0.3)
 
 if(PICTAVO_LAZY_LIBRARIES AND CMAKE_SYSTEM_PROCESSOR MATCHES "^(x86_64|AMD64|amd64)$"
    AND CMAKE_SIZEOF_VOID_P EQUAL 8)
@@ -60,7 +72,15 @@ endif()
 find_program(PICTAVO_OBJDUMP NAMES objdump REQUIRED)
 foreach(group IN LISTS PICTAVO_LAZY_GROUPS)
     foreach(name IN LISTS PICTAVO_LAZY_${group})
-        find_library(PICTAVO_LAZY_LIBRARY_${name} ${name} REQUIRED)
+        if(name IN_LIST PICTAVO_LAZY_OPTIONAL)
+            find_library(PICTAVO_LAZY_LIBRARY_${name} ${name})
+            if(NOT PICTAVO_LAZY_LIBRARY_${name})
+                list(REMOVE_ITEM PICTAVO_LAZY_${group} ${name})
+                continue()
+            endif()
+        else()
+            find_library(PICTAVO_LAZY_LIBRARY_${name} ${name} REQUIRED)
+        endif()
         set(PICTAVO_LAZY_LIBRARY_${name} ${PICTAVO_LAZY_LIBRARY_${name}})
         execute_process(COMMAND ${PICTAVO_OBJDUMP} -p ${PICTAVO_LAZY_LIBRARY_${name}}
                         OUTPUT_VARIABLE headers RESULT_VARIABLE failed)

@@ -2,7 +2,9 @@
 // program they would use instead, every row through the same outside probe (shared/OutsideProbe.h):
 //   launch   `pictavo picture.png` (a returning user's settings) beside `feh picture.png`: from
 //            exec to the window's MapNotify and to its last drawing before it goes quiet (the
-//            picture on the screen), on a 1920x1080 PNG;
+//            picture on the screen), on a 1920x1080 PNG; beside them the floor, a bare Qt
+//            Widgets program showing the picture in a QLabel (QtFloor.cpp): what any Qt program
+//            costs here, so how near feh the program can come;
 //   movie    `pictavo movie.mp4` beside `mpv --pause` and `ffplay` on a 60 s 1080p H.264 movie:
 //            exec to the map and to the first frame on the screen (the last drawing before
 //            quiet; ffplay plays on, so its first drawing after the map);
@@ -86,6 +88,19 @@ struct Samples {
     std::vector<std::vector<double>> mapped, firstDrawn, shown, rss;
 };
 
+// The per-round ratios of `a` to `b` (the same rounds of two contenders), printed as their median
+// with its quartiles after `label`; nothing when either missed a round.
+void printRatio(const std::string &label, const std::vector<double> &a,
+                const std::vector<double> &b) {
+    if (a.empty() || a.size() != b.size())
+        return;
+    std::vector<double> ratios;
+    for (std::size_t r = 0; r < a.size(); ++r)
+        ratios.push_back(a[r] / std::max(1e-9, b[r]));
+    std::printf("  %s %.2fx (quartiles %.2f-%.2f)", label.c_str(), quantile(ratios, 0.5),
+                quantile(ratios, 0.25), quantile(ratios, 0.75));
+}
+
 void printRow(const char *what, const char *unit, const std::vector<Contender> &who,
               const std::vector<std::vector<double>> &values) {
     std::printf("%s\n", what);
@@ -94,13 +109,8 @@ void printRow(const char *what, const char *unit, const std::vector<Contender> &
             continue;
         std::printf("  %-9s median %8.1f %s (min %.1f, max %.1f)", who[i].name.c_str(),
                     quantile(values[i], 0.5), unit, quantile(values[i], 0), quantile(values[i], 1));
-        if (i > 0 && values[0].size() == values[i].size()) {
-            std::vector<double> ratios;
-            for (std::size_t r = 0; r < values[i].size(); ++r)
-                ratios.push_back(values[0][r] / std::max(1e-9, values[i][r]));
-            std::printf("  ours/%s %.2fx (quartiles %.2f-%.2f)", who[i].name.c_str(),
-                        quantile(ratios, 0.5), quantile(ratios, 0.25), quantile(ratios, 0.75));
-        }
+        if (i > 0)
+            printRatio("ours/" + who[i].name, values[0], values[i]);
         std::printf("\n");
     }
 }
@@ -224,17 +234,32 @@ int main(int argc, char **argv) {
 
     if (wanted("launch")) {
         std::vector<Contender> who = ours();
-        if (onPath("feh"))
+        who.push_back({"qt-floor", {QT_FLOOR_PROGRAM}});
+        std::size_t feh = 0;
+        if (onPath("feh")) {
             who.push_back({"feh", {"feh", "--class", "feh"}});
-        else
+            feh = who.size() - 1;
+        } else {
             std::printf("feh: not installed (scripts/install-deps --bench)\n");
+        }
         bool rowOk = true;
         const Samples s = timeStarts(probe, who, picture.string(), rounds, 0ms, rowOk);
         ok = ok && rowOk;
+        // Every contender beside feh, the floor among them: how much of the way to feh's figure
+        // any Qt program already takes.
+        auto besideFeh = [&](const std::vector<std::vector<double>> &values) {
+            for (std::size_t i = 1; i < feh; ++i) {
+                printRatio(who[i].name + "/feh", values[i], values[feh]);
+                std::printf("\n");
+            }
+        };
         printRow("launch to the window mapped, 1920x1080 PNG", "ms", who, s.mapped);
+        besideFeh(s.mapped);
         printRow("launch to the first drawing after the map", "ms", who, s.firstDrawn);
+        besideFeh(s.firstDrawn);
         printRow("launch to the picture on the screen (last drawing before 400 ms quiet)", "ms",
                  who, s.shown);
+        besideFeh(s.shown);
         std::printf("  load %.1f\n", pictavo::bench::loadAverage());
     }
     if (wanted("movie")) {

@@ -1,6 +1,7 @@
 #include "platform/GifWriter.h"
 
 #include "platform/GifFramePalette.h"
+#include "platform/LazyLibrary.h"
 
 #include <gif_lib.h>
 
@@ -80,6 +81,10 @@ std::unique_ptr<GifWriter> GifWriter::open(const std::filesystem::path &path, in
                                            std::string *error) {
     if (width < 1 || height < 1 || width > 65535 || height > 65535) {
         gifWriterFail(error, "no GIF can have that size");
+        return nullptr;
+    }
+    if (std::string why; !LazyLibrary::ensure(LazyLibrary::Group::gif, &why)) {
+        gifWriterFail(error, "cannot create the GIF: " + why);
         return nullptr;
     }
     std::unique_ptr<GifWriter> w(new GifWriter);

@@ -1,5 +1,7 @@
 #include "platform/JpegEncoder.h"
 
+#include "platform/LazyLibrary.h"
+
 #include <algorithm>
 #include <cmath>
 #include <csetjmp>
@@ -260,6 +262,8 @@ std::optional<QByteArray> encode(const QImage &image, const Options &options, st
     if (image.width() > JPEG_MAX_DIMENSION || image.height() > JPEG_MAX_DIMENSION)
         return fail("the image is larger than JPEG allows (" + std::to_string(JPEG_MAX_DIMENSION) +
                     " pixels a side)");
+    if (std::string why; !LazyLibrary::ensure(LazyLibrary::Group::stillformats, &why))
+        return fail(why);
     Job job;
     std::optional<RowLayout> layout = layoutOf(image.format());
     QImage converted;

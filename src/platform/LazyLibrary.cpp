@@ -40,11 +40,17 @@ const char *sonames(LazyLibrary::Group group) {
         return PICTAVO_LAZY_SONAMES_sound;
     case LazyLibrary::Group::soundcapture:
         return PICTAVO_LAZY_SONAMES_soundcapture;
+    case LazyLibrary::Group::screencast:
+        return PICTAVO_LAZY_SONAMES_screencast;
+    case LazyLibrary::Group::gif:
+        return PICTAVO_LAZY_SONAMES_gif;
+    case LazyLibrary::Group::stillformats:
+        return PICTAVO_LAZY_SONAMES_stillformats;
     }
     return "";
 }
 
-constexpr int groupCount = int(LazyLibrary::Group::soundcapture) + 1;
+constexpr int groupCount = int(LazyLibrary::Group::stillformats) + 1;
 
 // Global: the libraries were in the global scope when the program linked them, and a library
 // opened later (a plug-in of one of them) may still expect to find their symbols there. Now: a
@@ -141,6 +147,12 @@ const char *LazyLibrary::name(Group group) {
         return "sound";
     case Group::soundcapture:
         return "soundcapture";
+    case Group::screencast:
+        return "screencast";
+    case Group::gif:
+        return "gif";
+    case Group::stillformats:
+        return "stillformats";
     }
     return "?";
 }

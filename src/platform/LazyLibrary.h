@@ -27,7 +27,10 @@ public:
         imaging,
         keychain,
         sound,
-        soundcapture
+        soundcapture,
+        screencast,
+        gif,
+        stillformats
     };
 
     // Opens every library of `group` (once; later calls answer from the first). False when one

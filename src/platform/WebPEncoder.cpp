@@ -1,5 +1,7 @@
 #include "platform/WebPEncoder.h"
 
+#include "platform/LazyLibrary.h"
+
 #include <webp/encode.h>
 
 namespace pictavo::WebPEncoder {
@@ -83,6 +85,8 @@ std::optional<QByteArray> encode(const QImage &image, std::optional<float> quali
     if (image.width() > WEBP_MAX_DIMENSION || image.height() > WEBP_MAX_DIMENSION)
         return fail("the image is larger than WebP allows (" + std::to_string(WEBP_MAX_DIMENSION) +
                     " pixels a side)");
+    if (std::string why; !LazyLibrary::ensure(LazyLibrary::Group::stillformats, &why))
+        return fail(why);
     const bool lossless = !quality;
     WebPConfig config;
     // libwebp's own one-call functions: the default preset, quality 70 when lossless.

@@ -38,12 +38,14 @@ LAZY = ["libavformat", "libavcodec", "libswscale", "libswresample", "libavutil",
         "libpocketsphinx", "libsphinxbase", "libopencv_dnn", "libopencv_saliency",
         "libopencv_objdetect", "libtesseract", "libassimp", "libcurl", "libarchive",
         "libopencv_core", "libopencv_imgproc", "libsecret-1", "libQt6Multimedia",
-        "libpulse-simple"]
+        "libpulse-simple", "libgio-2.0", "libgobject-2.0", "libpipewire-0.3", "libgif",
+        "libimagequant", "libjpeg", "libwebp"]
 # Opened by then: OpenCV's core and imgproc by an editor's framing presets, whose thumbnails
-# (blurred card shadows) are drawn on a worker as soon as it opens; libsecret by the cloud
-# account's start-up steps, which ask the keychain once the first window is shown (where a
+# (blurred card shadows) are drawn on a worker as soon as it opens; libsecret (with GIO and
+# GObject, which it calls through) by the cloud account's start-up steps, which ask the keychain once the first window is shown (where a
 # session bus is).
-AFTER_FIRST_WINDOW = {"libopencv_core", "libopencv_imgproc", "libsecret-1"}
+AFTER_FIRST_WINDOW = {"libopencv_core", "libopencv_imgproc", "libsecret-1", "libgio-2.0",
+                      "libgobject-2.0"}
 
 
 def mapped(pid):

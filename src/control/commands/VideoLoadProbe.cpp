@@ -100,6 +100,8 @@ std::optional<std::string> probeOpenableVideo(const std::filesystem::path &path)
         return "cannot open " + name + ": it is " + UserFileRead::describe(*failure);
     const std::string ext = CaptureFiles::lowerExtension(name);
     if (ext == "gif") {
+        if (std::string why; !LazyLibrary::ensure(LazyLibrary::Group::gif, &why))
+            return "cannot open " + name + ": " + why;
         if (firstGIFImageDecodes(path))
             return std::nullopt;
         return "could not decode " + name + " as a GIF";

@@ -42,6 +42,7 @@ class EditorFullScreen;
 class EditorIconButton;
 class EditorKeyWindow;
 class EditorShellView;
+class EditorTrackSummary;
 class EditorToolPills;
 class EditorToolStrip;
 class ExportProgressPanel;
@@ -340,7 +341,8 @@ private:
     QWidget *buildInspector();
     void buildAnnotationInspector();
     QWidget *buildFramingInspector();
-    // The annotation rows, once built, go into the inspector's stack and are brought up to date.
+    // The annotation rows, once built, go into the inspector's stack and are brought up to date;
+    // video mode's keyframe bar is made with them, below the header's hair.
     struct InspectorStack {
         QScrollArea *scroll;
         QWidget *doc;
@@ -348,6 +350,7 @@ private:
         QWidget *headerRow, *hair;
         ObjectPicker *picker;
         QWidget *pickerSection;
+        EditorTrackSummary *trackSummary;
     };
     void placeAnnotationRows(const InspectorStack &at);
     // The annotation rows are built after the window's first frame, or before at their first need.

@@ -140,6 +140,9 @@ QWidget *AnnotationEditor::buildInspector() {
     auto *selectionNotice = new EditorSelectionNotice(268);
     selectionNotice->setObjectName(QStringLiteral("selectionNotice"));
     // The video track's summary and the keyframe bar belong to video mode, which shows them.
+    // The bar shows only for a selection in video mode, never in the first frame: it is made
+    // with the annotation rows (placeAnnotationRows), its font and style out of the window's
+    // first construction.
     auto *trackSummary = new EditorTrackSummary(268);
     trackSummary->setObjectName(QStringLiteral("videoTrackSummary"));
     trackSummary->hide();
@@ -147,8 +150,7 @@ QWidget *AnnotationEditor::buildInspector() {
     hair->setObjectName(QStringLiteral("inspectorHeaderHair"));
     hair->fill = EditorTheme::hair();
     hair->setFixedSize(268, 1);
-    auto *keyframeBar = new KeyframeBar;
-    video_->attachKeyViews(keyframeBar, trackSummary);
+    video_->attachKeyViews(nullptr, trackSummary);
     auto *tabBar = new InspectorTabBar({LE("基本"), LE("カラー"), LE("詳細")}, 244, false);
     tabBar->setObjectName(QStringLiteral("inspectorTabBar"));
     tabBar->hide();
@@ -178,8 +180,7 @@ QWidget *AnnotationEditor::buildInspector() {
     stack->setSpacing(14);
     for (QWidget *view :
          {headerRow, static_cast<QWidget *>(selectionNotice), static_cast<QWidget *>(trackSummary),
-          static_cast<QWidget *>(hair), static_cast<QWidget *>(keyframeBar),
-          static_cast<QWidget *>(tabBar), global, objectPicker})
+          static_cast<QWidget *>(hair), static_cast<QWidget *>(tabBar), global, objectPicker})
         stack->addWidget(view, 0, Qt::AlignLeft);
     stack->addStretch(1);
 
@@ -197,12 +198,12 @@ QWidget *AnnotationEditor::buildInspector() {
     scroll->viewport()->setPalette(pal);
     scroll->viewport()->setAutoFillBackground(true);
     scroll->setWidget(doc);
-    inspector_->hooks().rowsBuilt =
-        [self = QPointer(this),
-         at = InspectorStack{scroll, doc, stack, headerRow, hair, picker, objectPicker}] {
-            if (self)
-                self->placeAnnotationRows(at);
-        };
+    inspector_->hooks().rowsBuilt = [self = QPointer(this),
+                                     at = InspectorStack{scroll, doc, stack, headerRow, hair,
+                                                         picker, objectPicker, trackSummary}] {
+        if (self)
+            self->placeAnnotationRows(at);
+    };
     inspector_->hooks().scrollInspectorToBottom = [scroll = QPointer<QScrollArea>(scroll)] {
         // At the next turn, once the rows just added are laid out, with a short glide.
         QTimer::singleShot(0, scroll, [scroll] {
@@ -256,6 +257,11 @@ void AnnotationEditor::placeAnnotationRows(const InspectorStack &at) {
     rows->setParent(at.doc);
     rows->hide();
     at.picker->attachInspector({at.scroll, at.doc, at.stack, at.headerRow, at.hair, section});
+    // Hidden until video mode shows it (the mode pass below brings it up to date).
+    auto *keyframeBar = new KeyframeBar;
+    keyframeBar->hide();
+    at.stack->insertWidget(at.stack->indexOf(at.hair) + 1, keyframeBar, 0, Qt::AlignLeft);
+    video_->attachKeyViews(keyframeBar, at.trackSummary);
     video_->wireKeyframeDiamonds();
     // The annotations' fill, stroke and outline choosers take their art and pictures from here.
     if (framing_)

@@ -12,6 +12,7 @@
 
 #ifdef PICTAVO_HAVE_PIPEWIRE
 #include "platform/DebugLog.h"
+#include "platform/LazyLibrary.h"
 
 #include <cerrno>
 #include <linux/dma-buf.h>
@@ -472,6 +473,10 @@ std::unique_ptr<PipeWireStream> PipeWireStream::open(int fd, std::uint32_t node,
 std::unique_ptr<PipeWireStream> PipeWireStream::open(int fd, std::uint32_t node, int maxFps,
                                                      AreaFor area, Pointer pointer,
                                                      std::string *error) {
+    if (!LazyLibrary::ensure(LazyLibrary::Group::screencast, error)) {
+        ::close(fd);
+        return nullptr;
+    }
     static std::once_flag initialised;
     std::call_once(initialised, [] { pw_init(nullptr, nullptr); });
     auto d = std::make_unique<Impl>();

@@ -1,6 +1,7 @@
 #include "video/sources/GIFPlayback.h"
 
 #include "platform/DebugLog.h"
+#include "platform/LazyLibrary.h"
 #include "platform/UserFileRead.h"
 
 #include <gif_lib.h>
@@ -179,6 +180,10 @@ std::unique_ptr<GIFPlayback> GIFPlayback::make(const std::filesystem::path &url)
 
 std::unique_ptr<GIFPlayback> GIFPlayback::fromData(const QByteArray &bytes,
                                                    const std::string &url) {
+    if (std::string why; !LazyLibrary::ensure(LazyLibrary::Group::gif, &why)) {
+        refused(url, why.c_str());
+        return nullptr;
+    }
     // Every frame is kept decoded: a GIF whose frames would pass the budget is refused before
     // a pixel is decoded.
     const auto shape = outline(bytes);

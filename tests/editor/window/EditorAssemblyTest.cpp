@@ -15,6 +15,7 @@
 #include "kit/shell/EditorShellView.h"
 #include "platform/Defaults.h"
 
+#include <QBoxLayout>
 #include <QDir>
 #include <QLayout>
 #include <QLineEdit>
@@ -144,6 +145,26 @@ TEST_F(EditorAssembly, RailClicksSelectAndTogglePanelsAndRememberThem) {
 } // namespace
 
 namespace {
+
+// Video mode's keyframe bar shows only for a selection in video mode: the window's first frame
+// never has it, so it is made with the annotation rows, after that frame, hidden, below the
+// header's hair.
+TEST_F(EditorAssembly, TheKeyframeBarIsMadeWithTheRowsHiddenBelowTheHair) {
+    AnnotationEditor *e = open("keys.png");
+    ASSERT_NE(e, nullptr);
+    EXPECT_EQ(e->window()->findChild<QWidget *>(QStringLiteral("keyframeBar")), nullptr)
+        << "the keyframe bar is made with the window, before its first frame";
+    waitForInspectorRows(*e);
+    auto *bar = e->window()->findChild<QWidget *>(QStringLiteral("keyframeBar"));
+    ASSERT_NE(bar, nullptr) << "the rows are built but the keyframe bar is not";
+    EXPECT_TRUE(bar->isHidden()) << "an image's inspector shows the keyframe bar";
+    auto *doc = e->window()->findChild<QWidget *>(QStringLiteral("inspectorStack"));
+    auto *hair = e->window()->findChild<QWidget *>(QStringLiteral("inspectorHeaderHair"));
+    ASSERT_TRUE(doc && doc->layout() && hair);
+    auto *stack = qobject_cast<QBoxLayout *>(doc->layout());
+    ASSERT_NE(stack, nullptr);
+    EXPECT_EQ(stack->indexOf(bar), stack->indexOf(hair) + 1);
+}
 
 TEST_F(EditorAssembly, TheInspectorStackHoldsItsNineViewsInOrder) {
     AnnotationEditor *e = open("stack.png");
