@@ -1,10 +1,9 @@
 #include "editor/video/PlaybackRefresh.h"
 
+#include "platform/ScreenFrameRate.h"
 #include "video/playback/HostClock.h"
 #include "video/playback/TrackTimeline.h"
 
-#include <QGuiApplication>
-#include <QScreen>
 #include <QTimer>
 #include <cmath>
 
@@ -35,9 +34,7 @@ bool PlaybackRefresh::baseGap(const TrackTimeline &tl, double t) {
 
 PlaybackRefresh::PlaybackRefresh(Hooks hooks, Clock clock)
     : hooks_(std::move(hooks)), clock_(std::move(clock)) {
-    const QScreen *screen = QGuiApplication::primaryScreen();
-    const double hz = screen ? screen->refreshRate() : 60;
-    interval_ = 1.0 / (std::isfinite(hz) && hz >= 20 && hz <= 500 ? hz : 60);
+    interval_ = primaryScreenFrameSeconds();
 }
 
 PlaybackRefresh::~PlaybackRefresh() = default;

@@ -1,12 +1,11 @@
 #include "editor/window/ExportProgressBar.h"
 
 #include "kit/theme/EditorTheme.h"
+#include "platform/ScreenFrameRate.h"
 
 #include <QAccessible>
 #include <QAccessibleWidget>
-#include <QGuiApplication>
 #include <QPainter>
-#include <QScreen>
 #include <algorithm>
 #include <cmath>
 
@@ -42,9 +41,7 @@ QAccessibleInterface *barFactory(const QString &, QObject *object) {
 }
 
 int frameMilliseconds() {
-    const QScreen *screen = QGuiApplication::primaryScreen();
-    const double hz = screen ? screen->refreshRate() : 60;
-    return int(std::lround(1000.0 / (std::isfinite(hz) && hz >= 20 && hz <= 500 ? hz : 60)));
+    return int(std::lround(1000.0 * primaryScreenFrameSeconds()));
 }
 
 } // namespace

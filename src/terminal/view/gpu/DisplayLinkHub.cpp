@@ -1,7 +1,8 @@
 #include "terminal/view/gpu/DisplayLinkHub.h"
 
-#include <QGuiApplication>
-#include <QScreen>
+#include "platform/ScreenFrameRate.h"
+
+#include <cmath>
 #include <vector>
 
 namespace pictavo::term {
@@ -23,13 +24,8 @@ DisplayLinkHub::~DisplayLinkHub() {
 }
 
 DisplayLinkHub &DisplayLinkHub::shared() {
-    static DisplayLinkHub hub([] {
-        double hz = 60;
-        if (const QScreen *screen = QGuiApplication::primaryScreen();
-            screen && screen->refreshRate() >= 1)
-            hz = screen->refreshRate();
-        return std::chrono::nanoseconds(std::int64_t(1e9 / hz));
-    }());
+    static DisplayLinkHub hub(
+        std::chrono::nanoseconds(std::int64_t(std::llround(1e9 * primaryScreenFrameSeconds()))));
     return hub;
 }
 
