@@ -4,7 +4,10 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <mutex>
+#include <string>
 #include <string_view>
+#include <vector>
 
 // Keys are the exact Japanese source texts, compared as whole strings: leading blanks and
 // punctuation belong to the key. Every translation keeps its key's placeholders in the key's
@@ -1082,7 +1085,9 @@ constexpr Row kRows[] = {
         .tr = "Kaydırmalı yakalama… sonda kendiliğinden durur",
     },
     {
-        .ja = "スクロールキャプチャ: この表示が消えたら範囲を手でスクロールしてください\n止めるにはもう一度スクロールキャプチャを選びます",
+        .ja = "スクロールキャプチャ: "
+              "この表示が消えたら範囲を手でスクロールしてください\n止めるにはもう一度スクロールキャ"
+              "プチャを選びます",
         .en = "Scrolling capture: once this message is gone, scroll the area by hand\nChoose "
               "Scrolling capture again to stop",
         .ko = "스크롤 캡처: 이 메시지가 사라지면 영역을 직접 스크롤하세요\n멈추려면 스크롤 캡처를 "
@@ -16539,7 +16544,7 @@ constexpr Row kRows[] = {
         .nl = "Bereik verwijderd en gat gesloten",
         .pl = "Usunięto zakres i zamknięto lukę",
         .tr = "Aralık silindi ve boşluk kapatıldı",
-    },    // Screen recording on a Wayland session: the shake is not seen there, the tray stops it.
+    }, // Screen recording on a Wayland session: the shake is not seen there, the tray stops it.
     {
         .ja = "録画を開始しました (トレイのメニューから停止)",
         .en = "Recording started (stop it from the tray menu)",
@@ -16955,7 +16960,8 @@ constexpr Row kRows[] = {
         .tr = "Wayland, uygulamaların masaüstü simgelerini gizlemesine izin vermez",
     },
     {
-        .ja = "このデスクトップには画面を共有するポータルがないため、スクロールキャプチャは使えません",
+        .ja = "このデスクトップには画面を共有するポータルがないため、スクロールキャプチャは使えませ"
+              "ん",
         .en = "This desktop has no portal to share the screen, so the scrolling capture is "
               "unavailable",
         .ko = "이 데스크톱에는 화면을 공유하는 포털이 없어 스크롤 캡처를 사용할 수 없습니다",
@@ -17108,8 +17114,6 @@ constexpr Column kColumns[] = {
     {AppLanguage::tr, &Row::tr},
 };
 
-constexpr std::size_t kColumnCount = std::size(kColumns);
-
 constexpr bool isFilled(const char *text) {
     return text != nullptr && text[0] != '\0';
 }
@@ -17176,25 +17180,110 @@ static_assert(everyRowComplete(), "an EditorStrings row lacks its key or a trans
 static_assert(keysUnique(), "an EditorStrings key appears in two rows");
 static_assert(everyLanguageOnce(), "every language but Japanese needs exactly one column");
 
-using Table = std::array<L10nEntry, kRowCount>;
-
-constexpr std::array<Table, kColumnCount> makeTables() {
-    std::array<Table, kColumnCount> tables{};
-    for (std::size_t c = 0; c < kColumnCount; ++c)
-        for (std::size_t r = 0; r < kRowCount; ++r)
-            tables[c][r] = {kRows[r].ja, kRows[r].*(kColumns[c].text)};
-    return tables;
+// One column's texts (the keys, for Japanese) laid end to end, each ended by a zero byte, and
+// where each row's text starts. The rows refer to their texts by offset: a table of pointers
+// would take one relocation per text when the program is loaded (some 27,000, written into
+// about 210 KB of pages at every start, whatever the language), and a language's texts lie
+// together, so that reading one language does not touch the pages of all fourteen.
+template <const char *Row::*Text> constexpr std::size_t poolSize() {
+    std::size_t size = 0;
+    for (const Row &row : kRows)
+        size += std::char_traits<char>::length(row.*Text) + 1;
+    return size;
 }
 
-constexpr std::array<Table, kColumnCount> kTables = makeTables();
+template <const char *Row::*Text> struct Pool {
+    std::array<char, poolSize<Text>()> text{};
+    std::array<std::uint32_t, kRowCount> start{};
+};
+
+template <const char *Row::*Text> constexpr Pool<Text> makePool() {
+    Pool<Text> pool{};
+    std::size_t at = 0;
+    for (std::size_t r = 0; r < kRowCount; ++r) {
+        pool.start[r] = static_cast<std::uint32_t>(at);
+        for (const char *c = kRows[r].*Text; *c != '\0'; ++c)
+            pool.text[at++] = *c;
+        pool.text[at++] = '\0';
+    }
+    return pool;
+}
+
+template <const char *Row::*Text> constexpr Pool<Text> kPool = makePool<Text>();
+
+// A column's texts as they are stored: where they lie and where each row's starts.
+struct PoolView {
+    const char *text;
+    const std::uint32_t *start;
+};
+
+template <const char *Row::*Text> PoolView poolView() {
+    return {kPool<Text>.text.data(), kPool<Text>.start.data()};
+}
+
+PoolView columnPool(AppLanguage language) {
+    switch (language) {
+    case AppLanguage::ja:
+        return poolView<&Row::ja>();
+    case AppLanguage::en:
+        return poolView<&Row::en>();
+    case AppLanguage::ko:
+        return poolView<&Row::ko>();
+    case AppLanguage::zhHans:
+        return poolView<&Row::zhHans>();
+    case AppLanguage::zhHant:
+        return poolView<&Row::zhHant>();
+    case AppLanguage::de:
+        return poolView<&Row::de>();
+    case AppLanguage::fr:
+        return poolView<&Row::fr>();
+    case AppLanguage::es:
+        return poolView<&Row::es>();
+    case AppLanguage::ptBR:
+        return poolView<&Row::ptBR>();
+    case AppLanguage::ru:
+        return poolView<&Row::ru>();
+    case AppLanguage::it:
+        return poolView<&Row::it>();
+    case AppLanguage::nl:
+        return poolView<&Row::nl>();
+    case AppLanguage::pl:
+        return poolView<&Row::pl>();
+    case AppLanguage::tr:
+        return poolView<&Row::tr>();
+    }
+    return {nullptr, nullptr};
+}
+
+// A language's (key, text) rows, made on its first use from the pools.
+class Tables {
+public:
+    std::span<const L10nEntry> at(AppLanguage language) {
+        if (language == AppLanguage::ja)
+            return {};
+        const auto i = static_cast<std::size_t>(language);
+        std::call_once(made_[i], [&] {
+            const PoolView keys = columnPool(AppLanguage::ja);
+            const PoolView texts = columnPool(language);
+            if (!texts.text)
+                return;
+            rows_[i].reserve(kRowCount);
+            for (std::size_t r = 0; r < kRowCount; ++r)
+                rows_[i].push_back({keys.text + keys.start[r], texts.text + texts.start[r]});
+        });
+        return rows_[i];
+    }
+
+private:
+    std::array<std::once_flag, AppLanguages::allCases.size()> made_;
+    std::array<std::vector<L10nEntry>, AppLanguages::allCases.size()> rows_;
+};
 
 } // namespace
 
 std::span<const L10nEntry> entries(AppLanguage language) {
-    for (std::size_t c = 0; c < kColumnCount; ++c)
-        if (kColumns[c].language == language)
-            return kTables[c];
-    return {};
+    static Tables tables;
+    return tables.at(language);
 }
 
 } // namespace pictavo::EditorStringsData
