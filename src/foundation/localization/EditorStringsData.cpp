@@ -1,4 +1,5 @@
 #include "foundation/localization/EditorStringsData.h"
+#include "foundation/localization/TextPool.h"
 
 #include <algorithm>
 #include <array>
@@ -17180,79 +17181,46 @@ static_assert(everyRowComplete(), "an EditorStrings row lacks its key or a trans
 static_assert(keysUnique(), "an EditorStrings key appears in two rows");
 static_assert(everyLanguageOnce(), "every language but Japanese needs exactly one column");
 
-// One column's texts (the keys, for Japanese) laid end to end, each ended by a zero byte, and
-// where each row's text starts. The rows refer to their texts by offset: a table of pointers
-// would take one relocation per text when the program is loaded (some 27,000, written into
-// about 210 KB of pages at every start, whatever the language), and a language's texts lie
-// together, so that reading one language does not touch the pages of all fourteen.
-template <const char *Row::*Text> constexpr std::size_t poolSize() {
-    std::size_t size = 0;
-    for (const Row &row : kRows)
-        size += std::char_traits<char>::length(row.*Text) + 1;
-    return size;
-}
+// One column's texts (the keys, for Japanese), pooled (TextPool.h): no relocation at load, and
+// a language's texts together.
+template <const char *Row::*Text>
+constexpr auto kPool = [] {
+    constexpr auto text = [](std::size_t r) { return kRows[r].*Text; };
+    return makeTextPool<textPoolSize(kRowCount, text), kRowCount>(text);
+}();
 
-template <const char *Row::*Text> struct Pool {
-    std::array<char, poolSize<Text>()> text{};
-    std::array<std::uint32_t, kRowCount> start{};
-};
-
-template <const char *Row::*Text> constexpr Pool<Text> makePool() {
-    Pool<Text> pool{};
-    std::size_t at = 0;
-    for (std::size_t r = 0; r < kRowCount; ++r) {
-        pool.start[r] = static_cast<std::uint32_t>(at);
-        for (const char *c = kRows[r].*Text; *c != '\0'; ++c)
-            pool.text[at++] = *c;
-        pool.text[at++] = '\0';
-    }
-    return pool;
-}
-
-template <const char *Row::*Text> constexpr Pool<Text> kPool = makePool<Text>();
-
-// A column's texts as they are stored: where they lie and where each row's starts.
-struct PoolView {
-    const char *text;
-    const std::uint32_t *start;
-};
-
-template <const char *Row::*Text> PoolView poolView() {
-    return {kPool<Text>.text.data(), kPool<Text>.start.data()};
-}
-
-PoolView columnPool(AppLanguage language) {
+TextPoolView columnPool(AppLanguage language) {
     switch (language) {
     case AppLanguage::ja:
-        return poolView<&Row::ja>();
+        return kPool<&Row::ja>.view();
     case AppLanguage::en:
-        return poolView<&Row::en>();
+        return kPool<&Row::en>.view();
     case AppLanguage::ko:
-        return poolView<&Row::ko>();
+        return kPool<&Row::ko>.view();
     case AppLanguage::zhHans:
-        return poolView<&Row::zhHans>();
+        return kPool<&Row::zhHans>.view();
     case AppLanguage::zhHant:
-        return poolView<&Row::zhHant>();
+        return kPool<&Row::zhHant>.view();
     case AppLanguage::de:
-        return poolView<&Row::de>();
+        return kPool<&Row::de>.view();
     case AppLanguage::fr:
-        return poolView<&Row::fr>();
+        return kPool<&Row::fr>.view();
     case AppLanguage::es:
-        return poolView<&Row::es>();
+        return kPool<&Row::es>.view();
     case AppLanguage::ptBR:
-        return poolView<&Row::ptBR>();
+        return kPool<&Row::ptBR>.view();
     case AppLanguage::ru:
-        return poolView<&Row::ru>();
+        return kPool<&Row::ru>.view();
     case AppLanguage::it:
-        return poolView<&Row::it>();
+        return kPool<&Row::it>.view();
     case AppLanguage::nl:
-        return poolView<&Row::nl>();
+        return kPool<&Row::nl>.view();
     case AppLanguage::pl:
-        return poolView<&Row::pl>();
+        return kPool<&Row::pl>.view();
     case AppLanguage::tr:
-        return poolView<&Row::tr>();
+        return kPool<&Row::tr>.view();
     }
-    return {nullptr, nullptr};
+    return {};
 }
 
 // A language's (key, text) rows, made on its first use from the pools.
@@ -17263,13 +17231,8 @@ public:
             return {};
         const auto i = static_cast<std::size_t>(language);
         std::call_once(made_[i], [&] {
-            const PoolView keys = columnPool(AppLanguage::ja);
-            const PoolView texts = columnPool(language);
-            if (!texts.text)
-                return;
-            rows_[i].reserve(kRowCount);
-            for (std::size_t r = 0; r < kRowCount; ++r)
-                rows_[i].push_back({keys.text + keys.start[r], texts.text + texts.start[r]});
+            if (const TextPoolView texts = columnPool(language); texts.text)
+                rows_[i] = l10nRows(columnPool(AppLanguage::ja), texts, kRowCount);
         });
         return rows_[i];
     }
