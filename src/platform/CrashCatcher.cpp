@@ -132,9 +132,11 @@ void CrashCatcher::install(const std::filesystem::path &folder) {
                                crashHeaderValue(SystemInfo::architecture()) + "\n";
     std::snprintf(s.header, sizeof s.header, "%s", header.c_str());
     s.headerLength = std::strlen(s.header);
-    // backtrace() loads libgcc on first use, which is not safe inside a handler: do it now.
+    // backtrace() loads libgcc on first use, which is not safe inside a handler: do it now. Asked
+    // for no frames, glibc opens libgcc and unwinds nothing: a frame would have it search this
+    // program's unwind tables (some 300 KB brought in that an idle start never needs again).
     void *warm[1];
-    backtrace(warm, 1);
+    backtrace(warm, 0);
     if (s.installed)
         return;
     stack_t alt{};

@@ -1,7 +1,9 @@
 #include "foundation/LocalizationTables.h"
+#include "foundation/localization/TextPool.h"
 
 #include <QRegularExpression>
 #include <array>
+#include <cstring>
 #include <gtest/gtest.h>
 #include <thread>
 #include <vector>
@@ -70,6 +72,21 @@ TEST(EditorStrings, ThirteenLanguagesWithTheSameKeysAndPlaceholders) {
 // Each language's dictionaries are built when first asked for, and the first asks may come from
 // several threads at once (start-up reads strings off the main thread too): every caller gets
 // the one dictionary, whole, and the full maps hand out the same ones.
+// The compiled-in tables keep their texts in pools: empty texts, texts of one byte and the
+// last text must keep their places, and each row must pair its own key and text.
+TEST(LocalizationTables, PooledRowsPairEachKeyWithItsText) {
+    static constexpr L10nEntry entries[] = {
+        {"a.b", "AB"}, {"empty", ""}, {"", "no key"}, {"x", "ü — “y”"}, {"last", "z"}};
+    const std::span<const L10nEntry> rows = pooledL10nEntries<entries>();
+    ASSERT_EQ(rows.size(), std::size(entries));
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_STREQ(rows[i].key, entries[i].key);
+        EXPECT_STREQ(rows[i].text, entries[i].text);
+    }
+    EXPECT_EQ(pooledL10nEntries<entries>().data(), rows.data()) << "made once, then kept";
+}
+
 TEST(LocalizationTables, ALanguageAskedForFromManyThreadsAtOnceIsBuiltOnce) {
     constexpr int threads = 8;
     std::vector<std::array<const L10nDictionary *, AppLanguages::allCases.size()>> ids(threads),

@@ -68,7 +68,8 @@ QString shortestDecimal(double value) {
     return QString::fromStdString(text);
 }
 
-std::shared_ptr<IconSet> IconSet::parse(const QByteArray &data) {
+std::shared_ptr<IconSet> IconSet::parse(const QByteArray &data,
+                                        const std::function<bool(std::string_view)> &keep) {
     // The bundled set is some 800 KB of JSON that the first editor window waits for at start:
     // simdjson reads it in a few milliseconds, where Qt's reader took some thirty. Downloaded
     // sets come through here too; simdjson checks the text (UTF-8 and nesting included).
@@ -90,6 +91,8 @@ std::shared_ptr<IconSet> IconSet::parse(const QByteArray &data) {
     set->gridH_ = grid("height");
     for (const auto member : iconsObject) {
         std::string_view body;
+        if (keep && !keep(member.key))
+            continue;
         if (!member.value["body"].get_string().get(body))
             set->bodies_.insert_or_assign(
                 QString::fromUtf8(member.key.data(), qsizetype(member.key.size())),

@@ -6,10 +6,12 @@
 #include <QSizeF>
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <string_view>
 
 class QPainter;
 class QSvgRenderer;
@@ -45,8 +47,10 @@ private:
 class IconSet {
 public:
     // Nothing when the data is not a JSON object whose "icons" maps names to objects. Icons
-    // without a text "body" are left out.
-    static std::shared_ptr<IconSet> parse(const QByteArray &data);
+    // without a text "body" are left out, and so are those `keep` (when given) refuses: a set
+    // of a few icons holds only their bodies, however large the file they come from.
+    static std::shared_ptr<IconSet>
+    parse(const QByteArray &data, const std::function<bool(std::string_view name)> &keep = {});
 
     double gridW() const { return gridW_; }
     double gridH() const { return gridH_; }

@@ -14,8 +14,12 @@
 #include <QFile>
 #include <QUrl>
 #include <condition_variable>
+#include <functional>
 #include <map>
 #include <mutex>
+#include <set>
+#include <string_view>
+#include <vector>
 
 namespace pictavo::Icons {
 
@@ -122,12 +126,70 @@ const std::map<QString, QString> &symbolTable() {
 
 } // namespace
 
+namespace {
+
+// The whole outline set and the symbols' few icons, each read once per run.
+struct LucideState {
+    std::mutex mutex;
+    std::shared_ptr<IconSet> all;
+    bool allRead = false;
+    std::shared_ptr<IconSet> symbols;
+    bool symbolsRead = false;
+    std::vector<std::shared_ptr<IconSet>> forgotten; // by resetLucideForTesting
+};
+
+LucideState &lucideState() {
+    static LucideState state;
+    return state;
+}
+
+std::shared_ptr<IconSet> readLucide(const std::function<bool(std::string_view)> &keep = {}) {
+    QFile f(QStringLiteral(":/icons/lucide.json"));
+    return f.open(QIODevice::ReadOnly) ? IconSet::parse(f.readAll(), keep) : nullptr;
+}
+
+} // namespace
+
 IconSet *lucide() {
-    static const std::shared_ptr<IconSet> set = [] {
-        QFile f(QStringLiteral(":/icons/lucide.json"));
-        return f.open(QIODevice::ReadOnly) ? IconSet::parse(f.readAll()) : nullptr;
-    }();
-    return set.get();
+    LucideState &s = lucideState();
+    std::lock_guard lock(s.mutex);
+    if (!s.allRead) {
+        s.all = readLucide();
+        s.allRead = true;
+    }
+    return s.all.get();
+}
+
+IconSet *lucideIfLoaded() {
+    LucideState &s = lucideState();
+    std::lock_guard lock(s.mutex);
+    return s.all.get();
+}
+
+IconSet *symbolIcons() {
+    LucideState &s = lucideState();
+    std::lock_guard lock(s.mutex);
+    if (s.all)
+        return s.all.get();
+    if (!s.symbolsRead) {
+        std::set<std::string, std::less<>> named;
+        for (const auto &[symbol, icon] : symbolTable())
+            named.insert(icon.toStdString());
+        s.symbols = readLucide([&named](std::string_view name) { return named.count(name) > 0; });
+        s.symbolsRead = true;
+    }
+    return s.symbols.get();
+}
+
+void resetLucideForTesting() {
+    LucideState &s = lucideState();
+    std::lock_guard lock(s.mutex);
+    for (auto *set : {&s.all, &s.symbols})
+        if (*set)
+            s.forgotten.push_back(std::move(*set));
+    s.all.reset();
+    s.symbols.reset();
+    s.allRead = s.symbolsRead = false;
 }
 
 IconSet *emoji() {
@@ -184,8 +246,8 @@ std::shared_ptr<const IconImage> objectImage(ObjectSource source, const QString 
     }
     case ObjectSource::sfSymbol: {
         const auto name = lucideForSymbol(id);
-        IconSet *set = lucide();
-        return name && set ? set->image(*name, color, strokeWidth) : nullptr;
+        IconSet *set = name ? symbolIcons() : nullptr;
+        return set ? set->image(*name, color, strokeWidth) : nullptr;
     }
     case ObjectSource::lucide: {
         IconSet *set = lucide();

@@ -21,6 +21,16 @@ namespace Icons {
 inline constexpr const char *iconsReady = "pictavo.iconsReady";
 
 IconSet *lucide();
+// The outline set when something has loaded it in this run; nothing otherwise (nothing is read).
+IconSet *lucideIfLoaded();
+// What platform symbols draw from: the whole outline set once it is loaded, else a set of only
+// the icons the symbol table names. The tray's menu and the HUD (built 2 s after every start)
+// draw symbols alone: a start that idles in the tray then holds some 150 icons, not 2,500
+// (about 2 MB) for the life of the process.
+IconSet *symbolIcons();
+// For tests: forget the loaded outline sets, as a fresh launch would (the old ones stay alive,
+// since their pointers may be held).
+void resetLucideForTesting();
 
 // The emoji set, resolving it first when that has not happened in this run (may block up to
 // 30 s for the download).

@@ -10,7 +10,6 @@
 #include "document/shapes/ShapePaths.h"
 
 #include <QPainter>
-#include <QRegularExpression>
 #include <algorithm>
 #include <array>
 #include <map>
@@ -22,9 +21,15 @@ namespace pictavo::IconLibrary {
 
 namespace {
 
+// 1 to 64 of a-z, 0-9 and "-". Checked by hand: the tray's first icons are drawn through here,
+// and a regular expression would bring in (and compile, JIT included) the matcher for it.
 bool plainName(const QString &name) {
-    static const QRegularExpression ok(QStringLiteral("^[a-z0-9-]{1,64}$"));
-    return ok.match(name).hasMatch();
+    if (name.isEmpty() || name.size() > 64)
+        return false;
+    return std::all_of(name.begin(), name.end(), [](QChar c) {
+        const char16_t u = c.unicode();
+        return (u >= u'a' && u <= u'z') || (u >= u'0' && u <= u'9') || u == u'-';
+    });
 }
 
 } // namespace
@@ -34,18 +39,28 @@ bool hasLucide(const QString &name) {
     return plainName(name) && set && set->has(name);
 }
 
-QImage lucide(const QString &name, const QColor &color, double sizePx,
-              std::optional<double> strokeWidth) {
+namespace {
+
+// An outline icon of `set` at `sizePx` square; `set` is resolved only for a valid request.
+QImage outlineIcon(IconSet *(*set)(), const QString &name, const QColor &color, double sizePx,
+                   std::optional<double> strokeWidth) {
     if (!plainName(name) || !(sizePx >= 1) || sizePx > 8192)
         return {};
-    IconSet *set = Icons::lucide();
-    if (!set)
+    IconSet *icons = set();
+    if (!icons)
         return {};
-    const auto icon = set->image(name, color, strokeWidth);
+    const auto icon = icons->image(name, color, strokeWidth);
     if (!icon)
         return {};
     const int px = std::max(1, int(std::lround(sizePx)));
     return icon->toImage(QSize(px, px), color.alphaF());
+}
+
+} // namespace
+
+QImage lucide(const QString &name, const QColor &color, double sizePx,
+              std::optional<double> strokeWidth) {
+    return outlineIcon(&Icons::lucide, name, color, sizePx, strokeWidth);
 }
 
 std::optional<QString> lucideForSymbol(const QString &symbol) {
@@ -53,8 +68,9 @@ std::optional<QString> lucideForSymbol(const QString &symbol) {
 }
 
 QImage symbolImage(const QString &symbol, const QColor &color, double sizePx) {
+    // Symbols draw from their own few icons until the whole set is loaded anyway.
     const auto name = lucideForSymbol(symbol);
-    return name ? lucide(*name, color, sizePx) : QImage();
+    return name ? outlineIcon(&Icons::symbolIcons, *name, color, sizePx, std::nullopt) : QImage();
 }
 
 std::optional<QString> cursorIcon(const QString &objectID, std::int64_t objectKind) {

@@ -1,10 +1,14 @@
 #include "foundation/localization/EditorStringsData.h"
+#include "foundation/localization/TextPool.h"
 
 #include <algorithm>
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <mutex>
+#include <string>
 #include <string_view>
+#include <vector>
 
 // Keys are the exact Japanese source texts, compared as whole strings: leading blanks and
 // punctuation belong to the key. Every translation keeps its key's placeholders in the key's
@@ -1082,7 +1086,9 @@ constexpr Row kRows[] = {
         .tr = "Kaydırmalı yakalama… sonda kendiliğinden durur",
     },
     {
-        .ja = "スクロールキャプチャ: この表示が消えたら範囲を手でスクロールしてください\n止めるにはもう一度スクロールキャプチャを選びます",
+        .ja = "スクロールキャプチャ: "
+              "この表示が消えたら範囲を手でスクロールしてください\n止めるにはもう一度スクロールキャ"
+              "プチャを選びます",
         .en = "Scrolling capture: once this message is gone, scroll the area by hand\nChoose "
               "Scrolling capture again to stop",
         .ko = "스크롤 캡처: 이 메시지가 사라지면 영역을 직접 스크롤하세요\n멈추려면 스크롤 캡처를 "
@@ -16539,7 +16545,7 @@ constexpr Row kRows[] = {
         .nl = "Bereik verwijderd en gat gesloten",
         .pl = "Usunięto zakres i zamknięto lukę",
         .tr = "Aralık silindi ve boşluk kapatıldı",
-    },    // Screen recording on a Wayland session: the shake is not seen there, the tray stops it.
+    }, // Screen recording on a Wayland session: the shake is not seen there, the tray stops it.
     {
         .ja = "録画を開始しました (トレイのメニューから停止)",
         .en = "Recording started (stop it from the tray menu)",
@@ -16955,7 +16961,8 @@ constexpr Row kRows[] = {
         .tr = "Wayland, uygulamaların masaüstü simgelerini gizlemesine izin vermez",
     },
     {
-        .ja = "このデスクトップには画面を共有するポータルがないため、スクロールキャプチャは使えません",
+        .ja = "このデスクトップには画面を共有するポータルがないため、スクロールキャプチャは使えませ"
+              "ん",
         .en = "This desktop has no portal to share the screen, so the scrolling capture is "
               "unavailable",
         .ko = "이 데스크톱에는 화면을 공유하는 포털이 없어 스크롤 캡처를 사용할 수 없습니다",
@@ -17108,8 +17115,6 @@ constexpr Column kColumns[] = {
     {AppLanguage::tr, &Row::tr},
 };
 
-constexpr std::size_t kColumnCount = std::size(kColumns);
-
 constexpr bool isFilled(const char *text) {
     return text != nullptr && text[0] != '\0';
 }
@@ -17176,25 +17181,72 @@ static_assert(everyRowComplete(), "an EditorStrings row lacks its key or a trans
 static_assert(keysUnique(), "an EditorStrings key appears in two rows");
 static_assert(everyLanguageOnce(), "every language but Japanese needs exactly one column");
 
-using Table = std::array<L10nEntry, kRowCount>;
+// One column's texts (the keys, for Japanese), pooled (TextPool.h): no relocation at load, and
+// a language's texts together.
+template <const char *Row::*Text>
+constexpr auto kPool = [] {
+    constexpr auto text = [](std::size_t r) { return kRows[r].*Text; };
+    return makeTextPool<textPoolSize(kRowCount, text), kRowCount>(text);
+}();
 
-constexpr std::array<Table, kColumnCount> makeTables() {
-    std::array<Table, kColumnCount> tables{};
-    for (std::size_t c = 0; c < kColumnCount; ++c)
-        for (std::size_t r = 0; r < kRowCount; ++r)
-            tables[c][r] = {kRows[r].ja, kRows[r].*(kColumns[c].text)};
-    return tables;
+TextPoolView columnPool(AppLanguage language) {
+    switch (language) {
+    case AppLanguage::ja:
+        return kPool<&Row::ja>.view();
+    case AppLanguage::en:
+        return kPool<&Row::en>.view();
+    case AppLanguage::ko:
+        return kPool<&Row::ko>.view();
+    case AppLanguage::zhHans:
+        return kPool<&Row::zhHans>.view();
+    case AppLanguage::zhHant:
+        return kPool<&Row::zhHant>.view();
+    case AppLanguage::de:
+        return kPool<&Row::de>.view();
+    case AppLanguage::fr:
+        return kPool<&Row::fr>.view();
+    case AppLanguage::es:
+        return kPool<&Row::es>.view();
+    case AppLanguage::ptBR:
+        return kPool<&Row::ptBR>.view();
+    case AppLanguage::ru:
+        return kPool<&Row::ru>.view();
+    case AppLanguage::it:
+        return kPool<&Row::it>.view();
+    case AppLanguage::nl:
+        return kPool<&Row::nl>.view();
+    case AppLanguage::pl:
+        return kPool<&Row::pl>.view();
+    case AppLanguage::tr:
+        return kPool<&Row::tr>.view();
+    }
+    return {};
 }
 
-constexpr std::array<Table, kColumnCount> kTables = makeTables();
+// A language's (key, text) rows, made on its first use from the pools.
+class Tables {
+public:
+    std::span<const L10nEntry> at(AppLanguage language) {
+        if (language == AppLanguage::ja)
+            return {};
+        const auto i = static_cast<std::size_t>(language);
+        std::call_once(made_[i], [&] {
+            if (const TextPoolView texts = columnPool(language); texts.text)
+                rows_[i] = l10nRows(columnPool(AppLanguage::ja), texts, kRowCount);
+        });
+        return rows_[i];
+    }
+
+private:
+    std::array<std::once_flag, AppLanguages::allCases.size()> made_;
+    std::array<std::vector<L10nEntry>, AppLanguages::allCases.size()> rows_;
+};
 
 } // namespace
 
 std::span<const L10nEntry> entries(AppLanguage language) {
-    for (std::size_t c = 0; c < kColumnCount; ++c)
-        if (kColumns[c].language == language)
-            return kTables[c];
-    return {};
+    static Tables tables;
+    return tables.at(language);
 }
 
 } // namespace pictavo::EditorStringsData

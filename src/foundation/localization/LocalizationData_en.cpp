@@ -1,6 +1,7 @@
 // English texts for the dotted text ids (menus, settings window, onboarding, hot keys, island
 // bridge). Every dotted text id, in the canonical order, exactly once.
 #include "foundation/localization/L10nEntry.h"
+#include "foundation/localization/TextPool.h"
 
 namespace pictavo::LocalizationData {
 
@@ -297,7 +298,7 @@ constexpr L10nEntry enEntries[] = {
 } // namespace
 
 std::span<const L10nEntry> en() {
-    return enEntries;
+    return pooledL10nEntries<enEntries>();
 }
 
 } // namespace pictavo::LocalizationData

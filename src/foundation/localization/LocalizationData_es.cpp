@@ -1,6 +1,7 @@
 // Spanish texts for the dotted text ids (menus, settings window, onboarding, hot keys, island
 // bridge). Every dotted text id, in the canonical order, exactly once.
 #include "foundation/localization/L10nEntry.h"
+#include "foundation/localization/TextPool.h"
 
 namespace pictavo::LocalizationData {
 
@@ -307,7 +308,7 @@ constexpr L10nEntry esEntries[] = {
 } // namespace
 
 std::span<const L10nEntry> es() {
-    return esEntries;
+    return pooledL10nEntries<esEntries>();
 }
 
 } // namespace pictavo::LocalizationData

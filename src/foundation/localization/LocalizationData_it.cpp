@@ -1,6 +1,7 @@
 // Italian texts for the dotted text ids (menus, settings window, onboarding, hot keys, island
 // bridge). Every dotted text id, in the canonical order, exactly once.
 #include "foundation/localization/L10nEntry.h"
+#include "foundation/localization/TextPool.h"
 
 namespace pictavo::LocalizationData {
 
@@ -308,7 +309,7 @@ constexpr L10nEntry itEntries[] = {
 } // namespace
 
 std::span<const L10nEntry> it() {
-    return itEntries;
+    return pooledL10nEntries<itEntries>();
 }
 
 } // namespace pictavo::LocalizationData

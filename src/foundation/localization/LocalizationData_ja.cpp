@@ -1,6 +1,7 @@
 // Japanese texts for the dotted text ids (menus, settings window, onboarding, hot keys, island
 // bridge). Every dotted text id, in the canonical order, exactly once.
 #include "foundation/localization/L10nEntry.h"
+#include "foundation/localization/TextPool.h"
 
 namespace pictavo::LocalizationData {
 
@@ -297,7 +298,7 @@ constexpr L10nEntry jaEntries[] = {
 } // namespace
 
 std::span<const L10nEntry> ja() {
-    return jaEntries;
+    return pooledL10nEntries<jaEntries>();
 }
 
 } // namespace pictavo::LocalizationData

@@ -1,6 +1,7 @@
 // Korean texts for the dotted text ids (menus, settings window, onboarding, hot keys, island
 // bridge). Every dotted text id, in the canonical order, exactly once.
 #include "foundation/localization/L10nEntry.h"
+#include "foundation/localization/TextPool.h"
 
 namespace pictavo::LocalizationData {
 
@@ -295,7 +296,7 @@ constexpr L10nEntry koEntries[] = {
 } // namespace
 
 std::span<const L10nEntry> ko() {
-    return koEntries;
+    return pooledL10nEntries<koEntries>();
 }
 
 } // namespace pictavo::LocalizationData

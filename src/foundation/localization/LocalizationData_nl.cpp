@@ -1,6 +1,7 @@
 // Dutch texts for the dotted text ids (menus, settings window, onboarding, hot keys, island
 // bridge). Every dotted text id, in the canonical order, exactly once.
 #include "foundation/localization/L10nEntry.h"
+#include "foundation/localization/TextPool.h"
 
 namespace pictavo::LocalizationData {
 
@@ -303,7 +304,7 @@ constexpr L10nEntry nlEntries[] = {
 } // namespace
 
 std::span<const L10nEntry> nl() {
-    return nlEntries;
+    return pooledL10nEntries<nlEntries>();
 }
 
 } // namespace pictavo::LocalizationData

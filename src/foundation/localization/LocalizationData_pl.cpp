@@ -1,6 +1,7 @@
 // Polish texts for the dotted text ids (menus, settings window, onboarding, hot keys, island
 // bridge). Every dotted text id, in the canonical order, exactly once.
 #include "foundation/localization/L10nEntry.h"
+#include "foundation/localization/TextPool.h"
 
 namespace pictavo::LocalizationData {
 
@@ -305,7 +306,7 @@ constexpr L10nEntry plEntries[] = {
 } // namespace
 
 std::span<const L10nEntry> pl() {
-    return plEntries;
+    return pooledL10nEntries<plEntries>();
 }
 
 } // namespace pictavo::LocalizationData

@@ -1,6 +1,7 @@
 // Brazilian Portuguese texts for the dotted text ids (menus, settings window, onboarding, hot keys,
 // island bridge). Every dotted text id, in the canonical order, exactly once.
 #include "foundation/localization/L10nEntry.h"
+#include "foundation/localization/TextPool.h"
 
 namespace pictavo::LocalizationData {
 
@@ -304,7 +305,7 @@ constexpr L10nEntry ptBREntries[] = {
 } // namespace
 
 std::span<const L10nEntry> ptBR() {
-    return ptBREntries;
+    return pooledL10nEntries<ptBREntries>();
 }
 
 } // namespace pictavo::LocalizationData

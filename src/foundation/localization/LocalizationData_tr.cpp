@@ -1,6 +1,7 @@
 // Turkish texts for the dotted text ids (menus, settings window, onboarding, hot keys, island
 // bridge). Every dotted text id, in the canonical order, exactly once.
 #include "foundation/localization/L10nEntry.h"
+#include "foundation/localization/TextPool.h"
 
 namespace pictavo::LocalizationData {
 
@@ -306,7 +307,7 @@ constexpr L10nEntry trEntries[] = {
 } // namespace
 
 std::span<const L10nEntry> tr() {
-    return trEntries;
+    return pooledL10nEntries<trEntries>();
 }
 
 } // namespace pictavo::LocalizationData

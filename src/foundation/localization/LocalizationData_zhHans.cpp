@@ -1,6 +1,7 @@
 // Simplified Chinese texts for the dotted text ids (menus, settings window, onboarding, hot keys,
 // island bridge). Every dotted text id, in the canonical order, exactly once.
 #include "foundation/localization/L10nEntry.h"
+#include "foundation/localization/TextPool.h"
 
 namespace pictavo::LocalizationData {
 
@@ -288,7 +289,7 @@ constexpr L10nEntry zhHansEntries[] = {
 } // namespace
 
 std::span<const L10nEntry> zhHans() {
-    return zhHansEntries;
+    return pooledL10nEntries<zhHansEntries>();
 }
 
 } // namespace pictavo::LocalizationData

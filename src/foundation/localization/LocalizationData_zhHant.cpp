@@ -1,6 +1,7 @@
 // Traditional Chinese (Taiwan) texts for the dotted text ids (menus, settings window, onboarding,
 // hot keys, island bridge). Every dotted text id, in the canonical order, exactly once.
 #include "foundation/localization/L10nEntry.h"
+#include "foundation/localization/TextPool.h"
 
 namespace pictavo::LocalizationData {
 
@@ -289,7 +290,7 @@ constexpr L10nEntry zhHantEntries[] = {
 } // namespace
 
 std::span<const L10nEntry> zhHant() {
-    return zhHantEntries;
+    return pooledL10nEntries<zhHantEntries>();
 }
 
 } // namespace pictavo::LocalizationData

@@ -2,6 +2,7 @@
 #include "TestEnvironment.h"
 #include "canvas/icons/CursorSet.h"
 #include "canvas/icons/Icons.h"
+#include "canvas/icons/SymbolNames.h"
 #include "canvas/painters/IconLibrary.h"
 #include "platform/Defaults.h"
 #include "platform/Folders.h"
@@ -9,9 +10,11 @@
 #include <QColorSpace>
 #include <QImage>
 #include <QProcess>
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
+#include <map>
 
 namespace pictavo {
 namespace {
@@ -187,6 +190,64 @@ TEST(IconSet, TheCanvasDrawsOutlineIconsThroughTheSet) {
               viaSet.convertToFormat(QImage::Format_ARGB32));
     EXPECT_TRUE(IconLibrary::hasLucide("star"));
     EXPECT_FALSE(IconLibrary::hasLucide("../star"));
+}
+
+TEST(IconSet, KeepsOnlyTheIconsAskedFor) {
+    const char *json = R"({"width": 32, "icons": {"a": {"body": "<path d='M0 0'/>"},
+        "b": {"body": "x"}, "c": {"body": "y"}, "d": {"width": 3}}})";
+    struct Case {
+        std::vector<std::string> wanted;
+        QStringList kept;
+    };
+    const Case cases[] = {
+        {{"a", "c"}, {"a", "c"}},
+        {{"d", "z"}, {}}, // no body, and not in the file
+        {{}, {}},
+    };
+    for (const Case &c : cases) {
+        const auto set = IconSet::parse(QByteArray(json), [&c](std::string_view name) {
+            return std::find(c.wanted.begin(), c.wanted.end(), name) != c.wanted.end();
+        });
+        ASSERT_TRUE(set);
+        EXPECT_EQ(set->names(), c.kept);
+        EXPECT_EQ(set->gridW(), 32);
+    }
+    // A file that is no icon set stays refused, whatever is asked for.
+    EXPECT_FALSE(IconSet::parse(QByteArray(R"({"icons": {"a": {"body": "x"}, "b": 7}})"),
+                                [](std::string_view name) { return name == "a"; }));
+}
+
+// The tray and the HUD draw symbols at every start: they must not make the program hold the
+// whole outline set, and must draw exactly what the whole set draws.
+TEST(IconSet, SymbolsDrawFromTheirOwnFewIconsUntilTheWholeSetIsLoaded) {
+    Icons::resetLucideForTesting();
+    const QColor tint(255, 255, 255, 235);
+    std::map<QString, QImage> few;
+    const QStringList symbols = Icons::symbolNames();
+    for (const QString &symbol : symbols) {
+        const QImage image = IconLibrary::symbolImage(symbol, tint, 44);
+        EXPECT_FALSE(image.isNull()) << symbol.toStdString();
+        few[symbol] = image;
+    }
+    ASSERT_GT(few.size(), 100u);
+    EXPECT_TRUE(Icons::objectImage(ObjectSource::sfSymbol, symbols.front(), 0, QColor(Qt::red)));
+    EXPECT_EQ(Icons::lucideIfLoaded(), nullptr) << "a symbol loaded the whole outline set";
+    ASSERT_TRUE(Icons::symbolIcons());
+    const qsizetype fewIcons = Icons::symbolIcons()->names().size();
+    EXPECT_LE(fewIcons, qsizetype(few.size()));
+
+    IconSet *all = Icons::lucide();
+    ASSERT_TRUE(all);
+    EXPECT_GT(all->names().size(), 5 * fewIcons);
+    EXPECT_EQ(Icons::symbolIcons(), all) << "once loaded, the whole set serves the symbols too";
+    for (const auto &[symbol, image] : few) {
+        const auto name = Icons::lucideForSymbol(symbol);
+        ASSERT_TRUE(name);
+        const QImage whole = all->image(*name, tint)->toImage(QSize(44, 44), tint.alphaF());
+        EXPECT_EQ(image.convertToFormat(QImage::Format_ARGB32_Premultiplied),
+                  whole.convertToFormat(QImage::Format_ARGB32_Premultiplied))
+            << symbol.toStdString();
+    }
 }
 
 class EmojiSetDownload : public ::testing::Test {
