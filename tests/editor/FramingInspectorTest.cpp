@@ -32,6 +32,7 @@
 #include <QDir>
 #include <QFile>
 #include <QMenu>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QVBoxLayout>
 #include <cmath>
@@ -535,8 +536,9 @@ TEST(FramingInspector, TheObjectShadowSectionEditsTheSelection) {
 }
 
 TEST(FramingInspector, PicturesAreAddedFollowedAndDeleted) {
-    const QString dir = QDir::tempPath() + QStringLiteral("/framing-pictures");
-    QDir().mkpath(dir);
+    const QTemporaryDir pictures;
+    ASSERT_TRUE(pictures.isValid());
+    const QString dir = pictures.path();
     auto picture = [&](const char *name, QColor colour) {
         QImage img(40, 30, QImage::Format_RGB32);
         img.fill(colour);
@@ -801,8 +803,9 @@ TEST(FramingInspector, AnnotationPaintGridsFollowTheSavedMeshesAndTheirEditor) {
 // A picture added from an annotation paint's grid paints that paint at once and joins every
 // grid; the card keeps its background. The saved meshes there carry delete badges.
 TEST(FramingInspector, AnnotationPaintGridsAddPicturesAndOfferMeshDeleting) {
-    const QString dir = QDir::tempPath() + QStringLiteral("/annotation-pictures");
-    QDir().mkpath(dir);
+    const QTemporaryDir pictures;
+    ASSERT_TRUE(pictures.isValid());
+    const QString dir = pictures.path();
     QImage img(40, 30, QImage::Format_RGB32);
     img.fill(Qt::green);
     const QString path = dir + QStringLiteral("/leaf.png");

@@ -9,6 +9,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QTemporaryDir>
 #include <cmath>
 #include <gtest/gtest.h>
 
@@ -265,7 +266,8 @@ TEST_F(CreationCommandsTest, ImageObjectsOnlyCountWhenTheListGrew) {
               "could not load an image from path (missing)");
     // A taken sound adds nothing: no other object's index comes back.
     send({{"cmd", "addRect"}});
-    const QString wav = QDir::temp().filePath("creation-test.wav");
+    const QTemporaryDir scratch;
+    const QString wav = scratch.filePath("creation-test.wav");
     QFile f(wav);
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
     f.write("RIFF");
