@@ -1,3 +1,4 @@
+#include "LookGrab.h"
 #include "ReadOnlyFolder.h"
 #include "SettingsTestSupport.h"
 #include "TestEnvironment.h"
@@ -345,8 +346,8 @@ TEST(AccountTabTest, TheSignedInViewFollowsTheAccount) {
     tab.show();
     test::settingsSpin();
     tab.grab().save(QString::fromStdString((test::tempHome() / "account-signed-in.png").string()));
-    if (const char *keep = std::getenv("PICTAVO_KEEP_GRABS"))
-        tab.grab().save(QString::fromUtf8(keep) + "/account-signed-in.png");
+    test::saveLookGrab(tab.grab(), QStringLiteral("SettingsTabs"),
+                       QStringLiteral("account-signed-in"));
     account.signOut();
     test::settingsSpin();
     EXPECT_TRUE(tabTexts(&tab).contains("Not signed in"));
