@@ -1,5 +1,6 @@
 #include "editor/framing/FramingInspector.h"
 #include "EditorTestSupport.h"
+#include "LookGrab.h"
 #include "canvas/card/CardImages.h"
 #include "canvas/setters/SelectionStyle.h"
 #include "document/library/FrameSourceProvider.h"
@@ -852,12 +853,13 @@ TEST(FramingInspector, AnnotationPaintGridsAddPicturesAndOfferMeshDeleting) {
                       view->findChild<FramingSwatchButton *>() != nullptr;
     EXPECT_EQ(badged, MeshStore::all().size());
     // The fill's grids with their add cells, to be looked at (PICTAVO_GRAB_DIR).
-    if (const QByteArray dir = qgetenv("PICTAVO_GRAB_DIR"); !dir.isEmpty())
+    if (const QString dir = test::lookGrabFolder(QStringLiteral("FramingInspector"));
+        !dir.isEmpty())
         for (const char *name : {"fillArtGrid", "fillImageGrid", "outline2ArtGrid"}) {
             QWidget *w = f.objects->rows().get(name);
             w->adjustSize();
-            w->grab().save(QDir(QString::fromLocal8Bit(dir))
-                               .filePath(QStringLiteral("paint-lent-%1.png").arg(QLatin1String(name))));
+            w->grab().save(
+                QDir(dir).filePath(QStringLiteral("paint-lent-%1.png").arg(QLatin1String(name))));
         }
 }
 
@@ -922,7 +924,7 @@ TEST(FramingInspectorGrab, EachChipOpensItsGroup) {
     f.in->refreshPanel();
     window.show();
     QApplication::processEvents();
-    const QString out = qEnvironmentVariable("PICTAVO_GRAB_DIR");
+    const QString out = test::lookGrabFolder(QStringLiteral("FramingInspector"));
     const IV2Layout l = f.in->layout();
     for (const IV2Group &g : l.chipGroups) {
         ASSERT_TRUE(f.in->panel()->selectChip(g.id)) << g.id.toStdString();

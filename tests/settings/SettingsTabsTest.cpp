@@ -230,9 +230,10 @@ TEST(RecordingTabTest, TheMovieFormatRowChoosesTheRecordingsContainer) {
     for (QLabel *label : tab.findChildren<QLabel *>())
         labelled = labelled || label->text() == SettingsStyle::text("rec.movieFormat");
     EXPECT_TRUE(labelled);
-    if (const QByteArray keep = qgetenv("PICTAVO_GRAB_DIR"); !keep.isEmpty()) {
+    if (const QString keep = test::lookGrabFolder(QStringLiteral("SettingsTabs"));
+        !keep.isEmpty()) {
         tab.show();
-        tab.grab().save(QString::fromUtf8(keep) + "/settings-recording.png");
+        tab.grab().save(keep + "/settings-recording.png");
     }
     dropdown->picked(0);
     EXPECT_EQ(Settings::shared().recordingContainer(), MovieContainer::mpeg4);

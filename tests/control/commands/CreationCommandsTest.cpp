@@ -1,4 +1,5 @@
 #include "FakeCommandHost.h"
+#include "LookGrab.h"
 #include "canvas/automation/BulkConfig.h"
 #include "canvas/automation/CreationOps.h"
 #include "canvas/layout/CardLayout.h"
@@ -365,8 +366,8 @@ TEST_F(CreationCommandsTest, EveryKindDrawsWhereItWasPlaced) {
     const auto image = view().exportRep();
     ASSERT_TRUE(image.has_value() && blank.has_value());
     ASSERT_EQ(image->size(), blank->size());
-    if (const QByteArray dir = qgetenv("PICTAVO_GRAB_DIR"); !dir.isEmpty())
-        image->save(QString::fromLocal8Bit(dir) + "/creation-kinds.png");
+    test::saveLookGrab(*image, QStringLiteral("CreationCommands"),
+                       QStringLiteral("creation-kinds"));
     // Document points to export pixels through the framing layout (the card sits on padding).
     const CanvasDocument &doc = view().document();
     const BGLayout layout = doc.layout();
