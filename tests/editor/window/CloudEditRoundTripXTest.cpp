@@ -4,6 +4,7 @@
 // window is grabbed before and after to $PICTAVO_GRAB_DIR (the temporary folder when unset).
 #include "EditorCloudFixture.h"
 #include "LookGrab.h"
+#include "TestEnvironment.h"
 #include "editor/sidebars/CloudSidebar.h"
 #include "editor/sidebars/HistorySidebar.h"
 #include "editor/sidebars/SidebarFrame.h"
@@ -51,6 +52,8 @@ TEST_F(CloudEditRoundTripX, OpenFromTheRowEditSaveBackAndTheRowFollows) {
         GTEST_SKIP() << "needs xdotool";
     CloudSidebar::install();
     CloudEditSession::install();
+    // The downloaded copy goes into this process's own folder, not the shared temporary one.
+    CloudEditSession::hooks().tempRoot = [] { return tempHome(); };
     // A plain picture in the cloud, the only file of the listing.
     QFile source(QString::fromStdString(writeShot("roundtrip-src.png", 320, 200).string()));
     ASSERT_TRUE(source.open(QIODevice::ReadOnly));
