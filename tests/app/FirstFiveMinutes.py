@@ -18,8 +18,9 @@ goes through the X server with xdotool:
      then the History rail and the capture's row in the library open the capture anew
 
 The control server on 127.0.0.1 is only read from (what a step left behind); the saved file is
-read back with ImageMagick. Every step is grabbed to PNG: into PICTAVO_GRAB_DIR when it is set,
-else into a temporary folder that is kept, and named, only when a step failed.
+read back with ImageMagick. Every step is grabbed to PNG: into PICTAVO_GRAB_DIR/FirstFiveMinutes
+when PICTAVO_GRAB_DIR is set, else into a temporary folder that is kept, and named, only when a
+step failed.
 
 Usage: FirstFiveMinutes.py PICTAVO OPENBOX_RC
 Exits 0 when every step holds, 1 when one fails (the rest are not tried), and prints
@@ -37,6 +38,7 @@ import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
 from control_client import free_port  # noqa: E402
+from look_grab import look_grab_folder  # noqa: E402
 
 PROGRAM, OPENBOX_RC = os.path.abspath(sys.argv[1]), os.path.abspath(sys.argv[2])
 # Short enough for the control server's summary to give it whole.
@@ -323,7 +325,7 @@ def main():
             print(f"SKIPPED: {tool} is not installed")
             return 0
     home = tempfile.mkdtemp(prefix="pictavo-firstfive-")
-    keep = os.environ.get("PICTAVO_GRAB_DIR")
+    keep = look_grab_folder("FirstFiveMinutes")
     grabs = keep or tempfile.mkdtemp(prefix="pictavo-firstfive-grabs-")
     os.makedirs(grabs, exist_ok=True)
     os.makedirs(os.path.join(home, "Desktop"))

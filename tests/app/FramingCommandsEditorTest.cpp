@@ -2,6 +2,7 @@
 // what the inspector shows, the capture history takes the crop, and an export draws the card
 // where the commands say it is.
 #include "EditorControlFixture.h"
+#include "LookGrab.h"
 #include "app/ControlWiring.h"
 #include "canvas/CanvasView.h"
 #include "control/server/ControlServer.h"
@@ -150,7 +151,8 @@ TEST_F(FramingCommandsEditor, ExportShowsTheCardWhereMoveCardSays) {
         EXPECT_TRUE(near(got, p.want)) << p.fx << "," << p.fy << " is " << got.name().toStdString()
                                        << " in " << out.toStdString();
     }
-    written.save(QDir::tempPath() + "/pictavo-framing-export-probe.png");
+    test::saveLookGrab(written, QStringLiteral("FramingCommandsEditor"),
+                       QStringLiteral("framing-export-probe"));
 }
 
 // The crop tool's card crop: only the left edge is cut, the tool is left again, and leaving it

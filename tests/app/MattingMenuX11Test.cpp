@@ -1,3 +1,4 @@
+#include "LookGrab.h"
 #include "app/MattingWiring.h"
 #include "canvas/CanvasView.h"
 #include "canvas/interaction/MattingServices.h"
@@ -148,15 +149,15 @@ TEST(MattingMenuX, BuiltInRemovalFromTheMenuCutsTheDiscAndUndoesInOneStep) {
     QImage cut;
     ASSERT_TRUE(cut.loadFromData(*doc.annotations()[0].imagePNG, "PNG"));
     ASSERT_EQ(cut.size(), picture.size());
-    const QString snapshots = qEnvironmentVariable("PICTAVO_APP_SNAPSHOTS", QDir::tempPath());
-    cut.save(snapshots + QStringLiteral("/matting-menu-cut-object.png"));
+    const QString topic = QStringLiteral("MattingMenuX11");
+    test::saveLookGrab(cut, topic, QStringLiteral("matting-menu-cut-object"));
     // Opaque inside the disc, transparent outside, away from its feathered edge.
     for (const QPointF inside : {centre, centre + QPointF(0, -140), centre + QPointF(140, 0)})
         EXPECT_EQ(qAlpha(cut.pixel(inside.toPoint())), 255) << inside.x() << "," << inside.y();
     for (const QPoint outside :
          {QPoint(20, 20), QPoint(980, 680), QPoint(520, 30), QPoint(100, 380)})
         EXPECT_EQ(qAlpha(cut.pixel(outside)), 0) << outside.x() << "," << outside.y();
-    window.grab().save(snapshots + QStringLiteral("/matting-menu-cut-xcb.png"));
+    test::saveLookGrab(window.grab(), topic, QStringLiteral("matting-menu-cut-xcb"));
 
     // One Ctrl+Z on the canvas brings the picture back.
     QTest::qWait(300);

@@ -214,7 +214,8 @@ TEST_F(UiDriversEditor, WindowShotWritesTheWindowOrSaysWhy) {
     const QImage written(out);
     ASSERT_FALSE(written.isNull());
     // For a look at what the snapshot holds (PICTAVO_GRAB_DIR names the folder).
-    if (const QString grabs = qEnvironmentVariable("PICTAVO_GRAB_DIR"); !grabs.isEmpty())
+    if (const QString grabs = test::lookGrabFolder(QStringLiteral("UiDriversEditor"));
+        !grabs.isEmpty())
         written.save(grabs + "/windowShot-" + reply["mode"].get<std::string>().c_str() + ".png");
     EXPECT_EQ(written.size(), window->size() * window->devicePixelRatioF());
 

@@ -18,6 +18,7 @@ import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
 from control_client import Client, free_port  # noqa: E402
+from look_grab import look_grab_folder  # noqa: E402
 
 PROGRAM = sys.argv[1]
 failures = []
@@ -139,11 +140,11 @@ def main():
             check((r.get("width"), r.get("height")) == (180, 60), "the reply gives its pixel size")
             n = differing_pixels(ref, r["path"])
             check(n == 0, f"the area's pixels equal import's ({n} differ)")
-            if n and os.environ.get("PICTAVO_KEEP"):
-                shutil.copy(ref, os.environ["PICTAVO_KEEP"] + "/ref-area.png")
-                shutil.copy(r["path"], os.environ["PICTAVO_KEEP"] + "/got-area.png")
-                subprocess.run(["import", "-window", "root", os.environ["PICTAVO_KEEP"] +
-                                "/screen.png"])
+            keep = look_grab_folder("capture_commands") if n else None
+            if keep:
+                shutil.copy(ref, os.path.join(keep, "ref-area.png"))
+                shutil.copy(r["path"], os.path.join(keep, "got-area.png"))
+                subprocess.run(["import", "-window", "root", os.path.join(keep, "screen.png")])
 
         # A window by its X id: the file holds what import grabs of that window.
         ref = os.path.join(home, "ref-window.png")
@@ -155,11 +156,11 @@ def main():
             check(size_of(r["path"]) == size_of(ref), f"the window's size: {size_of(r['path'])}")
             n = differing_pixels(ref, r["path"])
             check(n == 0, f"the window's pixels equal import's ({n} differ)")
-            if n and os.environ.get("PICTAVO_KEEP"):
-                shutil.copy(ref, os.environ["PICTAVO_KEEP"] + "/ref-window.png")
-                shutil.copy(r["path"], os.environ["PICTAVO_KEEP"] + "/got-window.png")
-                subprocess.run(["import", "-window", "root", os.environ["PICTAVO_KEEP"] +
-                                "/screen.png"])
+            keep = look_grab_folder("capture_commands") if n else None
+            if keep:
+                shutil.copy(ref, os.path.join(keep, "ref-window.png"))
+                shutil.copy(r["path"], os.path.join(keep, "got-window.png"))
+                subprocess.run(["import", "-window", "root", os.path.join(keep, "screen.png")])
         check(c.call({"cmd": "captureWindow", "windowId": 1}) ==
               {"ok": False, "error": "window not found"}, "an id no window has is refused")
 

@@ -141,7 +141,11 @@ def check_program(usr, work):
     bus = subprocess.Popen(["dbus-daemon", "--session", "--print-address=1", "--nofork"],
                            stdout=subprocess.PIPE, text=True)
     address = bus.stdout.readline().strip()
-    env = {"QT_QPA_PLATFORM": platform, "DBUS_SESSION_BUS_ADDRESS": address}
+    # A runtime folder of its own too: without one Qt makes a shared one in the temporary folder.
+    runtime = os.path.join(work, "runtime")
+    os.makedirs(runtime, mode=0o700)
+    env = {"QT_QPA_PLATFORM": platform, "DBUS_SESSION_BUS_ADDRESS": address,
+           "XDG_RUNTIME_DIR": runtime}
     app = None
     try:
         # The program is started through strace, which records every file it opens.

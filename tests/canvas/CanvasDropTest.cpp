@@ -1,4 +1,5 @@
 #include "canvas/interaction/CanvasDrop.h"
+#include "LookGrab.h"
 #include "canvas/interaction/ObjectInsertion.h"
 #include "canvas/interaction/SmartObjectRefs.h"
 
@@ -248,9 +249,7 @@ TEST_F(DropFixture, TheCycleAlertNamesTheDroppedFile) {
     EXPECT_EQ(box->text(), LE(QStringLiteral("循環参照になるため配置できません")));
     EXPECT_TRUE(box->informativeText().contains(QStringLiteral("Self.png")));
     EXPECT_EQ(box->buttons().size(), 1);
-    const QString out = qEnvironmentVariable("PICTAVO_GRAB_DIR");
-    if (!out.isEmpty())
-        box->grab().save(out + QStringLiteral("/cycle-alert.png"));
+    test::saveLookGrab(box->grab(), QStringLiteral("CanvasDrop"), QStringLiteral("cycle-alert"));
     box->close();
 }
 
@@ -278,9 +277,8 @@ TEST(CanvasDropWidget, TheWidgetTakesADropAtThePointerAsOneUndoStep) {
     EXPECT_NEAR((a.start.x() + a.end.x()) / 2, docPoint.x(), 1e-6);
     EXPECT_NEAR((a.start.y() + a.end.y()) / 2, docPoint.y(), 1e-6);
     EXPECT_EQ(QSizeF(a.end.x() - a.start.x(), a.end.y() - a.start.y()), QSizeF(40, 20));
-    const QString out = qEnvironmentVariable("PICTAVO_GRAB_DIR");
-    if (!out.isEmpty())
-        canvas.grab().save(out + QStringLiteral("/canvas-after-drop.png"));
+    test::saveLookGrab(canvas.grab(), QStringLiteral("CanvasDrop"),
+                       QStringLiteral("canvas-after-drop"));
     canvas.undo();
     EXPECT_TRUE(canvas.document().annotations().empty());
 }

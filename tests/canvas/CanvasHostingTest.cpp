@@ -1,3 +1,4 @@
+#include "LookGrab.h"
 #include "canvas/CanvasView.h"
 
 #include "InteractionTestSupport.h"
@@ -171,8 +172,7 @@ TEST(CanvasHosting, OverlayDrawsTheCanvasChromeFromAnotherParent) {
         QPainter p(&image);
         overlay->drawChrome(p);
     }
-    if (const QByteArray dir = qgetenv("PICTAVO_CANVAS_SNAPSHOTS"); !dir.isEmpty())
-        image.save(QString("%1/hosted-overlay.png").arg(QString(dir)));
+    test::saveLookGrab(image, QStringLiteral("CanvasHosting"), QStringLiteral("hosted-overlay"));
     const QPoint at = expected.toPoint();
     EXPECT_EQ(QColor(image.pixel(at)), QColor(Qt::white)) << "the handle's white inside";
 

@@ -1,3 +1,4 @@
+#include "LookGrab.h"
 #include "canvas/CanvasView.h"
 
 #include "InteractionTestSupport.h"
@@ -77,8 +78,8 @@ TEST(CanvasInteraction, ChromeHandlesKeepTheirScreenSize) {
             p.translate(32 - corner.x(), 32 - corner.y());
             view.chrome()->drawChrome(p);
         }
-        if (const QByteArray dir = qgetenv("PICTAVO_CANVAS_SNAPSHOTS"); !dir.isEmpty())
-            image.save(QString("%1/chrome-%2.png").arg(QString(dir)).arg(mag));
+        test::saveLookGrab(image, QStringLiteral("CanvasInteraction"),
+                           QStringLiteral("chrome-%1").arg(mag));
         const QSize extent = paintedExtent(image, {32, 32}, 5);
         ASSERT_TRUE(extent.isValid()) << "no handle drawn at magnification " << mag;
         EXPECT_GE(extent.width(), 7) << mag;

@@ -1,4 +1,5 @@
 #include "CanvasTestSupport.h"
+#include "LookGrab.h"
 #include "canvas/CanvasView.h"
 #include "canvas/automation/Probes.h"
 #include "canvas/layout/CardLayout.h"
@@ -112,8 +113,8 @@ TEST(CanvasMenuX, RotateChosenByKeyboardTurnsTheObject) {
     ASSERT_FALSE(menuPicture.isNull());
     EXPECT_TRUE(itemsSeen.contains(LE(QStringLiteral("90°回転"))));
     EXPECT_TRUE(itemsSeen.contains(LE(QStringLiteral("クロップ"))));
-    const QString dir = qEnvironmentVariable("PICTAVO_CANVAS_SNAPSHOTS", QDir::tempPath());
-    menuPicture.save(dir + QStringLiteral("/canvas-object-menu-xcb.png"));
+    test::saveLookGrab(menuPicture, QStringLiteral("CanvasMenuX"),
+                       QStringLiteral("canvas-object-menu-xcb"));
 }
 
 // On a real X server with real input: a text in two style runs is split from its context menu
@@ -173,8 +174,8 @@ TEST(CanvasMenuX, SplitThenMergeTextsFromTheMenu) {
     EXPECT_EQ(doc.annotations()[0].text, QStringLiteral("HelloWorld"));
     EXPECT_EQ(doc.annotations()[0].textRuns.size(), 2u);
     EXPECT_EQ(doc.undoStack.size(), steps + 2);
-    const QString dir = qEnvironmentVariable("PICTAVO_CANVAS_SNAPSHOTS", QDir::tempPath());
-    merge.picture.save(dir + QStringLiteral("/canvas-merge-menu-xcb.png"));
+    test::saveLookGrab(merge.picture, QStringLiteral("CanvasMenuX"),
+                       QStringLiteral("canvas-merge-menu-xcb"));
 }
 
 } // namespace

@@ -1,4 +1,5 @@
 #include "canvas/CanvasView.h"
+#include "LookGrab.h"
 
 #include "CanvasTestSupport.h"
 #include "canvas/CanvasViewKeyframes.h"
@@ -105,11 +106,9 @@ TEST(CanvasView, WidgetShowsWhatTheOffscreenRenderDraws) {
         shown = view.grab().toImage().convertToFormat(QImage::Format_ARGB32);
         differing = differingPixels(shown);
     }
-    if (const QByteArray dir = qgetenv("PICTAVO_CANVAS_SNAPSHOTS"); !dir.isEmpty()) {
-        shown.save(QString::fromUtf8(dir) + "/canvas-widget-" + QGuiApplication::platformName() +
-                   ".png");
-        expected.save(QString::fromUtf8(dir) + "/canvas-offscreen.png");
-    }
+    test::saveLookGrab(shown, QStringLiteral("CanvasView"),
+                       "canvas-widget-" + QGuiApplication::platformName());
+    test::saveLookGrab(expected, QStringLiteral("CanvasView"), QStringLiteral("canvas-offscreen"));
     ASSERT_EQ(shown.size(), expected.size());
     EXPECT_EQ(differing, 0);
     // The probes that show the passes ran: the background, the card over the shape behind it,

@@ -1,4 +1,5 @@
 #include "canvas/chrome/ChromeClip.h"
+#include "LookGrab.h"
 
 #include "InteractionTestSupport.h"
 #include "canvas/chrome/HandleChromeView.h"
@@ -33,10 +34,9 @@ QImage chrome(const CanvasDocument &doc, const PointerController &pointer,
     p.scale(magnification, magnification);
     SelectionChrome::drawOverlayChrome(p, doc, pointer, view, magnification, {});
     p.end();
-    if (const QByteArray dir = qgetenv("PICTAVO_CANVAS_SNAPSHOTS"); !dir.isEmpty()) {
-        static int n = 0;
-        image.save(QString("%1/clipped-chrome-%2.png").arg(QString(dir)).arg(++n));
-    }
+    static int n = 0;
+    test::saveLookGrab(image, QStringLiteral("ChromeClip"),
+                       QStringLiteral("clipped-chrome-%1").arg(++n));
     return image;
 }
 

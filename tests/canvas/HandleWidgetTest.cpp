@@ -1,3 +1,4 @@
+#include "LookGrab.h"
 #include "canvas/CanvasView.h"
 
 #include "InteractionTestSupport.h"
@@ -53,12 +54,11 @@ struct WidgetCanvas {
             QThread::msleep(10);
         }
     }
-    // The widget with its chrome, kept for a look when PICTAVO_CANVAS_SNAPSHOTS names a folder.
+    // The widget with its chrome, kept for a look when PICTAVO_GRAB_DIR names a folder.
     QImage grab(const char *name) {
         QApplication::processEvents();
         const QImage shown = view.grab().toImage();
-        if (const QByteArray dir = qgetenv("PICTAVO_CANVAS_SNAPSHOTS"); !dir.isEmpty())
-            shown.save(QString::fromUtf8(dir) + "/" + name + ".png");
+        test::saveLookGrab(shown, QStringLiteral("HandleWidget"), name);
         return shown;
     }
 };

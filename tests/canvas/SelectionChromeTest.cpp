@@ -1,4 +1,5 @@
 #include "canvas/chrome/SelectionChrome.h"
+#include "LookGrab.h"
 
 #include "InteractionTestSupport.h"
 #include "canvas/interaction/PointerController.h"
@@ -151,10 +152,9 @@ QImage overlay(const CanvasDocument &doc, const PointerController &pointer,
     QPainter p(&image);
     SelectionChrome::drawOverlayChrome(p, doc, pointer, view, 1, mouse);
     p.end();
-    if (const QByteArray dir = qgetenv("PICTAVO_CANVAS_SNAPSHOTS"); !dir.isEmpty()) {
-        static int n = 0;
-        image.save(QString("%1/overlay-%2.png").arg(QString(dir)).arg(++n));
-    }
+    static int n = 0;
+    test::saveLookGrab(image, QStringLiteral("SelectionChrome"),
+                       QStringLiteral("overlay-%1").arg(++n));
     // Straight (not premultiplied) colours, so that a translucent pixel shows its hue.
     return image.convertToFormat(QImage::Format_ARGB32);
 }
@@ -351,7 +351,7 @@ TEST(SelectionChrome, CardOverlayFlatTiltedAndCropping) {
 // A selected phone card turned in depth, drawn as the canvas draws it (the projected faces: no
 // device model is installed) with its selection chrome, at 2 pixels per point. The corner
 // squares and the rotate knob sit on the projected front, where the drag gestures take them,
-// not on the flat card's box; the picture is kept for a look when PICTAVO_CANVAS_SNAPSHOTS
+// not on the flat card's box; the picture is kept for a look when PICTAVO_GRAB_DIR
 // names a folder.
 TEST(SelectionChrome, ATiltedDeviceCardsHandlesSitOnItsProjectedFront) {
     QImage shot(585, 1266, QImage::Format_ARGB32_Premultiplied);
@@ -392,8 +392,8 @@ TEST(SelectionChrome, ATiltedDeviceCardsHandlesSitOnItsProjectedFront) {
     };
     const QImage plain = picture(false);
     const QImage chosen = picture(true);
-    if (const QByteArray dir = qgetenv("PICTAVO_CANVAS_SNAPSHOTS"); !dir.isEmpty())
-        chosen.save(QString("%1/tilted-device-card-selected.png").arg(QString(dir)));
+    test::saveLookGrab(chosen, QStringLiteral("SelectionChrome"),
+                       QStringLiteral("tilted-device-card-selected"));
 
     // A handle's white middle: the 3 x 3 pixels at its centre (the squares are 9 points wide).
     const auto whiteAt = [](const QImage &image, QPointF at) {

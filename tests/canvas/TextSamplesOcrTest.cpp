@@ -1,7 +1,9 @@
 // Japanese, vertical and on-path text drawn by the text painter, written to PNG and read back by
 // Tesseract: what a reader sees is the text that was typed, in its order.
 //
-// To look at the samples, run with PICTAVO_TEXT_SAMPLES set to a folder: the PNGs stay there.
+// To look at the samples, run with PICTAVO_GRAB_DIR set to a folder: the PNGs stay in its
+// TextSamplesOcr folder.
+#include "LookGrab.h"
 #include "canvas/painters/TextPainter.h"
 #include "canvas/state/CanvasDocument.h"
 #include "document/Annotation.h"
@@ -72,8 +74,8 @@ TEST(TextSamplesOcr, JapaneseVerticalAndOnPathTextReadsBack) {
     };
     QTemporaryDir scratch;
     ASSERT_TRUE(scratch.isValid());
-    const QByteArray keep = qgetenv("PICTAVO_TEXT_SAMPLES");
-    const QDir folder(keep.isEmpty() ? scratch.path() : QString::fromLocal8Bit(keep));
+    const QString keep = test::lookGrabFolder(QStringLiteral("TextSamplesOcr"));
+    const QDir folder(keep.isEmpty() ? scratch.path() : keep);
     // All readers run at once, one thread each (Tesseract's threads would contend).
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("OMP_THREAD_LIMIT"), QStringLiteral("1"));

@@ -1,6 +1,7 @@
 // The cloud history window against the fake service: its rows, usage, copy marks, confirmed
 // deletes and failures, and a grab of the window for the eye.
 #include "FakeCloud.h"
+#include "LookGrab.h"
 #include "TestEnvironment.h"
 #include "cloud/CloudAccount.h"
 #include "cloud/CloudDeleteQuestion.h"
@@ -107,7 +108,7 @@ TEST_F(CloudHistoryTest, TheWindowListsThePersonalSpaceWithItsUsageAndIsKeptWhen
                                            : " · 24 KB"));
     }
     // For a look: PICTAVO_GRAB_DIR names the folder (nothing is written without it).
-    if (const QString dir = qEnvironmentVariable("PICTAVO_GRAB_DIR"); !dir.isEmpty()) {
+    if (const QString dir = test::lookGrabFolder(QStringLiteral("CloudHistory")); !dir.isEmpty()) {
         EXPECT_TRUE(view->grab().save(dir + QStringLiteral("/cloud-history.png")));
     }
 

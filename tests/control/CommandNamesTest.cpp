@@ -1,4 +1,5 @@
 #include "control/catalogue/CommandNames.h"
+#include "TestEnvironment.h"
 #include "control/catalogue/CommandManifest.h"
 
 #include <algorithm>
@@ -117,7 +118,7 @@ TEST(CommandNamesTest, AgreesWithAnIndependentImplementation) {
         "selectTol", "setColr",         "fontz",      "annoSumary",    "shadow",      "counter",
         "audio",     "dirLst",          "fileMov",    "htmltonativ",   "zoomm",       "setBgg",
         "xx",        "abcdefghijklmnop"};
-    const std::filesystem::path dir = std::filesystem::temp_directory_path() / "suggest-check";
+    const std::filesystem::path dir = test::tempHome() / "suggest-check";
     std::filesystem::create_directories(dir);
     {
         std::ofstream names(dir / "names.txt");

@@ -1,5 +1,6 @@
 #include "editor/inspector/AnnotationInspector.h"
 #include "EditorTestSupport.h"
+#include "LookGrab.h"
 #include "canvas/setters/SelectionStyle.h"
 #include "document/paint/GradientStore.h"
 #include "document/presets/NextAnnotationStyle.h"
@@ -404,15 +405,14 @@ TEST(AnnotationInspector, TheColumnGrabsInItsScrollView) {
     EXPECT_GE(column->width(), 268);
     const int total = column->height();
     EXPECT_GT(total, 3000);
-    const QByteArray dir = qgetenv("PICTAVO_GRAB_DIR");
+    const QString dir = test::lookGrabFolder(QStringLiteral("AnnotationInspector"));
     int index = 0;
     for (int y = 0; y < total; y += 900, ++index) {
         const QPixmap slice = column->grab(QRect(0, y, 296, std::min(900, total - y)));
         ASSERT_FALSE(slice.isNull());
         if (!dir.isEmpty())
-            slice.save(QStringLiteral("%1/inspector-%2.png")
-                           .arg(QString::fromLocal8Bit(dir))
-                           .arg(index, 2, 10, QLatin1Char('0')));
+            slice.save(
+                QStringLiteral("%1/inspector-%2.png").arg(dir).arg(index, 2, 10, QLatin1Char('0')));
     }
 }
 

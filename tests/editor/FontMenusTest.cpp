@@ -1,5 +1,6 @@
 #include "editor/inspector/FontMenus.h"
 #include "EditorTestSupport.h"
+#include "LookGrab.h"
 #include "canvas/interaction/text/InCanvasTextEditor.h"
 #include "canvas/setters/SelectionStyle.h"
 #include "document/presets/NextAnnotationStyle.h"
@@ -162,7 +163,7 @@ TEST(FontMenusX, HoverPreviewsEscapeRestoresAndAClickChooses) {
         QTest::qWait(60);
     }
     EXPECT_EQ(canvas->document().annotations()[0].fontFamily, QStringLiteral("DejaVu Sans Mono"));
-    const QString dir = QDir::tempPath();
+    const QString dir = test::lookGrabFolderOrScratch(QStringLiteral("FontMenus"));
     EXPECT_TRUE(menu->grab().save(dir + "/font-menu.png"));
     QTest::keyClick(menu, Qt::Key_Escape);
     ASSERT_EVENTUALLY(!menus.preview().isOpen(), 3000);

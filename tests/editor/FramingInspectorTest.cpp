@@ -1,5 +1,6 @@
 #include "editor/framing/FramingInspector.h"
 #include "EditorTestSupport.h"
+#include "LookGrab.h"
 #include "canvas/card/CardImages.h"
 #include "canvas/setters/SelectionStyle.h"
 #include "document/library/FrameSourceProvider.h"
@@ -32,6 +33,7 @@
 #include <QDir>
 #include <QFile>
 #include <QMenu>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QVBoxLayout>
 #include <cmath>
@@ -535,8 +537,9 @@ TEST(FramingInspector, TheObjectShadowSectionEditsTheSelection) {
 }
 
 TEST(FramingInspector, PicturesAreAddedFollowedAndDeleted) {
-    const QString dir = QDir::tempPath() + QStringLiteral("/framing-pictures");
-    QDir().mkpath(dir);
+    const QTemporaryDir pictures;
+    ASSERT_TRUE(pictures.isValid());
+    const QString dir = pictures.path();
     auto picture = [&](const char *name, QColor colour) {
         QImage img(40, 30, QImage::Format_RGB32);
         img.fill(colour);
@@ -801,8 +804,9 @@ TEST(FramingInspector, AnnotationPaintGridsFollowTheSavedMeshesAndTheirEditor) {
 // A picture added from an annotation paint's grid paints that paint at once and joins every
 // grid; the card keeps its background. The saved meshes there carry delete badges.
 TEST(FramingInspector, AnnotationPaintGridsAddPicturesAndOfferMeshDeleting) {
-    const QString dir = QDir::tempPath() + QStringLiteral("/annotation-pictures");
-    QDir().mkpath(dir);
+    const QTemporaryDir pictures;
+    ASSERT_TRUE(pictures.isValid());
+    const QString dir = pictures.path();
     QImage img(40, 30, QImage::Format_RGB32);
     img.fill(Qt::green);
     const QString path = dir + QStringLiteral("/leaf.png");
@@ -849,12 +853,13 @@ TEST(FramingInspector, AnnotationPaintGridsAddPicturesAndOfferMeshDeleting) {
                       view->findChild<FramingSwatchButton *>() != nullptr;
     EXPECT_EQ(badged, MeshStore::all().size());
     // The fill's grids with their add cells, to be looked at (PICTAVO_GRAB_DIR).
-    if (const QByteArray dir = qgetenv("PICTAVO_GRAB_DIR"); !dir.isEmpty())
+    if (const QString dir = test::lookGrabFolder(QStringLiteral("FramingInspector"));
+        !dir.isEmpty())
         for (const char *name : {"fillArtGrid", "fillImageGrid", "outline2ArtGrid"}) {
             QWidget *w = f.objects->rows().get(name);
             w->adjustSize();
-            w->grab().save(QDir(QString::fromLocal8Bit(dir))
-                               .filePath(QStringLiteral("paint-lent-%1.png").arg(QLatin1String(name))));
+            w->grab().save(
+                QDir(dir).filePath(QStringLiteral("paint-lent-%1.png").arg(QLatin1String(name))));
         }
 }
 
@@ -919,7 +924,7 @@ TEST(FramingInspectorGrab, EachChipOpensItsGroup) {
     f.in->refreshPanel();
     window.show();
     QApplication::processEvents();
-    const QString out = qEnvironmentVariable("PICTAVO_GRAB_DIR");
+    const QString out = test::lookGrabFolder(QStringLiteral("FramingInspector"));
     const IV2Layout l = f.in->layout();
     for (const IV2Group &g : l.chipGroups) {
         ASSERT_TRUE(f.in->panel()->selectChip(g.id)) << g.id.toStdString();

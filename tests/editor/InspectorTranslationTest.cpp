@@ -3,6 +3,7 @@
 // can speak. The kit widgets translate their texts at run time, so a text without a row in the
 // editor strings table only shows up here.
 #include "EditorTestSupport.h"
+#include "LookGrab.h"
 
 #include "canvas/CanvasView.h"
 #include "canvas/state/CanvasDocument.h"
@@ -300,7 +301,7 @@ std::set<std::string> clippedTexts(QWidget *root, const QString &where) {
 // PICTAVO_GRAB_DIR set, each state is written there as a PNG to be looked at.
 TEST(InspectorTranslation, TheEnglishTextsFitTheirControls) {
     EnglishColumn c;
-    const QString dir = QString::fromLocal8Bit(qgetenv("PICTAVO_GRAB_DIR"));
+    const QString dir = test::lookGrabFolder(QStringLiteral("InspectorTranslation"));
     std::set<std::string> clipped;
     auto check = [&](QWidget *root, const QString &where) {
         // Texts set during the last pass relay their rows only once the layouts are asked again.

@@ -1,5 +1,6 @@
 #include "editor/inspector/StylePresetActions.h"
 #include "EditorTestSupport.h"
+#include "LookGrab.h"
 #include "document/presets/AnnoPresetBuiltins.h"
 #include "document/presets/AnnoPresetStore.h"
 #include "document/presets/LineStyleStore.h"
@@ -223,7 +224,9 @@ TEST(PresetSheetsX, TheNameSheetSavesWithReturnAndCancelsWithEscape) {
             buttons << button->text();
         EXPECT_EQ(buttons, (QStringList{LE("保存"), LE("キャンセル")}));
         if (!escape) {
-            EXPECT_TRUE(dialog->grab().save(QDir::tempPath() + "/preset-name-sheet.png"));
+            EXPECT_TRUE(dialog->grab().save(
+                test::lookGrabFolderOrScratch(QStringLiteral("StylePresetActions")) +
+                "/preset-name-sheet.png"));
         }
         QTest::keyClicks(field, QStringLiteral(" Caption "));
         QTest::keyClick(field, escape ? Qt::Key_Escape : Qt::Key_Return);

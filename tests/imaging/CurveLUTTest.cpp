@@ -1,6 +1,7 @@
 // The tone-curve table: the documented cases, an independent Python transcription on random
 // curves, and the fuzz checker on seeded hostile input.
 #include "imaging/CurveLUT.h"
+#include "TestEnvironment.h"
 
 #include "fuzz/imaging/CurveLUTCheck.h"
 
@@ -103,7 +104,7 @@ TEST(CurveLUT, MatchesPythonTranscription) {
         sizes.push_back(size);
         cases.push_back({{"points", pts}, {"size", size}});
     }
-    const std::filesystem::path in = std::filesystem::temp_directory_path() / "curve-cases.json";
+    const std::filesystem::path in = test::tempHome() / "curve-cases.json";
     std::ofstream(in) << cases.dump();
     const std::string cmd = "python3 '" + script.string() + "' < '" + in.string() + "'";
     FILE *pipe = popen(cmd.c_str(), "r");

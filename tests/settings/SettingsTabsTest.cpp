@@ -1,3 +1,4 @@
+#include "LookGrab.h"
 #include "ReadOnlyFolder.h"
 #include "SettingsTestSupport.h"
 #include "TestEnvironment.h"
@@ -229,9 +230,10 @@ TEST(RecordingTabTest, TheMovieFormatRowChoosesTheRecordingsContainer) {
     for (QLabel *label : tab.findChildren<QLabel *>())
         labelled = labelled || label->text() == SettingsStyle::text("rec.movieFormat");
     EXPECT_TRUE(labelled);
-    if (const QByteArray keep = qgetenv("PICTAVO_GRAB_DIR"); !keep.isEmpty()) {
+    if (const QString keep = test::lookGrabFolder(QStringLiteral("SettingsTabs"));
+        !keep.isEmpty()) {
         tab.show();
-        tab.grab().save(QString::fromUtf8(keep) + "/settings-recording.png");
+        tab.grab().save(keep + "/settings-recording.png");
     }
     dropdown->picked(0);
     EXPECT_EQ(Settings::shared().recordingContainer(), MovieContainer::mpeg4);
@@ -345,8 +347,8 @@ TEST(AccountTabTest, TheSignedInViewFollowsTheAccount) {
     tab.show();
     test::settingsSpin();
     tab.grab().save(QString::fromStdString((test::tempHome() / "account-signed-in.png").string()));
-    if (const char *keep = std::getenv("PICTAVO_KEEP_GRABS"))
-        tab.grab().save(QString::fromUtf8(keep) + "/account-signed-in.png");
+    test::saveLookGrab(tab.grab(), QStringLiteral("SettingsTabs"),
+                       QStringLiteral("account-signed-in"));
     account.signOut();
     test::settingsSpin();
     EXPECT_TRUE(tabTexts(&tab).contains("Not signed in"));

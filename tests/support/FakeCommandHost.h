@@ -10,6 +10,7 @@
 
 #include <QDir>
 #include <QImage>
+#include <QTemporaryDir>
 #include <algorithm>
 #include <atomic>
 
@@ -21,6 +22,13 @@
 #include <vector>
 
 namespace pictavo::test {
+
+// A folder of this process's own, removed when it ends, for the snapshots named anew: they never
+// meet another run's files in the shared temporary folder.
+inline QString ownSnapshotFolder() {
+    static QTemporaryDir folder;
+    return folder.path();
+}
 
 // The application-wide export statuses: a movie or GIF export runs from its start until the
 // test finishes it; its progress is an atomic, as the exporters' threads write it.
@@ -574,7 +582,7 @@ public:
         double brightness = 0, contrast = 1, saturation = 1, temperature = 0;
         std::optional<std::vector<std::pair<double, double>>> curve;
     } color;
-    QString snapshotFolder = QDir::tempPath();
+    QString snapshotFolder = ownSnapshotFolder();
     bool snapshotTransparent = false;
     int objectRefreshes = 0;
 

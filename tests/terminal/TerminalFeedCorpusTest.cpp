@@ -118,16 +118,16 @@ namespace {
 constexpr const char *homeVars[] = {"HOME", "XDG_DATA_HOME", "XDG_CONFIG_HOME", "XDG_CACHE_HOME",
                                     "XDG_STATE_HOME"};
 
-// Restores HOME and the XDG variables when it goes out of scope.
+// Restores HOME, the XDG variables and TMPDIR when it goes out of scope.
 class EnvironmentGuard {
 public:
     EnvironmentGuard() {
-        for (const char *v : homeVars)
+        for (const char *v : guarded)
             if (const char *value = std::getenv(v))
                 saved_[v] = value;
     }
     ~EnvironmentGuard() {
-        for (const char *v : homeVars) {
+        for (const char *v : guarded) {
             if (auto it = saved_.find(v); it != saved_.end())
                 setenv(v, it->second.c_str(), 1);
             else
@@ -136,6 +136,8 @@ public:
     }
 
 private:
+    static constexpr const char *guarded[] = {"HOME",           "XDG_DATA_HOME", "XDG_CONFIG_HOME",
+                                              "XDG_CACHE_HOME", "XDG_STATE_HOME", "TMPDIR"};
     std::map<std::string, std::string> saved_;
 };
 
@@ -156,10 +158,14 @@ TEST(TerminalFeedFuzzTarget, DiagnosticsStayOutOfTheUsersHome) {
     for (const char *v : homeVars)
         if (std::string(v) != "HOME")
             unsetenv(v);
+    // The fuzz home has a fixed name in the temporary folder: here that folder is this process's
+    // own, so that runs side by side never share it.
+    const fs::path temporary = pictavo::test::tempHome() / "temporary-for-fuzz";
+    fs::create_directories(temporary);
+    setenv("TMPDIR", temporary.c_str(), 1);
 
     ASSERT_EQ(LLVMFuzzerInitialize(nullptr, nullptr), 0);
-    // The fuzz home is a fixed folder that outlives the process: start from an empty log so
-    // that finding it proves this run wrote there.
+    // Start from an empty log, so that finding it proves this run wrote there.
     const fs::path log = pictavo::DebugLog::dir() / "tester.log";
     fs::remove(log);
     const std::string input = std::string("\x10\x04") + char(5) + "\x1b[3A\x1b[?9999$p";

@@ -20,6 +20,7 @@ import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
 from control_client import Client, differing_pixels, end_processes, free_port  # noqa: E402
+from look_grab import look_grab_folder  # noqa: E402
 
 PROGRAM, PROBE, INPUT = sys.argv[1], sys.argv[2], sys.argv[3]
 failures = []
@@ -172,9 +173,10 @@ def main():
                             ref], check=True)
             n = differing_pixels(ref, path)
             check(n == 0, f"{what}: its pixels equal grim's ({n} differ)")
-            if n and os.environ.get("PICTAVO_KEEP"):
-                shutil.copy(ref, os.environ["PICTAVO_KEEP"])
-                shutil.copy(path, os.environ["PICTAVO_KEEP"])
+            keep = look_grab_folder("captures") if n else None
+            if keep:
+                shutil.copy(ref, keep)
+                shutil.copy(path, keep)
 
         # Areas across the quarters' borders and the checker row: an offset, a scale or a
         # swapped channel would show.

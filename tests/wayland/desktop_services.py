@@ -21,6 +21,7 @@ import urllib.parse
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
 from control_client import Client, differing_pixels, end_processes, free_port  # noqa: E402
+from look_grab import look_grab_folder  # noqa: E402
 
 failures = []
 
@@ -168,8 +169,9 @@ def main(program, drop_target, virtual_input):
                         "the capture's card")
         targets = windows_of(target.pid)
         print(f"card {card}, target {targets}", flush=True)
-        if os.environ.get("PICTAVO_KEEP"):
-            subprocess.run(["grim", os.path.join(os.environ["PICTAVO_KEEP"], "card.png")])
+        keep = look_grab_folder("desktop_services")
+        if keep:
+            subprocess.run(["grim", os.path.join(keep, "card.png")])
         if card and targets:
             rect, dest = card[0][1], targets[0][1]
             # The card's picture: its panel sits at the window's top-left corner.
@@ -184,8 +186,8 @@ def main(program, drop_target, virtual_input):
             pointer.do(f"move {x} {y}", "sleep 0.3", "press", "sleep 0.2",
                        *[s for step in steps for s in (step, "sleep 0.05")], "sleep 0.4",
                        "release")
-            if os.environ.get("PICTAVO_KEEP"):
-                subprocess.run(["grim", os.path.join(os.environ["PICTAVO_KEEP"], "drag.png")])
+            if keep:
+                subprocess.run(["grim", os.path.join(keep, "drag.png")])
             wait_for(lambda: dropped, 10, "the drop")
             # The card hands over a copy of the capture made for the drop.
             got = [urllib.parse.unquote(line[len("dropped file://"):]) for line in dropped
@@ -214,8 +216,9 @@ def main(program, drop_target, virtual_input):
         check(paths == [os.path.join(desktop, "Old shots")],
               f"its record names where it was: {record!r}")
     finally:
-        if failures and os.environ.get("PICTAVO_KEEP"):
-            shutil.copy(os.path.join(work, "out.log"), os.environ["PICTAVO_KEEP"])
+        keep = look_grab_folder("desktop_services") if failures else None
+        if keep:
+            shutil.copy(os.path.join(work, "out.log"), keep)
         end_processes(procs, work, failures, os.path.join(work, "out.log"))
 
 

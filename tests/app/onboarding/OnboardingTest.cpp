@@ -1,3 +1,4 @@
+#include "LookGrab.h"
 #include "StubHttpServer.h"
 #include "TestEnvironment.h"
 #include "app/onboarding/OKComponents.h"
@@ -406,8 +407,8 @@ TEST_F(OnboardingFlow, EveryPageFitsTheScreenUnderX) {
         EXPECT_GT(window->height(), 200);
         const QImage grab = window->grab().toImage();
         EXPECT_EQ(grab.width(), 360);
-        if (const char *dir = std::getenv("PICTAVO_GRAB_DIR"))
-            grab.save(QString("%1/onboarding-page%2.png").arg(dir).arg(page + 1));
+        test::saveLookGrab(grab, QStringLiteral("Onboarding"),
+                           QStringLiteral("onboarding-page%1").arg(page + 1));
         if (page < 3)
             root()->advance();
     }
@@ -421,8 +422,8 @@ TEST_F(OnboardingFlow, EveryPageFitsTheScreenUnderX) {
     EXPECT_EQ(waiting->width(), 360);
     EXPECT_TRUE(root()->waitingForGrant());
     const QImage waitingGrab = waiting->grab().toImage();
-    if (const char *dir = std::getenv("PICTAVO_GRAB_DIR"))
-        waitingGrab.save(QString("%1/onboarding-page2-waiting.png").arg(dir));
+    test::saveLookGrab(waitingGrab, QStringLiteral("Onboarding"),
+                       QStringLiteral("onboarding-page2-waiting"));
 
     // The settings sidebar's icon with tester mode on: the red ring around the icon.
     test::StubHttpServer server;
@@ -435,8 +436,7 @@ TEST_F(OnboardingFlow, EveryPageFitsTheScreenUnderX) {
     const QImage iconGrab = icon.grab().toImage();
     EXPECT_EQ(iconGrab.size(), QSize(60, 60));
     EXPECT_EQ(iconGrab.pixelColor(30, 1).red(), 0xFF) << "the ring's top edge";
-    if (const char *dir = std::getenv("PICTAVO_GRAB_DIR"))
-        iconGrab.save(QString("%1/tester-mode-icon.png").arg(dir));
+    test::saveLookGrab(iconGrab, QStringLiteral("Onboarding"), QStringLiteral("tester-mode-icon"));
     Defaults::standard().remove(TesterMode::enabledKey);
     ReportEndpoints::overrideBase("");
 }

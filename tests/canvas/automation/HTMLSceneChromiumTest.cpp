@@ -2,6 +2,7 @@
 // HTML parser, and Debian's headless Chromium rendering it beside the canvas's own render of the
 // same annotations.
 #include "../CanvasTestSupport.h"
+#include "LookGrab.h"
 #include "canvas/CanvasView.h"
 #include "canvas/automation/HTMLSceneApply.h"
 #include "canvas/automation/NativeToHTML.h"
@@ -105,11 +106,20 @@ protected:
         if (QStandardPaths::findExecutable("chromium").isEmpty())
             GTEST_SKIP() << "chromium is not installed (scripts/install-deps)";
         ASSERT_TRUE(dir.isValid());
-        // PICTAVO_KEEP_RENDER keeps the pages and pictures for a look.
-        if (std::getenv("PICTAVO_KEEP_RENDER")) {
-            dir.setAutoRemove(false);
-            std::printf("renders kept in %s\n", qPrintable(dir.path()));
+    }
+
+    // The pages and pictures, kept for a look when PICTAVO_GRAB_DIR names a folder (the
+    // browser's profile stays behind).
+    void TearDown() override {
+        const QString keep = test::lookGrabFolder(QStringLiteral("HTMLSceneChromium"));
+        if (keep.isEmpty() || !dir.isValid())
+            return;
+        const QDir from(dir.path());
+        for (const QString &name : from.entryList({"*.html", "*.png"}, QDir::Files)) {
+            QFile::remove(keep + QLatin1Char('/') + name);
+            QFile::copy(from.filePath(name), keep + QLatin1Char('/') + name);
         }
+        std::printf("renders kept in %s\n", qPrintable(keep));
     }
 
     // The scene's annotations on a white canvas, the canvas's render of them, and the HTML the

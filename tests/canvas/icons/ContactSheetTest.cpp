@@ -1,4 +1,5 @@
 #include "canvas/icons/ContactSheet.h"
+#include "LookGrab.h"
 #include "TestEnvironment.h"
 #include "canvas/icons/IconSearch.h"
 #include "canvas/icons/Icons.h"
@@ -135,8 +136,8 @@ TEST(ContactSheet, LabelsAreCutButNamesAreNot) {
 }
 
 TEST(ContactSheet, GrabOfASheetForLooking) {
-    const char *dir = std::getenv("PICTAVO_GRAB_DIR");
-    if (!dir)
+    const QString dir = test::lookGrabFolder(QStringLiteral("ContactSheet"));
+    if (dir.isEmpty())
         GTEST_SKIP() << "set PICTAVO_GRAB_DIR to keep the sheets";
     const auto animals = ContactSheet::catalogPNG(ObjectSource::lucide, "動物", 60);
     ASSERT_TRUE(animals);

@@ -1,6 +1,6 @@
 // The outside-reader corpus rendered by Chromium (Qt WebEngine, offscreen) and compared with
 // exportRep() of the same documents, one browser process for each pixel ratio. Set
-// PICTAVO_KEEP_RENDER=<folder> to keep the SVGs and both PNGs.
+// PICTAVO_GRAB_DIR=<folder> to keep the SVGs and both PNGs (in its SvgOutsideReaders folder).
 #include "SvgOutsideReaders.h"
 
 #include "canvas/render/FlattenedRender.h"

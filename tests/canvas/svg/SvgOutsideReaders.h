@@ -2,6 +2,7 @@
 
 // What the outside-reader tests share: the corpus's tools with the bound each reader is held to,
 // the pixel comparison, running a reader, and writing a corpus document's SVG.
+#include "LookGrab.h"
 #include "SvgCorpus.h"
 
 #include <QDir>
@@ -117,18 +118,21 @@ inline ProgramRun runProgram(const QString &program, const QStringList &args,
     return run;
 }
 
-// Whether PICTAVO_KEEP_RENDER names a folder to keep the renders in, to look at them afterwards.
-inline bool keepingRenders() {
-    return std::getenv("PICTAVO_KEEP_RENDER") != nullptr;
+// The folder the renders are kept in, to look at them afterwards: the SVG readers' folder in
+// PICTAVO_GRAB_DIR, or empty when nothing is kept.
+inline QString keptRenderFolder() {
+    return test::lookGrabFolder(QStringLiteral("SvgOutsideReaders"));
 }
 
-// Where the renders go: the folder PICTAVO_KEEP_RENDER names, or else `scratch`.
+// Whether the renders are kept to look at them afterwards.
+inline bool keepingRenders() {
+    return !keptRenderFolder().isEmpty();
+}
+
+// Where the renders go: the kept folder, or else `scratch`.
 inline QString renderFolder(const QTemporaryDir &scratch) {
-    const QString folder = keepingRenders()
-                               ? QString::fromLocal8Bit(std::getenv("PICTAVO_KEEP_RENDER"))
-                               : scratch.path();
-    QDir().mkpath(folder);
-    return folder;
+    const QString kept = keptRenderFolder();
+    return kept.isEmpty() ? scratch.path() : kept;
 }
 
 // Writes `svg` to `folder`/`name`.svg; the path, or empty when it cannot be written.

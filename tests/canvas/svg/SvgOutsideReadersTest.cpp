@@ -1,6 +1,7 @@
 // The export of a corpus covering every tool x paint kind x shadow kind, checked by outside
 // readers: xmllint parses it, and rsvg-convert's rendering is compared with exportRep() of the
-// same document. Set PICTAVO_KEEP_RENDER=<folder> to keep the SVG and both PNGs.
+// same document. Set PICTAVO_GRAB_DIR=<folder> to keep the SVG and both PNGs (in its
+// SvgOutsideReaders folder).
 #include "SvgOutsideReaders.h"
 
 #include "canvas/render/FlattenedRender.h"

@@ -1,4 +1,5 @@
 #include "../CanvasTestSupport.h"
+#include "LookGrab.h"
 #include "canvas/CanvasView.h"
 #include "canvas/interaction/text/InCanvasTextEditor.h"
 #include "canvas/layout/CardLayout.h"
@@ -74,8 +75,8 @@ TEST(CalloutField, LiesOverThePlateAsDrawnAndGrowsItWithTheText) {
         EXPECT_EQ(c.callout().text, "Hi there, a much longer line"); // written as typed
         EXPECT_GT(CalloutGeometry::calloutPlate(c.callout()).width(), widthBefore);
         expectOverPlate();
-        if (const QByteArray dir = qgetenv("PICTAVO_CANVAS_SNAPSHOTS"); !dir.isEmpty())
-            c.view.grab().save(QString("%1/callout-field-%2.png").arg(QString(dir)).arg(scale));
+        test::saveLookGrab(c.view.grab(), QStringLiteral("CalloutField"),
+                           QStringLiteral("callout-field-%1").arg(scale));
 
         QTest::keyClick(field, Qt::Key_Return); // a line break, not a commit
         EXPECT_TRUE(c.view.textEditor().session().calloutOpen());

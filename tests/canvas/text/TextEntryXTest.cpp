@@ -1,4 +1,5 @@
 #include "../CanvasTestSupport.h"
+#include "LookGrab.h"
 #include "canvas/CanvasView.h"
 #include "canvas/interaction/text/InCanvasTextEditor.h"
 #include "canvas/layout/CardLayout.h"
@@ -127,8 +128,7 @@ TEST(CanvasTextEntryX, TypedTextCommitsFromTheRealKeyboard) {
                                 ->grabWindow(window.winId())
                                 .toImage()
                                 .convertToFormat(QImage::Format_ARGB32);
-        if (const QByteArray dir = qgetenv("PICTAVO_CANVAS_SNAPSHOTS"); !dir.isEmpty())
-            grab.save(QString::fromUtf8(dir) + "/text-entry-xcb.png");
+        test::saveLookGrab(grab, QStringLiteral("TextEntryX"), QStringLiteral("text-entry-xcb"));
         caretInk = glyphInk = 0;
         for (int y = int(caret.top() + 3); y < int(caret.bottom() - 3); ++y) {
             for (int dx = 0; dx <= 1; ++dx) {
@@ -188,8 +188,7 @@ TEST(CanvasTextEntryX, TheOpenEditorsHandleResizesItFromTheRealMouse) {
                             ->grabWindow(real.window.winId())
                             .toImage()
                             .convertToFormat(QImage::Format_ARGB32);
-    if (const QByteArray dir = qgetenv("PICTAVO_CANVAS_SNAPSHOTS"); !dir.isEmpty())
-        grab.save(QString::fromUtf8(dir) + "/text-entry-handle-xcb.png");
+    test::saveLookGrab(grab, QStringLiteral("TextEntryX"), QStringLiteral("text-entry-handle-xcb"));
 
     const double wrap = session.editingSpec.textWrapWidth;
     xdotool(at(real.global({400, 300})) << QStringLiteral("click") << QStringLiteral("1"));

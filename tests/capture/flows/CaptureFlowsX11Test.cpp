@@ -1,6 +1,7 @@
 // The area flow end to end on a real X server: a person's drag over a known pattern ends in a
 // library file and a clipboard image equal to ImageMagick's grab of the same rectangle, and one
 // toast. Runs on the xcb platform (the `.xcb` ctest entry) and skips elsewhere.
+#include "LookGrab.h"
 #include "capture/flows/CaptureCoordinator.h"
 
 #include "../../kit/SourceLanguage.h"
@@ -97,7 +98,8 @@ TEST(CaptureFlowsX11, DraggedAreaLandsInTheLibraryAndOnTheClipboardAsOnScreen) {
     QTest::qWait(1300);
     if (SelectionSession *session = CaptureCoordinator::shared().session()) {
         const OverlayWindow *overlay = session->overlays().front();
-        overlay->view()->grab().save("/tmp/capture-flows-overlay-drag.png");
+        test::saveLookGrab(overlay->view()->grab(), QStringLiteral("CaptureFlowsX11"),
+                           QStringLiteral("capture-flows-overlay-drag"));
         const auto label = overlay->view()->labelRect();
         ASSERT_TRUE(label.has_value());
         const QPointF origin = overlay->view()->mapFromGlobal(QPoint(100, 100));

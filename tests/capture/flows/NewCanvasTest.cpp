@@ -1,7 +1,9 @@
 // The new-canvas dialog (driven with QTest and grabbed for a look), its values and bounds, and
 // the coordinator's open commands.
-#include "capture/flows/CaptureCoordinator.h"
 #include "../../support/EventuallyTrue.h"
+#include "LookGrab.h"
+#include "TestEnvironment.h"
+#include "capture/flows/CaptureCoordinator.h"
 #include "capture/flows/NewCanvasDialog.h"
 #include "capture/flows/NewCanvasValues.h"
 
@@ -94,7 +96,8 @@ TEST(NewCanvasDialog, OpensFocusedOnTheWidthAndReturnsWithoutWaiting) {
     EXPECT_EQ(QApplication::focusWidget(), run.dialog->widthField());
     EXPECT_FALSE(run.dialog->durationRow()->isVisible());
     EXPECT_EQ(run.dialog->width(), 320);
-    run.dialog->grab().save("/tmp/capture-flows-new-canvas.png");
+    test::saveLookGrab(run.dialog->grab(), QStringLiteral("NewCanvas"),
+                       QStringLiteral("capture-flows-new-canvas"));
 
     // "正方形" then "縦" fill both fields.
     for (auto [title, w, h] : {std::tuple{"正方形", "1080", "1080"}, {"縦", "1080", "1920"}}) {
@@ -132,7 +135,8 @@ TEST(NewCanvasDialog, EscapeCancelsAndAClipboardImageIsOfferedFirst) {
         if (l->text() == QString::fromUtf8("元画像"))
             originalFirst = true;
     EXPECT_TRUE(originalFirst);
-    run.dialog->grab().save("/tmp/capture-flows-new-canvas-clipboard.png");
+    test::saveLookGrab(run.dialog->grab(), QStringLiteral("NewCanvas"),
+                       QStringLiteral("capture-flows-new-canvas-clipboard"));
     QTest::keyClick(run.dialog->widthField(), Qt::Key_Escape);
     ASSERT_TRUE(run.outcome.has_value());
     EXPECT_FALSE(run.outcome->has_value());
@@ -149,7 +153,7 @@ protected:
         hooks.toast = [this](const QString &m, double) { toasts.push_back(m); };
         hooks.presentEditor = [this](const CapturedImage &c) { editors.push_back(c); };
         hooks.showQuickAccess = [this](const CapturedImage &c) { cards.push_back(c); };
-        dir = std::filesystem::temp_directory_path() / "capture-flows-open";
+        dir = test::tempHome() / "capture-flows-open";
         std::filesystem::create_directories(dir);
     }
     void TearDown() override { CaptureFlowHooks::shared() = CaptureFlowHooks{}; }

@@ -1,5 +1,6 @@
 // A live scrolling capture: an xterm paging `seq 1 3000` is scrolled through XTest, stitched, and
 // read back with tesseract: the numbers come back in order, without gaps or repeats.
+#include "LookGrab.h"
 #include "capture/flows/ScrollCapture.h"
 
 #include "../X11TestSupport.h"
@@ -63,7 +64,8 @@ TEST(ScrollCaptureX11, PagedNumbersReadBackInOrder) {
     QTemporaryDir dir;
     const QString file = dir.filePath("tall.png");
     ASSERT_TRUE(tall.save(file));
-    tall.save("/tmp/capture-flows-scroll-xterm.png");
+    test::saveLookGrab(tall, QStringLiteral("ScrollCaptureX11"),
+                       QStringLiteral("capture-flows-scroll-xterm"));
     QProcess ocr;
     // One thread: on a busy machine tesseract's OpenMP threads wait on each other for minutes.
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
@@ -114,7 +116,8 @@ TEST(ScrollCaptureX11, TheProgramsCardIsInNoPage) {
 
     const QImage tall = scrollTheColumn(xterm).convertToFormat(QImage::Format_RGB32);
     ASSERT_FALSE(tall.isNull());
-    tall.save("/tmp/capture-flows-scroll-card.png");
+    test::saveLookGrab(tall, QStringLiteral("ScrollCaptureX11"),
+                       QStringLiteral("capture-flows-scroll-card"));
     EXPECT_GT(tall.height(), 600);
     int cardPixels = 0;
     for (int y = 0; y < tall.height(); ++y)

@@ -1,6 +1,7 @@
 // The overlay's drawing on the offscreen screen, driven with mouse events and grabbed for a look:
 // the crosshair before a drag, and a drag near the bottom whose label stays above the edge.
 #include "capture/flows/SelectionView.h"
+#include "LookGrab.h"
 #include "capture/flows/OverlayWindow.h"
 #include "capture/flows/SelectionSession.h"
 
@@ -28,14 +29,16 @@ TEST(SelectionView, DragNearTheBottomKeepsItsLabelAboveTheEdgeAndEndsClipped) {
     };
 
     view->pointerMoved(QPointF(120, 90));
-    view->grab().save("/tmp/capture-flows-overlay-crosshair.png");
+    test::saveLookGrab(view->grab(), QStringLiteral("SelectionView"),
+                       QStringLiteral("capture-flows-overlay-crosshair"));
 
     QTest::mousePress(view, Qt::LeftButton, {}, local(100, screen.height() - 120));
     view->pointerMoved(QPointF(local(300, screen.height() - 10)));
     ASSERT_TRUE(view->labelRect().has_value());
     EXPECT_DOUBLE_EQ(view->labelRect()->bottom(), size.height() - 4.0);
     EXPECT_DOUBLE_EQ(view->labelRect()->left(), local(308, 0).x());
-    view->grab().save("/tmp/capture-flows-overlay-bottom.png");
+    test::saveLookGrab(view->grab(), QStringLiteral("SelectionView"),
+                       QStringLiteral("capture-flows-overlay-bottom"));
 
     // Released past the screen's bottom edge: the area stops at the edge.
     QTest::mouseRelease(view, Qt::LeftButton, {}, local(300, screen.height() + 50));

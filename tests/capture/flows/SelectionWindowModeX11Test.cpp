@@ -1,5 +1,6 @@
 // Window mode on a real X server: one program's flush windows highlight and capture together, a
 // narrow window is never offered, and a click on the bare desktop cancels.
+#include "LookGrab.h"
 #include "capture/flows/CaptureCoordinator.h"
 
 #include "../X11TestSupport.h"
@@ -53,7 +54,8 @@ TEST(SelectionWindowModeX11, FlushWindowsOfOneProgramAreOneTargetNarrowAndDeskto
     FLOWS_WAIT(view->hovered().has_value(), 5000);
     EXPECT_EQ(view->hovered()->frame, QRectF(200, 150, 400, 350));
     EXPECT_TRUE(view->hovered()->isMulti);
-    view->grab().save("/tmp/capture-flows-window-hover.png");
+    test::saveLookGrab(view->grab(), QStringLiteral("SelectionWindowModeX11"),
+                       QStringLiteral("capture-flows-window-hover"));
 
     test::runProgram("xdotool", {"mousemove", "820", "300"});
     FLOWS_WAIT(!view->hovered().has_value(), 5000);

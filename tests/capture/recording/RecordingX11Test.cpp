@@ -6,6 +6,7 @@
 #include "../../kit/SourceLanguage.h"
 #include "../X11TestSupport.h"
 #include "EventuallyTrue.h"
+#include "LookGrab.h"
 #include "capture/CaptureEngine.h"
 #include "capture/CaptureFlowHooks.h"
 #include "capture/flows/CaptureCoordinator.h"
@@ -40,10 +41,9 @@ QString recordingRun(const QString &program, const QStringList &args) {
     return QString::fromUtf8(p.readAllStandardOutput() + p.readAllStandardError());
 }
 
-// Where the grabs of this file go, to be looked at.
-QString recordingGrabPath(const QString &name) {
-    const QString dir = qEnvironmentVariable("PICTAVO_GRAB_DIR", QDir::tempPath());
-    return dir + "/" + name;
+// Keeps a grab of this file to be looked at.
+void keepRecordingGrab(const QImage &grab, const char *name) {
+    test::saveLookGrab(grab, QStringLiteral("RecordingX11"), QLatin1String(name));
 }
 
 QImage recordingRootCrop(const QRect &r) {
@@ -224,7 +224,7 @@ TEST(RecordingX11, AClickShowsOneRippleCentredOnThePointerForHalfASecond) {
     EXPECT_TRUE(tree.contains("56x56+272+232")) << tree.toStdString();
     const QImage grab = recordingRootCrop(QRect(252, 212, 96, 96));
     ASSERT_FALSE(grab.isNull());
-    grab.scaled(384, 384).save(recordingGrabPath("recording-ripple.png"));
+    keepRecordingGrab(grab.scaled(384, 384), "recording-ripple");
     // Blue at the ring, fading.
     const QColor ring = grab.pixelColor(48, 48 - 10);
     EXPECT_GT(ring.blue(), ring.red());
@@ -268,12 +268,12 @@ TEST(RecordingX11, TypedCombinationsShowInTheCapsuleWhichFadesAfterTheLastKey) {
         if (QString(c.keys) == "ctrl+shift+s") {
             QTest::qWait(50);
             const QImage grab = recordingRootCrop(frame.adjusted(-10, -10, 10, 10));
-            grab.scaled(grab.size() * 3).save(recordingGrabPath("recording-keys.png"));
+            keepRecordingGrab(grab.scaled(grab.size() * 3), "recording-keys");
         }
         if (QString(c.keys) == "Escape") {
             QTest::qWait(50);
-            recordingRootCrop(frame.adjusted(-10, -10, 10, 10))
-                .save(recordingGrabPath("recording-keys-esc.png"));
+            keepRecordingGrab(recordingRootCrop(frame.adjusted(-10, -10, 10, 10)),
+                              "recording-keys-esc");
             EXPECT_EQ(hud.panel()->width(), KeystrokeHUD::minWidth);
         }
     }

@@ -5,6 +5,7 @@
 
 #include <QDir>
 #include <QImage>
+#include <QTemporaryDir>
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
@@ -188,8 +189,9 @@ struct KindsDocument {
 // the typed check refuses gives its text and leaves the document as it was.
 TEST(ArgKinds, EveryKeyReachesTheDocumentByItsRule) {
     const json kinds = json::parse(R"([null, true, 0, -1, 1.5, 1e308, "x", "", [], {}])");
-    const QString dir = QDir::tempPath() + "/pictavo-argkinds";
-    QDir().mkpath(dir);
+    const QTemporaryDir scratch;
+    ASSERT_TRUE(scratch.isValid());
+    const QString dir = scratch.path();
     QImage picture(40, 20, QImage::Format_ARGB32);
     picture.fill(Qt::darkCyan);
     const std::string png = (dir + "/fixture.png").toStdString();

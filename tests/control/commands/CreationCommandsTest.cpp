@@ -1,4 +1,5 @@
 #include "FakeCommandHost.h"
+#include "LookGrab.h"
 #include "canvas/automation/BulkConfig.h"
 #include "canvas/automation/CreationOps.h"
 #include "canvas/layout/CardLayout.h"
@@ -9,6 +10,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QTemporaryDir>
 #include <cmath>
 #include <gtest/gtest.h>
 
@@ -265,7 +267,8 @@ TEST_F(CreationCommandsTest, ImageObjectsOnlyCountWhenTheListGrew) {
               "could not load an image from path (missing)");
     // A taken sound adds nothing: no other object's index comes back.
     send({{"cmd", "addRect"}});
-    const QString wav = QDir::temp().filePath("creation-test.wav");
+    const QTemporaryDir scratch;
+    const QString wav = scratch.filePath("creation-test.wav");
     QFile f(wav);
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
     f.write("RIFF");
@@ -363,8 +366,8 @@ TEST_F(CreationCommandsTest, EveryKindDrawsWhereItWasPlaced) {
     const auto image = view().exportRep();
     ASSERT_TRUE(image.has_value() && blank.has_value());
     ASSERT_EQ(image->size(), blank->size());
-    if (const QByteArray dir = qgetenv("PICTAVO_GRAB_DIR"); !dir.isEmpty())
-        image->save(QString::fromLocal8Bit(dir) + "/creation-kinds.png");
+    test::saveLookGrab(*image, QStringLiteral("CreationCommands"),
+                       QStringLiteral("creation-kinds"));
     // Document points to export pixels through the framing layout (the card sits on padding).
     const CanvasDocument &doc = view().document();
     const BGLayout layout = doc.layout();

@@ -1,4 +1,5 @@
 #include "control/commands/ReviewPanel.h"
+#include "LookGrab.h"
 #include "SceneEditorFake.h"
 #include "control/commands/CommandLog.h"
 #include "control/commands/Dispatcher.h"
@@ -105,9 +106,9 @@ TEST(ReviewPanelWrap, LinesBreakByEstimatedWidthAndKeepClosingMarks) {
 TEST_F(ReviewPanelTest, TheExportedSheetShowsItsTitle) {
     open(QSizeF(1000, 600));
     QTemporaryDir dir;
-    const QByteArray grabs = qgetenv("PICTAVO_GRAB_DIR");
-    const QString path = (grabs.isEmpty() ? dir.path() : QString::fromLocal8Bit(grabs)) +
-                         QStringLiteral("/review-panel.png");
+    const QString grabs = test::lookGrabFolder(QStringLiteral("ReviewPanel"));
+    const QString path =
+        (grabs.isEmpty() ? dir.path() : grabs) + QStringLiteral("/review-panel.png");
     const json reply = send(
         {{"items",
           {{{"x", 200},

@@ -1,4 +1,5 @@
 #include "LineTestSupport.h"
+#include "LookGrab.h"
 #include "SilhouetteSvg.h"
 #include "TestEnvironment.h"
 #include "document/geometry/LineSilhouette.h"
@@ -65,9 +66,8 @@ TEST(SilhouetteRenderTest, ArrowSheetRendersThroughRsvg) {
     const std::vector<PolygonSet> merged = arrowSheet(250, {true, false});
     shapes.insert(shapes.end(), merged.begin(), merged.end());
 
-    const std::string dir = qEnvironmentVariableIsSet("PICTAVO_SILHOUETTE_SHEET_DIR")
-                                ? qEnvironmentVariable("PICTAVO_SILHOUETTE_SHEET_DIR").toStdString()
-                                : tempHome().string();
+    const QString kept = lookGrabFolder(QStringLiteral("SilhouetteRender"));
+    const std::string dir = kept.isEmpty() ? tempHome().string() : kept.toStdString();
     const std::string svgPath = dir + "/silhouettes.svg", pngPath = dir + "/silhouettes.png";
     std::ofstream(svgPath) << silhouetteSvg(shapes, 1000, 500);
     QProcess p;

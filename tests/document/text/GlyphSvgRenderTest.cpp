@@ -1,6 +1,7 @@
 // Glyph outlines written as SVG and rendered by rsvg-convert, an outside reader: the PNG is
-// checked for ink where each sample should be. Set PICTAVO_KEEP_RENDER=<folder> to keep the
-// SVG and PNG for a person to look at.
+// checked for ink where each sample should be. Set PICTAVO_GRAB_DIR=<folder> to keep the SVG
+// and PNG for a person to look at (in its GlyphSvgRender folder).
+#include "LookGrab.h"
 #include "TestEnvironment.h"
 #include "TextTestSupport.h"
 #include "document/shapes/CalloutGeometry.h"
@@ -138,10 +139,11 @@ TEST(GlyphSvgRender, SamplesRenderWithInk) {
                 dark += qGray(png.pixel(x, y)) < 80 ? 1 : 0;
         EXPECT_GT(dark, r.width() * r.height() / 40) << "sample at " << r.x() << "," << r.y();
     }
-    if (const char *keep = std::getenv("PICTAVO_KEEP_RENDER")) {
-        QFile::remove(QString(keep) + "/glyphs.svg");
-        QFile::remove(QString(keep) + "/glyphs.png");
-        QFile::copy(svgFile, QString(keep) + "/glyphs.svg");
-        QFile::copy(pngFile, QString(keep) + "/glyphs.png");
+    if (const QString keep = test::lookGrabFolder(QStringLiteral("GlyphSvgRender"));
+        !keep.isEmpty()) {
+        QFile::remove(keep + "/glyphs.svg");
+        QFile::remove(keep + "/glyphs.png");
+        QFile::copy(svgFile, keep + "/glyphs.svg");
+        QFile::copy(pngFile, keep + "/glyphs.png");
     }
 }

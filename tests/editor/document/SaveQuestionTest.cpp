@@ -1,4 +1,5 @@
 #include "DocumentTestSupport.h"
+#include "LookGrab.h"
 
 #include "foundation/Localization.h"
 
@@ -125,10 +126,10 @@ TEST_F(SaveQuestion, ShowsOverItsWindowOnTheRealServer) {
             visible = box.isVisible();
             boxGeometry = box.frameGeometry();
             buttons = questionButtonTexts(box);
-            if (const char *dir = std::getenv("PICTAVO_GRAB_DIR")) {
-                box.grab().save(QString::fromUtf8(dir) + "/save-question-" + tag + ".png");
-                box.screen()->grabWindow(0).save(QString::fromUtf8(dir) + "/save-question-" + tag +
-                                                 "-screen.png");
+            if (const QString dir = test::lookGrabFolder(QStringLiteral("SaveQuestion"));
+                !dir.isEmpty()) {
+                box.grab().save(dir + "/save-question-" + tag + ".png");
+                box.screen()->grabWindow(0).save(dir + "/save-question-" + tag + "-screen.png");
             }
             QTest::keyClick(&box, Qt::Key_Escape);
         };

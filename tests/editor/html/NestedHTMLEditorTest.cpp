@@ -5,6 +5,7 @@
 
 #include "../window/EditorWindowFixture.h"
 #include "EventuallyTrue.h"
+#include "LookGrab.h"
 #include "canvas/CanvasView.h"
 #include "editor/html/HTMLEditSheet.h"
 #include "editor/video/VideoMode.h"
@@ -440,17 +441,19 @@ TEST_F(NestedHTMLEditorX, OneTitledWindowOnTheRealServer) {
     bool ready = false;
     ed.awaitVideoReady(10, [&](bool r) { ready = r; });
     ASSERT_TRUE(eventuallyTrue([&] { return ready; }, 10000));
-    const QString dir = QDir::tempPath();
+    const QString topic = QStringLiteral("NestedHTMLEditor");
     if (children().front()->loading()) {
         CanvasLoadingCover *overlay = ed.videoMode().loadingOverlay();
         ASSERT_TRUE(overlay);
         EXPECT_TRUE(overlay->isVisible());
-        ed.window()->grab().save(dir + "/nested-loading.png");
+        test::saveLookGrab(ed.window()->grab(), topic, QStringLiteral("nested-loading"));
     }
     ASSERT_TRUE(eventuallyTrue([&] { return !children().front()->loading(); }, 30000));
     settle(300);
-    ed.window()->grab().save(dir + "/nested-converted.png");
-    std::cout << "window pictures: " << dir.toStdString() << "/nested-{loading,converted}.png\n";
+    test::saveLookGrab(ed.window()->grab(), topic, QStringLiteral("nested-converted"));
+    if (const QString dir = test::lookGrabFolder(topic); !dir.isEmpty())
+        std::cout << "window pictures: " << dir.toStdString()
+                  << "/nested-{loading,converted}.png\n";
     const QString wmName = run("xprop", {"-id", QString::number(ed.window()->winId()), "WM_NAME"});
     EXPECT_TRUE(wmName.endsWith(QLatin1Char('"') + LE(QStringLiteral("HTMLオブジェクトを編集")) +
                                 QLatin1Char('"')))

@@ -1,6 +1,7 @@
 // The drawn inspector pictures: pixel probes at their coordinates (y up), the mirrored line end
 // against ImageMagick's own flop, and a sheet of every picture for the eye.
 #include "editor/inspector/InspectorIcons.h"
+#include "LookGrab.h"
 
 #include "canvas/icons/SymbolNames.h"
 #include "canvas/painters/IconLibrary.h"
@@ -190,9 +191,7 @@ TEST(InspectorIcons, SheetOfEveryPicture) {
                 ink = qAlpha(icon.pixel(x, y)) > 0;
         EXPECT_TRUE(ink);
     }
-    if (const QByteArray dir = qgetenv("PICTAVO_GRAB_DIR"); !dir.isEmpty())
-        sheet.save(
-            QDir(QString::fromLocal8Bit(dir)).filePath(QStringLiteral("inspector-icons.png")));
+    test::saveLookGrab(sheet, QStringLiteral("InspectorIcons"), QStringLiteral("inspector-icons"));
 }
 
 // Every platform symbol name of the table draws its outline icon: a misspelt icon name on

@@ -1,6 +1,7 @@
 // The inspector passes over the real rows: what they show per tool and selection, that a second
 // pass writes no widget, that the canvas sees no write, and a grab of each state.
 #include "../EditorTestSupport.h"
+#include "LookGrab.h"
 
 #include "canvas/CanvasView.h"
 #include "canvas/state/CanvasDocument.h"
@@ -378,15 +379,14 @@ TEST(InspectorPasses, ThePaintGridsRingThePaintInUse) {
     f.controller->updateInspectorMode();
     EXPECT_EQ(current("fillArtGrid"), std::vector<long long>{5});
     // Both grids, to be looked at (PICTAVO_GRAB_DIR).
-    const QByteArray dir = qgetenv("PICTAVO_GRAB_DIR");
+    const QString dir = test::lookGrabFolder(QStringLiteral("InspectorModeController"));
     for (const char *grid : {"fillArtGrid", "fillImageGrid"}) {
         QWidget *w = f.row(grid);
         w->adjustSize();
         const QPixmap grab = w->grab();
         EXPECT_FALSE(grab.isNull()) << grid;
         if (!dir.isEmpty())
-            grab.save(QDir(QString::fromLocal8Bit(dir))
-                          .filePath(QStringLiteral("paint-%1.png").arg(QLatin1String(grid))));
+            grab.save(QDir(dir).filePath(QStringLiteral("paint-%1.png").arg(QLatin1String(grid))));
     }
 }
 
@@ -419,7 +419,7 @@ TEST(InspectorPasses, GrabsOfTheInspectorPerTool) {
     panel.resize(300, 900);
     panel.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&panel));
-    const QByteArray dir = qgetenv("PICTAVO_GRAB_DIR");
+    const QString dir = test::lookGrabFolder(QStringLiteral("InspectorModeController"));
     const std::tuple<const char *, std::set<std::int64_t>, Tool> states[] = {
         {"select", {}, Tool::select},     {"rect", {0}, Tool::select},
         {"arrow", {1}, Tool::select},     {"text", {2}, Tool::select},
@@ -441,8 +441,8 @@ TEST(InspectorPasses, GrabsOfTheInspectorPerTool) {
         const QPixmap grab = panel.grab();
         ASSERT_FALSE(grab.isNull());
         if (!dir.isEmpty())
-            grab.save(QDir(QString::fromLocal8Bit(dir))
-                          .filePath(QStringLiteral("inspector-%1.png").arg(QLatin1String(name))));
+            grab.save(
+                QDir(dir).filePath(QStringLiteral("inspector-%1.png").arg(QLatin1String(name))));
     }
 }
 

@@ -3,6 +3,7 @@
 // elsewhere and a team lost.
 #include "editor/sidebars/CloudSidebar.h"
 #include "../window/EditorCloudFixture.h"
+#include "LookGrab.h"
 #include "document/library/HistoryStore.h"
 #include "editor/sidebars/CloudFolders.h"
 #include "editor/sidebars/CloudThumbnails.h"
@@ -400,10 +401,9 @@ TEST_F(CloudSidebarTest, GrabsTheSidebar) {
     QTest::qWait(300);
     const QImage shot = sidebar().scroll()->grab().toImage();
     EXPECT_GT(shot.width(), 200);
-    if (const QByteArray dir = qgetenv("PICTAVO_GRAB_DIR"); !dir.isEmpty()) {
-        shot.save(QString::fromUtf8(dir) + QStringLiteral("/cloud-sidebar.png"));
-        editor->window()->grab().save(QString::fromUtf8(dir) + QStringLiteral("/cloud-window.png"));
-    }
+    test::saveLookGrab(shot, QStringLiteral("CloudSidebar"), QStringLiteral("cloud-sidebar"));
+    test::saveLookGrab(editor->window()->grab(), QStringLiteral("CloudSidebar"),
+                       QStringLiteral("cloud-window"));
 }
 
 TEST_F(CloudSidebarTest, OnlyHttpsLinksReachTheBrowser) {

@@ -1,7 +1,8 @@
 #include "editor/window/AnnotationImport.h"
+#include "../document/DocumentTestSupport.h"
 #include "AnnotationImportCheck.h"
 #include "EditorWindowFixture.h"
-#include "../document/DocumentTestSupport.h"
+#include "TestEnvironment.h"
 #include "editor/window/EditorControlHooks.h"
 
 #include <fstream>
@@ -28,7 +29,7 @@ json importOf(const std::string &text) {
 }
 
 std::string writeImportFile(const std::string &name, const std::string &text) {
-    const auto path = std::filesystem::temp_directory_path() / ("pictavo-import-" + name);
+    const auto path = test::tempHome() / ("import-" + name);
     std::ofstream(path, std::ios::binary) << text;
     return path.string();
 }

@@ -3,6 +3,8 @@
 // Ctrl+S writes it back, and the row's thumbnail is fetched again from the new content. The
 // window is grabbed before and after to $PICTAVO_GRAB_DIR (the temporary folder when unset).
 #include "EditorCloudFixture.h"
+#include "LookGrab.h"
+#include "TestEnvironment.h"
 #include "editor/sidebars/CloudSidebar.h"
 #include "editor/sidebars/HistorySidebar.h"
 #include "editor/sidebars/SidebarFrame.h"
@@ -39,11 +41,6 @@ protected:
     static void moveTo(QPoint global) {
         xdotool({"mousemove", QString::number(global.x()), QString::number(global.y())});
     }
-    static QString grabDir() {
-        return qEnvironmentVariableIsSet("PICTAVO_GRAB_DIR")
-                   ? qEnvironmentVariable("PICTAVO_GRAB_DIR")
-                   : QDir::tempPath();
-    }
 };
 
 } // namespace
@@ -55,6 +52,8 @@ TEST_F(CloudEditRoundTripX, OpenFromTheRowEditSaveBackAndTheRowFollows) {
         GTEST_SKIP() << "needs xdotool";
     CloudSidebar::install();
     CloudEditSession::install();
+    // The downloaded copy goes into this process's own folder, not the shared temporary one.
+    CloudEditSession::hooks().tempRoot = [] { return tempHome(); };
     // A plain picture in the cloud, the only file of the listing.
     QFile source(QString::fromStdString(writeShot("roundtrip-src.png", 320, 200).string()));
     ASSERT_TRUE(source.open(QIODevice::ReadOnly));
@@ -80,7 +79,8 @@ TEST_F(CloudEditRoundTripX, OpenFromTheRowEditSaveBackAndTheRowFollows) {
     }));
     QTest::qWait(300);
     const QImage before = CloudSidebar::of(e->historySidebar()).rows().at(file->id)->thumbnail();
-    e->window()->grab().save(grabDir() + QStringLiteral("/cloud-roundtrip-listed.png"));
+    saveLookGrab(e->window()->grab(), QStringLiteral("CloudEditRoundTripX"),
+                 QStringLiteral("cloud-roundtrip-listed"));
 
     // The row's click opens the file here.
     CloudFileRowView *row = CloudSidebar::of(e->historySidebar()).rows().at(file->id);
@@ -131,5 +131,6 @@ TEST_F(CloudEditRoundTripX, OpenFromTheRowEditSaveBackAndTheRowFollows) {
     e->state().window.panelState.select(EditorPanel::history);
     e->applyPanelState(false);
     QTest::qWait(300);
-    e->window()->grab().save(grabDir() + QStringLiteral("/cloud-roundtrip-saved.png"));
+    saveLookGrab(e->window()->grab(), QStringLiteral("CloudEditRoundTripX"),
+                 QStringLiteral("cloud-roundtrip-saved"));
 }

@@ -1,6 +1,7 @@
 #include "editor/window/EditorControlHooks.h"
 #include "../../support/ReadOnlyFolder.h"
 #include "EditorWindowFixture.h"
+#include "TestEnvironment.h"
 #include "document/payload/PNGSidecar.h"
 #include "editor/window/CurrentFileReport.h"
 
@@ -37,7 +38,7 @@ bool hasMagic(const QByteArray &b, Magic m) {
 }
 
 std::filesystem::path hookOutDir(const std::string &name) {
-    const auto dir = std::filesystem::temp_directory_path() / ("pictavo-hooks-" + name);
+    const auto dir = test::tempHome() / ("hooks-" + name);
     std::filesystem::remove_all(dir);
     std::filesystem::create_directories(dir);
     return dir;

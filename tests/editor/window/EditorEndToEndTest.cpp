@@ -5,6 +5,7 @@
 #include "kit/pills/HoverPill.h"
 
 #include "EventuallyTrue.h"
+#include "LookGrab.h"
 
 #include <QCryptographicHash>
 #include <QDir>
@@ -32,6 +33,17 @@ QString xdo(const QStringList &args) {
     p.start(QStringLiteral("xdotool"), args);
     p.waitForFinished(20000);
     return QString::fromUtf8(p.readAllStandardOutput()).trimmed();
+}
+
+// The program's window `id` as the X server shows it (read by ImageMagick's import), kept to be
+// looked at.
+void keepWindowPicture(const QString &id, const QString &name) {
+    const QString dir = lookGrabFolder(QStringLiteral("EditorEndToEndX"));
+    if (dir.isEmpty())
+        return;
+    QProcess p;
+    p.start(QStringLiteral("import"), {"-window", id, dir + QLatin1Char('/') + name + ".png"});
+    p.waitForFinished(20000);
 }
 } // namespace
 
@@ -92,8 +104,7 @@ TEST_F(EditorEndToEndX, ShapeDrawnAndDoneThenReopenedFromTheLibrary) {
     const QPoint to = at(spots.canvasCentre) + QPoint(80, 50);
     xdo(xdotoolDragArgs(from, to, 8, "0.2"));
     QTest::qWait(300);
-    const QString shotPath = QDir::tempPath() + QStringLiteral("/pictavo-editor-e2e-drawn.png");
-    run("import", {"-window", id, shotPath});
+    keepWindowPicture(id, QStringLiteral("editor-e2e-drawn"));
     xdo({"mousemove", QString::number(at(spots.done).x()), QString::number(at(spots.done).y()),
          "sleep", "0.2", "click", "1"});
     // Done writes the library file and parks the only editor; the program stays in the tray
@@ -159,8 +170,7 @@ TEST_F(EditorEndToEndX, ShapeDrawnAndDoneThenReopenedFromTheLibrary) {
              .isEmpty(),
         20000);
     QTest::qWait(800);
-    run("import",
-        {"-window", id2, QDir::tempPath() + QStringLiteral("/pictavo-editor-e2e-reopened.png")});
+    keepWindowPicture(id2, QStringLiteral("editor-e2e-reopened"));
     EXPECT_FALSE(xdo({"getwindowname", id2}).contains('*'));
     // Ctrl-W closes the clean document's window: parked, nothing asked.
     const QString geometry2 = xdo({"getwindowgeometry", "--shell", id2});

@@ -3,6 +3,7 @@
 // and pictures.
 #include "EditorWindowFixture.h"
 #include "EventuallyTrue.h"
+#include "LookGrab.h"
 #include "editor/framing/FramingInspector.h"
 #include "editor/inspector/AnnotationInspector.h"
 #include "kit/accordion/AccordionBody.h"
@@ -108,7 +109,7 @@ namespace {
 TEST_F(EditorFramingWiring, GrabsOfThePaintGridsAndTheShadowBody) {
     AnnotationEditor *e = openWithRectangle("paint-grabs.png");
     InspectorRowRegistry &rows = e->inspector()->rows();
-    const QString out = qEnvironmentVariable("PICTAVO_GRAB_DIR");
+    const QString out = test::lookGrabFolder(QStringLiteral("EditorFramingWiring"));
     for (const char *name : {"fillFillTabs", "objStrokeFillTabs", "objOutline2FillTabs"}) {
         auto *tabs = rows.as<FramingFillTabs>(name);
         ASSERT_NE(tabs, nullptr) << name;

@@ -1,5 +1,6 @@
 #include "editor/window/EditorSharing.h"
 #include "EditorWindowFixture.h"
+#include "TestEnvironment.h"
 #include "document/payload/PNGSidecar.h"
 #include "kit/controls/EditorButtons.h"
 
@@ -16,7 +17,7 @@ namespace fs = std::filesystem;
 namespace {
 
 fs::path sharingTempDir(const std::string &name) {
-    const auto dir = fs::temp_directory_path() / ("pictavo-sharing-" + name);
+    const auto dir = test::tempHome() / ("sharing-" + name);
     fs::remove_all(dir);
     fs::create_directories(dir);
     return dir;

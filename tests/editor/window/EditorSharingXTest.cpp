@@ -1,3 +1,4 @@
+#include "LookGrab.h"
 #include "foundation/Localization.h"
 
 #include "EditorWindowFixture.h"
@@ -46,8 +47,8 @@ TEST_F(EditorSharingX, CopyAndShareOnTheRealServer) {
     ASSERT_NE(e, nullptr);
     addRectangle(*e);
     settle(200);
-    if (const char *grab = std::getenv("PICTAVO_GRAB_DIR"))
-        e->window()->grab().save(QString::fromLocal8Bit(grab) + QStringLiteral("/sharing.png"));
+    test::saveLookGrab(e->window()->grab(), QStringLiteral("EditorSharingX"),
+                       QStringLiteral("sharing"));
 
     // The clipboard as another application sees it.
     ASSERT_TRUE(EditorSharing::copyImage(*e));

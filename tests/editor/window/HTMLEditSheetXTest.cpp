@@ -4,6 +4,7 @@
 // with xdotool and applied with Ctrl+Return; Escape cancels.
 #include "EditorWindowFixture.h"
 #include "EventuallyTrue.h"
+#include "LookGrab.h"
 #include "editor/html/HTMLEditSheet.h"
 #include "editor/window/SmartObjectOpening.h"
 #include "html/HTMLRenderer.h"
@@ -89,9 +90,7 @@ TEST_F(HTMLEditSheetX, TypedTextIsAppliedWithCtrlReturnAndEscapeCancels) {
                                                  htmlCard(moving, QRectF(60, 300, 360, 100), 2)});
     settle(200);
 
-    QString dir = qEnvironmentVariable("PICTAVO_GRAB_DIR");
-    if (dir.isEmpty())
-        dir = QDir::tempPath();
+    const QString dir = lookGrabFolderOrScratch(QStringLiteral("HTMLEditSheetX"));
 
     // The animated object's sheet (a double click opens the child editor for it; the sheet is
     // where an animation the child cannot convert is edited), grabbed, then cancelled with

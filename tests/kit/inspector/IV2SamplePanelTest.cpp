@@ -1,6 +1,7 @@
 // The sample inspector (presets, two main groups, six chips, two pins) on screen: the panel's
-// parts stack in order without overlapping, inside the panel's width. Set PICTAVO_KIT_SNAPSHOTS
-// to a folder to keep the grab as a PNG.
+// parts stack in order without overlapping, inside the panel's width. Set PICTAVO_GRAB_DIR to a
+// folder to keep the grab as a PNG.
+#include "LookGrab.h"
 #include "SamplePanel.h"
 
 #include "kit/inspector/IV2Card.h"
@@ -60,9 +61,10 @@ TEST(IV2SamplePanelTest, LaysOutAndGrabs) {
 
     const QImage grab = window.grab().toImage();
     EXPECT_FALSE(grab.isNull());
-    if (const QByteArray dir = qgetenv("PICTAVO_KIT_SNAPSHOTS"); !dir.isEmpty()) {
+    if (const QString dir = test::lookGrabFolder(QStringLiteral("IV2SamplePanel"));
+        !dir.isEmpty()) {
         const QString suffix = QGuiApplication::platformName();
-        EXPECT_TRUE(grab.save(QString("%1/inspector-sample-%2.png").arg(QString(dir), suffix)));
+        EXPECT_TRUE(grab.save(QString("%1/inspector-sample-%2.png").arg(dir, suffix)));
     }
     scroll->takeWidget(); // the panel owns its container
 }

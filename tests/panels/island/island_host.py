@@ -16,6 +16,10 @@ import sys
 import tempfile
 import time
 
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..",
+                                "support"))
+from look_grab import look_grab_folder  # noqa: E402
+
 
 def fail(message, out=""):
     print("FAIL " + message)
@@ -188,8 +192,9 @@ def main():
             return fail("a 1e9 square tab is not held to the %r screen: %r" % (screen, tab_frame()))
         time.sleep(0.5)
         grown = resident_mib(runner.pid) - before
-        if os.environ.get("PICTAVO_NOTCH_SHOT"):
-            subprocess.run(["import", "-window", "root", os.environ["PICTAVO_NOTCH_SHOT"]],
+        keep = look_grab_folder("island_host")
+        if keep:  # the screen with the held tab, to be looked at
+            subprocess.run(["import", "-window", "root", os.path.join(keep, "held-tab.png")],
                            check=False)
         if grown > 300:
             return fail("showing the held tab took %d MiB" % grown)

@@ -5,6 +5,7 @@
 #include "terminal/selection/SearchService.h"
 
 #include "SelectionTestSupport.h"
+#include "TestEnvironment.h"
 #include "terminal/buffer/Buffer.h"
 #include "terminal/selection/SearchLineCache.h"
 
@@ -105,7 +106,7 @@ OracleCase randomCase(unsigned seed) {
 
 std::vector<std::int64_t> pythonCounts(const std::vector<OracleCase> &cases,
                                        const std::vector<std::string> &terms) {
-    const std::filesystem::path dir = testing::TempDir();
+    const std::filesystem::path dir = pictavo::test::tempHome();
     const auto data = dir / "search-oracle.json", script = dir / "search-oracle.py";
     std::ofstream(script) << oracleScript;
     std::ofstream out(data);

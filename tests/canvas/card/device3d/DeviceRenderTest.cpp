@@ -1,4 +1,5 @@
 #include "DeviceFixtures.h"
+#include "LookGrab.h"
 #include "canvas/card/device3d/DeviceFixups.h"
 #include "canvas/card/device3d/DeviceScene.h"
 #include "canvas/card/device3d/GlDeviceRenderer.h"
@@ -100,7 +101,8 @@ TEST_F(DeviceRender, HiddenNodeNeverShowsAndTheDisplayCoversExactlyItsQuad) {
         EXPECT_EQ(misplaced, 0) << pose[0];
         EXPECT_EQ(missing, 0) << pose[0];
         if (pose[0] == 0.5)
-            img.save(QDir::temp().filePath("device3d-phone-green.png"));
+            test::saveLookGrab(img, QStringLiteral("DeviceRender"),
+                               QStringLiteral("device3d-phone-green"));
     }
 }
 
@@ -303,8 +305,9 @@ TEST_F(DeviceRender, TabletIsStoodUpWithItsDisplayFacingTheViewer) {
                              .boundingRect();
         EXPECT_EQ(portrait, q.height() > q.width()) << portrait;
         EXPECT_TRUE(isGreen(out->image.pixel(q.center().toPoint())));
-        out->image.save(QDir::temp().filePath(portrait ? "device3d-tablet-portrait.png"
-                                                       : "device3d-tablet-landscape.png"));
+        test::saveLookGrab(out->image, QStringLiteral("DeviceRender"),
+                           portrait ? QStringLiteral("device3d-tablet-portrait")
+                                    : QStringLiteral("device3d-tablet-landscape"));
     }
 }
 

@@ -1,6 +1,7 @@
 #include "canvas/card/device3d/MockupCompositing.h"
 #include "../../InteractionTestSupport.h"
 #include "DeviceFixtures.h"
+#include "LookGrab.h"
 #include "canvas/card/TiltedCard.h"
 #include "canvas/card/device3d/GlDeviceRenderer.h"
 #include "canvas/card/device3d/ModelLoader.h"
@@ -236,7 +237,8 @@ TEST(MockupCompositing, ModelRenderIsCachedAndRecordsItsQuadAndHull) {
     c.doc.framing.bgYaw = 0.4;
     c.draw();
     EXPECT_EQ(device3d::DeviceScene::renderCount(), before + 2);
-    first.save(QDir::temp().filePath("device3d-canvas-phone.png"));
+    test::saveLookGrab(first, QStringLiteral("MockupCompositing"),
+                       QStringLiteral("device3d-canvas-phone"));
 
     // Without OpenGL the render fails and the faces draw; the earlier render's quad and hull,
     // which no longer match the picture, are dropped.
