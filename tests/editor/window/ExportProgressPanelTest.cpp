@@ -3,6 +3,7 @@
 #include "editor/window/ExportProgressPanel.h"
 #include "EditorWindowFixture.h"
 #include "EventuallyTrue.h"
+#include "LookGrab.h"
 #include "editor/state/ExportProgressEstimate.h"
 #include "editor/window/ExportProgressBar.h"
 #include "kit/controls/EditorButton.h"
@@ -381,9 +382,8 @@ TEST_F(ExportProgressX, SheetOverTheEditorCancelsWithEscapeAndClosesOnlyAtTheEnd
                        panel.cancelButton()->size());
     EXPECT_GE(button.right(), 400 - 20 - 2);
 
-    QString dir = qEnvironmentVariable("PICTAVO_GRAB_DIR");
-    if (dir.isEmpty())
-        dir = QDir::tempPath();
+    const QString dir =
+        ::pictavo::test::lookGrabFolderOrScratch(QStringLiteral("ExportProgressPanel"));
     const QString shot1 = dir + "/export-progress-sheet.png";
     ASSERT_TRUE(sheet->grab().save(shot1));
     QScreen *screen = QGuiApplication::primaryScreen();

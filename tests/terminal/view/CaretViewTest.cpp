@@ -1,4 +1,5 @@
 #include "terminal/view/widgets/CaretView.h"
+#include "LookGrab.h"
 
 #include "DrawTestSupport.h"
 
@@ -79,7 +80,8 @@ TEST_F(CaretViewTest, BlockDrawsTheCharacterInTheCaretTextColour) {
     };
     caret.setCaretTextColor(QColor(Qt::yellow));
     const QImage yellow = draw(caret);
-    yellow.save(QDir::temp().filePath(QStringLiteral("caret-block.png")));
+    ::pictavo::test::saveLookGrab(yellow, QStringLiteral("CaretView"),
+                                  QStringLiteral("caret-block"));
     EXPECT_GT(countOf(yellow, qRgb(255, 255, 0)), 10);
     EXPECT_GT(countOf(yellow, qRgb(0, 0, 255)), yellow.width() * yellow.height() / 2);
     // Without a text colour: the native foreground.

@@ -1,4 +1,5 @@
 #include "terminal/view/draw/CellGlyphImages.h"
+#include "LookGrab.h"
 
 #include "DrawTestSupport.h"
 
@@ -50,10 +51,11 @@ TEST(CellGlyphImages, CopiedGlyphsEqualGlyphsDrawnByQt) {
                 EXPECT_EQ(differingPixels(drawn, second), 0);
                 // Each case has plain letters the copies must serve.
                 EXPECT_GT(t.painter.copiedGlyphs(), copiedBefore);
-                if (HasFailure())
-                    drawn.save(QString("/tmp/cellglyphs-%1-%2.png").arg(c.name).arg(scale)),
-                        first.save(
-                            QString("/tmp/cellglyphs-%1-%2-copied.png").arg(c.name).arg(scale));
+                if (HasFailure()) {
+                    const QString name = QString("cellglyphs-%1-%2").arg(c.name).arg(scale);
+                    ::pictavo::test::saveLookGrab(drawn, "CellGlyphImages", name);
+                    ::pictavo::test::saveLookGrab(first, "CellGlyphImages", name + "-copied");
+                }
             }
 }
 

@@ -1,4 +1,5 @@
 #include "DrawTestSupport.h"
+#include "LookGrab.h"
 
 #include <cstring>
 #include <gtest/gtest.h>
@@ -82,8 +83,11 @@ TEST(ComposedRows, EqualThePainterDrawingByteForByte) {
                 EXPECT_EQ(differingLines(drawn, first), 0);
                 EXPECT_EQ(differingLines(drawn, second), 0);
                 if (HasFailure()) {
-                    drawn.save(QString("/tmp/composed-%1-%2.png").arg(c.name).arg(scale));
-                    second.save(QString("/tmp/composed-%1-%2-rows.png").arg(c.name).arg(scale));
+                    ::pictavo::test::saveLookGrab(drawn, "ComposedRows",
+                                                  QString("composed-%1-%2").arg(c.name).arg(scale));
+                    ::pictavo::test::saveLookGrab(
+                        second, "ComposedRows",
+                        QString("composed-%1-%2-rows").arg(c.name).arg(scale));
                 }
             }
     EXPECT_GT(composed, 0u);
@@ -138,8 +142,8 @@ TEST(ComposedRows, RowsAPictureCannotStandForAreDrawnByQPainter) {
     t.painter.nativeBackground = QColor(30, 30, 30, 200);
     t.terminal.feed(std::string("translucent"));
     const QImage drawn = renderComposed(t, QImage::Format_ARGB32_Premultiplied, false, Qt::red);
-    EXPECT_EQ(differingLines(drawn, renderComposed(t, QImage::Format_ARGB32_Premultiplied, true,
-                                                   Qt::red)),
+    EXPECT_EQ(differingLines(drawn,
+                             renderComposed(t, QImage::Format_ARGB32_Premultiplied, true, Qt::red)),
               0);
     EXPECT_EQ(t.painter.composedRows(), 0u);
 }
@@ -157,9 +161,9 @@ TEST(ComposedRows, PixelsOutsideTheClipAreLeftAlone) {
         const QRect clips[] = {QRect(0, ch, width, 2 * ch), QRect(0, ch + ch / 2, width, ch),
                                QRect(width / 3, 0, width / 3, 6 * ch)};
         for (const QRect &clip : clips) {
-            SCOPED_TRACE(testing::Message() << "scale " << scale << " clip " << clip.x() << ","
-                                            << clip.y() << " " << clip.width() << "x"
-                                            << clip.height());
+            SCOPED_TRACE(testing::Message()
+                         << "scale " << scale << " clip " << clip.x() << "," << clip.y() << " "
+                         << clip.width() << "x" << clip.height());
             const QImage drawn = renderComposed(t, QImage::Format_RGB32, false, Qt::green, clip);
             const QImage rows = renderComposed(t, QImage::Format_RGB32, true, Qt::green, clip);
             EXPECT_EQ(differingLines(drawn, rows), 0);
@@ -191,9 +195,11 @@ TEST(ComposedRows, AViewInsideALargerImageIsWrittenAtItsOffset) {
         const QImage rows = render(true);
         EXPECT_EQ(t.painter.composedRows() - before, 3u);
         EXPECT_EQ(differingLines(drawn, rows), 0);
-        if (HasFailure())
-            drawn.save(QString("/tmp/offset-%1.png").arg(scale)),
-                rows.save(QString("/tmp/offset-%1-rows.png").arg(scale));
+        if (HasFailure()) {
+            ::pictavo::test::saveLookGrab(drawn, "ComposedRows", QString("offset-%1").arg(scale));
+            ::pictavo::test::saveLookGrab(rows, "ComposedRows",
+                                          QString("offset-%1-rows").arg(scale));
+        }
         EXPECT_EQ(rows.pixel(offset.x() - 1, offset.y() + 2), QColor(Qt::green).rgb());
         EXPECT_EQ(rows.pixel(rows.width() - 1, offset.y() + 2), QColor(Qt::green).rgb());
     }
@@ -234,8 +240,8 @@ TEST(ComposedRows, WholeScreensEqualThePainterDrawingAtEveryOffset) {
     for (const auto &screen : screens)
         for (double scale : {1.0, 2.0})
             for (int offset = 0; offset < 4; ++offset) {
-                SCOPED_TRACE(testing::Message() << screen.name << " at scale " << scale
-                                                << " offset " << offset);
+                SCOPED_TRACE(testing::Message()
+                             << screen.name << " at scale " << scale << " offset " << offset);
                 DrawnTerminal t(30, 5, scale);
                 t.terminal.feed(screen.bytes);
                 t.rows.selectionOverride = screen.selection;

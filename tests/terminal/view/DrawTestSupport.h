@@ -1,5 +1,6 @@
 #pragma once
 
+#include "LookGrab.h"
 #include "terminal/core/Terminal.h"
 #include "terminal/view/CellStyleMapper.h"
 #include "terminal/view/ColorMap.h"
@@ -175,8 +176,8 @@ inline void expectMatchesGolden(const QImage &image, const std::string &name) {
     EXPECT_LE(differing, std::int64_t(image.width()) * image.height() / 200)
         << name << ": " << differing << " pixels differ";
     if (differing > std::int64_t(image.width()) * image.height() / 200)
-        image.save(QString::fromStdString(
-            (std::filesystem::temp_directory_path() / (name + ".actual.png")).string()));
+        ::pictavo::test::saveLookGrab(image, QStringLiteral("TerminalDraw"),
+                                      QString::fromStdString(name + ".actual"));
 }
 
 } // namespace pictavo::term::test

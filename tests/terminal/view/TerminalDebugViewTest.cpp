@@ -1,4 +1,5 @@
 #include "terminal/view/widgets/TerminalDebugView.h"
+#include "LookGrab.h"
 
 #include "terminal/buffer/Buffer.h"
 #include "terminal/core/Terminal.h"
@@ -48,7 +49,8 @@ TEST(TerminalDebugView, ListsEverySlotWithOffsetMarkers) {
 
     view.resize(320, 140);
     const QImage image = view.grab().toImage();
-    image.save(QDir::temp().filePath("terminal-debug-view.png"));
+    ::pictavo::test::saveLookGrab(image, QStringLiteral("TerminalDebugView"),
+                                  QStringLiteral("terminal-debug-view"));
     // White behind the listing; black text in its first row.
     EXPECT_EQ(image.pixel(315, 2), qRgb(255, 255, 255));
     bool ink = false;

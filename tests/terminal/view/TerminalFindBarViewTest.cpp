@@ -1,4 +1,5 @@
 #include "terminal/view/widgets/TerminalFindBarView.h"
+#include "LookGrab.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -101,7 +102,8 @@ TEST_F(FindBarTest, FieldNeverNarrowerThan200BarNeverWiderThan520) {
     window.resize(800, 300);
     bar->placeInParent();
     QTest::keyClicks(bar->searchField(), "needle");
-    window.grab().save(QDir::temp().filePath("terminal-find-bar.png"));
+    ::pictavo::test::saveLookGrab(window.grab(), QStringLiteral("TerminalFindBarView"),
+                                  QStringLiteral("terminal-find-bar"));
 }
 
 } // namespace

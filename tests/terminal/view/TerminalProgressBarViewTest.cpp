@@ -1,4 +1,5 @@
 #include "terminal/view/widgets/TerminalProgressBarView.h"
+#include "LookGrab.h"
 
 #include <QApplication>
 #include <QDir>
@@ -116,7 +117,8 @@ TEST_F(ProgressBarTest, DrawnAlongTheTopOfATerminal) {
     at(top->growAnimation(), 200);
     terminal.show();
     const QImage image = terminal.grab().toImage();
-    image.save(QDir::temp().filePath("terminal-progress-bar.png"));
+    ::pictavo::test::saveLookGrab(image, QStringLiteral("TerminalProgressBarView"),
+                                  QStringLiteral("terminal-progress-bar"));
     EXPECT_EQ(image.pixelColor(100, 1), QColor(255, 59, 48));
     EXPECT_NE(image.pixelColor(300, 1), QColor(255, 59, 48));
     EXPECT_NE(image.pixelColor(100, 3), QColor(255, 59, 48));

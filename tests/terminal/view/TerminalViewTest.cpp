@@ -37,6 +37,7 @@
 #include <QScrollBar>
 #include <QStandardPaths>
 #include <QStyle>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QVariantAnimation>
 #include <cctype>
@@ -698,8 +699,7 @@ namespace {
         shown.save(QString::fromLocal8Bit(dir) + "/" + name + "-shown.png");
         fresh.save(QString::fromLocal8Bit(dir) + "/" + name + "-fresh.png");
     }
-    return ::testing::AssertionFailure() << "the window (" << shown.width() << "x"
-                                         << shown.height()
+    return ::testing::AssertionFailure() << "the window (" << shown.width() << "x" << shown.height()
                                          << ") differs from a fresh drawing: " << screenOf(view);
 }
 
@@ -721,13 +721,15 @@ TEST(TerminalView, TypedKeysLeaveTheWindowShowingAFreshDrawing) {
         TerminalView view;
         view.setCursorStyle(CursorStyle::steadyBlock);
         open(view, c.program, {400, 200});
-        ASSERT_TRUE(eventuallyTrue([&] { return screenOf(view).find("ready") != std::string::npos; }));
+        ASSERT_TRUE(
+            eventuallyTrue([&] { return screenOf(view).find("ready") != std::string::npos; }));
         for (const char *key : {"a", "b", "c", "d"}) {
             QTest::keyClicks(&view, key);
             QTest::qWait(20);
         }
         if (std::string(c.name) == "echoed") {
-            ASSERT_TRUE(eventuallyTrue([&] { return screenOf(view).find("abcd") != std::string::npos; }));
+            ASSERT_TRUE(
+                eventuallyTrue([&] { return screenOf(view).find("abcd") != std::string::npos; }));
         }
         EXPECT_TRUE(windowShowsAFreshDrawing(view, "typed-keys"));
     }
@@ -750,8 +752,8 @@ TEST(TerminalView, RowEditsLeaveTheWindowShowingAFreshDrawing) {
         {"combining marks added to a cell",
          {"cafe and more", "\u0301", "\033[2Go\u0308", "\033[8G\u0332\u0332"}},
         {"italic and undercurled text reaching into the neighbours",
-         {"\033[3mWWWWWW\033[0m ffff", "\033[3G\033[3mMM\033[0m",
-          "\033[8G\033[4:3mff\033[0m", "\033[5G\033[3;1m/\\\033[0m"}},
+         {"\033[3mWWWWWW\033[0m ffff", "\033[3G\033[3mMM\033[0m", "\033[8G\033[4:3mff\033[0m",
+          "\033[5G\033[3;1m/\\\033[0m"}},
         {"a selection over the row", {"selected text here", "\033[5GXYZ", "\033[1G\033[K"}, true},
         {"edits late in a long line",
          {"The quick brown fox jumps over the lazy d", "og", "\033[36Gjumped",
@@ -970,7 +972,8 @@ TEST(TerminalView, PartCellStripsShowTheDefaultBackground) {
         TerminalView view;
         view.setScrollerStyle(TerminalView::ScrollerStyle::legacy);
         open(view,
-             "stty -echo; read x; printf '\\033]11;rgb:20/40/60\\033\\\\\\033[H\\033[2Jtext\\n\\033[44m'; "
+             "stty -echo; read x; printf "
+             "'\\033]11;rgb:20/40/60\\033\\\\\\033[H\\033[2Jtext\\n\\033[44m'; "
              "printf \"%$(stty size | cut -d' ' -f2)s\" ''; printf '\\033[0m\\n'; sleep 30",
              s);
         const QSizeF cell = view.cellDimension();
@@ -1023,9 +1026,8 @@ TEST(TerminalView, PartCellStripsShowTheDefaultBackground) {
             return wrong == 0;
         });
         if (const QByteArray dir = qgetenv("PICTAVO_GRAB_DIR"); !dir.isEmpty())
-            image.save(QString::fromLocal8Bit(dir) + QString("/terminal-view-strip-%1x%2.png")
-                                                         .arg(s.width())
-                                                         .arg(s.height()));
+            image.save(QString::fromLocal8Bit(dir) +
+                       QString("/terminal-view-strip-%1x%2.png").arg(s.width()).arg(s.height()));
         EXPECT_TRUE(drawn) << s.width() << " x " << s.height() << ": " << wrong
                            << " pixels wrong (-1: the blue row never drawn)\n"
                            << screenOf(view);
@@ -1264,9 +1266,8 @@ TEST(TerminalView, FontSpacingAndSizeChangesRemeasureAndEndTheSelection) {
         const auto cols = std::int64_t(view.getEffectiveWidth(QSizeF(view.size())) / cell.width());
         const auto rows = std::int64_t(view.height() / cell.height());
         return eventuallyTrue([&] {
-            return view.binding().host().stateLock().withLock([&] {
-                return view.terminal().cols() == cols && view.terminal().rows() == rows;
-            });
+            return view.binding().host().stateLock().withLock(
+                [&] { return view.terminal().cols() == cols && view.terminal().rows() == rows; });
         });
     };
     const auto selectWord = [&] {
@@ -1321,9 +1322,8 @@ TEST(TerminalView, ScreenSwitchEndsTheSelectionAndUpdatesTheScroller) {
     ASSERT_TRUE(shows(view, "hello world"));
     QScrollBar *bar = view.scroller();
     ASSERT_TRUE(eventuallyTrue([&] { return bar->isEnabled(); }));
-    const std::int64_t helloRow = view.binding().host().stateLock().withLock([&] {
-        return view.terminal().activeBuffer().y() - 1;
-    });
+    const std::int64_t helloRow = view.binding().host().stateLock().withLock(
+        [&] { return view.terminal().activeBuffer().y() - 1; });
     doubleClick(view, 1, double(helloRow));
     ASSERT_EQ(selectedText(view), "hello");
 
@@ -1343,7 +1343,8 @@ TEST(TerminalView, SelectionStaysOnItsTextAsTheScrollbackIsTrimmed) {
     TerminalOptions options;
     options.scrollback = 20;
     TerminalView view(nullptr, options);
-    open(view, "stty -echo; seq 1 100; echo hello world; read x; seq 1 3; read x; seq 1 200; sleep 30",
+    open(view,
+         "stty -echo; seq 1 100; echo hello world; read x; seq 1 3; read x; seq 1 200; sleep 30",
          {400, 200});
     ASSERT_TRUE(shows(view, "hello world"));
     const std::int64_t helloRow = view.binding().host().stateLock().withLock(
@@ -1402,7 +1403,8 @@ TEST(TerminalView, EchoedKeyRepaintsOnlyItsRow) {
     const QSizeF cell = view.cellDimension();
     // The window's first full paints are done once it paints nothing but the blinking caret's
     // cell for a while (a loaded machine can deliver the grid's first resize late).
-    const QRect caretCell(0, 0, int(std::ceil(cell.width())) + 1, int(std::ceil(cell.height())) + 1);
+    const QRect caretCell(0, 0, int(std::ceil(cell.width())) + 1,
+                          int(std::ceil(cell.height())) + 1);
     for (int i = 0, quiet = 0; i < 100 && quiet < 3; ++i) {
         view.painted = QRegion();
         QTest::qWait(200);
@@ -1525,7 +1527,9 @@ TEST(TerminalView, ChafaPicturesLandInTheViewAndAreDrawn) {
     for (int y = 40; y < 80; ++y)
         for (int x = 0; x < 160; ++x)
             picture.setPixelColor(x, y, QColor(20, 20, 220));
-    const QString file = QDir::temp().filePath(QStringLiteral("pictavo-chafa-view.png"));
+    const QTemporaryDir scratch;
+    ASSERT_TRUE(scratch.isValid());
+    const QString file = QDir(scratch.path()).filePath(QStringLiteral("chafa-view.png"));
     ASSERT_TRUE(picture.save(file));
     for (const char *format : {"sixels", "kitty"}) {
         SCOPED_TRACE(format);

@@ -2,12 +2,14 @@
 // converted by ImageMagick) and drawn by us, put side by side for a person to look at, with a
 // few checks that hold for both: cell colours and box lines that join across cells.
 #include "DrawTestSupport.h"
+#include "LookGrab.h"
 
 #include <QDir>
 #include <QFile>
 #include <QGuiApplication>
 #include <QProcess>
 #include <QStandardPaths>
+#include <QTemporaryDir>
 #include <chrono>
 #include <gtest/gtest.h>
 #include <thread>
@@ -46,7 +48,10 @@ TEST(XtermComparison, SameBytesSideBySide) {
         QStandardPaths::findExecutable(QStringLiteral("xdotool")).isEmpty())
         GTEST_SKIP() << "needs an X display, xterm, xwd, xdotool and ImageMagick";
 
-    const QDir dir(QDir::tempPath());
+    // The bytes and xterm's own picture are scratch files of this run.
+    const QTemporaryDir scratch;
+    ASSERT_TRUE(scratch.isValid());
+    const QDir dir(scratch.path());
     const QString bytesPath = dir.filePath(QStringLiteral("compare.bytes"));
     {
         QFile f(bytesPath);
@@ -115,9 +120,8 @@ TEST(XtermComparison, SameBytesSideBySide) {
         p.drawImage(0, 0, theirs);
         p.drawImage(theirs.width() + 8, 0, ours);
     }
-    const QString out = qEnvironmentVariable(
-        "PICTAVO_COMPARE_OUT", dir.filePath(QStringLiteral("xterm-side-by-side.png")));
-    both.save(out);
+    ::pictavo::test::saveLookGrab(both, QStringLiteral("XtermComparison"),
+                                  QStringLiteral("xterm-side-by-side"));
 
     // Both grids have cells of the same size from the same font.
     const double cw = t.painter.cell().width(), ch = t.painter.cell().height();

@@ -1,3 +1,4 @@
+#include "LookGrab.h"
 #include "foundation/Localization.h"
 #include "video/timeline/TrackSettingsPopoverVC.h"
 
@@ -97,8 +98,8 @@ TEST(TrackSettingsPopover, LabelColumnIsHeldTo88Through132InEveryLanguage) {
         EXPECT_GE(p.labelColumnWidth(), 88);
         EXPECT_LE(p.labelColumnWidth(), 132);
         p.adjustSize();
-        p.grab().save(QDir(QDir::tempPath())
-                          .filePath(QStringLiteral("track-settings-%1.png").arg(int(lang))));
+        ::pictavo::test::saveLookGrab(p.grab(), QStringLiteral("TrackSettingsPopover"),
+                                      QStringLiteral("track-settings-%1").arg(int(lang)));
     }
     L10n::shared().setLanguage(before);
 }
