@@ -628,6 +628,10 @@ void MoviePlayer::setVolume(double volume) {
         d->audio->setVolume(volume);
 }
 
+int MoviePlayer::exactSeeks() const {
+    return d->exact ? d->exact->seeks() : 0;
+}
+
 MoviePlayer::PlayingStats MoviePlayer::playingStats() const {
     std::lock_guard lock(d->mutex);
     return d->stats;
