@@ -220,6 +220,11 @@ void VideoMode::readyStep(VideoTrack *track, std::int64_t generation) {
         readyHook_ = nullptr;
         hook();
     }
+    // What waits for the ready step finds the timeline as the loading left it.
+    if (timelineSyncScheduled_) {
+        timelineSyncScheduled_ = false;
+        syncVideoTimelineNow();
+    }
     waiters_.fulfillVideoReady(generation);
 }
 
