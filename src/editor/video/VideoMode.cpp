@@ -220,12 +220,15 @@ void VideoMode::readyStep(VideoTrack *track, std::int64_t generation) {
         readyHook_ = nullptr;
         hook();
     }
-    // What waits for the ready step finds the timeline as the loading left it.
-    if (timelineSyncScheduled_) {
-        timelineSyncScheduled_ = false;
-        syncVideoTimelineNow();
-    }
-    waiters_.fulfillVideoReady(generation);
+    // What waits for the ready step hears it once the timeline's sync queued above has run:
+    // it finds the timeline as the loading left it.
+    QMetaObject::invokeMethod(
+        this,
+        [self = QPointer<VideoMode>(this), generation] {
+            if (self)
+                self->waiters_.fulfillVideoReady(generation);
+        },
+        Qt::QueuedConnection);
 }
 
 void VideoMode::editorClosing() {
