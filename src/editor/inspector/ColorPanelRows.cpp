@@ -66,6 +66,9 @@ void updateCurveHistogram(AnnotationInspector &in) {
 }
 
 void syncVideoColorSliders(AnnotationInspector &in) {
+    // Rows not built yet are not built for this: the build's own pass loads them.
+    if (!in.isBuilt())
+        return;
     CanvasView *c = in.canvas();
     const auto &hooks = in.hooks();
     std::optional<ColorAdjustment> video = hooks.videoColor ? hooks.videoColor() : std::nullopt;

@@ -186,6 +186,47 @@ std::vector<QImage> TimelineThumbnails::readFrames(const fs::path &file, bool gi
     return out;
 }
 
+void TimelineThumbnails::readFramesInParts(const fs::path &file, bool gif,
+                                           const std::vector<double> &times, double aspect,
+                                           std::function<bool()> keepGoing,
+                                           std::function<void(std::vector<QImage>)> done) {
+    // A GIF is decoded whole by each reading: one part.
+    const std::size_t parts =
+        gif ? 1 : std::clamp<std::size_t>(times.size(), 1, std::size_t(readerParts));
+    struct Reading {
+        std::mutex lock;
+        std::vector<std::vector<QImage>> parts;
+        std::size_t left = 0;
+    };
+    auto reading = std::make_shared<Reading>();
+    reading->parts.resize(parts);
+    reading->left = parts;
+    auto finish = std::make_shared<std::function<void(std::vector<QImage>)>>(std::move(done));
+    auto goOn = std::make_shared<std::function<bool()>>(std::move(keepGoing));
+    for (std::size_t p = 0; p < parts; ++p) {
+        // Part p reads the p-th run of neighbouring times.
+        const std::size_t from = times.size() * p / parts, to = times.size() * (p + 1) / parts;
+        std::vector<double> own(times.begin() + std::ptrdiff_t(from),
+                                times.begin() + std::ptrdiff_t(to));
+        QThreadPool::globalInstance()->start(
+            [reading, finish, goOn, p, file, gif, own = std::move(own), aspect] {
+                std::vector<QImage> pictures = readFrames(file, gif, own, aspect, *goOn);
+                std::vector<QImage> all;
+                {
+                    const std::lock_guard lock(reading->lock);
+                    reading->parts[p] = std::move(pictures);
+                    if (--reading->left > 0)
+                        return;
+                    for (auto &part : reading->parts)
+                        for (QImage &picture : part)
+                            all.push_back(std::move(picture));
+                }
+                (*finish)(std::move(all));
+            },
+            lowPriority);
+    }
+}
+
 // ------------------------------------------------------------------------ the base strip
 
 double TimelineThumbnails::baseAspect() const {
@@ -243,34 +284,31 @@ void TimelineThumbnails::generateVideoThumbnails() {
     const bool gif = track->isGIF;
     const std::vector<double> times = sampleTimes(0, d, n);
     const QPointer<TimelineThumbnails> self(this);
-    QThreadPool::globalInstance()->start(
-        [self, seq, file, gif, times, aspect] {
-            std::vector<QImage> dense = readFrames(file, gif, times, aspect);
-            QMetaObject::invokeMethod(
-                qApp,
-                [self, seq, file, dense = std::move(dense)]() mutable {
-                    if (!self || seq != self->thumbGenSeq_)
-                        return;
-                    VideoTrack *tr = self->hooks_.track ? self->hooks_.track() : nullptr;
-                    if (!tr || tr->url != file || tr->timeline.baseHidden ||
-                        dense.size() <= std::size_t(basePictures))
-                        return;
-                    if (VideoTimelineView *tl =
-                            self->hooks_.timeline ? self->hooks_.timeline() : nullptr) {
-                        tl->thumbnails = dense;
-                        tl->update();
-                    }
-                    if (VideoMinimapView *mm =
-                            self->hooks_.minimap ? self->hooks_.minimap() : nullptr) {
-                        mm->setThumbnails(std::move(dense));
-                        mm->update();
-                    }
-                    if (self->onResult)
-                        self->onResult();
-                },
-                Qt::QueuedConnection);
-        },
-        lowPriority);
+    readFramesInParts(file, gif, times, aspect, {}, [self, seq, file](std::vector<QImage> dense) {
+        QMetaObject::invokeMethod(
+            qApp,
+            [self, seq, file, dense = std::move(dense)]() mutable {
+                if (!self || seq != self->thumbGenSeq_)
+                    return;
+                VideoTrack *tr = self->hooks_.track ? self->hooks_.track() : nullptr;
+                if (!tr || tr->url != file || tr->timeline.baseHidden ||
+                    dense.size() <= std::size_t(basePictures))
+                    return;
+                if (VideoTimelineView *tl =
+                        self->hooks_.timeline ? self->hooks_.timeline() : nullptr) {
+                    tl->thumbnails = dense;
+                    tl->update();
+                }
+                if (VideoMinimapView *mm =
+                        self->hooks_.minimap ? self->hooks_.minimap() : nullptr) {
+                    mm->setThumbnails(std::move(dense));
+                    mm->update();
+                }
+                if (self->onResult)
+                    self->onResult();
+            },
+            Qt::QueuedConnection);
+    });
 }
 
 // ------------------------------------------------------------------------ clip strips
@@ -314,37 +352,56 @@ void TimelineThumbnails::startClipJob(const QString &key, const QString &path, C
     const QPointer<TimelineThumbnails> self(this);
     const std::shared_ptr<Wanted> wantedKeys = wanted_;
     const auto dropped = dropped_;
+    const auto stillWanted = [key, wantedKeys] {
+        const std::lock_guard lock(wantedKeys->lock);
+        return wantedKeys->keys.count(key) > 0;
+    };
+    const auto apply = [self, key](std::vector<QImage> pictures) {
+        QMetaObject::invokeMethod(
+            qApp,
+            [self, key, pictures = std::move(pictures)]() mutable {
+                if (!self)
+                    return;
+                self->upgrading_.erase(key);
+                self->readingAhead_.erase(key);
+                const auto it = self->clipCache_.find(key);
+                if (it != self->clipCache_.end() && it->second.pictures.size() >= pictures.size())
+                    return;
+                if (it == self->clipCache_.end() && pictures.empty())
+                    return;
+                self->storeStrip(key, std::move(pictures));
+                self->syncClipThumbnails();
+                if (self->onResult)
+                    self->onResult();
+            },
+            Qt::QueuedConnection);
+    };
     QThreadPool::globalInstance()->start(
-        [self, key, file = toPath(path), gif, times, aspect, wantedKeys, dropped] {
-            const auto stillWanted = [&] {
-                const std::lock_guard lock(wantedKeys->lock);
-                return wantedKeys->keys.count(key) > 0;
-            };
-            std::vector<QImage> pictures;
-            if (stillWanted())
-                pictures = readFrames(file, gif, times, aspect, stillWanted);
-            else
+        [file = toPath(path), gif, times, aspect, stillWanted, apply, dropped] {
+            if (!stillWanted()) {
                 ++*dropped; // trimmed past already: nothing decoded
-            QMetaObject::invokeMethod(
-                qApp,
-                [self, key, pictures = std::move(pictures)]() mutable {
-                    if (!self)
-                        return;
-                    self->upgrading_.erase(key);
-                    const auto it = self->clipCache_.find(key);
-                    if (it != self->clipCache_.end() &&
-                        it->second.pictures.size() >= pictures.size())
-                        return;
-                    if (it == self->clipCache_.end() && pictures.empty())
-                        return;
-                    self->storeStrip(key, std::move(pictures));
-                    self->syncClipThumbnails();
-                    if (self->onResult)
-                        self->onResult();
-                },
-                Qt::QueuedConnection);
+                apply({});
+                return;
+            }
+            readFramesInParts(file, gif, times, aspect, stillWanted, apply);
         },
         lowPriority);
+}
+
+void TimelineThumbnails::readAhead(const Annotation &clip) {
+    if (!isVideoClip(clip))
+        return;
+    const ClipRange r = visibleRange(clip);
+    const QString key = rangeKey(clip.videoObjectPath, r);
+    if (clipCache_.count(key) || upgrading_.count(key))
+        return;
+    // Wanted until the clip's own sync wants it (a sync before the clip exists keeps it going).
+    readingAhead_.insert(key);
+    {
+        const std::lock_guard lock(wanted_->lock);
+        wanted_->keys.insert(key);
+    }
+    startClipJob(key, clip.videoObjectPath, r, clipWanted(r.e - r.s));
 }
 
 const std::vector<QImage> *TimelineThumbnails::fullSourceStrip(const QString &path) {
@@ -458,6 +515,8 @@ void TimelineThumbnails::syncClipThumbnails() {
         }
         startClipJob(key, a.videoObjectPath, r, w);
     }
+    for (auto it = readingAhead_.begin(); it != readingAhead_.end();)
+        it = wantedNow.insert(*it).second ? std::next(it) : readingAhead_.erase(it);
     // Keys no clip wants any more: their runs of wanting end, and their jobs stop.
     for (auto it = wantedSince_.begin(); it != wantedSince_.end();)
         it = wantedNow.count(it->first) ? std::next(it) : wantedSince_.erase(it);

@@ -41,9 +41,11 @@ public:
 
     static constexpr int height = 44;
     static constexpr int basePictures = 12;
-    // The decoder threads of a strip's reading: each picture is a seek and a short decode, where
-    // more threads only hold frames back and keep pictures of their own.
-    static constexpr int readerThreads = 4;
+    // A strip is read in up to this many parts at once, each on a decoder of one thread: every
+    // picture is a seek and a short decode, which one thread gives soonest (a decoder of more
+    // threads holds frames back after each seek), and the parts give the strip at once.
+    static constexpr int readerParts = 4;
+    static constexpr int readerThreads = 1;
     static constexpr int maxDense = 240;
     static constexpr int minClip = 8;
     static constexpr int maxClip = 120;
@@ -91,6 +93,12 @@ public:
     static std::vector<QImage> readFrames(const std::filesystem::path &file, bool gif,
                                           const std::vector<double> &times, double aspect,
                                           const std::function<bool()> &keepGoing = {});
+    // The same pictures read in up to readerParts parts on the thread pool; `done` gets them in
+    // the times' order on the last part's thread.
+    static void readFramesInParts(const std::filesystem::path &file, bool gif,
+                                  const std::vector<double> &times, double aspect,
+                                  std::function<bool()> keepGoing,
+                                  std::function<void(std::vector<QImage>)> done);
 
     // --- The strips
     // The base filmstrip: 12 exact pictures now, and a dense pass for a base of 52 s or more;
@@ -99,6 +107,10 @@ public:
     // The clips' filmstrips from the cache (jobs for missing ranges) and the minimap while the
     // base is hidden.
     void syncClipThumbnails();
+    // Starts reading the strip `clip` will want, before the clip is on the timeline (a movie
+    // opening reads its strip while its first frame is made); the clip's sync finds it on its
+    // way. Nothing when that strip is cached or being read already.
+    void readAhead(const Annotation &clip);
     // Forgets the whole-source strips (leaving video mode).
     void clearFullStrips();
 
@@ -134,6 +146,8 @@ private:
     std::map<int, QString> shownPaths_;
     std::set<QString> fullStripBuilding_;
     std::set<QString> upgrading_;
+    // Strips read ahead of their clip, wanted until a clip wants them.
+    std::set<QString> readingAhead_;
     // When each range key was first wanted in the current run of wanting it.
     std::map<QString, qint64> wantedSince_;
     QElapsedTimer clock_;

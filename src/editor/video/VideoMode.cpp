@@ -154,6 +154,7 @@ void VideoMode::beginVideoMode(std::unique_ptr<VideoTrack> track) {
     }
     track_ = std::move(track);
     const std::int64_t generation = waiters_.beginLoad();
+    holdInspectorBuild(true);
     swapToVideoCanvas(CapturedImage(blackImage(QSizeF(640, 360)), QSizeF(640, 360)), std::nullopt);
     if (!track_->isBlank)
         showLoadingOverlay();
@@ -191,12 +192,16 @@ void VideoMode::beginVideoMode(std::unique_ptr<VideoTrack> track) {
 void VideoMode::readyStep(VideoTrack *track, std::int64_t generation) {
     if (track != track_.get() || editorClosing_)
         return; // a superseded load or a closed window: its waiters were released already
+    readBaseClipStripAhead();
     std::optional<QImage> first = track->frameAccurate(0);
     const QImage frame = first && !first->isNull() ? *first : blackImage(track->size);
     if (first && !first->isNull() && !track->isBlank)
         firstFramePNG_ = PendingPNG::start(*first);
     swapToVideoCanvas(CapturedImage(frame, track->size), frame);
     restoreVideoProjectIfAny();
+    // The inspector's rows held while the movie loaded are built now, while the still encodes
+    // on its own thread: the frame below is drawn with them, not followed by them.
+    holdInspectorBuild(false);
     syncVideoColorSliders();
     // The conversion makes the filmstrip of the movie it hides; without it the base's is made.
     const bool converted =
@@ -215,7 +220,15 @@ void VideoMode::readyStep(VideoTrack *track, std::int64_t generation) {
         readyHook_ = nullptr;
         hook();
     }
-    waiters_.fulfillVideoReady(generation);
+    // What waits for the ready step hears it once the timeline's sync queued above has run:
+    // it finds the timeline as the loading left it.
+    QMetaObject::invokeMethod(
+        this,
+        [self = QPointer<VideoMode>(this), generation] {
+            if (self)
+                self->waiters_.fulfillVideoReady(generation);
+        },
+        Qt::QueuedConnection);
 }
 
 void VideoMode::editorClosing() {
@@ -256,6 +269,14 @@ void VideoMode::swapToVideoCanvas(const CapturedImage &base, std::optional<QImag
         hooks_.applyFit();
 }
 
+void VideoMode::holdInspectorBuild(bool held) {
+    if (held == inspectorHeld_)
+        return;
+    inspectorHeld_ = held;
+    if (hooks_.holdInspectorBuild)
+        hooks_.holdInspectorBuild(held);
+}
+
 void VideoMode::showLoadingOverlay(const std::optional<QString> &text) {
     // The canvas area's one loading cover: a cover shown already only changes its text.
     QScrollArea *scroll = hooks_.scrollView ? hooks_.scrollView() : nullptr;
@@ -288,6 +309,7 @@ void VideoMode::exitVideoMode() {
 }
 
 void VideoMode::teardownVideoMode(bool restoreImage) {
+    holdInspectorBuild(false);
     removeLoadingOverlay();
     removeVideoBar();
     if (CanvasView *canvas = this->canvas())
@@ -376,6 +398,20 @@ bool VideoMode::restoreVideoProjectIfAny() {
     if (!missing.isEmpty())
         toast(VideoProjectRestore::missingSourcesMessage(missing), 6);
     return true;
+}
+
+void VideoMode::readBaseClipStripAhead() {
+    if (!track_ || BaseToClip::verdict({track_->isBlank, track_->timeline.baseHidden,
+                                        track_->timeline.clips.size(), track_->reversed,
+                                        track_->timeline.removedRanges.size()}) !=
+                       BaseToClip::Verdict::convert)
+        return;
+    BaseToClip::Source source;
+    source.canvasSize = track_->size;
+    source.moviePath = toQString(track_->url);
+    source.trimIn = track_->timeline.trimIn;
+    source.trimOut = track_->timeline.trimOut;
+    thumbnails().readAhead(BaseToClip::clip(source));
 }
 
 std::optional<std::size_t> VideoMode::convertBaseVideoToClip(bool recordingUndo, bool quiet) {

@@ -104,6 +104,9 @@ public:
         // (no bar is built while either is missing).
         std::function<QWidget *()> centerContainer;
         std::function<QWidget *()> imageBottomBar;
+        // The inspector's rows not built yet wait (true) while a movie loads, so that the
+        // window's first frame of the movie does not wait on them; false builds them now.
+        std::function<void(bool held)> holdInspectorBuild;
     };
 
     explicit VideoMode(Hooks hooks);
@@ -350,6 +353,10 @@ private:
     std::unique_ptr<ClipAudioExtractor> clipAudio_;
 
     void readyStep(VideoTrack *track, std::int64_t generation);
+    // Holds the editor's rows not built yet while a movie loads; the release builds them.
+    void holdInspectorBuild(bool held);
+    // The filmstrip of the clip a movie opens as is read while its first frame is made.
+    void readBaseClipStripAhead();
     void toast(const QString &text, double seconds) const;
     // A terminal bound to the document follows it when saving gave it a file.
     void rebindTerminal(const QString &oldKey) const;
@@ -377,6 +384,7 @@ private:
     std::map<std::string, std::vector<float>> peaksCache_;
     bool timelineSyncScheduled_ = false;
     bool editorClosing_ = false;
+    bool inspectorHeld_ = false;
     // The video bar and its wishes that outlive it.
     std::unique_ptr<VideoBar> bar_;
     std::unique_ptr<TimelineThumbnails> thumbs_;

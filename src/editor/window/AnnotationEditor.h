@@ -356,6 +356,8 @@ private:
     // The annotation rows are built after the window's first frame, or before at their first need.
     void buildAnnotationRowsAfterFirstFrame();
     void buildAnnotationRowsNextTurn();
+    // While a movie loads, the rows not built yet wait; the release builds them at once.
+    void holdAnnotationRows(bool held);
     void installCanvas(CanvasView *canvas);
     void wireCanvas();
     void buildSidePanels(QWidget *terminalHost);
@@ -408,6 +410,7 @@ private:
     QLabel *inspectorTitle_ = nullptr;
     QLabel *inspectorSubtitle_ = nullptr;
     AnnotationInspector *inspector_ = nullptr;
+    bool annotationRowsHeld_ = false;
     FramingInspector *framing_ = nullptr;
     InspectorModeController *modeController_ = nullptr;
     SidePanels *panels_ = nullptr; // a child of the shell

@@ -288,13 +288,28 @@ void AnnotationEditor::buildAnnotationRowsAfterFirstFrame() {
 
 void AnnotationEditor::buildAnnotationRowsNextTurn() {
     QTimer::singleShot(0, this, [self = QPointer(this)] {
-        if (!self)
+        // Held by a movie's loading: its release builds them.
+        if (!self || self->annotationRowsHeld_)
             return;
         if (self->framing_)
             self->framing_->completeBuild();
         if (self->inspector_)
             self->inspector_->build();
     });
+}
+
+void AnnotationEditor::holdAnnotationRows(bool held) {
+    annotationRowsHeld_ = held;
+    if (framing_)
+        framing_->holdBuild(held);
+    if (inspector_)
+        inspector_->holdBuild(held);
+    if (held)
+        return;
+    if (framing_)
+        framing_->completeBuild();
+    if (inspector_)
+        inspector_->build();
 }
 
 void AnnotationEditor::buildAnnotationInspector() {
@@ -502,8 +517,9 @@ QWidget *AnnotationEditor::buildFramingInspector() {
             self->inspector_->openColorPopover(content, well);
     };
     hooks.colorSection = [self]() -> QWidget * {
-        return self && self->inspector_ ? self->inspector_->rows().get("videoColorSection")
-                                        : nullptr;
+        return self && self->inspector_ && self->inspector_->isBuilt()
+                   ? self->inspector_->rows().get("videoColorSection")
+                   : nullptr;
     };
     hooks.popUpMenu = [self](QWidget *pill, QMenu *menu) {
         if (self && self->inspector_)

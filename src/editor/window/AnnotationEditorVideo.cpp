@@ -105,6 +105,7 @@ void AnnotationEditor::installVideoMode() {
     h.relieveMallocPressure = [](double seconds) { relieveMallocPressure(seconds); };
     h.centerContainer = [this]() -> QWidget * { return centerContainer_; };
     h.imageBottomBar = [this]() -> QWidget * { return imageBottomBar_; };
+    h.holdInspectorBuild = [this](bool held) { holdAnnotationRows(held); };
     video_ = std::make_unique<VideoMode>(std::move(h));
     TimelineEditHooks &edits = video_->timelineEditHooks();
     edits.questionShown = [](QMessageBox &box) {

@@ -471,6 +471,9 @@ MovieInfo MoviePlayer::load() {
             if (exactDecoder) {
                 exactDecoder->orientation = turn;
                 d->exact = std::make_unique<ExactFrames>(std::move(exactDecoder));
+                // The first frame is the first one asked for once the track is ready: it is
+                // decoded here, beside the GUI thread, and kept for that question.
+                d->exact->frame(0);
             }
             d->thread = std::thread(
                 [this, dec = std::move(playDecoder)]() mutable { d->decodeLoop(std::move(dec)); });
@@ -623,6 +626,10 @@ void MoviePlayer::setVolume(double volume) {
     }
     if (d->audio)
         d->audio->setVolume(volume);
+}
+
+int MoviePlayer::exactSeeks() const {
+    return d->exact ? d->exact->seeks() : 0;
 }
 
 MoviePlayer::PlayingStats MoviePlayer::playingStats() const {

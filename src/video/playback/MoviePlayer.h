@@ -73,6 +73,9 @@ public:
         long long nothingAhead = 0;
     };
     PlayingStats playingStats() const;
+    // The seeks the exact frames made so far (the loading's own for the first frame included);
+    // none before they open. For tests.
+    int exactSeeks() const;
 
 private:
     explicit MoviePlayer(std::filesystem::path url);

@@ -393,5 +393,40 @@ TEST_F(TimelineThumbnailsMovies, AtMost64RangesAreKeptTheLeastRecentlyUsedGoingF
         << "the least recently used went";
 }
 
+// A movie opening reads its clip's strip before the clip is on the timeline: a sync from before
+// the clip does not stop that reading, the clip finds its strip made (one reading of the range,
+// not two), and the strip read in parts comes whole, each picture at its own time.
+TEST_F(TimelineThumbnailsMovies, AStripReadAheadIsTheClipsOwnWholeAndInOrder) {
+    const fs::path movie = greyMovie(dir, "ahead.mp4", 40);
+    if (movie.empty())
+        GTEST_SKIP() << "ffmpeg is missing";
+    ASSERT_TRUE(openTrack(movie));
+    auto thumbs = make();
+    const Annotation clip = clipOf(movie, 0, 40);
+    const QString key =
+        TimelineThumbnails::rangeKey(clip.videoObjectPath, TimelineThumbnails::visibleRange(clip));
+    thumbs->readAhead(clip);
+    EXPECT_EQ(thumbs->clipJobsStarted(), 1);
+    thumbs->syncClipThumbnails(); // the timeline shows no clip yet
+    thumbs->readAhead(clip);
+    EXPECT_EQ(thumbs->clipJobsStarted(), 1) << "on its way already";
+    ASSERT_TRUE(waitFor([&] { return !thumbs->upgrading(key); }));
+    EXPECT_EQ(thumbs->clipJobsDropped(), 0);
+    ASSERT_TRUE(thumbs->cached(key)) << "the sync before the clip stopped its reading";
+
+    annotations = {clip};
+    thumbs->syncClipThumbnails();
+    const int wanted = TimelineThumbnails::clipWanted(40);
+    ASSERT_GT(wanted, TimelineThumbnails::readerParts) << "the strip is read in parts";
+    ASSERT_EQ(timeline.clipThumbs[0].size(), std::size_t(wanted)) << "the strip at once";
+    EXPECT_EQ(thumbs->clipJobsStarted(), 1);
+    for (int i = 0; i < wanted; ++i)
+        EXPECT_LE((greyAt(40.0 * (i + 0.5) / wanted, 30) -
+                   greyOf(timeline.clipThumbs[0][std::size_t(i)]) + 256) %
+                      256,
+                  16)
+            << "picture " << i;
+}
+
 } // namespace
 } // namespace pictavo

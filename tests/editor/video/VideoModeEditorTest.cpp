@@ -1,15 +1,18 @@
-#include "../window/EditorWindowFixture.h"
 #include "../../support/EventuallyTrue.h"
+#include "../window/EditorWindowFixture.h"
 
 #include "canvas/interaction/CanvasDrop.h"
 #include "document/library/ImageSaver.h"
 #include "editor/framing/FramingInspector.h"
+#include "editor/inspector/AnnotationInspector.h"
 #include "editor/inspector/InspectorModeController.h"
+#include "editor/video/TimelineThumbnails.h"
 #include "editor/video/VideoMode.h"
 #include "editor/window/EditorToolPills.h"
 #include "kit/pills/HoverPill.h"
 #include "video/model/VideoProjectStore.h"
 #include "video/playback/VideoTrack.h"
+#include "video/timeline/VideoTimelineView.h"
 
 #include <QElapsedTimer>
 #include <QLabel>
@@ -502,6 +505,38 @@ TEST_F(VideoModeX, EveryEntryShowsTheVideoTitleOnTheRealServer) {
         LE(QString::fromUtf8("リンク元(動画)を編集 — %@"), QStringLiteral("title.mp4")) +
         QLatin1Char('"');
     EXPECT_TRUE(wmName(linked).endsWith(linkedTitle)) << wmName(linked).toStdString();
+}
+
+// While a movie loads, the inspector's rows wait, so that the movie's first frame is not held
+// up by them; the ready step builds them before that frame is drawn: the clip's rows show when
+// it is chosen, and the clip's strip is read once and comes whole.
+TEST_F(VideoModeEditor, TheInspectorRowsWaitForTheMovieAndTheClipStripIsReadOnce) {
+    const fs::path clip = movie("rows.mp4", 4);
+    if (clip.empty())
+        GTEST_SKIP() << "ffmpeg is missing";
+    ASSERT_FALSE(editor->inspector()->isBuilt());
+    editor->enterVideoMode(clip);
+    EXPECT_FALSE(editor->inspector()->isBuilt()) << "the loading built the rows";
+    EXPECT_FALSE(editor->framingInspector()->isComplete());
+    ASSERT_TRUE(ready());
+    ASSERT_TRUE(editor->inspector()->isBuilt()) << "the first frame came without the rows";
+    EXPECT_TRUE(editor->framingInspector()->isComplete());
+    CanvasDocument &doc = editor->canvas()->document();
+    ASSERT_EQ(doc.annotations().size(), 1u);
+    doc.setSelection({0});
+    QWidget *objectSection = editor->inspector()->rows().get("objectSection");
+    ASSERT_NE(objectSection, nullptr);
+    EXPECT_TRUE(eventuallyTrue([&] { return objectSection->isVisibleTo(editor->window()); }));
+
+    VideoTimelineView *timeline = editor->videoMode().timelineView();
+    ASSERT_NE(timeline, nullptr);
+    const auto wanted = std::size_t(TimelineThumbnails::clipWanted(4));
+    EXPECT_TRUE(eventuallyTrue(
+        [&] {
+            return timeline->clipThumbs.count(0) && timeline->clipThumbs.at(0).size() == wanted;
+        },
+        20000));
+    EXPECT_EQ(editor->videoMode().thumbnails().clipJobsStarted(), 1);
 }
 
 } // namespace

@@ -149,6 +149,22 @@ TEST_F(TrackMovie, ReversePlayShowsTheSecondsDescending) {
         EXPECT_LE(seen[i], seen[i - 1]) << "frame " << i;
 }
 
+// The first frame is decoded while the movie loads, beside the GUI thread: the track's first
+// look at it once ready is answered from what the loading decoded, and it is ffmpeg's frame.
+TEST_F(TrackMovie, TheFirstFrameIsDecodedWithTheLoading) {
+    auto player = MoviePlayer::make(movies().file("long-gop.mp4"));
+    auto *movie = dynamic_cast<MoviePlayer *>(player.get());
+    ASSERT_NE(movie, nullptr);
+    ASSERT_TRUE(player->load().size);
+    EXPECT_EQ(movie->exactSeeks(), 1) << "the loading decoded no first frame";
+    const auto first = player->frameAccurate(0);
+    ASSERT_TRUE(first.has_value());
+    EXPECT_EQ(movie->exactSeeks(), 1) << "the first frame was decoded again";
+    const QImage theirs = ffmpegFrame(movies().path("long-gop.mp4"), 0);
+    ASSERT_FALSE(theirs.isNull());
+    EXPECT_GE(psnr(*first, theirs), 45);
+}
+
 TEST_F(TrackMovie, ExactFramesMatchFfmpegsAtRandomTimes) {
     auto track = readyTrack(movies().file("long-gop.mp4"));
     ASSERT_TRUE(track->isReady());
