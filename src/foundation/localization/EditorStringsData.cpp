@@ -8,6 +8,7 @@
 #include <mutex>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 // Keys are the exact Japanese source texts, compared as whole strings: leading blanks and
@@ -17189,37 +17190,17 @@ constexpr auto kPool = [] {
     return makeTextPool<textPoolSize(kRowCount, text), kRowCount>(text);
 }();
 
+// The translated columns' pools, in the order of kColumns.
+template <std::size_t... C>
+constexpr std::array<TextPoolView, sizeof...(C)> columnPools(std::index_sequence<C...>) {
+    return {kPool<kColumns[C].text>.view()...};
+}
+
 TextPoolView columnPool(AppLanguage language) {
-    switch (language) {
-    case AppLanguage::ja:
-        return kPool<&Row::ja>.view();
-    case AppLanguage::en:
-        return kPool<&Row::en>.view();
-    case AppLanguage::ko:
-        return kPool<&Row::ko>.view();
-    case AppLanguage::zhHans:
-        return kPool<&Row::zhHans>.view();
-    case AppLanguage::zhHant:
-        return kPool<&Row::zhHant>.view();
-    case AppLanguage::de:
-        return kPool<&Row::de>.view();
-    case AppLanguage::fr:
-        return kPool<&Row::fr>.view();
-    case AppLanguage::es:
-        return kPool<&Row::es>.view();
-    case AppLanguage::ptBR:
-        return kPool<&Row::ptBR>.view();
-    case AppLanguage::ru:
-        return kPool<&Row::ru>.view();
-    case AppLanguage::it:
-        return kPool<&Row::it>.view();
-    case AppLanguage::nl:
-        return kPool<&Row::nl>.view();
-    case AppLanguage::pl:
-        return kPool<&Row::pl>.view();
-    case AppLanguage::tr:
-        return kPool<&Row::tr>.view();
-    }
+    static constexpr auto pools = columnPools(std::make_index_sequence<std::size(kColumns)>());
+    for (std::size_t c = 0; c < std::size(kColumns); ++c)
+        if (kColumns[c].language == language)
+            return pools[c];
     return {};
 }
 
@@ -17232,7 +17213,7 @@ public:
         const auto i = static_cast<std::size_t>(language);
         std::call_once(made_[i], [&] {
             if (const TextPoolView texts = columnPool(language); texts.text)
-                rows_[i] = l10nRows(columnPool(AppLanguage::ja), texts, kRowCount);
+                rows_[i] = l10nRows(kPool<&Row::ja>.view(), texts, kRowCount);
         });
         return rows_[i];
     }

@@ -28,7 +28,7 @@ template <std::size_t Size, std::size_t Count> struct TextPool {
     std::array<char, Size> text{};
     std::array<std::uint32_t, Count> start{};
 
-    TextPoolView view() const { return {text.data(), start.data()}; }
+    constexpr TextPoolView view() const { return {text.data(), start.data()}; }
 };
 
 // The bytes `count` texts take in a pool, ending zeros included; `text(i)` is the i-th text.
