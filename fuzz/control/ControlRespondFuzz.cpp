@@ -18,9 +18,8 @@ namespace {
 
 pictavo::ControlServer &server() {
     static pictavo::ControlServer *s = [] {
-        pictavo::fuzz::isolateHome("pictavo-control-fuzz");
-        static pictavo::ControlAuth auth(std::filesystem::temp_directory_path() /
-                                             "pictavo-control-fuzz" / "control.token",
+        const auto home = pictavo::fuzz::isolateHome("pictavo-control-fuzz");
+        static pictavo::ControlAuth auth(home / "control.token",
                                          [] { return std::optional<bool>(false); });
         static pictavo::CommandLog log;
         pictavo::ControlServer::Limits limits;

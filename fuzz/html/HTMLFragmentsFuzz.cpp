@@ -35,7 +35,7 @@ extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv) {
     // A finished run ends here: the renderer's page views cannot be closed from exit handlers,
     // where Qt's accessibility statics are already gone (the program closes them when it quits).
     pictavo::HTMLRenderer::shared();
-    std::atexit([] { std::_Exit(0); });
+    std::atexit([] { pictavo::fuzz::endNow(); });
     return 0;
 }
 

@@ -76,7 +76,7 @@ Annotation randomAnnotation(FuzzedDataProvider &in) {
 extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv) {
     pictavo::fuzz::isolateHome("pictavo-html-scene-fuzz");
     static QApplication app(*argc, *argv);
-    std::atexit([] { std::_Exit(0); });
+    std::atexit([] { pictavo::fuzz::endNow(); });
     return 0;
 }
 
