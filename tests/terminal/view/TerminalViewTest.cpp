@@ -605,7 +605,10 @@ TEST(TerminalView, CopyAndBracketedPasteThroughTheXClipboard) {
         << hexOf(arrives);
 }
 
+// The bar comes up with the term another terminal's search left in the shared find text, selected:
+// what the user types replaces it, then Return and Ctrl+Shift+G step through the matches.
 TEST(TerminalView, FindBarSelectsMatchesInTurn) {
+    TerminalView::setFindPasteboard(QStringLiteral("gamma"));
     TerminalView view;
     open(view, "printf 'alpha beta\\nbeta gamma\\nno match\\n'; sleep 30", {640, 240});
     ASSERT_TRUE(shows(view, "no match"));
@@ -614,7 +617,9 @@ TEST(TerminalView, FindBarSelectsMatchesInTurn) {
     TerminalFindBarView *bar = view.findBar();
     ASSERT_TRUE(bar);
     EXPECT_TRUE(bar->isVisible());
+    EXPECT_EQ(bar->searchField()->text(), "gamma") << "filled from the shared find text";
     QTest::keyClicks(bar->searchField(), "beta");
+    EXPECT_EQ(bar->searchField()->text(), "beta") << "typing replaces the earlier term";
     const auto selected = [&] {
         return view.binding().host().stateLock().withLock([&] {
             const auto [a, b] = view.selection().ordered();

@@ -146,6 +146,10 @@ void TerminalView::showFindBar(bool prefillSelection) {
         handleFindBarSearchChanged(text);
     }
     bar.searchField()->setFocus(Qt::OtherFocusReason);
+    // The field comes up with its whole text selected, as a search field does when it takes the
+    // focus: what the user types replaces the term left from the last search (of any terminal,
+    // through the shared find text) instead of adding to it.
+    bar.searchField()->selectAll();
 }
 
 void TerminalView::handleFindBarSearchChanged(const QString &text) {
