@@ -22,10 +22,10 @@ inline void removeHome() {
 
 } // namespace detail
 
-// Points HOME and the XDG folders at a new folder of this process under the temporary directory
-// (TMPDIR), so that what a fuzz run logs or stores never reaches the real user's files. The folder
-// is made by mkdtemp ("<folderName>-XXXXXX"): two runs at once, or a folder of that name another
-// user left behind, never share it. It goes when the process exits; a crash leaves it for the
+// Points HOME, the XDG folders and TMPDIR at a new folder of this process under the temporary
+// directory (TMPDIR), so that what a fuzz run logs or stores never reaches the real user's files.
+// The folder is made by mkdtemp ("<folderName>-XXXXXX"): two runs at once, or a folder of that
+// name another user left behind, never share it. It goes when the process exits; a crash leaves it for the
 // crash's inspection. Later calls in the same process answer the same folder.
 inline std::filesystem::path isolateHome(const char *folderName) {
     std::filesystem::path &home = detail::homeOfThisProcess();
@@ -44,8 +44,9 @@ inline std::filesystem::path isolateHome(const char *folderName) {
     // Registered after the folder exists: the statics a target makes later (logs, stores in the
     // folder) are destroyed before it is removed.
     std::atexit(detail::removeHome);
-    for (const char *var :
-         {"HOME", "XDG_DATA_HOME", "XDG_CONFIG_HOME", "XDG_CACHE_HOME", "XDG_STATE_HOME"})
+    // The temporary folder too: what a target leaves there (an HTML page's files) goes with it.
+    for (const char *var : {"HOME", "XDG_DATA_HOME", "XDG_CONFIG_HOME", "XDG_CACHE_HOME",
+                            "XDG_STATE_HOME", "TMPDIR"})
         setenv(var, home.c_str(), 1);
     return home;
 }

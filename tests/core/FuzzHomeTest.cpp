@@ -34,8 +34,10 @@ struct FuzzRun {
             const fs::path home = pictavo::fuzz::isolateHome("pictavo-fuzzhome-test");
             const fs::path again = pictavo::fuzz::isolateHome("pictavo-fuzzhome-test");
             const char *env = std::getenv("HOME");
+            const char *tmp = std::getenv("TMPDIR");
             const std::string line = home.string() + "\n" + (env ? env : "") + "\n" +
-                                     (again == home ? "same" : "other") + "\n";
+                                     (again == home ? "same" : "other") + "\n" +
+                                     (tmp ? tmp : "") + "\n";
             [[maybe_unused]] ssize_t n = ::write(out[1], line.data(), line.size());
             ::close(out[1]);
             char byte;
@@ -50,7 +52,8 @@ struct FuzzRun {
         release = hold[1];
     }
 
-    // The child's three lines: its folder, its HOME, whether a second call answered the same.
+    // The child's lines: its folder, its HOME, whether a second call answered the same, its
+    // TMPDIR.
     std::vector<std::string> lines() const {
         std::string text;
         char buffer[4096];
@@ -95,13 +98,14 @@ TEST(FuzzHome, RunsAtOnceGetFoldersOfTheirOwnThatGoWhenTheyEnd) {
         ASSERT_GT(first.pid, 0);
         ASSERT_GT(second.pid, 0);
         const auto a = first.lines(), b = second.lines();
-        ASSERT_EQ(a.size(), 3u);
-        ASSERT_EQ(b.size(), 3u);
+        ASSERT_EQ(a.size(), 4u);
+        ASSERT_EQ(b.size(), 4u);
         EXPECT_NE(a[0], b[0]);
         for (const auto &run : {a, b}) {
             EXPECT_EQ(fs::path(run[0]).parent_path(), root) << run[0];
             EXPECT_EQ(run[1], run[0]) << "HOME";
             EXPECT_EQ(run[2], "same");
+            EXPECT_EQ(run[3], run[0]) << "TMPDIR";
             EXPECT_TRUE(fs::is_directory(run[0])) << "made while the run lives: " << run[0];
         }
         EXPECT_EQ(first.finish(), 0);
