@@ -3,18 +3,14 @@
 #include "html/HTMLPageDocument.h"
 #include "html/HTMLPageScripts.h"
 #include "html/HTMLRenderSize.h"
-#include "platform/AtomicFile.h"
+#include "html/HTMLTempFiles.h"
 #include "platform/DebugLog.h"
 #include "platform/Dispatch.h"
 #include "platform/WebRenderer.h"
 
 #include <QBuffer>
 #include <QCoreApplication>
-#include <QDir>
-#include <QFile>
-#include <QFileInfo>
 #include <QTimer>
-#include <QUuid>
 #include <cmath>
 
 namespace pictavo {
@@ -31,16 +27,6 @@ QSize viewSize(double widthCSS, double heightCSS, double scale) {
 
 } // namespace
 
-std::optional<QString> HTMLRenderer::tempFile(const QString &prefix, const QString &suffix) {
-    // Qt answers an empty path for a temporary folder that does not exist (TMPDIR naming a
-    // missing folder), which would put the files in the working folder instead.
-    const QString folder = QDir::tempPath();
-    if (folder.isEmpty() || !QFileInfo(folder).isDir())
-        return std::nullopt;
-    return QDir(folder).filePath(
-        prefix + QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper() + suffix);
-}
-
 QByteArray HTMLRenderer::encodePng(const QImage &image) {
     QByteArray png;
     QBuffer buffer(&png);
@@ -52,13 +38,10 @@ QByteArray HTMLRenderer::encodePng(const QImage &image) {
 
 HTMLRenderer::Result<QUrl> HTMLRenderer::writeTemp(const QString &prefix, const QString &suffix,
                                                    const QByteArray &bytes) {
-    const std::optional<QString> path = tempFile(prefix, suffix);
+    QString error;
+    const std::optional<QString> path = HTMLTempFiles::write(prefix, suffix, bytes, &error);
     if (!path)
-        return Fail(QStringLiteral("no temporary folder (TMPDIR names no folder)"));
-    std::string error;
-    if (!writeFileAtomically(path->toStdString(), std::string_view(bytes.constData(), bytes.size()),
-                             &error))
-        return Fail(QString::fromStdString(error));
+        return Fail(error);
     return QUrl::fromLocalFile(*path);
 }
 
@@ -85,7 +68,7 @@ void HTMLRenderer::shutdown() {
     spare_.reset();
     // No page is left to read them.
     for (const QString &path : std::as_const(pageFiles_))
-        QFile::remove(path);
+        HTMLTempFiles::remove(path);
     pageFiles_.clear();
 }
 
@@ -124,7 +107,7 @@ void HTMLRenderer::removeLater(const QString &path) {
     pageFiles_.insert(path);
     QTimer::singleShot(int(pageFileLifeSeconds * 1000), &timers_, [this, path] {
         if (pageFiles_.remove(path))
-            Dispatch::background([path] { QFile::remove(path); });
+            Dispatch::background([path] { HTMLTempFiles::remove(path); });
     });
 }
 

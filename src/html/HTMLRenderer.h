@@ -156,15 +156,15 @@ private:
     // The records of the parts script that can make a piece (HTML and a box more than a pixel
     // wide and high), each with its index in the script's list.
     static std::vector<std::pair<int, PartRecord>> partRecords(const nlohmann::json &list);
-    // Makes the pieces of `records` from `next` on, one snapshot per picture piece.
+    // Makes the pieces of `records` from `next` on, one snapshot per picture piece; the file of
+    // each picture goes into `cut`.
     void cutParts(std::vector<std::pair<int, PartRecord>> records, std::size_t next, double width,
-                  std::vector<Part> parts, Completion<std::vector<Part>> finish);
+                  std::vector<Part> parts, std::shared_ptr<std::vector<QString>> cut,
+                  Completion<std::vector<Part>> finish);
 
-    // "<prefix><UUID><suffix>" in the temporary folder; nothing when there is no such folder.
-    static std::optional<QString> tempFile(const QString &prefix, const QString &suffix);
     // The PNG of an image, empty when it cannot be encoded.
     static QByteArray encodePng(const QImage &image);
-    // Writes a new temporary file atomically: its address, or the file system's error.
+    // Writes a new temporary file atomically (HTMLTempFiles): its address, or the reason.
     static Result<QUrl> writeTemp(const QString &prefix, const QString &suffix,
                                   const QByteArray &bytes);
 

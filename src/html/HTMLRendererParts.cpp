@@ -2,6 +2,7 @@
 #include "html/HTMLPartText.h"
 #include "html/HTMLRenderSize.h"
 #include "html/HTMLRenderer.h"
+#include "html/HTMLTempFiles.h"
 #include "platform/Dispatch.h"
 #include "platform/WebRenderer.h"
 
@@ -38,7 +39,16 @@ void HTMLRenderer::renderParts(const QString &html, double width, double scale,
     if (!size)
         return;
     using Parts = std::vector<Part>;
-    operation<Parts>(std::move(done), [this, html, size = *size](Completion<Parts> finish) {
+    // The pictures cut so far are the caller's only when all goes well: a failure (a time-out
+    // half-way included) takes them away again.
+    auto cut = std::make_shared<std::vector<QString>>();
+    Completion<Parts> end = [cut, done = std::move(done)](Result<Parts> result) {
+        if (std::holds_alternative<Fail>(result))
+            for (const QString &path : *cut)
+                HTMLTempFiles::remove(path);
+        done(std::move(result));
+    };
+    operation<Parts>(std::move(end), [this, html, cut, size = *size](Completion<Parts> finish) {
         prepare(html, size.width, std::nullopt, size.scale, [=, this](Result<Prepared> prepared) {
             if (const Fail *fail = std::get_if<Fail>(&prepared)) {
                 finish(*fail);
@@ -60,7 +70,8 @@ void HTMLRenderer::renderParts(const QString &html, double width, double scale,
                                           finish(Fail(QString::fromUtf8(Fail::tooFewRecords)));
                                           return;
                                       }
-                                      cutParts(partRecords(*list), 0, size.width, {}, finish);
+                                      cutParts(partRecords(*list), 0, size.width, {}, cut,
+                                               finish);
                                   });
                     });
                 });
@@ -71,6 +82,7 @@ void HTMLRenderer::renderParts(const QString &html, double width, double scale,
 
 void HTMLRenderer::cutParts(std::vector<std::pair<int, PartRecord>> records, std::size_t next,
                             double width, std::vector<Part> parts,
+                            std::shared_ptr<std::vector<QString>> cut,
                             Completion<std::vector<Part>> finish) {
     // Text pieces need no picture: take them up to the next picture piece.
     while (next < records.size()) {
@@ -114,12 +126,13 @@ void HTMLRenderer::cutParts(std::vector<std::pair<int, PartRecord>> records, std
                         finish(*fail);
                         return;
                     }
+                    cut->push_back(std::get<QUrl>(url).toLocalFile());
                     parts.push_back(Part{std::get<QUrl>(url), record.html,
                                          crop.left() / k - partsMargin,
                                          crop.top() / k - partsMargin, crop.width() / k,
                                          crop.height() / k, std::nullopt});
                 }
-                cutParts(std::move(records), next + 1, width, std::move(parts), finish);
+                cutParts(std::move(records), next + 1, width, std::move(parts), cut, finish);
             });
         });
     });

@@ -1,6 +1,7 @@
 #include "HTMLAwait.h"
 #include "html/HTMLPartText.h"
 #include "html/HTMLRenderer.h"
+#include "html/HTMLTempFiles.h"
 
 #include <QFile>
 #include <QImage>
@@ -180,12 +181,19 @@ TEST(HTMLParts, RefusesFragmentsThatGiveFewerThanTwoPieces) {
          "分解結果が2要素未満でした"},
         {"<html><body><p>a</p><p>b</p></body></html>",
          "分解できる要素が2つ未満です (decompose なしで追加してください)"},
+        // one box cut out before the other is found outside the page: its picture goes again
+        {"<div style=\"width:20px;height:20px;background:red\"></div>"
+         "<div "
+         "style=\"position:absolute;left:-5000px;width:20px;height:20px;background:red\"></div>",
+         "分解結果が2要素未満でした"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.html);
+        const std::size_t filesBefore = HTMLTempFiles::kept(QStringLiteral("pv-html-part-"));
         const auto r = partsNow(QString::fromUtf8(c.html));
         PartFiles cleanup{r};
         EXPECT_EQ(failText(r).toStdString(), c.fail);
+        EXPECT_EQ(HTMLTempFiles::kept(QStringLiteral("pv-html-part-")), filesBefore) << "a picture of the failed cut is left";
     }
     EXPECT_FALSE(HTMLRenderer::shared().gate().busy());
 }

@@ -1,11 +1,9 @@
 #include "editor/html/HTMLEditPage.h"
 
 #include "document/Annotation.h"
+#include "html/HTMLTempFiles.h"
 #include "platform/DebugLog.h"
 
-#include <QDir>
-#include <QSaveFile>
-#include <QUuid>
 #include <cmath>
 
 namespace pictavo::HTMLEditPage {
@@ -74,16 +72,12 @@ QString playScript(bool play) {
 }
 
 std::optional<QString> writeTemporary(const QString &prefix, const QString &document) {
-    const QString path = QDir(QDir::tempPath())
-                             .filePath(prefix +
-                                       QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper() +
-                                       QStringLiteral(".html"));
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(document.toUtf8()) < 0 || !file.commit()) {
-        DebugLog::log("html edit: " + path.toStdString() +
-                      " could not be written: " + file.errorString().toStdString());
-        return std::nullopt;
-    }
+    QString error;
+    const auto path =
+        HTMLTempFiles::write(prefix, QStringLiteral(".html"), document.toUtf8(), &error);
+    if (!path)
+        DebugLog::log("html edit: a page for " + prefix.toStdString() +
+                      " could not be written: " + error.toStdString());
     return path;
 }
 

@@ -28,7 +28,8 @@ QString readEditedScript();
 QString playScript(bool play);
 
 // Writes `document` as UTF-8, atomically, to a new file of the temporary folder whose name
-// starts with `prefix`: its path, or nothing (the error logged).
+// starts with `prefix` (an HTMLTempFiles file, gone by the program's end at the latest): its
+// path, or nothing (the error logged).
 std::optional<QString> writeTemporary(const QString &prefix, const QString &document);
 
 } // namespace HTMLEditPage

@@ -3,10 +3,10 @@
 #include "canvas/state/CanvasDocument.h"
 #include "document/Annotation.h"
 #include "editor/html/HTMLEditPage.h"
+#include "html/HTMLTempFiles.h"
 #include "platform/WebEngineModule.h"
 
 #include <QCoreApplication>
-#include <QFile>
 #include <QTimer>
 #include <QUrl>
 
@@ -26,7 +26,7 @@ struct Kept {
         if (!QCoreApplication::instance())
             (void)page.release();
         if (!blankPath.isEmpty())
-            QFile::remove(blankPath);
+            HTMLTempFiles::remove(blankPath);
     }
 };
 

@@ -10,6 +10,7 @@
 #include "editor/html/HTMLEditSheetLayout.h"
 #include "foundation/Localization.h"
 #include "html/HTMLRenderer.h"
+#include "html/HTMLTempFiles.h"
 #include "kit/controls/EditorButtons.h"
 #include "kit/controls/SheetTextButton.h"
 #include "kit/feedback/EditorWorkflowFeedback.h"
@@ -18,13 +19,11 @@
 #include "platform/DebugLog.h"
 #include "platform/WebEngineModule.h"
 
-#include <QCoreApplication>
 #include <QFile>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QShortcut>
-#include <QTimer>
 #include <QVBoxLayout>
 
 namespace pictavo {
@@ -62,8 +61,7 @@ std::optional<double> measured(const nlohmann::json &rect, const char *key) {
 std::optional<QString> writePreview(const QString &document) {
     const auto path = HTMLEditPage::writeTemporary(QStringLiteral("pv-html-edit-"), document);
     if (path)
-        QTimer::singleShot(previewFileLifetimeMs, QCoreApplication::instance(),
-                           [path = *path] { QFile::remove(path); });
+        HTMLTempFiles::removeAfter(*path, previewFileLifetimeMs);
     return path;
 }
 
@@ -377,7 +375,7 @@ void HTMLEditSheet::applyStill(const QString &html, double width, double scale, 
                     png = file.readAll();
                 readError = png.isEmpty() ? file.errorString() : QString();
                 file.close();
-                QFile::remove(rendered->url.toLocalFile());
+                HTMLTempFiles::remove(rendered->url.toLocalFile());
             }
             if (!self)
                 return;
