@@ -36,8 +36,8 @@ struct FuzzRun {
             const char *env = std::getenv("HOME");
             const char *tmp = std::getenv("TMPDIR");
             const std::string line = home.string() + "\n" + (env ? env : "") + "\n" +
-                                     (again == home ? "same" : "other") + "\n" +
-                                     (tmp ? tmp : "") + "\n";
+                                     (again == home ? "same" : "other") + "\n" + (tmp ? tmp : "") +
+                                     "\n";
             [[maybe_unused]] ssize_t n = ::write(out[1], line.data(), line.size());
             ::close(out[1]);
             char byte;
