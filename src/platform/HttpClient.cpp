@@ -148,9 +148,10 @@ bool prepareTransfer(HttpTransfer &t, CURL *easy) {
     curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, t.request.followRedirects ? 1L : 0L);
     curl_easy_setopt(easy, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
     curl_easy_setopt(easy, CURLOPT_MAXREDIRS, 5L);
+    // Rounded up: a limit cut down to the millisecond would end the transfer before its time.
     if (t.request.timeoutSeconds > 0)
         curl_easy_setopt(easy, CURLOPT_TIMEOUT_MS,
-                         long(std::max(1.0, t.request.timeoutSeconds * 1000.0)));
+                         long(std::ceil(std::max(1.0, t.request.timeoutSeconds * 1000.0))));
     if (t.request.idleSeconds > 0) {
         // Less than a byte a second for that long ends it: a stalled server, not a slow link.
         const long idle = std::max(1L, long(std::lround(t.request.idleSeconds)));
@@ -409,10 +410,19 @@ HttpResponse HttpClient::perform(HttpRequest request, double waitSeconds) {
     const auto started = std::chrono::steady_clock::now();
     const CURLcode result = curl_easy_perform(easy);
     concludeTransfer(t, result);
-    const double elapsed =
-        std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
-    if (result == CURLE_OPERATION_TIMEDOUT && waitFirst && elapsed >= waitSeconds - 0.001)
+    const auto waited = std::chrono::steady_clock::now() - started;
+    const auto wait = std::chrono::duration<double>(waitSeconds);
+    // libcurl rounds the time a transfer has taken up to the millisecond, so it may end one a
+    // little before its limit; the idle limit, the other time that ends a transfer so, is at
+    // least a second. The caller reads "wait ended" as its deadline having passed: the rest of
+    // the wait is waited out here, or the caller would find time left and take the cut
+    // transfer for a connection that failed.
+    if (result == CURLE_OPERATION_TIMEDOUT && waitFirst &&
+        waited >= wait - std::chrono::milliseconds(5)) {
+        if (waited < wait)
+            std::this_thread::sleep_for(wait - waited);
         return {0, {}, "wait ended"};
+    }
     return std::move(t.response);
 }
 
