@@ -201,9 +201,12 @@ def features_map_their_libraries():
                      "PocketSphinx is mapped after the transcription")
 
         # Keychain: a cloud request asks the keyring for the account's token (none: signed out).
+        # (Qt Multimedia's sound set-up above may have brought GIO and GObject already.)
+        before = mapped(app.pid) if STUBS else set()
         r = c.call({"cmd": "generateImage", "prompt": "a lighthouse"}, 60)
         check(r.get("ok") is False and r.get("error"), f"signed out, the request is refused: {r}")
-        check_mapped(app, lambda now: not now & GLIB_KEYRING,
+        check_mapped(app, lambda now: not (now - before) & GLIB_KEYRING and
+                     "libsecret-1" not in now,
                      "no GLib keyring library is mapped once the keychain has been asked")
 
         # Cloud and archive: a packaged model fetched over HTTP and unpacked.
