@@ -1,5 +1,7 @@
 #include "platform/Keychain.h"
 
+#include "platform/DebugLog.h"
+
 #include <QCoreApplication>
 #include <QDBusConnection>
 #include <QDBusMessage>
@@ -119,6 +121,23 @@ TEST(KeyringLocked, ALockedKeyringReadsEmptyAndRefusesWrites) {
     EXPECT_TRUE(searchItems(itemOf("cloudEmail")).second.isEmpty());
     // Nothing went to the file instead.
     EXPECT_FALSE(std::filesystem::exists(Keychain::filePath()));
+    Keychain::useStore(Keychain::Store::file);
+}
+
+// A session bus with no Secret Service on it: the items live in the private file, and the
+// diagnostic log says why.
+TEST(KeyringAbsent, WithoutAServiceOnTheBusTheItemsLiveInTheFile) {
+    if (!underKeyringScript("KeyringAbsent"))
+        GTEST_SKIP() << "runs under keyring.sh only (a private bus that cannot start a keyring)";
+    ASSERT_TRUE(QDBusConnection::sessionBus().isConnected());
+    Keychain::useStore(Keychain::Store::undecided);
+    EXPECT_EQ(Keychain::store(), Keychain::Store::file);
+    EXPECT_NE(DebugLog::tail().find("keychain: no Secret Service ("), std::string::npos);
+    ASSERT_TRUE(Keychain::set("tok-in-file", "cloudToken"));
+    EXPECT_EQ(Keychain::get("cloudToken"), "tok-in-file");
+    EXPECT_TRUE(std::filesystem::exists(Keychain::filePath()));
+    Keychain::remove("cloudToken");
+    EXPECT_EQ(Keychain::get("cloudToken"), std::nullopt);
     Keychain::useStore(Keychain::Store::file);
 }
 
