@@ -21,7 +21,7 @@
 include_guard(DIRECTORY)
 option(PICTAVO_LAZY_LIBRARIES "Open the heavy libraries on first use (x86-64)" ON)
 
-set(PICTAVO_LAZY_GROUPS video ocr vision model3d speech cloud archive imaging keychain sound
+set(PICTAVO_LAZY_GROUPS video ocr vision model3d speech cloud archive imaging sound
     soundcapture screencast gif stillformats)
 # Movies: reading, writing, recording and sound (FFmpeg).
 set(PICTAVO_LAZY_video avformat avcodec swresample swscale avutil)
@@ -41,10 +41,6 @@ set(PICTAVO_LAZY_archive archive)
 # The filters that blur, take medians or screen one picture over another (OpenCV's core and
 # imgproc, which bring LAPACK, BLAS, gfortran and TBB).
 set(PICTAVO_LAZY_imaging opencv_core opencv_imgproc)
-# The cloud account's secrets in the desktop's keyring (libsecret, over GIO's D-Bus proxies and
-# GObject: with libmount, libblkid, libselinux, libffi and GModule under them, seven libraries
-# that a plain Qt program never loads).
-set(PICTAVO_LAZY_keychain secret-1 gio-2.0 gobject-2.0)
 # Sounds played: the capture sound and a movie's sound (Qt Multimedia, with its sound server
 # and codec libraries: about seventy in all).
 set(PICTAVO_LAZY_sound Qt6Multimedia)

@@ -40,20 +40,23 @@ void installHooks() {
 }
 
 void startAccount() {
-    CloudAccount::shared().start();
+    CloudAccount::startShared();
 }
 
 void startSync() {
-    // Made here, not with the hooks: the sync reads the account, whose state comes from the
-    // keyring (a session-bus call that may start the keyring's service, tens of milliseconds),
-    // which an editor window opened at launch does not wait for.
-    CloudSync::Hooks &sync = CloudSync::shared().hooks();
-    sync.refreshSettingsWindow = [] { SettingsBridge::shared().refresh(); };
-    sync.applyHotKeys = [] { HotKeyCenter::shared().applyAll(); };
-    sync.clearImproveQueue = [] { ImproveReporter::shared().clearQueue(); };
-    QObject::connect(&SettingsBridge::shared(), &SettingsBridge::changed,
-                     [] { CloudSync::shared().schedulePush(); });
-    CloudSync::shared().start();
+    // Once the account is made, not with the hooks: the sync reads the account, whose state
+    // comes from the keyring (a session-bus call that may start the keyring's service, tens of
+    // milliseconds), read on a worker that neither the main thread nor an editor window opened
+    // at launch waits for.
+    CloudAccount::whenShared([] {
+        CloudSync::Hooks &sync = CloudSync::shared().hooks();
+        sync.refreshSettingsWindow = [] { SettingsBridge::shared().refresh(); };
+        sync.applyHotKeys = [] { HotKeyCenter::shared().applyAll(); };
+        sync.clearImproveQueue = [] { ImproveReporter::shared().clearQueue(); };
+        QObject::connect(&SettingsBridge::shared(), &SettingsBridge::changed,
+                         [] { CloudSync::shared().schedulePush(); });
+        CloudSync::shared().start();
+    });
 }
 
 } // namespace pictavo::CloudWiring

@@ -7,28 +7,39 @@
 #include "cloud/SignInCallback.h"
 #include "foundation/Localization.h"
 #include "platform/DebugLog.h"
+#include "platform/Dispatch.h"
 #include "platform/Keychain.h"
 #include "platform/Workspace.h"
 
 #include <QUrlQuery>
 #include <QUuid>
 #include <nlohmann/json.hpp>
+#include <utility>
+#include <vector>
 
 namespace pictavo {
 
-namespace {
+struct CloudAccount::Stored {
+    State state;
+    std::optional<std::string> token;
+};
 
-CloudAccount::State keyringState() {
-    if (!Keychain::get(CloudAccount::tokenItem))
+CloudAccount::Stored CloudAccount::readKeyring() {
+    auto token = Keychain::get(tokenItem);
+    if (!token)
         return {};
-    return {true, QString::fromStdString(Keychain::get(CloudAccount::emailItem).value_or("")),
-            QString::fromStdString(Keychain::get(CloudAccount::tierItem).value_or("free"))};
+    return {{true, QString::fromStdString(Keychain::get(emailItem).value_or("")),
+             QString::fromStdString(Keychain::get(tierItem).value_or("free"))},
+            std::move(token)};
 }
 
-} // namespace
-
 namespace {
+
 CloudAccount *madeAccount = nullptr;
+// What the launch's worker read, for the shared account made with it.
+std::optional<CloudAccount::State> storedAtStart;
+std::vector<std::function<void()>> waitingForShared;
+
 } // namespace
 
 CloudAccount &CloudAccount::shared() {
@@ -36,8 +47,14 @@ CloudAccount &CloudAccount::shared() {
         CloudClient::shared(),
         Hooks{.openBrowser = [](const std::string &address) { return Workspace::openURL(address); },
               .ensureSchemeHandler =
-                  [](std::string *why) { return SchemeHandler::ensureRegistered(why); }});
-    madeAccount = &account;
+                  [](std::string *why) { return SchemeHandler::ensureRegistered(why); }},
+        storedAtStart ? *storedAtStart : readKeyring().state);
+    if (!madeAccount) {
+        madeAccount = &account;
+        // Those waiting may ask for the account again.
+        for (auto &work : std::exchange(waitingForShared, {}))
+            work();
+    }
     return account;
 }
 
@@ -45,11 +62,34 @@ CloudAccount *CloudAccount::sharedIfMade() {
     return madeAccount;
 }
 
-CloudAccount::CloudAccount(CloudClient &client, Hooks hooks)
-    : client_(client), hooks_(std::move(hooks)) {
-    // Shown signed in at once from what the keyring holds, before any network call.
-    state_ = keyringState();
+void CloudAccount::startShared() {
+    Dispatch::background([] {
+        Stored stored = readKeyring();
+        Dispatch::onMain([stored = std::move(stored)]() mutable {
+            // Something may have made the account meanwhile (reading the keyring itself).
+            if (!madeAccount)
+                storedAtStart = stored.state;
+            CloudAccount &account = shared();
+            storedAtStart.reset();
+            if (stored.token)
+                account.refreshWith(std::move(*stored.token), {});
+        });
+    });
 }
+
+void CloudAccount::whenShared(std::function<void()> work) {
+    if (madeAccount)
+        work();
+    else
+        waitingForShared.push_back(std::move(work));
+}
+
+CloudAccount::CloudAccount(CloudClient &client, Hooks hooks)
+    : CloudAccount(client, std::move(hooks), readKeyring().state) {}
+
+// Shown signed in at once from what the keyring holds, before any network call.
+CloudAccount::CloudAccount(CloudClient &client, Hooks hooks, State stored)
+    : client_(client), hooks_(std::move(hooks)), state_(std::move(stored)) {}
 
 CloudAccount::~CloudAccount() {
     *alive_ = false;
@@ -154,14 +194,18 @@ void CloudAccount::exchange(std::string code, std::string verifier) {
 }
 
 void CloudAccount::refresh(std::function<void()> done) {
-    const auto token = Keychain::get(tokenItem);
+    auto token = Keychain::get(tokenItem);
     if (!token) {
         if (done)
             done();
         return;
     }
-    client_.send("GET", "me", token, std::nullopt,
-                 [this, alive = std::weak_ptr<bool>(alive_), token = *token,
+    refreshWith(std::move(*token), std::move(done));
+}
+
+void CloudAccount::refreshWith(std::string stored, std::function<void()> done) {
+    client_.send("GET", "me", stored, std::nullopt,
+                 [this, alive = std::weak_ptr<bool>(alive_), token = stored,
                   done = std::move(done)](CloudReply reply) {
                      if (alive.expired())
                          return;
@@ -238,7 +282,7 @@ void CloudAccount::unobserve(Token token) {
 }
 
 void CloudAccount::publishKeyringState() {
-    const State s = keyringState();
+    const State s = readKeyring().state;
     if (!s.signedIn)
         setTeam(std::nullopt);
     setState(s);

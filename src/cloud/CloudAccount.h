@@ -55,6 +55,12 @@ public:
     // keyring (a session-bus call), which a question such as "is there a team?" (none before
     // the first refresh) need not wait on.
     static CloudAccount *sharedIfMade();
+    // The launch's start: reads the keyring on a worker (a session-bus call that may start the
+    // keyring's service: the main thread never waits on it), then, on the main thread, makes the
+    // shared account from what it read and refreshes it when a token is stored.
+    static void startShared();
+    // Runs `work` on the main thread once the shared account is made (at once when it is).
+    static void whenShared(std::function<void()> work);
     CloudAccount(CloudClient &client, Hooks hooks);
     ~CloudAccount();
     CloudAccount(const CloudAccount &) = delete;
@@ -92,6 +98,10 @@ public:
     bool signInPending() const { return pendingState_.has_value(); }
 
 private:
+    struct Stored;
+    CloudAccount(CloudClient &client, Hooks hooks, State stored);
+    static Stored readKeyring();
+    void refreshWith(std::string token, std::function<void()> done);
     void exchange(std::string code, std::string verifier);
     // The state the keyring implies: signed in with the stored facts when a token is stored.
     void publishKeyringState();

@@ -147,8 +147,11 @@ void ImproveReporter::record(std::string_view name, const QVariantMap &propertie
         epoch = pendingEpoch_;
         pendingLines_.push_back(std::move(line));
     }
-    if (schedule)
+    if (schedule) {
         queue_.async([this, epoch] { appendPending(epoch); });
+        // Sharing turned on during the session: the periodic flush begins with its first event.
+        startTimer();
+    }
 }
 
 void ImproveReporter::appendPending(std::uint64_t epoch) {
@@ -371,11 +374,24 @@ void ImproveReporter::start() {
             return;
         started_ = true;
     }
-    timer_ = std::thread([this] { timerLoop(); });
     if (QCoreApplication *app = QCoreApplication::instance())
         QObject::connect(app, &QCoreApplication::aboutToQuit, app, [this] { flushNow(true); });
-    if (!enabled())
+    if (enabled()) {
+        startTimer();
+        return;
+    }
+    // Sharing off (the default): no timer until an event is recorded, and no queue thread for
+    // a file that is not there.
+    std::error_code ec;
+    if (fs::exists(options_.file, ec))
         clearQueue();
+}
+
+void ImproveReporter::startTimer() {
+    std::lock_guard lock(timerMutex_);
+    if (!started_ || timer_.joinable() || timerStop_)
+        return;
+    timer_ = std::thread([this] { timerLoop(); });
 }
 
 void ImproveReporter::timerLoop() {

@@ -61,7 +61,8 @@ public:
     // 256 characters, Booleans, integers and finite numbers as they are; anything else (dates,
     // lists, dictionaries, NaN, infinities) leaves the property out.
     void record(std::string_view name, const QVariantMap &properties = {});
-    // Starts the periodic flush and the flush at quit; clears the queue while sharing is off.
+    // Starts the periodic flush (while sharing is off, at the first event recorded) and the flush
+    // at quit; clears the queue while sharing is off.
     void start();
     // Runs a flush on the queue; with `sync` waits for its end for at most 2 s.
     void flushNow(bool sync);
@@ -93,6 +94,8 @@ private:
     void finishUpload(const Upload &upload, long status);
     nlohmann::json batchBody(nlohmann::json events) const;
     void timerLoop();
+    // Starts the periodic flush once start() has run, while none runs.
+    void startTimer();
 
     Options options_;
     SerialQueue queue_{"jp.zantrel.improve"};

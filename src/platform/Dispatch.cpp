@@ -7,6 +7,7 @@
 #include <QThread>
 #include <QThreadPool>
 #include <QTimer>
+#include <chrono>
 #include <future>
 
 #if defined(__SANITIZE_THREAD__)
@@ -100,25 +101,34 @@ void background(std::function<void()> work) {
 
 } // namespace Dispatch
 
-SerialQueue::SerialQueue(std::string label) : label_(std::move(label)) {
-    thread_ = std::thread([this] { loop(); });
-}
+SerialQueue::SerialQueue(std::string label, double idleSeconds)
+    : label_(std::move(label)), idleSeconds_(idleSeconds) {}
 
 SerialQueue::~SerialQueue() {
+    std::thread thread;
     {
         std::lock_guard lock(mutex_);
         stopping_ = true;
+        thread = std::move(thread_);
     }
     cv_.notify_all();
-    thread_.join();
+    if (thread.joinable())
+        thread.join();
 }
 
 void SerialQueue::async(std::function<void()> work) {
-    {
-        std::lock_guard lock(mutex_);
-        tasks_.push_back(std::move(work));
+    std::lock_guard lock(mutex_);
+    tasks_.push_back(std::move(work));
+    if (thread_.joinable() && !ended_) {
+        cv_.notify_one();
+        return;
     }
-    cv_.notify_one();
+    // The thread left on its own (idle, its lock released): joined at once.
+    if (thread_.joinable())
+        thread_.join();
+    ended_ = false;
+    thread_ = std::thread([this] { loop(); });
+    threadId_ = thread_.get_id();
 }
 
 void SerialQueue::sync(const std::function<void()> &work) {
@@ -135,7 +145,7 @@ void SerialQueue::sync(const std::function<void()> &work) {
 }
 
 bool SerialQueue::isCurrent() const {
-    return std::this_thread::get_id() == thread_.get_id();
+    return std::this_thread::get_id() == threadId_.load();
 }
 
 void SerialQueue::loop() {
@@ -143,9 +153,13 @@ void SerialQueue::loop() {
         std::function<void()> task;
         {
             std::unique_lock lock(mutex_);
-            cv_.wait(lock, [this] { return stopping_ || !tasks_.empty(); });
-            if (tasks_.empty())
+            cv_.wait_for(lock, std::chrono::duration<double>(idleSeconds_),
+                         [this] { return stopping_ || !tasks_.empty(); });
+            if (tasks_.empty()) {
+                ended_ = true;
+                threadId_ = std::thread::id();
                 return;
+            }
             task = std::move(tasks_.front());
             tasks_.pop_front();
         }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <condition_variable>
 #include <deque>
 #include <exception>
@@ -49,10 +50,12 @@ void background(std::function<void()> work);
 
 } // namespace Dispatch
 
-// A queue whose tasks run one after another, in order, on one thread of its own.
+// A queue whose tasks run one after another, in order, on one thread of its own. The thread is
+// started by the first task and ends after `idleSeconds` without one (the next task starts it
+// again): a queue that a session may never use holds no thread while idle.
 class SerialQueue {
 public:
-    explicit SerialQueue(std::string label);
+    explicit SerialQueue(std::string label, double idleSeconds = 10);
     ~SerialQueue(); // runs the tasks already queued, then joins
     SerialQueue(const SerialQueue &) = delete;
     SerialQueue &operator=(const SerialQueue &) = delete;
@@ -67,11 +70,15 @@ private:
     void loop();
 
     std::string label_;
+    double idleSeconds_;
     std::mutex mutex_;
     std::condition_variable cv_;
     std::deque<std::function<void()>> tasks_;
     bool stopping_ = false;
+    // Whether the thread has left its loop (idle) and can be joined before a new one starts.
+    bool ended_ = false;
     std::thread thread_;
+    std::atomic<std::thread::id> threadId_{};
 };
 
 } // namespace pictavo

@@ -1,18 +1,11 @@
-// The keyring over libsecret, or the private file. Kept out of the batched build: GLib's headers
-// name struct members after Qt's keyword macros.
+// The keyring over the Secret Service, or the private file.
 #include "platform/Keychain.h"
 
 #include "platform/BoundedJson.h"
 #include "platform/DebugLog.h"
 #include "platform/Folders.h"
+#include "platform/KeychainSecretService.h"
 #include "platform/Utf8.h"
-
-// The item-path calls (search by attributes, secret by path) are in the unstable part.
-#define SECRET_WITH_UNSTABLE 1
-#define SECRET_API_SUBJECT_TO_CHANGE 1
-#include <libsecret/secret.h>
-// After GLib's headers: it brings Qt's, whose keyword macros GLib's member names meet.
-#include "platform/LazyLibrary.h"
 
 #include <cerrno>
 #include <chrono>
@@ -32,35 +25,14 @@ namespace pictavo {
 
 namespace {
 
-constexpr int keyringTimeoutMs = 3000;
 // The file holds a few short items; anything larger is not ours.
 constexpr off_t keychainFileMaxBytes = 1 << 20;
 
 std::mutex keychainMutex;
 Keychain::Store keychainStore = Keychain::Store::undecided;
-SecretService *keychainService = nullptr;
+std::optional<KeychainSecretService> keychainService;
 
-const SecretSchema *keychainSchema() {
-    static const SecretSchema schema = [] {
-        SecretSchema s{};
-        s.name = "com.zantrel.Pictavo.Keychain";
-        // Items made by other tools (secret-tool store) match by their attributes alone.
-        s.flags = SECRET_SCHEMA_DONT_MATCH_NAME;
-        s.attributes[0] = {"service", SECRET_SCHEMA_ATTRIBUTE_STRING};
-        s.attributes[1] = {"account", SECRET_SCHEMA_ATTRIBUTE_STRING};
-        s.attributes[2] = {nullptr, SECRET_SCHEMA_ATTRIBUTE_STRING};
-        return s;
-    }();
-    return &schema;
-}
-
-std::string takeError(GError *&error) {
-    std::string text = error && error->message ? error->message : "unknown error";
-    g_clear_error(&error);
-    return text;
-}
-
-// Whether a session bus can be reached without starting one (GIO would otherwise try to
+// Whether a session bus can be reached without starting one (libdbus would otherwise try to
 // launch a bus of its own through the X server).
 bool sessionBusExists() {
     if (const char *address = std::getenv("DBUS_SESSION_BUS_ADDRESS"); address && *address)
@@ -72,61 +44,46 @@ bool sessionBusExists() {
     return ::stat((std::string(runtime) + "/bus").c_str(), &st) == 0 && S_ISSOCK(st.st_mode);
 }
 
-// Asks for the Secret Service with an open session for at most 3 s; null when none answers.
-SecretService *probeSecretService() {
+// Opens a session with the Secret Service for at most 3 s; none when no service answers. The
+// asking runs on a thread of its own: reaching the bus itself (its handshake) has no bound of
+// its own, and a silent bus must not hold the caller longer than a silent service would.
+std::optional<KeychainSecretService> probeSecretService() {
     if (!sessionBusExists()) {
         DebugLog::log("keychain: no session bus; the items live in the private file");
-        return nullptr;
-    }
-    // libsecret is opened here, on the keychain's first use (the log names it when it cannot be).
-    if (!LazyLibrary::ensure(LazyLibrary::Group::keychain)) {
-        DebugLog::log("keychain: no libsecret; the items live in the private file");
-        return nullptr;
+        return std::nullopt;
     }
     struct Probe {
         std::mutex mutex;
         std::condition_variable cv;
         bool done = false;
-        bool abandoned = false;
-        SecretService *service = nullptr;
-        std::string error;
+        std::optional<KeychainSecretService> service;
+        std::string why;
     };
     auto probe = std::make_shared<Probe>();
-    GCancellable *cancel = g_cancellable_new();
-    g_object_ref(cancel);
-    std::thread([probe, cancel] {
-        GError *error = nullptr;
-        SecretService *s = secret_service_get_sync(SECRET_SERVICE_OPEN_SESSION, cancel, &error);
+    std::thread([probe] {
+        std::string why;
+        auto service = KeychainSecretService::open(QDBusConnection::sessionBus(), &why);
         std::lock_guard lock(probe->mutex);
-        if (!s)
-            probe->error = takeError(error);
-        if (probe->abandoned && s)
-            g_object_unref(s);
-        else
-            probe->service = s;
+        probe->service = std::move(service);
+        probe->why = std::move(why);
         probe->done = true;
         probe->cv.notify_all();
-        g_object_unref(cancel);
     }).detach();
     std::unique_lock lock(probe->mutex);
-    const bool answered = probe->cv.wait_for(lock, std::chrono::milliseconds(keyringTimeoutMs),
-                                             [&] { return probe->done; });
+    const bool answered =
+        probe->cv.wait_for(lock, std::chrono::milliseconds(KeychainSecretService::timeoutMs),
+                           [&] { return probe->done; });
     if (!answered) {
-        probe->abandoned = true;
-        g_cancellable_cancel(cancel);
-        g_object_unref(cancel);
         DebugLog::log("keychain: the Secret Service did not answer in 3 s; the items live in the "
                       "private file");
-        return nullptr;
+        return std::nullopt;
     }
-    g_object_unref(cancel);
     if (!probe->service) {
-        DebugLog::log("keychain: no Secret Service (" + probe->error +
+        DebugLog::log("keychain: no Secret Service (" + probe->why +
                       "); the items live in the private file");
-        return nullptr;
+        return std::nullopt;
     }
-    g_dbus_proxy_set_default_timeout(G_DBUS_PROXY(probe->service), keyringTimeoutMs);
-    return probe->service;
+    return std::move(probe->service);
 }
 
 // Called with the mutex held.
@@ -136,108 +93,6 @@ Keychain::Store decideLocked() {
         keychainStore = keychainService ? Keychain::Store::secretService : Keychain::Store::file;
     }
     return keychainStore;
-}
-
-GHashTable *itemAttributes(std::string_view name) {
-    const std::string account(name);
-    return secret_attributes_build(keychainSchema(), "service", Keychain::service, "account",
-                                   account.c_str(), nullptr);
-}
-
-// The matching items (locked ones included, never unlocked: that would prompt).
-GList *searchItems(std::string_view name, bool loadSecrets, bool all) {
-    GHashTable *attributes = itemAttributes(name);
-    int flags = SECRET_SEARCH_NONE;
-    if (loadSecrets)
-        flags |= SECRET_SEARCH_LOAD_SECRETS;
-    if (all)
-        flags |= SECRET_SEARCH_ALL;
-    GError *error = nullptr;
-    GList *items =
-        secret_service_search_sync(keychainService, keychainSchema(), attributes,
-                                   static_cast<SecretSearchFlags>(flags), nullptr, &error);
-    g_hash_table_unref(attributes);
-    if (error)
-        DebugLog::log("keychain: the keyring search failed: " + takeError(error));
-    return items;
-}
-
-// Two round trips: the search by attributes, then the secret of the first unlocked item (no
-// item objects are made, and locked items are never unlocked: that would prompt).
-std::optional<std::string> keyringGet(std::string_view name) {
-    GHashTable *attributes = itemAttributes(name);
-    gchar **unlocked = nullptr;
-    gchar **locked = nullptr;
-    GError *error = nullptr;
-    const bool found = secret_service_search_for_dbus_paths_sync(
-        keychainService, keychainSchema(), attributes, nullptr, &unlocked, &locked, &error);
-    g_hash_table_unref(attributes);
-    std::optional<std::string> out;
-    if (!found && error)
-        DebugLog::log("keychain: the keyring search failed: " + takeError(error));
-    if (found && unlocked && unlocked[0]) {
-        SecretValue *value = secret_service_get_secret_for_dbus_path_sync(
-            keychainService, unlocked[0], nullptr, &error);
-        if (value) {
-            gsize length = 0;
-            const gchar *bytes = secret_value_get(value, &length);
-            if (bytes)
-                out = std::string(bytes, length);
-            secret_value_unref(value);
-        } else if (error) {
-            DebugLog::log("keychain: the keyring gave no secret: " + takeError(error));
-        }
-    }
-    g_strfreev(unlocked);
-    g_strfreev(locked);
-    return out;
-}
-
-bool keyringSet(std::string_view name, const std::string &value) {
-    GError *error = nullptr;
-    SecretCollection *collection = secret_collection_for_alias_sync(
-        keychainService, SECRET_COLLECTION_DEFAULT, SECRET_COLLECTION_NONE, nullptr, &error);
-    if (!collection) {
-        DebugLog::log("keychain: the keyring has no default collection" +
-                      (error ? " (" + takeError(error) + ")" : std::string()) + "; nothing stored");
-        return false;
-    }
-    g_dbus_proxy_set_default_timeout(G_DBUS_PROXY(collection), keyringTimeoutMs);
-    if (secret_collection_get_locked(collection)) {
-        DebugLog::log("keychain: the keyring is locked; nothing stored");
-        g_object_unref(collection);
-        return false;
-    }
-    GHashTable *attributes = itemAttributes(name);
-    SecretValue *secret =
-        secret_value_new(value.data(), static_cast<gssize>(value.size()), "text/plain");
-    const std::string label = "Pictavo: " + std::string(name);
-    SecretItem *item =
-        secret_item_create_sync(collection, keychainSchema(), attributes, label.c_str(), secret,
-                                SECRET_ITEM_CREATE_REPLACE, nullptr, &error);
-    secret_value_unref(secret);
-    g_hash_table_unref(attributes);
-    g_object_unref(collection);
-    if (!item) {
-        DebugLog::log("keychain: the keyring refused the item: " + takeError(error));
-        return false;
-    }
-    g_object_unref(item);
-    return true;
-}
-
-void keyringRemove(std::string_view name) {
-    GList *items = searchItems(name, false, true);
-    for (GList *l = items; l; l = l->next) {
-        SecretItem *item = SECRET_ITEM(l->data);
-        if (secret_item_get_locked(item))
-            continue;
-        g_dbus_proxy_set_default_timeout(G_DBUS_PROXY(item), keyringTimeoutMs);
-        GError *error = nullptr;
-        if (!secret_item_delete_sync(item, nullptr, &error))
-            DebugLog::log("keychain: the keyring kept an item: " + takeError(error));
-    }
-    g_list_free_full(items, g_object_unref);
 }
 
 // The file store: one JSON object of names to values. `unreadable` tells of a regular file there
@@ -355,7 +210,7 @@ std::optional<std::string> Keychain::get(std::string_view name) {
     std::lock_guard lock(keychainMutex);
     std::optional<std::string> value;
     if (decideLocked() == Store::secretService) {
-        value = keyringGet(name);
+        value = keychainService->get(Keychain::service, name);
     } else {
         const auto items = fileRead();
         if (auto it = items.find(std::string(name)); it != items.end())
@@ -377,7 +232,7 @@ bool Keychain::set(const std::optional<std::string> &value, std::string_view nam
     }
     std::lock_guard lock(keychainMutex);
     if (decideLocked() == Store::secretService)
-        return keyringSet(name, *value);
+        return keychainService->set(Keychain::service, name, *value);
     bool unreadable = false;
     auto items = fileRead(&unreadable);
     if (unreadable) {
@@ -397,7 +252,7 @@ bool Keychain::set(const std::optional<std::string> &value, std::string_view nam
 void Keychain::remove(std::string_view name) {
     std::lock_guard lock(keychainMutex);
     if (decideLocked() == Store::secretService) {
-        keyringRemove(name);
+        keychainService->remove(Keychain::service, name);
         return;
     }
     auto items = fileRead();

@@ -9,8 +9,9 @@ namespace pictavo {
 
 // Small secrets of the cloud account (the token, e-mail, tier, device identifier), each an item
 // named by its account attribute under one service name. They live in the desktop's keyring over
-// the Secret Service (libsecret; attributes "service" and "account", as `secret-tool` reads them;
-// never a prompt: a locked keyring reads as empty and refuses writes). When no Secret Service
+// the Secret Service (its D-Bus interface, on the program's session bus connection; attributes
+// "service" and "account", as `secret-tool` reads them; never a prompt: a locked keyring reads as
+// empty and refuses writes). When no Secret Service
 // answers (no session bus, no service, 3 s of silence) the items live in a file of names to values,
 // $XDG_CONFIG_HOME/com.zantrel.Pictavo/keychain.json, readable by the user alone; a symbolic
 // link in its place is never followed. Which store is used is decided once per process.

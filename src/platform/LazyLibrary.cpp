@@ -34,8 +34,6 @@ const char *sonames(LazyLibrary::Group group) {
         return PICTAVO_LAZY_SONAMES_archive;
     case LazyLibrary::Group::imaging:
         return PICTAVO_LAZY_SONAMES_imaging;
-    case LazyLibrary::Group::keychain:
-        return PICTAVO_LAZY_SONAMES_keychain;
     case LazyLibrary::Group::sound:
         return PICTAVO_LAZY_SONAMES_sound;
     case LazyLibrary::Group::soundcapture:
@@ -141,8 +139,6 @@ const char *LazyLibrary::name(Group group) {
         return "archive";
     case Group::imaging:
         return "imaging";
-    case Group::keychain:
-        return "keychain";
     case Group::sound:
         return "sound";
     case Group::soundcapture:

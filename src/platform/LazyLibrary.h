@@ -25,7 +25,6 @@ public:
         cloud,
         archive,
         imaging,
-        keychain,
         sound,
         soundcapture,
         screencast,

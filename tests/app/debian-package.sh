@@ -46,9 +46,9 @@ check "the package holds nothing under /usr/local" bash -c '! grep -q "^\./usr/l
 depends="$(dpkg-deb -f "$deb" Depends)"
 recommends="$(dpkg-deb -f "$deb" Recommends)"
 # A linked library, the libraries opened on first use (movies, text and speech recognition,
-# pixel filters, uploads, the keyring, sound), and what the program reads or runs.
+# pixel filters, uploads, sound), and what the program reads or runs.
 for package in libqt6widgets6 libavformat59 libavcodec59 libtesseract5 libpocketsphinx3 \
-               libopencv-core406 libcurl3-nss libsecret-1-0 libqt6multimedia6 libpulse0 \
+               libopencv-core406 libcurl3-nss libqt6multimedia6 libpulse0 \
                tesseract-ocr-eng pocketsphinx-en-us fonts-noto-cjk qt6-qpa-plugins xdg-utils; do
   check "Depends names $package" grep -qE "(^|[ ,|])$package( |,|$)" <<<"$depends"
 done

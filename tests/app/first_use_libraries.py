@@ -6,7 +6,8 @@ open the library on the first call. Started and given a blank canvas, it has non
 then a movie is opened and exported (FFmpeg's demuxers, decoders, scaler and encoders), a spoken
 phrase transcribed (PocketSphinx, through FFmpeg's audio decoding), the picture's subject and
 faces asked for (OpenCV's saliency and face modules), the movie's sound set up (Qt Multimedia),
-a cloud request asking the keyring for the account's token (libsecret) and a packaged matting
+a cloud request asking the keyring for the account's token (over the session bus the program
+already has: no GLib keyring library is mapped for it) and a packaged matting
 model downloaded from a local server and unpacked (libcurl, libarchive): each answers as it
 should, and afterwards the library it needed is mapped, while those no step needed are not.
 Then, started with some of those libraries replaced by files that cannot be loaded, the features
@@ -41,11 +42,10 @@ LAZY = ["libavformat", "libavcodec", "libswscale", "libswresample", "libavutil",
         "libpulse-simple", "libgio-2.0", "libgobject-2.0", "libpipewire-0.3", "libgif",
         "libimagequant", "libjpeg", "libwebp"]
 # Opened by then: OpenCV's core and imgproc by an editor's framing presets, whose thumbnails
-# (blurred card shadows) are drawn on a worker as soon as it opens; libsecret (with GIO and
-# GObject, which it calls through) by the cloud account's start-up steps, which ask the keychain once the first window is shown (where a
-# session bus is).
-AFTER_FIRST_WINDOW = {"libopencv_core", "libopencv_imgproc", "libsecret-1", "libgio-2.0",
-                      "libgobject-2.0"}
+# (blurred card shadows) are drawn on a worker as soon as it opens.
+AFTER_FIRST_WINDOW = {"libopencv_core", "libopencv_imgproc"}
+# What a keyring client built on GLib would map; the keychain speaks D-Bus through Qt instead.
+GLIB_KEYRING = {"libsecret-1", "libgio-2.0", "libgobject-2.0"}
 
 
 def mapped(pid):
@@ -74,7 +74,7 @@ def wait_mapped(app, library, seconds=20):
 
 def no_session_bus(work):
     """A session bus address where none listens: the keychain then asks for the Secret Service
-    (opening libsecret) and, finding none, keeps the items in its private file."""
+    and, finding none, keeps the items in its private file."""
     return f"unix:path={os.path.join(work, 'no-bus')}"
 
 
@@ -201,10 +201,13 @@ def features_map_their_libraries():
                      "PocketSphinx is mapped after the transcription")
 
         # Keychain: a cloud request asks the keyring for the account's token (none: signed out).
+        # (Qt Multimedia's sound set-up above may have brought GIO and GObject already.)
+        before = mapped(app.pid) if STUBS else set()
         r = c.call({"cmd": "generateImage", "prompt": "a lighthouse"}, 60)
         check(r.get("ok") is False and r.get("error"), f"signed out, the request is refused: {r}")
-        check_mapped(app, lambda now: "libsecret-1" in now,
-                     "libsecret is mapped once the keychain has been asked")
+        check_mapped(app, lambda now: not (now - before) & GLIB_KEYRING and
+                     "libsecret-1" not in now,
+                     "no GLib keyring library is mapped once the keychain has been asked")
 
         # Cloud and archive: a packaged model fetched over HTTP and unpacked.
         r = c.call({"cmd": "downloadMatting", "model": "birefnet"}, 120)
@@ -315,23 +318,21 @@ def missing_libraries_fail_their_features_only():
 
 
 def missing_picture_libraries_fail_their_features_only():
-    """OpenCV's core, Qt Multimedia and libsecret replaced by files that cannot be loaded: the
-    program starts and shows a picture all the same (its framing presets' thumbnails lose their
-    blurred shadows), the subject finder answers its error, a movie opens with a silent sound
-    preview, the keychain falls back to its private file, and the diagnostic log names each
-    library. The
-    sonames come from the build (PICTAVO_SONAME_OPENCV_CORE, _MULTIMEDIA, _SECRET)."""
+    """OpenCV's core and Qt Multimedia replaced by files that cannot be loaded: the program
+    starts and shows a picture all the same (its framing presets' thumbnails lose their blurred
+    shadows), the subject finder answers its error, a movie opens with a silent sound preview, a
+    signed-out cloud request is refused, and the diagnostic log names each library. The sonames
+    come from the build (PICTAVO_SONAME_OPENCV_CORE, _MULTIMEDIA)."""
     work = tempfile.mkdtemp(prefix="pictavo-first-use-pictures-")
     core = os.environ["PICTAVO_SONAME_OPENCV_CORE"]
     multimedia = os.environ["PICTAVO_SONAME_MULTIMEDIA"]
-    secret = os.environ["PICTAVO_SONAME_SECRET"]
     movie, _, picture = make_fixtures(work)
     app = None
     try:
-        app, c, server, log = start_without(work, [core, multimedia, secret],
+        app, c, server, log = start_without(work, [core, multimedia],
                                             {"DBUS_SESSION_BUS_ADDRESS": no_session_bus(work)})
         check(c.call({"cmd": "ping"}, 30) == {"ok": True},
-              "without loadable OpenCV, Qt Multimedia and libsecret the program starts")
+              "without loadable OpenCV and Qt Multimedia the program starts")
         r = answer(c, {"cmd": "openImage", "path": picture}, 60)
         check(r.get("ok") is True, f"a picture opens in an editor: {r}")
         cases = [
@@ -354,8 +355,7 @@ def missing_picture_libraries_fail_their_features_only():
         check(r == {"ok": True}, f"the program answers after them: {r}")
         server.shutdown()
         text = read_log(log)
-        for group, soname in (("imaging", core), ("vision", core), ("sound", multimedia),
-                              ("keychain", secret)):
+        for group, soname in (("imaging", core), ("vision", core), ("sound", multimedia)):
             check(f"cannot open the {group} libraries: {soname}" in text,
                   f"the diagnostic log names {soname} for the {group} features")
         check("cannot call" not in text, "no call reached a library that could not be opened")

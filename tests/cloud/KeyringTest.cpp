@@ -1,23 +1,77 @@
 #include "platform/Keychain.h"
 
+#include "platform/DebugLog.h"
+
+#include <QCoreApplication>
+#include <QDBusConnection>
+#include <QDBusMessage>
+#include <QDBusMetaType>
+#include <QDBusObjectPath>
+#include <QDBusVirtualObject>
+#include <QMap>
 #include <QProcess>
+#include <atomic>
 #include <cstdlib>
 #include <filesystem>
+#include <future>
 #include <gtest/gtest.h>
 
 namespace pictavo {
 namespace {
 
+using Attributes = QMap<QString, QString>;
+
+QDBusMessage keyringCall(const QString &path, const QString &interface, const QString &method,
+                         const QList<QVariant> &arguments) {
+    qDBusRegisterMetaType<Attributes>();
+    QDBusMessage message =
+        QDBusMessage::createMethodCall("org.freedesktop.secrets", path, interface, method);
+    message.setArguments(arguments);
+    return QDBusConnection::sessionBus().call(message, QDBus::Block, 10000);
+}
+
+// The items the service finds for `attributes`: the unlocked ones, then the locked ones.
+std::pair<QList<QDBusObjectPath>, QList<QDBusObjectPath>> searchItems(const Attributes &attributes) {
+    const QDBusMessage reply =
+        keyringCall("/org/freedesktop/secrets", "org.freedesktop.Secret.Service", "SearchItems",
+                    {QVariant::fromValue(attributes)});
+    if (reply.type() != QDBusMessage::ReplyMessage)
+        return {};
+    return {qdbus_cast<QList<QDBusObjectPath>>(reply.arguments().at(0)),
+            qdbus_cast<QList<QDBusObjectPath>>(reply.arguments().at(1))};
+}
+
+Attributes itemOf(const char *account) {
+    return {{"service", Keychain::service}, {"account", account}};
+}
+
+bool underKeyringScript(const char *suite) {
+    return std::getenv("PICTAVO_TEST_KEYRING") &&
+           std::string(std::getenv("PICTAVO_TEST_KEYRING")) == suite;
+}
+
 // Against a real Secret Service (gnome-keyring under a private session bus, started by
 // keyring.sh): the items are the ones `secret-tool` reads by "service" and "account".
 TEST(KeyringStore, ItemsAreTheOnesSecretToolReads) {
-    if (!std::getenv("PICTAVO_TEST_KEYRING"))
+    if (!underKeyringScript("KeyringStore"))
         GTEST_SKIP() << "runs under keyring.sh only (a private bus with gnome-keyring)";
     Keychain::useStore(Keychain::Store::secretService);
     ASSERT_EQ(Keychain::store(), Keychain::Store::secretService);
     ASSERT_TRUE(Keychain::set("tok-from-pictavo", "cloudToken"));
     ASSERT_TRUE(Keychain::set("tok-replaced", "cloudToken"));
     EXPECT_EQ(Keychain::get("cloudToken"), "tok-replaced");
+    // Replaced, not added; and written with the schema's name that libsecret-based readers (and
+    // older builds of this program) match on.
+    Attributes withSchema = itemOf("cloudToken");
+    withSchema.insert("xdg:schema", "com.zantrel.Pictavo.Keychain");
+    EXPECT_EQ(searchItems(itemOf("cloudToken")).first.size(), 1);
+    EXPECT_EQ(searchItems(withSchema).first.size(), 1);
+    // Text beyond ASCII and an empty value come back byte for byte.
+    ASSERT_TRUE(Keychain::set("Åsa 日本", "cloudTier"));
+    EXPECT_EQ(Keychain::get("cloudTier"), "Åsa 日本");
+    ASSERT_TRUE(Keychain::set("", "cloudTier"));
+    EXPECT_EQ(Keychain::get("cloudTier"), "");
+    Keychain::remove("cloudTier");
     QProcess lookup;
     lookup.start("secret-tool", {"lookup", "service", Keychain::service, "account", "cloudToken"});
     ASSERT_TRUE(lookup.waitForFinished(10000));
@@ -36,6 +90,96 @@ TEST(KeyringStore, ItemsAreTheOnesSecretToolReads) {
     EXPECT_EQ(Keychain::get("cloudToken"), std::nullopt);
     EXPECT_EQ(Keychain::get("cloudEmail"), std::nullopt);
     EXPECT_FALSE(std::filesystem::exists(Keychain::filePath()));
+    Keychain::useStore(Keychain::Store::file);
+}
+
+// A locked collection (locked here through the service, as a screen lock would): its item reads
+// as missing, writes and removals are refused without a prompt, and the item is still there.
+// Last of its process: unlocking again would need the password prompt.
+TEST(KeyringLocked, ALockedKeyringReadsEmptyAndRefusesWrites) {
+    if (!underKeyringScript("KeyringLocked"))
+        GTEST_SKIP() << "runs under keyring.sh only (a private bus with gnome-keyring)";
+    Keychain::useStore(Keychain::Store::secretService);
+    ASSERT_EQ(Keychain::store(), Keychain::Store::secretService);
+    ASSERT_TRUE(Keychain::set("tok-before-lock", "cloudToken"));
+    const QDBusMessage alias = keyringCall("/org/freedesktop/secrets",
+                                           "org.freedesktop.Secret.Service", "ReadAlias",
+                                           {QString("default")});
+    ASSERT_EQ(alias.type(), QDBusMessage::ReplyMessage) << alias.errorMessage().toStdString();
+    const QDBusObjectPath collection = alias.arguments().at(0).value<QDBusObjectPath>();
+    const QDBusMessage lock =
+        keyringCall("/org/freedesktop/secrets", "org.freedesktop.Secret.Service", "Lock",
+                    {QVariant::fromValue(QList<QDBusObjectPath>{collection})});
+    ASSERT_EQ(lock.type(), QDBusMessage::ReplyMessage) << lock.errorMessage().toStdString();
+    ASSERT_EQ(searchItems(itemOf("cloudToken")).second.size(), 1) << "the item is locked";
+
+    EXPECT_EQ(Keychain::get("cloudToken"), std::nullopt);
+    EXPECT_FALSE(Keychain::set("tok-while-locked", "cloudToken"));
+    EXPECT_FALSE(Keychain::set("ada@example.com", "cloudEmail"));
+    Keychain::remove("cloudToken");
+    EXPECT_EQ(searchItems(itemOf("cloudToken")).second.size(), 1) << "a locked item is kept";
+    EXPECT_TRUE(searchItems(itemOf("cloudEmail")).second.isEmpty());
+    // Nothing went to the file instead.
+    EXPECT_FALSE(std::filesystem::exists(Keychain::filePath()));
+    Keychain::useStore(Keychain::Store::file);
+}
+
+// A session bus with no Secret Service on it: the items live in the private file, and the
+// diagnostic log says why.
+TEST(KeyringAbsent, WithoutAServiceOnTheBusTheItemsLiveInTheFile) {
+    if (!underKeyringScript("KeyringAbsent"))
+        GTEST_SKIP() << "runs under keyring.sh only (a private bus that cannot start a keyring)";
+    ASSERT_TRUE(QDBusConnection::sessionBus().isConnected());
+    Keychain::useStore(Keychain::Store::undecided);
+    EXPECT_EQ(Keychain::store(), Keychain::Store::file);
+    EXPECT_NE(DebugLog::tail().find("keychain: no Secret Service ("), std::string::npos);
+    ASSERT_TRUE(Keychain::set("tok-in-file", "cloudToken"));
+    EXPECT_EQ(Keychain::get("cloudToken"), "tok-in-file");
+    EXPECT_TRUE(std::filesystem::exists(Keychain::filePath()));
+    Keychain::remove("cloudToken");
+    EXPECT_EQ(Keychain::get("cloudToken"), std::nullopt);
+    Keychain::useStore(Keychain::Store::file);
+}
+
+// A Secret Service that takes every call and never answers: it holds no caller for more than
+// the keychain's bound, and the items then live in the private file.
+class SilentService : public QDBusVirtualObject {
+public:
+    std::atomic<int> calls = 0;
+    QString introspect(const QString &) const override { return {}; }
+    bool handleMessage(const QDBusMessage &, const QDBusConnection &) override {
+        ++calls;
+        return true; // taken, never answered
+    }
+};
+
+TEST(KeyringSilent, AServiceThatNeverAnswersLeavesTheItemsInTheFile) {
+    if (!underKeyringScript("KeyringSilent"))
+        GTEST_SKIP() << "runs under keyring.sh only (a private bus without a keyring)";
+    QDBusConnection fake = QDBusConnection::connectToBus(QDBusConnection::SessionBus, "silent");
+    ASSERT_TRUE(fake.isConnected());
+    ASSERT_TRUE(fake.registerService("org.freedesktop.secrets"));
+    SilentService service;
+    ASSERT_TRUE(fake.registerVirtualObject("/org/freedesktop/secrets", &service,
+                                           QDBusConnection::SubPath));
+    Keychain::useStore(Keychain::Store::undecided);
+    // Asked from another thread: the service's calls are taken on this one.
+    auto asked = std::async(std::launch::async, [] {
+        const Keychain::Store store = Keychain::store();
+        const bool stored = Keychain::set("tok-in-file", "cloudToken");
+        return std::make_pair(store, stored);
+    });
+    while (asked.wait_for(std::chrono::milliseconds(10)) != std::future_status::ready)
+        QCoreApplication::processEvents();
+    const auto [store, stored] = asked.get();
+    EXPECT_GE(service.calls.load(), 1) << "the keychain asked the service";
+    EXPECT_EQ(store, Keychain::Store::file);
+    EXPECT_TRUE(stored);
+    EXPECT_EQ(Keychain::get("cloudToken"), "tok-in-file");
+    EXPECT_TRUE(std::filesystem::exists(Keychain::filePath()));
+    Keychain::remove("cloudToken");
+    fake.unregisterObject("/org/freedesktop/secrets");
+    QDBusConnection::disconnectFromBus("silent");
     Keychain::useStore(Keychain::Store::file);
 }
 

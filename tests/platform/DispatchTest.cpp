@@ -4,7 +4,10 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <atomic>
+#include <filesystem>
+#include <fstream>
 #include <gtest/gtest.h>
+#include <unistd.h>
 #include <memory>
 #include <set>
 #include <thread>
@@ -41,6 +44,65 @@ TEST(Dispatch, SerialQueueRunsTasksInOrderOnOneThread) {
     bool inline_ = false;
     q.sync([&] { q.sync([&] { inline_ = q.isCurrent(); }); }); // re-entrant sync runs inline
     EXPECT_TRUE(inline_);
+}
+
+int threadsOfThisProcess() {
+    std::ifstream status("/proc/self/status");
+    for (std::string line; std::getline(status, line);)
+        if (line.rfind("Threads:", 0) == 0)
+            return std::stoi(line.substr(8));
+    return -1;
+}
+
+// A queue holds a thread only while it has work: none before its first task, none once idle,
+// and a task after the idle end runs, in order, on a thread started anew.
+TEST(Dispatch, SerialQueueHoldsAThreadOnlyWhileItHasWork) {
+    const int before = threadsOfThisProcess();
+    {
+        std::vector<std::unique_ptr<SerialQueue>> unused;
+        for (int i = 0; i < 20; ++i)
+            unused.push_back(std::make_unique<SerialQueue>("unused"));
+        EXPECT_LT(threadsOfThisProcess(), before + 20) << "an unused queue started a thread";
+    }
+    SerialQueue q("idle", 0.05);
+    std::vector<int> order;
+    pid_t first = 0;
+    q.sync([&] {
+        order.push_back(1);
+        first = gettid();
+    });
+    const std::string task = "/proc/self/task/" + std::to_string(first);
+    QElapsedTimer t;
+    t.start();
+    while (std::filesystem::exists(task) && t.elapsed() < 5000)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    EXPECT_FALSE(std::filesystem::exists(task)) << "the idle queue's thread did not end";
+    EXPECT_FALSE(q.isCurrent());
+    bool current = false;
+    for (int i = 2; i <= 50; ++i)
+        q.async([&, i] {
+            order.push_back(i);
+            current = q.isCurrent();
+        });
+    q.sync([] {});
+    ASSERT_EQ(order.size(), 50u);
+    for (int i = 0; i < 50; ++i)
+        EXPECT_EQ(order[static_cast<size_t>(i)], i + 1);
+    EXPECT_TRUE(current);
+}
+
+// Destroyed with work still queued, a queue runs it first.
+TEST(Dispatch, SerialQueueRunsWhatIsQueuedBeforeItEnds) {
+    std::atomic<int> ran = 0;
+    {
+        SerialQueue q("closing", 0.01);
+        for (int i = 0; i < 20; ++i)
+            q.async([&] {
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+                ++ran;
+            });
+    }
+    EXPECT_EQ(ran.load(), 20);
 }
 
 TEST(Dispatch, MainThreadHops) {

@@ -191,6 +191,23 @@ TEST_F(ImproveReporterTest, SharingOffKeepsNothingAndStartDeletesTheQueue) {
     EXPECT_EQ(uploads(), 0u);
 }
 
+// Started with sharing off the reporter runs no periodic flush; sharing turned on later, the
+// first event recorded starts it, and the timer sends what was recorded.
+TEST_F(ImproveReporterTest, SharingTurnedOnLaterStartsTheTimerWithItsFirstEvent) {
+    Defaults::standard().setBool(ImproveReporter::enabledKey, false);
+    ImproveReporter r(ImproveReporter::Options{freshFile("improve-queue.jsonl"), 0.2, 3600});
+    route({{"status", 200}});
+    r.start();
+    test::spinEvents(0.5);
+    EXPECT_EQ(uploads(), 0u);
+    Defaults::standard().setBool(ImproveReporter::enabledKey, true);
+    r.record("after-opt-in");
+    ASSERT_TRUE(server.waitFor("/api/improve", 1)) << "the timer never flushed";
+    const nlohmann::json body = lastBody();
+    ASSERT_EQ(body["events"].size(), 1u);
+    EXPECT_EQ(body["events"][0]["n"], "after-opt-in");
+}
+
 TEST_F(ImproveReporterTest, PropertiesKeepOnlySimpleValues) {
     const QString long300(300, QChar('a'));
     const QString emoji300 = QString::fromUtf8("👍").repeated(300);
