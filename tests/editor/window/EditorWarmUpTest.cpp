@@ -3,6 +3,7 @@
 #include "editor/window/EditorWarmUp.h"
 #include "EditorWindowFixture.h"
 #include "LookGrab.h"
+#include "canvas/icons/Icons.h"
 #include "document/presets/PresetStore.h"
 #include "editor/framing/FramingInspector.h"
 #include "editor/framing/FramingPresetSection.h"
@@ -35,8 +36,9 @@ TEST_F(EditorWarmUpTest, TheFirstWindowDrawsNoPresetPictureAndLooksTheSame) {
         settle(50);
         return e;
     };
-    // Made by the window itself.
+    // Made by the window itself: its pictures and its icons.
     FramingPresetThumbs::forget();
+    Icons::resetLucideForTesting();
     AnnotationEditor *cold = open("warm-up-cold.png");
     ASSERT_NE(cold, nullptr);
     ASSERT_NE(presetSection(*cold), nullptr);
@@ -44,8 +46,10 @@ TEST_F(EditorWarmUpTest, TheFirstWindowDrawsNoPresetPictureAndLooksTheSame) {
     const QImage coldLook = cold->window()->grab().toImage();
     clearEditors();
 
-    // Made ahead: the grid draws none of its pictures, and they are the presets' pictures.
+    // Made ahead: the grid draws none of its pictures, and they are the presets' pictures; the
+    // tool strip's, the chips' and the rail's icons are the ones drawn ahead.
     FramingPresetThumbs::forget();
+    Icons::resetLucideForTesting();
     EditorWarmUp::start();
     ASSERT_TRUE(QThreadPool::globalInstance()->waitForDone(10000));
     AnnotationEditor *warm = open("warm-up-warm.png");
