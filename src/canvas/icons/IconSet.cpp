@@ -3,6 +3,7 @@
 #include <QPainter>
 #include <QRegularExpression>
 #include <QSvgRenderer>
+#include <atomic>
 #include <charconv>
 #include <cmath>
 #include <simdjson.h>
@@ -20,6 +21,14 @@ void IconImage::draw(QPainter &painter, const QRectF &target) const {
     renderer_->render(&painter, target);
 }
 
+namespace {
+std::atomic<std::size_t> rasterised{0};
+} // namespace
+
+std::size_t IconImage::rasterisedCount() {
+    return rasterised.load();
+}
+
 QImage IconImage::toImage(QSize px, double opacity) const {
     if (px.width() < 1 || px.height() < 1 || px.width() > 8192 || px.height() > 8192)
         return {};
@@ -33,6 +42,7 @@ QImage IconImage::toImage(QSize px, double opacity) const {
     if (image.isNull())
         return {};
     image.fill(Qt::transparent);
+    ++rasterised;
     QPainter p(&image);
     p.setRenderHint(QPainter::Antialiasing);
     p.setOpacity(std::clamp(opacity, 0.0, 1.0));

@@ -33,6 +33,9 @@ public:
     // The icon alone at `px` (premultiplied ARGB), drawn at `opacity`. The last size drawn at
     // full opacity is kept, so a grid of icons redraws without parsing or rasterising again.
     QImage toImage(QSize px, double opacity = 1.0) const;
+    // How many pictures toImage has rasterised in this process, on every thread (one taken from
+    // the kept picture is not counted): what a drawing ahead saved is seen here.
+    static std::size_t rasterisedCount();
 
 private:
     QByteArray document_;

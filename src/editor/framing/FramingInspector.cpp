@@ -383,6 +383,27 @@ void FramingInspector::applyBlankCanvasVisibility() {
 
 namespace {
 
+// The icon of each chip of the panel, in the grid's order.
+constexpr std::pair<std::string_view, const char *> chipIcons[] = {
+    {"crop", "crop"},
+    {"frame", "macbook.and.iphone"},
+    {"place", "align.horizontal.center"},
+    {"radius", "square.on.square.intersection.dashed"},
+    {"outline", "square.dashed"},
+    {"shadow", "shadow"},
+    {"rotate", "rotate.3d"},
+    {"halftone", "circle.grid.3x3"},
+    {"opacity", "circle.dashed"},
+    {"coloradj", "slider.horizontal.3"},
+};
+
+const char *chipIcon(std::string_view id) {
+    for (const auto &[chip, icon] : chipIcons)
+        if (chip == id)
+            return icon;
+    return "";
+}
+
 bool framingCropped(const CanvasFraming &f) {
     return f.bgCropTop > 0.001 || f.bgCropBottom > 0.001 || f.bgCropLeft > 0.001 ||
            f.bgCropRight > 0.001;
@@ -411,6 +432,10 @@ IV2Layout FramingInspector::layout() {
         g.dot = std::move(dotFn);
         return g;
     };
+    auto chip = [&group](const char *id, const char *title, std::vector<std::string_view> names,
+                         std::function<bool()> dotFn) {
+        return group(id, title, chipIcon(id), std::move(names), std::move(dotFn));
+    };
     IV2Layout l;
     if (QWidget *presets = rows_.get("fgPresetSection"))
         l.presetRows = {presets};
@@ -419,34 +444,30 @@ IV2Layout FramingInspector::layout() {
     l.chipColumns = 3;
     l.presetTitle = QStringLiteral("プリセット");
     l.mainGroups.push_back(group("canvas", "キャンバス", "photo", {"sizeStack", "bgWell"}, {}));
-    l.chipGroups.push_back(group("crop", "クロップ", "crop", {"fgCropSection"},
-                                 dot([](const CanvasFraming &f) { return framingCropped(f); })));
+    l.chipGroups.push_back(chip("crop", "クロップ", {"fgCropSection"},
+                                dot([](const CanvasFraming &f) { return framingCropped(f); })));
     l.chipGroups.push_back(
-        group("frame", "フレーム", "macbook.and.iphone", {"fgFrameGroup"},
-              dot([](const CanvasFraming &f) { return f.bgFrame != FrameStyle::none; })));
+        chip("frame", "フレーム", {"fgFrameGroup"},
+             dot([](const CanvasFraming &f) { return f.bgFrame != FrameStyle::none; })));
+    l.chipGroups.push_back(chip("place", "配置", {"fgPlaceSection"}, {}));
+    l.chipGroups.push_back(chip("radius", "角丸", {"fgCornerContent"},
+                                dot([](const CanvasFraming &f) { return f.bgCorner > 0.5; })));
+    l.chipGroups.push_back(chip("outline", "アウトライン", {"fgOutlineSection"}, {}));
+    l.chipGroups.push_back(chip("shadow", "影", {"fgShadowContent"},
+                                dot([](const CanvasFraming &f) { return f.bgShadowsOn; })));
     l.chipGroups.push_back(
-        group("place", "配置", "align.horizontal.center", {"fgPlaceSection"}, {}));
-    l.chipGroups.push_back(group("radius", "角丸", "square.on.square.intersection.dashed",
-                                 {"fgCornerContent"},
-                                 dot([](const CanvasFraming &f) { return f.bgCorner > 0.5; })));
-    l.chipGroups.push_back(
-        group("outline", "アウトライン", "square.dashed", {"fgOutlineSection"}, {}));
-    l.chipGroups.push_back(group("shadow", "影", "shadow", {"fgShadowContent"},
-                                 dot([](const CanvasFraming &f) { return f.bgShadowsOn; })));
-    l.chipGroups.push_back(
-        group("rotate", "回転", "rotate.3d", {"fgRotationContent"}, dot([](const CanvasFraming &f) {
-                  return std::abs(f.bgRotation) > 0.001 || std::abs(f.bgYaw) > 0.001 ||
-                         std::abs(f.bgPitch) > 0.001;
-              })));
-    l.chipGroups.push_back(
-        group("halftone", "ハーフトーン", "circle.grid.3x3", {"fgHtSection"}, {}));
-    l.chipGroups.push_back(group("opacity", "不透明度", "circle.dashed", {"fgOpacityRow"}, {}));
+        chip("rotate", "回転", {"fgRotationContent"}, dot([](const CanvasFraming &f) {
+                 return std::abs(f.bgRotation) > 0.001 || std::abs(f.bgYaw) > 0.001 ||
+                        std::abs(f.bgPitch) > 0.001;
+             })));
+    l.chipGroups.push_back(chip("halftone", "ハーフトーン", {"fgHtSection"}, {}));
+    l.chipGroups.push_back(chip("opacity", "不透明度", {"fgOpacityRow"}, {}));
     // The colour adjustment applies to the base picture: gone while a video hides it, and
     // never dotted in video mode, whose clips carry their own.
     const std::optional<bool> baseHidden =
         hooks_.videoBaseHidden ? hooks_.videoBaseHidden() : std::nullopt;
     if (!baseHidden.value_or(false)) {
-        IV2Group color = group("coloradj", "色補正", "slider.horizontal.3", {}, {});
+        IV2Group color = chip("coloradj", "色補正", {}, {});
         if (QWidget *section = hooks_.colorSection ? hooks_.colorSection() : nullptr)
             color.rows.push_back(section);
         else if (QWidget *holder = colorPlaceHolder())
@@ -469,6 +490,13 @@ QWidget *FramingInspector::colorPlaceHolder() {
     if (!colorHolder_)
         colorHolder_ = InspectorRows::fullColumn({}, 0);
     return colorHolder_;
+}
+
+std::vector<QString> FramingInspector::chipIconNames() {
+    std::vector<QString> names;
+    for (const auto &[chip, icon] : chipIcons)
+        names.push_back(QString::fromLatin1(icon));
+    return names;
 }
 
 nlohmann::ordered_json FramingInspectorDump::json(const FramingInspector &inspector) {

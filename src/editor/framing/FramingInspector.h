@@ -105,6 +105,8 @@ public:
     IV2PanelBuilder *panel() const { return panel_.get(); }
     // The global context's cards and chips; the dots read the canvas when the panel asks.
     IV2Layout layout();
+    // The symbols of the panel's chips, which start-up draws ahead of the first window.
+    static std::vector<QString> chipIconNames();
     // Rebuilds the panel from layout() with the context "global"; on a blank canvas the groups
     // that need a screenshot are hidden first (and shown again for a document with one).
     void refreshPanel();

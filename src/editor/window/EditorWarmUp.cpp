@@ -2,7 +2,12 @@
 
 #include "canvas/icons/Icons.h"
 #include "document/presets/PresetStore.h"
+#include "editor/framing/FramingInspector.h"
 #include "editor/framing/FramingPresetThumbs.h"
+#include "editor/window/EditorToolPills.h"
+#include "kit/controls/EditorButtons.h"
+#include "kit/inspector/IV2PanelBuilder.h"
+#include "kit/shell/EditorRailButton.h"
 #include "platform/Dispatch.h"
 
 #include <QFontDatabase>
@@ -21,11 +26,21 @@ void start() {
     // The grid of a document that is not a blank canvas, as the presets stand now.
     std::function<void()> presetPictures =
         FramingPresetThumbs::drawLater(PresetStore::all(), false);
-    // One thread, in the order the window is built (its tool strip comes before the presets),
-    // so that start-up's own threads keep the rest of the processors. The icon set is read
-    // once per process; a caller that comes while it is read waits for it.
-    Dispatch::background([presetPictures = std::move(presetPictures)] {
+    // The tool strip's images (the shape pill draws its own).
+    std::vector<int> tools;
+    for (const std::optional<Tool> &tool : EditorToolPills::layout())
+        if (tool && *tool != Tool::rect)
+            tools.push_back(int(ToolInfo::rawValue(*tool)));
+    // One thread, in the order the window is built and painted (its tool strip comes before the
+    // framing chips, the rail is painted after them and the presets wait for their section to
+    // open), so that start-up's own threads keep the rest of the processors. The icon set is read
+    // once per process; a caller that comes while it is read waits for it. An icon the window
+    // asks for before it is drawn here the window draws itself, alike.
+    Dispatch::background([tools = std::move(tools), presetPictures = std::move(presetPictures)] {
         Icons::lucide();
+        EditorImages::prepareToolImages(tools);
+        IV2PanelBuilder::prepareChipIcons(FramingInspector::chipIconNames());
+        EditorRailButton::prepareIcons();
         presetPictures();
     });
 }

@@ -76,6 +76,16 @@ void EditorActionButton::paintContent(QPainter &p) {
 namespace EditorImages {
 
 namespace {
+// Symbols are drawn in this one colour, as templates their users tint; a tool's image at this
+// size.
+const QColor symbolTemplateTint = Qt::black;
+constexpr double toolImagePoints = 14;
+
+QString toolSymbol(int toolCode) {
+    const auto tool = ToolInfo::fromRaw(toolCode);
+    return tool ? QString::fromLatin1(ToolInfo::symbol(*tool)) : QString();
+}
+
 QPixmap emptyImage(double side) {
     QPixmap empty(int(side * 2), int(side * 2));
     empty.setDevicePixelRatio(2);
@@ -85,7 +95,7 @@ QPixmap emptyImage(double side) {
 
 QPixmap firstSymbol(std::initializer_list<QString> names, double pointSize) {
     for (const QString &n : names) {
-        QPixmap p = KitIcons::symbol(n, pointSize, Qt::black);
+        QPixmap p = KitIcons::symbol(n, pointSize, symbolTemplateTint);
         if (!p.isNull())
             return p;
     }
@@ -98,9 +108,15 @@ QPixmap safeSymbol(const QString &name, double pointSize) {
 }
 
 QPixmap toolImage(int toolCode) {
-    const auto tool = ToolInfo::fromRaw(toolCode);
-    const QString name = tool ? QString::fromLatin1(ToolInfo::symbol(*tool)) : QString();
-    return firstSymbol({name, QStringLiteral("questionmark.square.dashed")}, 14);
+    return firstSymbol({toolSymbol(toolCode), QStringLiteral("questionmark.square.dashed")},
+                       toolImagePoints);
+}
+
+void prepareToolImages(const std::vector<int> &toolCodes) {
+    std::vector<QString> names;
+    for (int code : toolCodes)
+        names.push_back(toolSymbol(code));
+    KitIcons::prepare(names, toolImagePoints, symbolTemplateTint);
 }
 
 QPixmap alignSym(const QString &name) {

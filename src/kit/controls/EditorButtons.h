@@ -3,6 +3,7 @@
 #include "kit/controls/EditorButton.h"
 
 #include <QPixmap>
+#include <vector>
 
 class QHBoxLayout;
 
@@ -49,6 +50,9 @@ namespace EditorImages {
 QPixmap safeSymbol(const QString &name, double pointSize = 14);
 // A tool's own symbol, else "questionmark.square.dashed", else empty.
 QPixmap toolImage(int toolCode);
+// Draws these tools' images ahead, on the calling thread (any thread): toolImage() then finds
+// them drawn.
+void prepareToolImages(const std::vector<int> &toolCodes);
 // A symbol without fallback symbol: an empty image when the set has none.
 QPixmap alignSym(const QString &name);
 // The same, for use as a template (tinted by its user).

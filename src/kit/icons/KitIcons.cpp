@@ -23,6 +23,13 @@ QPixmap symbol(const QString &name, double pointSize, const QColor &tint, double
     return pm;
 }
 
+void prepare(const std::vector<QString> &names, double pointSize, const QColor &tint, double dpr) {
+    // The icon set keeps each icon's rendering at the last size drawn: symbol() asking for the
+    // same size and tint takes that picture as it is.
+    for (const QString &name : names)
+        IconLibrary::symbolImage(name, tint, pointSize * dpr);
+}
+
 QIcon icon(const QString &name, double pointSize, const QColor &tint) {
     QPixmap pm = symbol(name, pointSize, tint);
     return pm.isNull() ? QIcon() : QIcon(pm);

@@ -4,6 +4,7 @@
 #include <QIcon>
 #include <QPixmap>
 #include <QString>
+#include <vector>
 
 namespace pictavo::KitIcons {
 
@@ -11,6 +12,12 @@ namespace pictavo::KitIcons {
 // at the device pixel ratio given. A symbol the table does not know gives a null pixmap and one
 // diagnostic line per name.
 QPixmap symbol(const QString &name, double pointSize, const QColor &tint, double dpr = 2.0);
+
+// Draws these symbols as symbol() does with the same size, tint and pixel ratio, on the calling
+// thread (any thread), and keeps them: the first symbol() to ask for one then finds it drawn.
+// Start-up draws a window's icons this way on a worker while the main thread builds the window.
+void prepare(const std::vector<QString> &names, double pointSize, const QColor &tint,
+             double dpr = 2.0);
 
 // The same as an icon, for buttons and menu items.
 QIcon icon(const QString &name, double pointSize, const QColor &tint);

@@ -26,6 +26,9 @@ namespace pictavo {
 
 namespace {
 
+// The tint of every chip icon the kit draws.
+const QColor chipIconTint = Qt::white;
+
 // Takes a row out of wherever it sits, onto `parking` (a hidden child of the panel: moving a
 // widget within its window is cheap, while taking it out of the window walks the window's whole
 // focus chain), or out of any parent.
@@ -75,9 +78,13 @@ IV2PanelBuilder::IV2PanelBuilder(QWidget *container, double width, Defaults &def
         const auto key = std::make_pair(name, pointSize);
         auto it = drawn.find(key);
         if (it == drawn.end())
-            it = drawn.emplace(key, KitIcons::icon(name, pointSize, Qt::white)).first;
+            it = drawn.emplace(key, KitIcons::icon(name, pointSize, chipIconTint)).first;
         return it->second;
     };
+}
+
+void IV2PanelBuilder::prepareChipIcons(const std::vector<QString> &icons) {
+    KitIcons::prepare(icons, chipIconPoints, chipIconTint);
 }
 
 IV2PanelBuilder::~IV2PanelBuilder() {
@@ -494,7 +501,7 @@ IV2Chip *IV2PanelBuilder::keptChip(const IV2Group &g, IV2ChipGrid *grid) {
     if (!slot) {
         QIcon icon;
         if (symbolIcon)
-            icon = symbolIcon(g.icon, 12, QFont::Medium);
+            icon = symbolIcon(g.icon, chipIconPoints, QFont::Medium);
         slot = new IV2Chip(g.id, g.title, icon, grid);
         // Set once: the click that rebuilds runs inside this function, which must outlive it.
         slot->onClick = [self = QPointer<IV2PanelBuilder>(this), id = g.id] {

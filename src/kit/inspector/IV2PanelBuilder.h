@@ -69,6 +69,11 @@ public:
     // Symbol images by name (chip icons, the pin section's pin), drawn from the kit's icon set
     // unless replaced; a symbol that does not exist leaves its place empty.
     std::function<QIcon(const QString &name, double pointSize, QFont::Weight)> symbolIcon;
+    // The size the chips' icons are drawn at.
+    static constexpr double chipIconPoints = 12;
+    // Draws the chip icons of these symbols as the kit's symbolIcon draws them, on the calling
+    // thread (any thread), so that a panel's first rebuild finds them drawn.
+    static void prepareChipIcons(const std::vector<QString> &icons);
 
     // Every LabeledSlider in a view tree, the root first, depth first in child order.
     static std::vector<LabeledSlider *> sliders(QWidget *root);

@@ -55,10 +55,24 @@ QColor EditorRailButton::backgroundColor() const {
     return isHovered() ? EditorTheme::card() : QColor(Qt::transparent);
 }
 
+namespace {
+QColor enabledTint(bool selected) {
+    return selected ? EditorTheme::focus() : EditorTheme::textDim();
+}
+} // namespace
+
 QColor EditorRailButton::tintColor() const {
     if (!isEnabled())
         return EditorTheme::disabledText();
-    return selected_ ? EditorTheme::focus() : EditorTheme::textDim();
+    return enabledTint(selected_);
+}
+
+void EditorRailButton::prepareIcons() {
+    std::vector<QString> names;
+    for (EditorPanel panel : allEditorPanels)
+        names.push_back(symbolName(panel));
+    for (bool selected : {false, true})
+        KitIcons::prepare(names, iconPoints, enabledTint(selected));
 }
 
 void EditorRailButton::appearanceChanged() {
@@ -81,7 +95,7 @@ void EditorRailButton::paintContent(QPainter &p) {
     p.drawRoundedRect(QRectF(rect()), 9, 9);
 
     const QColor tint = tintColor();
-    const QPixmap icon = KitIcons::symbol(symbolName(panel_), 17, tint);
+    const QPixmap icon = KitIcons::symbol(symbolName(panel_), iconPoints, tint);
     if (!icon.isNull()) {
         const QSizeF s = icon.deviceIndependentSize();
         p.drawPixmap(QPointF((width() - s.width()) / 2, 8 + (20 - s.height()) / 2), icon);

@@ -22,6 +22,10 @@ public:
     // The panel's localised title.
     static QString title(EditorPanel panel);
     static QString symbolName(EditorPanel panel);
+    static constexpr double iconPoints = 17;
+    // Draws every panel's icon in the tints of an enabled button (selected or not) ahead, on the
+    // calling thread (any thread): the rail's first paint finds them drawn.
+    static void prepareIcons();
 
     QColor backgroundColor() const;
     QColor tintColor() const;

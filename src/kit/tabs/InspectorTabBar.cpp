@@ -112,9 +112,11 @@ void InspectorTabBar::relayout() {
     if (shown.empty())
         return;
     const double inner = width() - 6 - 3.0 * (shown.size() - 1);
+    // Only shares by content measure the titles (the first measure loads the title's font).
     double sum = 0;
-    for (Cell *c : shown)
-        sum += c->sizeHint().width();
+    if (proportional_)
+        for (Cell *c : shown)
+            sum += c->sizeHint().width();
     double x = 3;
     for (Cell *c : shown) {
         const double w =

@@ -3,6 +3,8 @@
 #include "editor/window/EditorWarmUp.h"
 #include "EditorWindowFixture.h"
 #include "LookGrab.h"
+#include "canvas/icons/IconSet.h"
+#include "canvas/icons/Icons.h"
 #include "document/presets/PresetStore.h"
 #include "editor/framing/FramingInspector.h"
 #include "editor/framing/FramingPresetSection.h"
@@ -35,20 +37,30 @@ TEST_F(EditorWarmUpTest, TheFirstWindowDrawsNoPresetPictureAndLooksTheSame) {
         settle(50);
         return e;
     };
-    // Made by the window itself.
+    // Made by the window itself: its pictures and its icons.
     FramingPresetThumbs::forget();
+    Icons::resetLucideForTesting();
+    const std::size_t beforeCold = IconImage::rasterisedCount();
     AnnotationEditor *cold = open("warm-up-cold.png");
+    const std::size_t coldIcons = IconImage::rasterisedCount() - beforeCold;
     ASSERT_NE(cold, nullptr);
     ASSERT_NE(presetSection(*cold), nullptr);
     EXPECT_GT(presetSection(*cold)->thumbnailsRendered(), 0);
     const QImage coldLook = cold->window()->grab().toImage();
     clearEditors();
 
-    // Made ahead: the grid draws none of its pictures, and they are the presets' pictures.
+    // Made ahead: the grid draws none of its pictures, and they are the presets' pictures; the
+    // tool strip's, the chips' and the rail's icons are the ones drawn ahead.
     FramingPresetThumbs::forget();
+    Icons::resetLucideForTesting();
     EditorWarmUp::start();
     ASSERT_TRUE(QThreadPool::globalInstance()->waitForDone(10000));
+    const std::size_t beforeWarm = IconImage::rasterisedCount();
     AnnotationEditor *warm = open("warm-up-warm.png");
+    // Of the icons the window draws, those drawn ahead are not drawn again: the tool strip's 15
+    // at least (the chips' icons the first window of the process kept for every later one).
+    const std::size_t warmIcons = IconImage::rasterisedCount() - beforeWarm;
+    EXPECT_LE(warmIcons + 15, coldIcons) << warmIcons << " of " << coldIcons;
     ASSERT_NE(warm, nullptr);
     FramingPresetSection *section = presetSection(*warm);
     ASSERT_NE(section, nullptr);
