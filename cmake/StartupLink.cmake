@@ -21,10 +21,4 @@ function(pictavo_startup_link target)
         $<TARGET_FILE:Qt6::Widgets> $<TARGET_FILE:Qt6::Gui> $<TARGET_FILE:Qt6::Core>
         -lstdc++ -l:libm.so.6 -lgcc_s -l:libc.so.6
         "LINKER:--pop-state")
-    # The compiler puts static initialisers in .text.startup and cold paths in .text.unlikely;
-    # GNU ld gathers them by name, lld only when told. Gathered, the code a start runs lies in
-    # fewer pages, so fewer of the program's pages are read in and kept resident.
-    if(PICTAVO_LLD_PROGRAM)
-        target_link_options(${target} PRIVATE "LINKER:-z,keep-text-section-prefix")
-    endif()
 endfunction()
