@@ -21,10 +21,33 @@ function(pictavo_startup_link target)
         $<TARGET_FILE:Qt6::Widgets> $<TARGET_FILE:Qt6::Gui> $<TARGET_FILE:Qt6::Core>
         -lstdc++ -l:libm.so.6 -lgcc_s -l:libc.so.6
         "LINKER:--pop-state")
-    # The compiler puts static initialisers in .text.startup and cold paths in .text.unlikely;
-    # GNU ld gathers them by name, lld only when told. Gathered, the code a start runs lies in
-    # fewer pages, so fewer of the program's pages are read in and kept resident.
-    if(PICTAVO_LLD_PROGRAM)
-        target_link_options(${target} PRIVATE "LINKER:-z,keep-text-section-prefix")
+    pictavo_packed_relocations(${target})
+endfunction()
+
+# pictavo_packed_relocations(<target>)
+#   Most of the loader's relative relocations (some 12,000: the program's own vtables, type
+#   information and tables of pointers, moved to where the program was loaded) are consecutive
+#   words; packed as DT_RELR they take 4 KB instead of 300 KB, which the loader reads at every
+#   start and which then stays resident. lld writes them from version 15 on (Debian 12's lld is
+#   14; its lld-19 package is the newer one) and glibc reads them from 2.36 on. Where either is
+#   missing the program is linked as before. The compiler driver finds its `ld.lld` first in
+#   the folder -B names: there the newer lld stands in for the program's link only.
+function(pictavo_packed_relocations target)
+    if(NOT PICTAVO_LLD_PROGRAM)
+        return()
     endif()
+    find_program(PICTAVO_RELR_LLD NAMES ld.lld-19 ld.lld-18 ld.lld-17 ld.lld-16 ld.lld-15
+                 DOC "An lld of version 15 or later, for the program's packed relocations")
+    execute_process(COMMAND getconf GNU_LIBC_VERSION OUTPUT_VARIABLE libc
+                    OUTPUT_STRIP_TRAILING_WHITESPACE ERROR_QUIET)
+    string(REGEX MATCH "[0-9]+\\.[0-9]+" libcVersion "${libc}")
+    if(NOT PICTAVO_RELR_LLD OR NOT libcVersion OR libcVersion VERSION_LESS 2.36)
+        message(STATUS "The program's relative relocations are not packed (needs lld 15 or "
+                       "later and glibc 2.36 or later)")
+        return()
+    endif()
+    set(folder ${CMAKE_BINARY_DIR}/relr-linker)
+    file(MAKE_DIRECTORY ${folder})
+    file(CREATE_LINK ${PICTAVO_RELR_LLD} ${folder}/ld.lld SYMBOLIC)
+    target_link_options(${target} PRIVATE -B${folder}/ "LINKER:-z,pack-relative-relocs")
 endfunction()
