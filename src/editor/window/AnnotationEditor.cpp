@@ -157,6 +157,7 @@ AnnotationEditor::AnnotationEditor(const CapturedImage &image)
         return sidebar && sidebar->historyNav(step, extend);
     };
     documentSwitch_ = std::make_unique<DocumentSwitch>(CollaboratorWindows::documentSwitch(*this));
+    takePictureFirstRequest();
     buildWindow(image);
     installZoomControls();
     fullScreen_ = std::make_unique<EditorFullScreen>(window_, headerBar_, shell_, shell_,
@@ -246,7 +247,7 @@ void AnnotationEditor::buildWindow(const CapturedImage &image) {
     QWidget *header = buildHeader();
     QWidget *center = buildCenter();
     centerContainer_ = center;
-    shell_ = new EditorShellView(header, toolStrip_, center, buildInspector(),
+    shell_ = new EditorShellView(header, toolStrip_, center, buildInspectorOrStandIn(),
                                  historySidebar_->scroll(), terminal_->host());
     if (auto it = shell_->buttons().find(EditorPanel::history); it != shell_->buttons().end())
         it->second->setToolTip(LE("履歴を表示/隠す") + QStringLiteral(" (Ctrl+B)"));

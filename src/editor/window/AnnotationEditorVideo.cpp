@@ -191,6 +191,8 @@ bool AnnotationEditor::isVideoMode() const {
 }
 
 void AnnotationEditor::enterVideoMode(const std::filesystem::path &url, bool force) {
+    // Video mode lays the inspector out for its clips: it needs the inspector built.
+    ensurePanelsBuilt();
     endCloudSession();
     video_->enterVideoMode(url, force);
 }

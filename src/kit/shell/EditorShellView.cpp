@@ -68,6 +68,18 @@ void EditorShellView::updatePanel() {
     layoutChildren();
 }
 
+void EditorShellView::replaceInspector(QWidget *inspector) {
+    QWidget *old = inspector_;
+    inspector_ = inspector;
+    inspector_->setParent(panelHost_);
+    // Under the terminal and the history sidebar, as the stand-in was.
+    inspector_->stackUnder(old);
+    delete old;
+    // Only the inspector's own place: the rail and the boundaries are drawn already.
+    inspector_->setGeometry(0, 0, int(ShellMetrics::panelWidth), height() - int(headerHeight_));
+    inspector_->setVisible(state.expanded && isEditing(state.selected));
+}
+
 void EditorShellView::setTerminalAvailable(bool available) {
     terminalAvailable_ = available;
     buttons_.at(EditorPanel::terminal)->setVisible(available);

@@ -24,6 +24,11 @@ public:
     EditorPanelState state;
     void updatePanel();
 
+    // Puts `inspector` where the editing panels' view stood (a stand-in of a window shown before
+    // its inspector was built): same place, same size, shown as the state asks; the stand-in is
+    // deleted.
+    void replaceInspector(QWidget *inspector);
+
     bool terminalAvailable() const { return terminalAvailable_; }
     // Hides or shows the terminal's rail button only; the state is the owner's.
     void setTerminalAvailable(bool available);
