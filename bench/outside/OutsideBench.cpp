@@ -265,9 +265,8 @@ int main(int argc, char **argv) {
             const pictavo::bench::PictureShares shares =
                 pictavo::bench::readPictureShares(conn, window);
             if (trace)
-                std::fprintf(stderr, "  read: %.3f %.3f %.3f %.3f of %zu pixels\n",
-                             shares.share[0], shares.share[1], shares.share[2], shares.share[3],
-                             shares.samples);
+                std::fprintf(stderr, "  read: %.3f %.3f %.3f %.3f of %zu pixels\n", shares.share[0],
+                             shares.share[1], shares.share[2], shares.share[3], shares.samples);
             return shares.showsPicture(0.04);
         };
         const Samples s =
