@@ -169,7 +169,9 @@ AnnotationEditor::AnnotationEditor(const CapturedImage &image)
         if (self && self->canvas_)
             self->canvas_->refreshLinkedInstances();
     });
-    historySidebar_->reload();
+    // A window that shows its picture first lists the library with the rest (ensurePanelsBuilt).
+    if (panelsBuilt())
+        historySidebar_->reload();
     registerAndShow();
     restorePanelState();
     installObservers();

@@ -155,8 +155,9 @@ public:
     // frame holds the window at its final size, the header and the canvas with the picture at
     // its final place and scale, and the inspector's place in the panel's own colour; the
     // inspector is built on the event loop's turn right after that frame, or before at its first
-    // need (an input event to the window, a look-up of the editor, video mode). For a launch
-    // with files: what the user waits for is the picture. Once per call.
+    // need (an input event to the window, a look-up of the editor, video mode); the history
+    // sidebar lists the library with it. For a launch with files: what the user waits for is
+    // the picture. Once per call.
     static void showPictureFirstInNextWindow();
     // Runs `done` once the window that shows its picture first has built the rest (at once when
     // none waits).

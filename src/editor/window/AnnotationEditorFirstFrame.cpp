@@ -4,6 +4,7 @@
 
 #include "canvas/CanvasView.h"
 #include "editor/inspector/InspectorModeController.h"
+#include "editor/sidebars/HistorySidebar.h"
 #include "kit/hosting/EditorKeyWindow.h"
 #include "kit/shell/EditorShellView.h"
 
@@ -134,6 +135,7 @@ void AnnotationEditor::ensurePanelsBuilt() {
         for (int pass = 0; pass < 3; ++pass)
             QCoreApplication::sendPostedEvents();
     }
+    historySidebar_->reload();
     // The annotation rows follow on a later turn, as in any window.
     buildAnnotationRowsAfterFirstFrame();
     auto waiting = std::move(whenPanelsBuilt_);
