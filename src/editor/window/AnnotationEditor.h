@@ -155,9 +155,9 @@ public:
     // frame holds the window at its final size, the header and the canvas with the picture at
     // its final place and scale, and the inspector's place in the panel's own colour; the
     // inspector is built on the event loop's turn right after that frame, or before at its first
-    // need (an input event to the window, a look-up of the editor, video mode); the history
-    // sidebar lists the library with it. For a launch with files: what the user waits for is
-    // the picture. Once per call.
+    // need (an input event to the window, a look-up of the editor, video mode, a load); the
+    // history sidebar is built and lists the library with it. For a launch with files: what
+    // the user waits for is the picture. Once per call.
     static void showPictureFirstInNextWindow();
     // Runs `done` once the window that shows its picture first has built the rest (at once when
     // none waits).
@@ -322,7 +322,7 @@ public:
     // The container of the canvas scroll view and the image bar.
     QWidget *centerContainer() const { return centerContainer_; }
     EditorTerminal &terminal() { return *terminal_; }
-    HistorySidebar &historySidebar() { return *historySidebar_; }
+    HistorySidebar &historySidebar();
     DocumentSwitch &documentSwitch() { return *documentSwitch_; }
     // The interactive switch of this window to a library file, behind the leave question.
     void requestSwitch(const std::filesystem::path &url);
@@ -358,8 +358,14 @@ private:
     QWidget *buildInspectorOrStandIn();
     // Takes the picture-first request, when one is waiting, for this window.
     void takePictureFirstRequest();
-    // The floating, fading scrollers of the inspector's column.
+    // An empty, unpainted stand-in for a side panel not built yet: the panel host under it
+    // shows the panels' colour.
+    static QWidget *panelStandIn(const char *name);
+    // The history sidebar and the canvas's keys that go to it.
+    void buildHistorySidebar();
+    // The floating, fading scrollers of the inspector's column and of the history sidebar.
     void watchInspectorScrollers();
+    void watchHistoryScrollers();
     QWidget *buildHeader();
     QWidget *buildCenter();
     QWidget *buildInspector();
@@ -451,7 +457,8 @@ private:
     QLabel *inspectorIcon_ = nullptr;
     bool reallyClosing_ = false;
     bool closed_ = false;
-    // The inspector waits for the turn after the first frame (showPictureFirstInNextWindow);
+    // The inspector and the history sidebar wait for the turn after the first frame
+    // (showPictureFirstInNextWindow);
     // until then input to the window builds it first (the guard).
     bool panelsPending_ = false;
     QObject *panelsInputGuard_ = nullptr;

@@ -1,5 +1,6 @@
-// A window that shows its picture first: the inspector waits for the event loop's turn after
-// the window's first frame, and whoever needs it before builds it at once.
+// A window that shows its picture first: the inspector and the history sidebar wait for the
+// event loop's turn after the window's first frame, and whoever needs them before builds them at
+// once.
 #include "editor/window/AnnotationEditor.h"
 
 #include "canvas/CanvasView.h"
@@ -98,15 +99,17 @@ void AnnotationEditor::takePictureFirstRequest() {
     pictureFirstWindow() = this;
 }
 
+QWidget *AnnotationEditor::panelStandIn(const char *name) {
+    auto *standIn = new QWidget;
+    standIn->setObjectName(QString::fromLatin1(name));
+    return standIn;
+}
+
 QWidget *AnnotationEditor::buildInspectorOrStandIn() {
     if (!panelsPending_)
         return buildInspector();
-    // Empty and unpainted: the panel host under it shows the panel's colour until the inspector
-    // takes its place.
-    auto *standIn = new QWidget;
-    standIn->setObjectName(QStringLiteral("inspectorStandIn"));
     panelsInputGuard_ = new PanelsInputGuard(this, window_);
-    return standIn;
+    return panelStandIn("inspectorStandIn");
 }
 
 void AnnotationEditor::ensurePanelsBuilt() {
@@ -123,6 +126,9 @@ void AnnotationEditor::ensurePanelsBuilt() {
     }
     shell_->replaceInspector(buildInspector());
     watchInspectorScrollers();
+    buildHistorySidebar();
+    shell_->replaceHistory(historySidebar_->scroll());
+    watchHistoryScrollers();
     // What the construction did with the inspector missing: the framing controls follow the
     // card, and the mode pass shows the sections for the current tool.
     showInspectorSide();
@@ -153,6 +159,11 @@ AnnotationInspector *AnnotationEditor::inspector() const {
 FramingInspector *AnnotationEditor::framingInspector() const {
     const_cast<AnnotationEditor *>(this)->ensurePanelsBuilt();
     return framing_;
+}
+
+HistorySidebar &AnnotationEditor::historySidebar() {
+    ensurePanelsBuilt();
+    return *historySidebar_;
 }
 
 InspectorModeController *AnnotationEditor::inspectorMode() const {

@@ -143,6 +143,12 @@ void AnnotationEditor::installZoomControls() {
     // while they scroll.
     scrollerFade_ = new ScrollerFade(this);
     watchInspectorScrollers();
+    watchHistoryScrollers();
+}
+
+void AnnotationEditor::watchHistoryScrollers() {
+    if (!scrollerFade_ || !historySidebar_)
+        return;
     if (QScrollArea *sidebar = historySidebar_->scroll()) {
         floatScrollers(sidebar, EditorTheme::railBg());
         scrollerFade_->watch(sidebar, [] { HoverDeleteView::hideAll(); });

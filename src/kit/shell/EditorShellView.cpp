@@ -69,15 +69,23 @@ void EditorShellView::updatePanel() {
 }
 
 void EditorShellView::replaceInspector(QWidget *inspector) {
-    QWidget *old = inspector_;
-    inspector_ = inspector;
-    inspector_->setParent(panelHost_);
-    // Under the terminal and the history sidebar, as the stand-in was.
-    inspector_->stackUnder(old);
+    replacePanelView(inspector_, inspector, state.expanded && isEditing(state.selected));
+}
+
+void EditorShellView::replaceHistory(QWidget *history) {
+    replacePanelView(history_, history, state.expanded && state.selected == EditorPanel::history);
+}
+
+void EditorShellView::replacePanelView(QWidget *&slot, QWidget *view, bool shown) {
+    QWidget *old = slot;
+    slot = view;
+    view->setParent(panelHost_);
+    // In the stand-in's place among the panels' views.
+    view->stackUnder(old);
     delete old;
-    // Only the inspector's own place: the rail and the boundaries are drawn already.
-    inspector_->setGeometry(0, 0, int(ShellMetrics::panelWidth), height() - int(headerHeight_));
-    inspector_->setVisible(state.expanded && isEditing(state.selected));
+    // Only the view's own place: the rail and the boundaries are drawn already.
+    view->setGeometry(0, 0, int(ShellMetrics::panelWidth), height() - int(headerHeight_));
+    view->setVisible(shown);
 }
 
 void EditorShellView::setTerminalAvailable(bool available) {

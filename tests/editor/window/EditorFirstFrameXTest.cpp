@@ -1,5 +1,6 @@
 #include "EditorWindowFixture.h"
 #include "editor/framing/FramingInspector.h"
+#include "editor/sidebars/HistorySidebar.h"
 #include "kit/shell/EditorRailButton.h"
 #include "kit/shell/EditorShellView.h"
 
@@ -189,8 +190,9 @@ TEST_F(EditorFirstFrameX, TheFirstFrameShowsThePictureAndOnlyThePanelIsDrawnAfte
                 o.counter->onWindowPaint = [&, e = o.editor] {
                     if (firstPlace)
                         return;
-                    standInAtFirstFrame = e->window()->findChild<QWidget *>(
-                                              QStringLiteral("inspectorStandIn")) != nullptr;
+                    standInAtFirstFrame =
+                        e->window()->findChild<QWidget *>(QStringLiteral("inspectorStandIn")) &&
+                        e->window()->findChild<QWidget *>(QStringLiteral("historyStandIn"));
                     panelsBuiltAtFirstFrame = e->panelsBuilt();
                     firstPlace = canvasPlace(*e);
                 };
@@ -207,6 +209,9 @@ TEST_F(EditorFirstFrameX, TheFirstFrameShowsThePictureAndOnlyThePanelIsDrawnAfte
         settle(300);
         EXPECT_TRUE(e->panelsBuilt());
         EXPECT_EQ(e->window()->findChild<QWidget *>(QStringLiteral("inspectorStandIn")), nullptr);
+        EXPECT_EQ(e->window()->findChild<QWidget *>(QStringLiteral("historyStandIn")), nullptr);
+        EXPECT_TRUE(e->shell()->panelHost()->isAncestorOf(e->historySidebar().scroll()))
+            << "the history sidebar took its stand-in's place";
         EXPECT_TRUE(e->framingInspector()->section()->isVisible())
             << "the framing section shows in the panel once built";
         const CanvasPlace settled = canvasPlace(*e);
@@ -276,6 +281,7 @@ TEST_F(EditorFirstFrameX, WhatReachesTheWindowEarlyBuildsTheRestFirst) {
         EXPECT_TRUE(first->panelsBuilt()) << "the second window's placing looked the first up";
         EXPECT_EQ(AnnotationEditor::from(first), first);
         EXPECT_NE(first->inspector(), nullptr);
+        EXPECT_NE(first->historySidebar().scroll(), nullptr);
         second->closeForReal();
         first->closeForReal();
         settle();
