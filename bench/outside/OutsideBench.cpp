@@ -1,10 +1,13 @@
 // What a user waits for and what the machine holds, measured from outside the process beside the
 // program they would use instead, every row through the same outside probe (shared/OutsideProbe.h):
 //   launch   `pictavo picture.png` (a returning user's settings) beside `feh picture.png`: from
-//            exec to the window's MapNotify and to its last drawing before it goes quiet (the
-//            picture on the screen), on a 1920x1080 PNG; beside them the floor, a bare Qt
-//            Widgets program showing the picture in a QLabel (QtFloor.cpp): what any Qt program
-//            costs here, so how near feh the program can come;
+//            exec to the window's MapNotify, to its first drawing, to the first drawing whose
+//            pixels show the picture (PictureOnScreen.h: four flat blocks of colours that no
+//            chrome uses, recognised whatever their scale and place) and to its last drawing
+//            before it goes quiet (the window settled), on a 1920x1080 PNG; beside them the
+//            floor, a bare Qt Widgets program showing the picture in a QLabel (QtFloor.cpp):
+//            what any Qt program costs here, so how near feh the program can come. A contender
+//            whose drawings never show the picture fails its round;
 //   movie    `pictavo movie.mp4` beside `mpv --pause` and `ffplay` on a 60 s 1080p H.264 movie:
 //            exec to the map and to the first frame on the screen (the last drawing before
 //            quiet; ffplay plays on, so its first drawing after the map);
@@ -17,6 +20,7 @@
 // contender gets the same HOME and a session bus of the benchmark's own. A missing peer is named
 // and its rows left out.
 //   xvfb-run -a -s "-screen 0 1920x1200x24" ./outside_bench [--rounds N] [--only ROW]
+#include "outside/PictureOnScreen.h"
 #include "shared/CachedMovie.h"
 #include "shared/OutsideProbe.h"
 #include "shared/Percentile.h"
@@ -85,7 +89,7 @@ struct Contender {
 
 // One row's samples per contender.
 struct Samples {
-    std::vector<std::vector<double>> mapped, firstDrawn, shown, rss;
+    std::vector<std::vector<double>> mapped, firstDrawn, picture, shown, rss;
 };
 
 // The per-round ratios of `a` to `b` (the same rounds of two contenders), printed as their median
@@ -132,28 +136,39 @@ bool interleave(int rounds, const std::vector<Contender> &who,
 }
 
 // Starts and times every contender on `file` for `rounds` rounds; with `rssAfter`, also the
-// tree's resident memory that long after the picture settled.
+// tree's resident memory that long after the picture settled; with `showsPicture`, also the first
+// drawing that shows the picture (a contender that never shows it fails).
 Samples timeStarts(OutsideProbe &probe, const std::vector<Contender> &who, const std::string &file,
-                   int rounds, std::chrono::milliseconds rssAfter, bool &ok) {
+                   int rounds, std::chrono::milliseconds rssAfter, bool &ok,
+                   const OutsideProbe::PictureTest &showsPicture = {}) {
     Samples s;
     s.mapped.resize(who.size());
     s.firstDrawn.resize(who.size());
+    s.picture.resize(who.size());
     s.shown.resize(who.size());
     s.rss.resize(who.size());
     // Once each, not counted: the files come into the page cache for every contender alike.
     for (const Contender &c : who) {
         auto args = c.args;
         args.push_back(file);
-        stop(probe.launch(args, 300, 200, 400ms, 20s, c.settles).pid);
+        stop(probe.launch(args, 300, 200, 400ms, 20s, c.settles, showsPicture).pid);
     }
     ok = interleave(rounds, who, [&](std::size_t i, const Contender &c) {
         auto args = c.args;
         args.push_back(file);
-        const OutsideProbe::Start start = probe.launch(args, 300, 200, 400ms, 20s, c.settles);
-        const bool shown = start.mappedMs && (c.settles ? start.settledMs : start.firstDrawnMs);
+        const OutsideProbe::Start start =
+            probe.launch(args, 300, 200, 400ms, 20s, c.settles, showsPicture);
+        bool shown = start.mappedMs && (c.settles ? start.settledMs : start.firstDrawnMs);
+        if (shown && showsPicture && !start.pictureMs) {
+            std::fprintf(stderr, "outside_bench: %s drew its window but never showed the picture\n",
+                         c.name.c_str());
+            shown = false;
+        }
         if (shown) {
             s.mapped[i].push_back(*start.mappedMs);
             s.firstDrawn[i].push_back(*start.firstDrawnMs);
+            if (start.pictureMs)
+                s.picture[i].push_back(*start.pictureMs);
             s.shown[i].push_back(c.settles ? *start.settledMs : *start.firstDrawnMs);
             if (rssAfter.count() > 0) {
                 std::this_thread::sleep_for(rssAfter);
@@ -205,7 +220,7 @@ int main(int argc, char **argv) {
 
     const fs::path cache = "/tmp/pictavo-bench-outside";
     const fs::path picture = pictavo::bench::cachedFfmpegOutput(
-        cache, "picture.png", {"-f", "lavfi", "-i", "testsrc2=size=1920x1080", "-frames:v", "1"});
+        cache, "blocks-1920x1080.png", pictavo::bench::pictureFfmpegArgs(1920, 1080));
     const int seconds = int(pictavo::bench::movieSecondsFromEnvironment(60));
     const fs::path movie = pictavo::bench::cachedFfmpegOutput(
         cache, "m" + std::to_string(seconds) + "-1080p.mp4",
@@ -243,7 +258,19 @@ int main(int argc, char **argv) {
             std::printf("feh: not installed (scripts/install-deps --bench)\n");
         }
         bool rowOk = true;
-        const Samples s = timeStarts(probe, who, picture.string(), rounds, 0ms, rowOk);
+        // Each block a quarter of the picture: shown at any scale that leaves the picture a
+        // sixth of the window or more, every colour covers 4 % of it, and no chrome does.
+        const bool trace = std::getenv("PICTAVO_OUTSIDE_TRACE");
+        auto showsPicture = [trace](xcb_connection_t *conn, xcb_window_t window) {
+            const pictavo::bench::PictureShares shares =
+                pictavo::bench::readPictureShares(conn, window);
+            if (trace)
+                std::fprintf(stderr, "  read: %.3f %.3f %.3f %.3f of %zu pixels\n", shares.share[0],
+                             shares.share[1], shares.share[2], shares.share[3], shares.samples);
+            return shares.showsPicture(0.04);
+        };
+        const Samples s =
+            timeStarts(probe, who, picture.string(), rounds, 0ms, rowOk, showsPicture);
         ok = ok && rowOk;
         // Every contender beside feh, the floor among them: how much of the way to feh's figure
         // any Qt program already takes.
@@ -257,8 +284,11 @@ int main(int argc, char **argv) {
         besideFeh(s.mapped);
         printRow("launch to the first drawing after the map", "ms", who, s.firstDrawn);
         besideFeh(s.firstDrawn);
-        printRow("launch to the picture on the screen (last drawing before 400 ms quiet)", "ms",
-                 who, s.shown);
+        printRow("launch to the picture on the screen (first drawing that shows it)", "ms", who,
+                 s.picture);
+        besideFeh(s.picture);
+        printRow("launch to the window settled (last drawing before 400 ms quiet)", "ms", who,
+                 s.shown);
         besideFeh(s.shown);
         std::printf("  load %.1f\n", pictavo::bench::loadAverage());
     }

@@ -4,8 +4,9 @@
 // window's structure events and a damage report on every window made on it *before* the program
 // is started, so that nothing the program maps or draws is missed; then the program started (no
 // fork of the benchmark's memory) and timed from that moment to its window's MapNotify, to the
-// first drawing after it, and to the last drawing before the window goes quiet (the picture
-// complete); the resident memory of the program and every process it started; and XTEST keys.
+// first drawing after it, to the first drawing whose pixels show what the caller looks for (the
+// picture on the screen) and to the last drawing before the window goes quiet (the window
+// settled); the resident memory of the program and every process it started; and XTEST keys.
 // Needs an X server with DAMAGE and XTEST and no window manager (a program's windows are then
 // the root's children). Needs xcb, xcb-damage and xcb-xtest.
 #include "shared/ChildProgram.h"
@@ -18,6 +19,7 @@
 #include <cstdlib>
 #include <dirent.h>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <optional>
 #include <set>
@@ -37,8 +39,12 @@ public:
     struct Start {
         pid_t pid = -1;
         xcb_window_t window = XCB_NONE;
-        std::optional<double> mappedMs, firstDrawnMs, settledMs;
+        std::optional<double> mappedMs, firstDrawnMs, pictureMs, settledMs;
     };
+
+    // Whether the window's pixels show what a start waits for; asked after a drawing, once the
+    // drawings already queued have their times.
+    using PictureTest = std::function<bool(xcb_connection_t *, xcb_window_t)>;
 
     // With PICTAVO_OUTSIDE_TRACE set, every drawing into the watched window is listed on stderr
     // (when, and the box of what was drawn): where the time after the first drawing goes.
@@ -63,10 +69,13 @@ public:
     // Starts `args` and follows it until a window of at least `minWidth`x`minHeight` maps and
     // then draws nothing for `quiet` (or `limit` passes): a program's helper windows (a 1x1
     // leader, a tray icon) are not what the user waits for. With `settle` false it stops at the
-    // first drawing after the map (a playing movie is never quiet).
+    // first drawing after the map (a playing movie is never quiet). With `showsPicture`, the
+    // window is read after its drawings until it shows the picture: `pictureMs` is then the time
+    // of the last drawing reported before that reading (the reading itself comes after every
+    // queued drawing has its time, so it shifts none of them).
     Start launch(const std::vector<std::string> &args, int minWidth, int minHeight,
                  std::chrono::milliseconds quiet, std::chrono::milliseconds limit,
-                 bool settle = true) {
+                 bool settle = true, const PictureTest &showsPicture = {}) {
         forgetEvents();
         Start s;
         const auto start = Clock::now();
@@ -79,6 +88,8 @@ public:
         std::map<xcb_window_t, xcb_damage_damage_t> watched;
         auto deadline = start + limit;
         Clock::time_point lastDrawn{};
+        // A drawing not yet read for the picture, and its time.
+        std::optional<double> unread;
         while (Clock::now() < deadline) {
             while (xcb_generic_event_t *event = xcb_poll_for_event(conn_)) {
                 const uint8_t type = event->response_type & 0x7f;
@@ -110,6 +121,8 @@ public:
                         s.settledMs = now;
                         if (!s.firstDrawnMs)
                             s.firstDrawnMs = now;
+                        if (showsPicture && !s.pictureMs)
+                            unread = now;
                         if (!settle)
                             deadline = Clock::now();
                         else
@@ -117,6 +130,15 @@ public:
                     }
                 }
                 free(event);
+            }
+            if (unread) {
+                if (showsPicture(conn_, s.window)) {
+                    s.pictureMs = unread;
+                    if (trace_)
+                        std::fprintf(stderr, "  the picture is shown (drawing at %.1f ms)\n",
+                                     *unread);
+                }
+                unread.reset();
             }
             if (!waitForEvents(conn_, deadline, std::chrono::milliseconds(50)))
                 break;

@@ -28,6 +28,7 @@
 #include "capture/flows/CaptureCoordinator.h"
 #include "control/server/ControlAuth.h"
 #include "control/server/ControlServer.h"
+#include "editor/window/AnnotationEditor.h"
 #include "editor/window/EditorWarmUp.h"
 #include "editor/window/QuitQuestion.h"
 #include "foundation/ImproveReporter.h"
@@ -275,12 +276,19 @@ int main(int argc, char **argv) {
         [](const QWidget &window) {
             return dynamic_cast<const pictavo::EditorKeyWindow *>(&window) != nullptr;
         },
-        // After the window's first frame: the posted paint goes before this.
+        // After the window's first frame (the posted paint goes before this) and what the
+        // window builds right after it: the picture, then the rest of the window, then the rest
+        // of start-up.
         [&app, finishLaunch] {
-            QTimer::singleShot(0, &app, [finishLaunch] { finishLaunch("editorWindow"); });
+            QTimer::singleShot(0, &app, [finishLaunch] {
+                pictavo::AnnotationEditor::whenPictureFirstWindowComplete(
+                    [finishLaunch] { finishLaunch("editorWindow"); });
+            });
         });
     QTimer::singleShot(std::chrono::seconds(3), &app,
                        [finishLaunch] { finishLaunch("noEditorWindow"); });
+    // The first window shows the picture before its inspector is built.
+    pictavo::AnnotationEditor::showPictureFirstInNextWindow();
     application.open(addresses);
     timing.mark("open");
     return QApplication::exec();

@@ -147,15 +147,9 @@ AnnotationEditor::AnnotationEditor(const CapturedImage &image)
     captureHistory_ = std::make_unique<CaptureHistory>(std::move(history));
     terminal_ = std::make_unique<EditorTerminal>(CollaboratorWindows::terminal(*this));
     installVideoMode();
-    historySidebar_ = std::make_unique<HistorySidebar>(CollaboratorWindows::historySidebar(*this));
-    // The canvas's select-all and vertical arrows go to the sidebar while the pointer is over it.
-    wiringHooks_.selectAllOverride = [sidebar = QPointer(historySidebar_.get())] {
-        return sidebar && sidebar->selectAllOverride();
-    };
-    wiringHooks_.historyNav = [sidebar = QPointer(historySidebar_.get())](int step) {
-        const bool extend = QGuiApplication::keyboardModifiers() & Qt::ShiftModifier;
-        return sidebar && sidebar->historyNav(step, extend);
-    };
+    takePictureFirstRequest();
+    if (panelsBuilt())
+        buildHistorySidebar();
     documentSwitch_ = std::make_unique<DocumentSwitch>(CollaboratorWindows::documentSwitch(*this));
     buildWindow(image);
     installZoomControls();
@@ -168,11 +162,25 @@ AnnotationEditor::AnnotationEditor(const CapturedImage &image)
         if (self && self->canvas_)
             self->canvas_->refreshLinkedInstances();
     });
-    historySidebar_->reload();
+    // A window that shows its picture first lists the library with the rest (ensurePanelsBuilt).
+    if (panelsBuilt())
+        historySidebar_->reload();
     registerAndShow();
     restorePanelState();
     installObservers();
     buildAnnotationRowsAfterFirstFrame();
+}
+
+void AnnotationEditor::buildHistorySidebar() {
+    historySidebar_ = std::make_unique<HistorySidebar>(CollaboratorWindows::historySidebar(*this));
+    // The canvas's select-all and vertical arrows go to the sidebar while the pointer is over it.
+    wiringHooks_.selectAllOverride = [sidebar = QPointer(historySidebar_.get())] {
+        return sidebar && sidebar->selectAllOverride();
+    };
+    wiringHooks_.historyNav = [sidebar = QPointer(historySidebar_.get())](int step) {
+        const bool extend = QGuiApplication::keyboardModifiers() & Qt::ShiftModifier;
+        return sidebar && sidebar->historyNav(step, extend);
+    };
 }
 
 void AnnotationEditor::installObservers() {
@@ -190,7 +198,8 @@ void AnnotationEditor::installObservers() {
                 self->setTerminalOpen(false);
         }));
     observers_.push_back(center.addObserver(HistoryStore::didChange, [self](const Notification &) {
-        if (self)
+        // A sidebar not built yet lists the library as it is when it is.
+        if (self && self->historySidebar_)
             self->historySidebar_->libraryChanged();
     }));
 }
@@ -246,8 +255,9 @@ void AnnotationEditor::buildWindow(const CapturedImage &image) {
     QWidget *header = buildHeader();
     QWidget *center = buildCenter();
     centerContainer_ = center;
-    shell_ = new EditorShellView(header, toolStrip_, center, buildInspector(),
-                                 historySidebar_->scroll(), terminal_->host());
+    QWidget *history = historySidebar_ ? historySidebar_->scroll() : panelStandIn("historyStandIn");
+    shell_ = new EditorShellView(header, toolStrip_, center, buildInspectorOrStandIn(), history,
+                                 terminal_->host());
     if (auto it = shell_->buttons().find(EditorPanel::history); it != shell_->buttons().end())
         it->second->setToolTip(LE("履歴を表示/隠す") + QStringLiteral(" (Ctrl+B)"));
     buildSidePanels(terminal_->host());

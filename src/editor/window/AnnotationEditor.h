@@ -143,11 +143,28 @@ public:
     EditorDocument &document() { return document_; }
     EditorState &state() { return state_; }
     EditorShellView *shell() const { return shell_; }
-    // The annotation inspector's rows and controls.
-    AnnotationInspector *inspector() const { return inspector_; }
+    // The annotation inspector's rows and controls (built first when the window showed its
+    // picture first and has not built them yet).
+    AnnotationInspector *inspector() const;
     // The framing inspector's global section (shown while nothing is selected).
-    FramingInspector *framingInspector() const { return framing_; }
-    InspectorModeController *inspectorMode() const { return modeController_; }
+    FramingInspector *framingInspector() const;
+    InspectorModeController *inspectorMode() const;
+
+    // --- The picture first (AnnotationEditorFirstFrame.cpp)
+    // The next editor window made shows its picture before its inspector is built: its first
+    // frame holds the window at its final size, the header and the canvas with the picture at
+    // its final place and scale, and the inspector's place in the panel's own colour; the
+    // inspector is built on the event loop's turn right after that frame, or before at its first
+    // need (an input event to the window, a look-up of the editor, video mode, a load); the
+    // history sidebar is built and lists the library with it. For a launch with files: what
+    // the user waits for is the picture. Once per call.
+    static void showPictureFirstInNextWindow();
+    // Runs `done` once the window that shows its picture first has built the rest (at once when
+    // none waits).
+    static void whenPictureFirstWindowComplete(std::function<void()> done);
+    // Builds what a window that showed its picture first has left for later; nothing otherwise.
+    void ensurePanelsBuilt();
+    bool panelsBuilt() const { return !panelsPending_; }
     EditorToolPills &toolPills() { return *pills_; }
     EditorActionButton *doneButton() const { return doneButton_; }
     PulldownPill *savePill() const { return savePill_; }
@@ -305,7 +322,7 @@ public:
     // The container of the canvas scroll view and the image bar.
     QWidget *centerContainer() const { return centerContainer_; }
     EditorTerminal &terminal() { return *terminal_; }
-    HistorySidebar &historySidebar() { return *historySidebar_; }
+    HistorySidebar &historySidebar();
     DocumentSwitch &documentSwitch() { return *documentSwitch_; }
     // The interactive switch of this window to a library file, behind the leave question.
     void requestSwitch(const std::filesystem::path &url);
@@ -336,6 +353,19 @@ protected:
 
 private:
     void buildWindow(const CapturedImage &image);
+    // The inspector, or while the panels wait (showPictureFirstInNextWindow) an empty stand-in
+    // that leaves the panel host's colour showing.
+    QWidget *buildInspectorOrStandIn();
+    // Takes the picture-first request, when one is waiting, for this window.
+    void takePictureFirstRequest();
+    // An empty, unpainted stand-in for a side panel not built yet: the panel host under it
+    // shows the panels' colour.
+    static QWidget *panelStandIn(const char *name);
+    // The history sidebar and the canvas's keys that go to it.
+    void buildHistorySidebar();
+    // The floating, fading scrollers of the inspector's column and of the history sidebar.
+    void watchInspectorScrollers();
+    void watchHistoryScrollers();
     QWidget *buildHeader();
     QWidget *buildCenter();
     QWidget *buildInspector();
@@ -427,6 +457,12 @@ private:
     QLabel *inspectorIcon_ = nullptr;
     bool reallyClosing_ = false;
     bool closed_ = false;
+    // The inspector and the history sidebar wait for the turn after the first frame
+    // (showPictureFirstInNextWindow);
+    // until then input to the window builds it first (the guard).
+    bool panelsPending_ = false;
+    QObject *panelsInputGuard_ = nullptr;
+    std::vector<std::function<void()>> whenPanelsBuilt_;
 };
 
 } // namespace pictavo

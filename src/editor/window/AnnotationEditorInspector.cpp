@@ -273,11 +273,14 @@ void AnnotationEditor::placeAnnotationRows(const InspectorStack &at) {
 }
 
 void AnnotationEditor::buildAnnotationRowsAfterFirstFrame() {
-    inspector_->holdBuild(false);
+    // A window that shows its picture first builds the inspector itself after the first frame
+    // (the turn below), then comes here again.
+    if (inspector_)
+        inspector_->holdBuild(false);
     if (framing_)
         framing_->holdBuild(false);
     QWindow *handle = window_->windowHandle();
-    if (inspector_->isBuilt() || !handle)
+    if ((inspector_ && inspector_->isBuilt()) || !handle)
         return;
     // Some platforms expose a window as it is shown: its first frame is drawn already.
     if (handle->isExposed())
@@ -288,6 +291,10 @@ void AnnotationEditor::buildAnnotationRowsAfterFirstFrame() {
 
 void AnnotationEditor::buildAnnotationRowsNextTurn() {
     QTimer::singleShot(0, this, [self = QPointer(this)] {
+        if (self && !self->panelsBuilt()) {
+            self->ensurePanelsBuilt();
+            return;
+        }
         // Held by a movie's loading: its release builds them.
         if (!self || self->annotationRowsHeld_)
             return;

@@ -49,6 +49,8 @@ void AnnotationEditor::applyInitialFraming(bool blank, QSizeF pointSize) {
 void AnnotationEditor::loadCapture(const CapturedImage &capture,
                                    std::optional<std::filesystem::path> historyURL,
                                    bool resetCropHistory) {
+    // A load replaces what the rows, the sidebar and the framing controls show: they are built.
+    ensurePanelsBuilt();
     // Whatever opens now is not the cloud file any more (a cloud opening sets its session again
     // once the load is done). A video gives way to the image: its kept image canvas comes back
     // and is replaced below like any other.

@@ -48,7 +48,12 @@ AnnotationEditor *constructRestoring(const CapturedImage &capture, bool *restore
 } // namespace
 
 AnnotationEditor *AnnotationEditor::from(RegisteredEditor *editor) {
-    return dynamic_cast<AnnotationEditor *>(editor);
+    // Whoever reaches an editor through the registry (a command, a shortcut, a second window)
+    // finds it whole, even one still showing only its picture.
+    auto *found = dynamic_cast<AnnotationEditor *>(editor);
+    if (found)
+        found->ensurePanelsBuilt();
+    return found;
 }
 
 AnnotationEditor *AnnotationEditor::debugCurrent() {

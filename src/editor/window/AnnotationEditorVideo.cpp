@@ -191,6 +191,9 @@ bool AnnotationEditor::isVideoMode() const {
 }
 
 void AnnotationEditor::enterVideoMode(const std::filesystem::path &url, bool force) {
+    // Video mode lays the inspector out for its clips and marks the sidebar's rows: it needs
+    // them built.
+    ensurePanelsBuilt();
     endCloudSession();
     video_->enterVideoMode(url, force);
 }
@@ -200,6 +203,7 @@ void AnnotationEditor::exitVideoMode() {
 }
 
 void AnnotationEditor::openVideoHere(const std::filesystem::path &url) {
+    ensurePanelsBuilt();
     document_.currentHistoryURL = url;
     video_->enterVideoMode(url, false);
     historySidebar_->updateRowStates();

@@ -18,6 +18,15 @@
 
 namespace pictavo {
 
+namespace {
+// A panel's scrollers float over its rows, their slots in the colour of the panel under them.
+void floatScrollers(QScrollArea *area, QColor slot) {
+    auto *bars = new OverlayScrollers(area);
+    bars->vertical()->slotColor = slot;
+    bars->horizontal()->slotColor = slot;
+}
+} // namespace
+
 double AnnotationEditor::magnification() const {
     return scroll_ ? scroll_->magnification() : 1.0;
 }
@@ -32,9 +41,9 @@ void AnnotationEditor::setMagnificationCentred(double m, double lo, double hi) {
     }
     // The framed canvas's centre, from canvas points into the viewport.
     const QSizeF size = canvas_->document().layout().canvas;
-    const QPointF centre = (canvas_->sizer().canvasOrigin() +
-                            QPointF(size.width() / 2, size.height() / 2)) *
-                           scroll_->magnification();
+    const QPointF centre =
+        (canvas_->sizer().canvasOrigin() + QPointF(size.width() / 2, size.height() / 2)) *
+        scroll_->magnification();
     scroll_->setMagnification(m, canvas_->mapTo(scroll_->viewport(), centre), lo, hi);
 }
 
@@ -133,19 +142,26 @@ void AnnotationEditor::installZoomControls() {
     // The inspector and the sidebar float their scrollers over their rows and show them only
     // while they scroll.
     scrollerFade_ = new ScrollerFade(this);
-    // Their slots take the colour of the panel under them.
-    const auto floatScrollers = [](QScrollArea *area, QColor slot) {
-        auto *bars = new OverlayScrollers(area);
-        bars->vertical()->slotColor = slot;
-        bars->horizontal()->slotColor = slot;
-    };
-    if (auto *inspector = window_->findChild<QScrollArea *>(QStringLiteral("inspectorScroll"))) {
-        floatScrollers(inspector, EditorTheme::panelBg());
-        scrollerFade_->watch(inspector);
-    }
+    watchInspectorScrollers();
+    watchHistoryScrollers();
+}
+
+void AnnotationEditor::watchHistoryScrollers() {
+    if (!scrollerFade_ || !historySidebar_)
+        return;
     if (QScrollArea *sidebar = historySidebar_->scroll()) {
         floatScrollers(sidebar, EditorTheme::railBg());
         scrollerFade_->watch(sidebar, [] { HoverDeleteView::hideAll(); });
+    }
+}
+
+void AnnotationEditor::watchInspectorScrollers() {
+    // A window that showed its picture first has none yet: its late build comes here again.
+    if (!scrollerFade_)
+        return;
+    if (auto *inspector = window_->findChild<QScrollArea *>(QStringLiteral("inspectorScroll"))) {
+        floatScrollers(inspector, EditorTheme::panelBg());
+        scrollerFade_->watch(inspector);
     }
 }
 
@@ -153,28 +169,27 @@ void AnnotationEditor::showZoomMenu() {
     if (!zoomButton_)
         return;
     const QPointer<AnnotationEditor> self(this);
-    QMenu *menu = ZoomMenu::build(
-        ZoomMenu::items(state_.window.isFitMode, magnification()), zoomButton_,
-        [self](const ZoomMenu::Item &item) {
-            if (!self)
-                return;
-            switch (item.kind) {
-            case ZoomMenu::Kind::zoomIn:
-                self->performZoom(ZoomSteps::Action::zoomIn);
-                break;
-            case ZoomMenu::Kind::zoomOut:
-                self->performZoom(ZoomSteps::Action::zoomOut);
-                break;
-            case ZoomMenu::Kind::fit:
-                self->performZoom(ZoomSteps::Action::fit);
-                break;
-            case ZoomMenu::Kind::percent:
-                self->zoomToPercent(item.percent);
-                break;
-            case ZoomMenu::Kind::separator:
-                break;
-            }
-        });
+    QMenu *menu = ZoomMenu::build(ZoomMenu::items(state_.window.isFitMode, magnification()),
+                                  zoomButton_, [self](const ZoomMenu::Item &item) {
+                                      if (!self)
+                                          return;
+                                      switch (item.kind) {
+                                      case ZoomMenu::Kind::zoomIn:
+                                          self->performZoom(ZoomSteps::Action::zoomIn);
+                                          break;
+                                      case ZoomMenu::Kind::zoomOut:
+                                          self->performZoom(ZoomSteps::Action::zoomOut);
+                                          break;
+                                      case ZoomMenu::Kind::fit:
+                                          self->performZoom(ZoomSteps::Action::fit);
+                                          break;
+                                      case ZoomMenu::Kind::percent:
+                                          self->zoomToPercent(item.percent);
+                                          break;
+                                      case ZoomMenu::Kind::separator:
+                                          break;
+                                      }
+                                  });
     menu->setObjectName(QStringLiteral("zoomMenu"));
     ZoomMenu::popUp(menu, zoomButton_);
 }

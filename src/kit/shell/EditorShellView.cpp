@@ -68,6 +68,26 @@ void EditorShellView::updatePanel() {
     layoutChildren();
 }
 
+void EditorShellView::replaceInspector(QWidget *inspector) {
+    replacePanelView(inspector_, inspector, state.expanded && isEditing(state.selected));
+}
+
+void EditorShellView::replaceHistory(QWidget *history) {
+    replacePanelView(history_, history, state.expanded && state.selected == EditorPanel::history);
+}
+
+void EditorShellView::replacePanelView(QWidget *&slot, QWidget *view, bool shown) {
+    QWidget *old = slot;
+    slot = view;
+    view->setParent(panelHost_);
+    // In the stand-in's place among the panels' views.
+    view->stackUnder(old);
+    delete old;
+    // Only the view's own place: the rail and the boundaries are drawn already.
+    view->setGeometry(0, 0, int(ShellMetrics::panelWidth), height() - int(headerHeight_));
+    view->setVisible(shown);
+}
+
 void EditorShellView::setTerminalAvailable(bool available) {
     terminalAvailable_ = available;
     buttons_.at(EditorPanel::terminal)->setVisible(available);

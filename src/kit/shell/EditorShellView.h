@@ -24,6 +24,13 @@ public:
     EditorPanelState state;
     void updatePanel();
 
+    // Puts `inspector` where the editing panels' view stood (a stand-in of a window shown before
+    // its inspector was built): same place, same size, shown as the state asks; the stand-in is
+    // deleted.
+    void replaceInspector(QWidget *inspector);
+    // The same for the history sidebar's view.
+    void replaceHistory(QWidget *history);
+
     bool terminalAvailable() const { return terminalAvailable_; }
     // Hides or shows the terminal's rail button only; the state is the owner's.
     void setTerminalAvailable(bool available);
@@ -53,6 +60,8 @@ protected:
 private:
     void updatePanelWidth();
     void layoutChildren();
+    // Puts `view` in `slot`'s place in the panel host, deleting the stand-in it held.
+    void replacePanelView(QWidget *&slot, QWidget *view, bool shown);
 
     QWidget *header_;
     EditorToolStrip *toolStrip_;
