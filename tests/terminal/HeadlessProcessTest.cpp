@@ -27,8 +27,8 @@ std::size_t threadCount() {
 } // namespace
 
 // A terminal that runs no program (a test's, a benchmark's, a fuzzer's) makes no thread: its
-// process, and the queue that writes to it, come only when asked for. Replies to the program go
-// nowhere meanwhile, but are still recorded.
+// process, and the queue that writes to it, come only when asked for, and the queue's thread only
+// with its first write. Replies to the program go nowhere meanwhile, but are still recorded.
 TEST(HeadlessProcessTest, WithoutAProgramNoThreadIsStarted) {
     const std::size_t before = threadCount();
     {
@@ -37,8 +37,13 @@ TEST(HeadlessProcessTest, WithoutAProgramNoThreadIsStarted) {
         headless->sendToProcess(std::string_view("typed"));
         EXPECT_EQ(threadCount(), before);
         EXPECT_EQ(headless->replies(), "\x1b[1;6R");
+        // Asked for, the process is made but holds no thread while nothing runs in it.
         EXPECT_FALSE(headless->process().running());
-        EXPECT_GT(threadCount(), before) << "the process's writer starts with it";
+        EXPECT_EQ(threadCount(), before);
+        headless->process().startProcess("/bin/cat", {}, plainEnvironment());
+        ASSERT_TRUE(headless->process().running());
+        headless->sendToProcess(std::string_view("typed\n"));
+        EXPECT_GT(threadCount(), before) << "a running program is read and written on threads";
     }
 }
 
