@@ -3,6 +3,7 @@
 #include "kit/KitHooks.h"
 #include "kit/controls/EditorActionControl.h"
 #include "kit/controls/EditorButton.h"
+#include "kit/hosting/BackingStorePrefault.h"
 #include "kit/hosting/KeyRouting.h"
 #include "platform/DebugLog.h"
 
@@ -12,6 +13,7 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QShowEvent>
 #include <QTextEdit>
 #include <QWindow>
 
@@ -23,6 +25,14 @@ EditorKeyWindow::EditorKeyWindow(QWidget *parent) : QWidget(parent, Qt::Window) 
 
 EditorKeyWindow::~EditorKeyWindow() {
     qApp->removeEventFilter(this);
+}
+
+void EditorKeyWindow::showEvent(QShowEvent *event) {
+    QWidget::showEvent(event);
+    // Sent after the native window is made and before it is mapped: its pixels' pages are
+    // populated while the map and the first expose are on their way, not by the first paint.
+    if (!event->spontaneous())
+        BackingStorePrefault::start(*this);
 }
 
 bool EditorKeyWindow::isTextEntry(QWidget *focus) {

@@ -4,6 +4,7 @@
 #include <functional>
 
 class QKeyEvent;
+class QShowEvent;
 class QMouseEvent;
 
 namespace pictavo {
@@ -36,6 +37,7 @@ public:
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
+    void showEvent(QShowEvent *event) override;
 
 private:
     bool routeKey(QWidget *receiver, QKeyEvent *e);
