@@ -21,7 +21,6 @@
 #include "app/shell/CommandLine.h"
 #include "app/shell/FirstWindowWatch.h"
 #include "app/shell/LaunchTiming.h"
-#include "app/shell/PictureReadAhead.h"
 #include "app/shell/QuitConfirmation.h"
 #include "app/shell/QuitOnSignals.h"
 #include "app/shell/ShellActions.h"
@@ -48,6 +47,7 @@
 #include <QDBusConnection>
 #include <QDir>
 #include <QTimer>
+#include <QUrl>
 #include <csignal>
 #include <cstdio>
 #include <filesystem>
@@ -115,14 +115,6 @@ int main(int argc, char **argv) {
     }
     // `--timing`: each step below until the first window is on screen, in milliseconds.
     pictavo::LaunchTiming timing(early.timing, pictavo::LaunchTiming::processStartMs());
-    // The pictures named are read from the first moment, and the plain PNG files screenshots
-    // are decoded, while the application object is made and the instance check runs: the first
-    // window is built from a decoded picture instead of waiting for it. A start that hands its
-    // files over drops that work.
-    if (early.kind == Kind::run && !early.files.isEmpty()) {
-        pictavo::PictureReadAhead::start(early.files);
-        timing.mark("readAhead");
-    }
     QApplication app(argc, argv);
     timing.mark("qapp");
     QApplication::setApplicationName(QStringLiteral("Pictavo"));
@@ -142,10 +134,6 @@ int main(int argc, char **argv) {
         return pictavo::CommandLine::usageErrorStatus;
     }
     const QStringList files = request.files;
-    // Qt takes its own options out of the arguments, also after "--": when that leaves other
-    // files than the early reading saw, what it read is not what this start opens.
-    if (early.kind == Kind::run && files != early.files)
-        pictavo::CaptureCoordinator::shared().dropReadsAhead();
 
     // One instance per session: a second start hands its work over and ends.
     if (pictavo::InstanceHandoff::handOff(
@@ -155,11 +143,13 @@ int main(int argc, char **argv) {
         return 0;
     }
     timing.mark("handoff");
-    // The pictures not read ahead yet (a start whose options Qt took) are read from now on, and
-    // what every editor window is built from is made, on other threads: the first window comes
-    // while the rest of start-up runs.
-    pictavo::PictureReadAhead::start(files);
+    // The pictures named are read and decoded from now on, and what every editor window is built
+    // from is made, on other threads: the first window comes while the rest of start-up runs.
     const QStringList addresses = pictavo::InstanceHandoff::addressesOf(files, QDir::currentPath());
+    for (const QString &address : addresses)
+        if (const QUrl url(address); url.isLocalFile())
+            pictavo::CaptureCoordinator::shared().readAhead(
+                std::filesystem::path(url.toLocalFile().toStdString()));
     // Only a start that opens an editor window makes its parts ahead: a start in the tray would
     // otherwise hold the icon set, the preset pictures and the blur's libraries while it idles,
     // and the first window makes what it needs itself.

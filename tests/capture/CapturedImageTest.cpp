@@ -189,45 +189,6 @@ TEST(CapturedImageLoading, FilesAndTheirDocuments) {
     EXPECT_FALSE(fromBytes->sourceURL);
 }
 
-// Opening in two steps: the reading settles what needs no image plugin (a file that cannot be
-// read, a plain PNG), and leaves the rest to the finishing, which gives what `open` gives.
-TEST(CapturedImageLoading, TheReadingSettlesWhatNeedsNoPluginAndFinishingTheRest) {
-    QImage retina = pattern(40, 20);
-    retina.setDotsPerMeterX(5669); // 144 dpi: laid out at half its pixels
-    retina.setDotsPerMeterY(5669);
-    struct Case {
-        const char *name;
-        std::filesystem::path path;
-        bool needsQtReader;
-        std::optional<QSizeF> points; // none: the opening fails
-        CapturedImage::LoadFailure failure = CapturedImage::LoadFailure::unreadable;
-    };
-    const Case cases[] = {
-        {"plain png", writeFile("steps.png", encode(retina, "png")), false, QSizeF(20, 10)},
-        {"jpeg", writeFile("steps.jpg", encode(pattern(12, 9), "jpeg")), true, QSizeF(12, 9)},
-        {"missing", test::tempHome() / "steps-missing.png", false, std::nullopt},
-        {"not a picture", writeFile("steps-text.png", "not a picture"), true, std::nullopt,
-         CapturedImage::LoadFailure::notAnImage},
-    };
-    for (const Case &c : cases) {
-        CapturedImage::Reading reading = CapturedImage::read(c.path);
-        EXPECT_EQ(reading.needsQtReader(), c.needsQtReader) << c.name;
-        const CapturedImage::Loaded loaded = CapturedImage::finish(std::move(reading));
-        const CapturedImage::Loaded once = CapturedImage::open(c.path);
-        ASSERT_EQ(loaded.capture.has_value(), c.points.has_value()) << c.name;
-        ASSERT_EQ(once.capture.has_value(), c.points.has_value()) << c.name;
-        if (!c.points) {
-            EXPECT_EQ(loaded.failure, c.failure) << c.name;
-            EXPECT_EQ(once.failure, c.failure) << c.name;
-            continue;
-        }
-        EXPECT_EQ(loaded.capture->pointSize, *c.points) << c.name;
-        EXPECT_EQ(loaded.capture->cgImage, once.capture->cgImage) << c.name;
-        EXPECT_EQ(loaded.capture->pointSize, once.capture->pointSize) << c.name;
-        EXPECT_EQ(loaded.capture->sourceURL, c.path) << c.name;
-    }
-}
-
 TEST(CapturedImageLoading, UnreadableFilesLogOnce) {
     struct Case {
         const char *name;

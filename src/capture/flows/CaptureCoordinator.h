@@ -87,9 +87,6 @@ public:
     // command line, while the rest of start-up runs): the next openFile of the same path takes
     // the result, or waits for it, instead of reading the file again. Movies are not read ahead.
     void readAhead(const std::filesystem::path &url);
-    // Lets go of every picture read ahead and not opened yet (a start that turned out to name
-    // other files); a reading still running ends on its worker and is dropped.
-    void dropReadsAhead();
     void openFromClipboard();
     void openHistoryItem(const std::filesystem::path &url);
 

@@ -11,12 +11,10 @@
 #include "platform/Defaults.h"
 #include "platform/Dispatch.h"
 
-#include <QCoreApplication>
 #include <QFileDialog>
 #include <map>
 #include <memory>
 #include <mutex>
-#include <optional>
 
 namespace pictavo {
 
@@ -36,66 +34,35 @@ std::string openerExtension(const std::filesystem::path &url) {
 
 // One file being read and decoded on a worker. Whoever wants the result says what to do with it;
 // that runs on the worker as the reading ends, or at once when it has ended already.
-//
-// A reading may start before the application object is made (a file named on the command
-// line). Qt's image plugins must not be looked up then: making the application object resets
-// the plugin folders without a lock. Such a reading decodes what the program's own decoder
-// takes and parks the rest, which a worker finishes once the file is opened, that is after the
-// application object exists.
 class FileReading {
 public:
     using Loaded = std::shared_ptr<const CapturedImage::Loaded>;
-    using Then = std::function<void(Loaded)>;
 
     static std::shared_ptr<FileReading> start(const std::filesystem::path &url) {
         auto reading = std::make_shared<FileReading>();
-        // Main thread: whether the application object exists is known here without a race.
-        const bool beforeApplication = QCoreApplication::instance() == nullptr;
-        Dispatch::background([reading, url, beforeApplication] {
-            CapturedImage::Reading read = CapturedImage::read(url);
-            if (beforeApplication && read.needsQtReader() && reading->park(read))
-                return;
-            reading->finish(CapturedImage::finish(std::move(read)));
+        Dispatch::background([reading, url] {
+            reading->finish(
+                std::make_shared<const CapturedImage::Loaded>(CapturedImage::open(url)));
         });
         return reading;
     }
 
-    void whenRead(Then then) {
+    void whenRead(std::function<void(Loaded)> then) {
         Loaded ready;
-        std::optional<CapturedImage::Reading> parked;
         {
             std::lock_guard lock(mutex_);
             if (loaded_)
                 ready = loaded_;
-            else if (parked_)
-                parked.swap(parked_);
             else
                 then_ = std::move(then);
         }
-        if (ready) {
+        if (ready)
             then(std::move(ready));
-        } else if (parked) {
-            Dispatch::background([read = std::move(*parked), then = std::move(then)]() mutable {
-                then(std::make_shared<const CapturedImage::Loaded>(
-                    CapturedImage::finish(std::move(read))));
-            });
-        }
     }
 
 private:
-    // Keeps a reading that needs Qt's reader for its opening, unless the opening already waits
-    // (then the application object exists, and the worker finishes it now).
-    bool park(CapturedImage::Reading &read) {
-        std::lock_guard lock(mutex_);
-        if (then_)
-            return false;
-        parked_ = std::move(read);
-        return true;
-    }
-
-    void finish(CapturedImage::Loaded outcome) {
-        auto loaded = std::make_shared<const CapturedImage::Loaded>(std::move(outcome));
-        Then then;
+    void finish(Loaded loaded) {
+        std::function<void(Loaded)> then;
         {
             std::lock_guard lock(mutex_);
             if (then_)
@@ -109,8 +76,7 @@ private:
 
     std::mutex mutex_;
     Loaded loaded_;
-    std::optional<CapturedImage::Reading> parked_;
-    Then then_;
+    std::function<void(Loaded)> then_;
 };
 
 // The files read ahead and not opened yet (main thread only).
@@ -205,10 +171,6 @@ void CaptureCoordinator::readAhead(const std::filesystem::path &url) {
     if (HistoryStore::isEditableAsVideo(url) || readsAhead().count(url))
         return;
     readsAhead().emplace(url, FileReading::start(url));
-}
-
-void CaptureCoordinator::dropReadsAhead() {
-    readsAhead().clear();
 }
 
 void CaptureCoordinator::openFromClipboard() {

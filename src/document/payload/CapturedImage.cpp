@@ -77,6 +77,11 @@ std::optional<std::pair<double, double>> pixelsPerPoint(const QByteArray &bytes)
     return {{rx, ry}};
 }
 
+struct Decoded {
+    QImage image;
+    QSizeF pointSize;
+};
+
 // Through Qt's reader: every format it reads, and the PNG files the fast decoder leaves to it.
 std::optional<QImage> readerDecode(const QByteArray &bytes, std::string *why) {
     QBuffer buffer;
@@ -105,37 +110,21 @@ std::optional<QImage> readerDecode(const QByteArray &bytes, std::string *why) {
     return image;
 }
 
-// The first image of the bytes through the program's own decoder, which takes the plain PNG
-// files screenshots are and refuses, before any pixel is decoded, one that claims more pixels
+// The first image of the bytes, refused before any pixel is decoded when it claims more pixels
 // than a document may hold (the same limits as an editable document's base image).
-std::optional<QImage> plainDecode(const QByteArray &bytes) {
-    return PngPlainDecode::decode(
+std::optional<Decoded> decode(const QByteArray &bytes, std::string *why) {
+    std::optional<QImage> decoded = PngPlainDecode::decode(
         std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())),
         PngText::maxDimension, PngText::maxPixels);
-}
-
-struct Decoded {
-    QImage image;
-    QSizeF pointSize;
-};
-
-// The picture laid out at the resolution its file records.
-Decoded laidOut(const QByteArray &bytes, QImage image) {
-    QSizeF points(image.width(), image.height());
-    if (auto ratio = pixelsPerPoint(bytes))
-        points = QSizeF(image.width() / ratio->first, image.height() / ratio->second);
-    return Decoded{std::move(image), points};
-}
-
-// The first image of the bytes, refused before any pixel is decoded when it claims more pixels
-// than a document may hold.
-std::optional<Decoded> decode(const QByteArray &bytes, std::string *why) {
-    std::optional<QImage> decoded = plainDecode(bytes);
     if (!decoded)
         decoded = readerDecode(bytes, why);
     if (!decoded)
         return std::nullopt;
-    return laidOut(bytes, std::move(*decoded));
+    QImage &image = *decoded;
+    QSizeF points(image.width(), image.height());
+    if (auto ratio = pixelsPerPoint(bytes))
+        points = QSizeF(image.width() / ratio->first, image.height() / ratio->second);
+    return Decoded{std::move(image), points};
 }
 
 // Embedded document and blank-canvas flag of the bytes.
@@ -156,38 +145,12 @@ CapturedImage::CapturedImage(QImage cgImage, QSizeF pointSize,
 CapturedImage::CapturedImage(QImage cgImage, QSizeF pointSize, bool isBlankCanvas)
     : CapturedImage(std::move(cgImage), pointSize, std::nullopt, std::nullopt, isBlankCanvas) {}
 
-namespace {
-
-std::string kindOf(const std::filesystem::path &url) {
-    const std::string ext = url.extension().string();
-    return ext.empty() ? ext : ext.substr(1);
-}
-
-// The capture of a file's decoded picture, laid out at the file's resolution, with the document
-// an editable PNG carries.
-CapturedImage::Loaded opened(const std::filesystem::path &url, const QByteArray &bytes,
-                             QImage image) {
-    Decoded decoded = laidOut(bytes, std::move(image));
-    auto [payload, blank] = document(bytes);
-    CapturedImage::Loaded out;
-    out.capture.emplace(std::move(decoded.image), decoded.pointSize, std::move(payload), url,
-                        blank);
-    return out;
-}
-
-} // namespace
-
 CapturedImage::Loaded CapturedImage::open(const std::filesystem::path &url) {
-    return finish(read(url));
-}
-
-CapturedImage::Reading CapturedImage::read(const std::filesystem::path &url) {
-    const std::string kind = kindOf(url);
-    Reading reading;
-    reading.url = url;
+    const std::string ext = url.extension().string();
+    const std::string kind = ext.empty() ? ext : ext.substr(1);
+    Loaded out;
     UserFileRead::Result file = UserFileRead::read(url, maxFileBytes);
     if (!file.bytes) {
-        Loaded out;
         switch (file.failure) {
         case UserFileRead::Failure::notRegularFile:
             out.failure = LoadFailure::notRegularFile;
@@ -202,29 +165,20 @@ CapturedImage::Reading CapturedImage::read(const std::filesystem::path &url) {
             DebugLog::log("import: unreadable ." + kind);
             break;
         }
-        reading.loaded = std::move(out);
-        return reading;
-    }
-    if (std::optional<QImage> plain = plainDecode(*file.bytes))
-        reading.loaded = opened(url, *file.bytes, std::move(*plain));
-    else
-        reading.bytes = std::move(*file.bytes);
-    return reading;
-}
-
-CapturedImage::Loaded CapturedImage::finish(Reading reading) {
-    if (reading.loaded)
-        return std::move(*reading.loaded);
-    std::string why;
-    std::optional<QImage> decoded = readerDecode(reading.bytes, &why);
-    if (!decoded) {
-        Loaded out;
-        out.failure = why.rfind("image claims", 0) == 0 ? LoadFailure::tooManyPixels
-                                                        : LoadFailure::notAnImage;
-        DebugLog::log("import: decode failed ." + kindOf(reading.url));
         return out;
     }
-    return opened(reading.url, reading.bytes, std::move(*decoded));
+    std::string why;
+    std::optional<Decoded> decoded = decode(*file.bytes, &why);
+    if (!decoded) {
+        out.failure = why.rfind("image claims", 0) == 0 ? LoadFailure::tooManyPixels
+                                                        : LoadFailure::notAnImage;
+        DebugLog::log("import: decode failed ." + kind);
+        return out;
+    }
+    auto [payload, blank] = document(*file.bytes);
+    out.capture.emplace(std::move(decoded->image), decoded->pointSize, std::move(payload), url,
+                        blank);
+    return out;
 }
 
 QString CapturedImage::failureMessage(LoadFailure failure) {

@@ -40,13 +40,6 @@ struct CapturedImage {
     // control commands, library): a regular file of at most maxFileBytes, decoded within the
     // capture pixel limit. Blocking: callers on the main thread hand it to a worker.
     static Loaded open(const std::filesystem::path &url);
-    // `open` in two steps, for a reading that starts before Qt's image plugins may be used (the
-    // application object is not made yet): `read` reads the file and decodes the plain PNG
-    // files screenshots are with the program's own decoder, which needs no plugin; `finish`
-    // decodes any other picture through Qt's reader. open(url) is finish(read(url)).
-    struct Reading;
-    static Reading read(const std::filesystem::path &url);
-    static Loaded finish(Reading reading);
     // The failure's text for the user, in the interface language.
     static QString failureMessage(LoadFailure failure);
 
@@ -75,16 +68,6 @@ struct CapturedImage {
 struct CapturedImage::Loaded {
     std::optional<CapturedImage> capture;
     LoadFailure failure = LoadFailure::unreadable; // meaningful only without a capture
-};
-
-// What CapturedImage::read leaves to CapturedImage::finish.
-struct CapturedImage::Reading {
-    std::filesystem::path url;
-    std::optional<Loaded> loaded; // the outcome, when the file's reading settled it
-    QByteArray bytes;             // else the file, for Qt's reader
-
-    // Whether `finish` needs Qt's image reader (and its plugins).
-    bool needsQtReader() const { return !loaded; }
 };
 
 } // namespace pictavo
