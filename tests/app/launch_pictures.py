@@ -1,8 +1,8 @@
 #!/usr/bin/env python3
-"""The pictures a start names, read from its first moment: each opens in its editor window,
-one that cannot be read gets its reason in the diagnostic log while the program runs on, and a
-second start hands its pictures to the first instance and ends (with Qt's own options too, which
-leave other files than the early reading saw).
+"""The pictures a start names, read ahead while the start goes on: each opens in its editor
+window, one that cannot be opened gets its reason in the diagnostic log while the program runs
+on, and a second start hands its pictures to the first instance and ends (also with Qt's own
+options among its words).
   launch_pictures.py PICTAVO"""
 import glob
 import os
@@ -66,8 +66,8 @@ try:
     env.update(HOME=home, XDG_RUNTIME_DIR=runtime, PICTAVO_CONTROL_PORT="0",
                QT_QPA_PLATFORM="offscreen", DBUS_SESSION_BUS_ADDRESS=address)
 
-    # Two pictures, a PNG and a JPEG (Qt's plugin reads it on a worker while the application
-    # object is being made), and three files that cannot be opened, each with its own reason.
+    # Two pictures, a PNG and a JPEG (through Qt's image plugin), and three files that cannot be
+    # opened, each with its own reason.
     png = picture("first.png", "300x200")
     jpeg = picture("second.jpg", "40x30")
     missing = os.path.join(work, "missing.png")
