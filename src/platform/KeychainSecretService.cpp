@@ -43,20 +43,21 @@ QDBusMessage call(const QDBusConnection &bus, const QString &path, const QString
     return bus.call(message, QDBus::Block, KeychainSecretService::timeoutMs);
 }
 
-// Whether `reply` is an answer of `signature`; an error or another shape is logged with `what`.
+// Why `reply` is not an answer of `signature` (an error or another shape); empty when it is.
+std::string refusal(const QDBusMessage &reply, const char *signature) {
+    if (reply.type() == QDBusMessage::ErrorMessage)
+        return reply.errorName().toStdString() + " (" + reply.errorMessage().toStdString() + ")";
+    if (reply.type() != QDBusMessage::ReplyMessage || reply.signature() != QLatin1String(signature))
+        return "an unexpected answer (" + reply.signature().toStdString() + ")";
+    return {};
+}
+
+// Whether `reply` is an answer of `signature`; what else it is is logged with `what`.
 bool answered(const QDBusMessage &reply, const char *signature, const char *what) {
-    if (reply.type() == QDBusMessage::ErrorMessage) {
-        DebugLog::log(std::string("keychain: the keyring refused ") + what + ": " +
-                      reply.errorName().toStdString() + " (" + reply.errorMessage().toStdString() +
-                      ")");
-        return false;
-    }
-    if (reply.type() != QDBusMessage::ReplyMessage || reply.signature() != QLatin1String(signature)) {
-        DebugLog::log(std::string("keychain: the keyring answered ") + what +
-                      " with something else (" + reply.signature().toStdString() + ")");
-        return false;
-    }
-    return true;
+    const std::string why = refusal(reply, signature);
+    if (!why.empty())
+        DebugLog::log(std::string("keychain: the keyring refused ") + what + ": " + why);
+    return why.empty();
 }
 
 Attributes searchAttributes(std::string_view service, std::string_view account) {
@@ -70,14 +71,8 @@ bool openSession(const QDBusConnection &bus, QString *session, std::string *why)
     const QDBusMessage reply =
         call(bus, servicePath, serviceInterface, QStringLiteral("OpenSession"),
              {QStringLiteral("plain"), QVariant::fromValue(QDBusVariant(QString()))});
-    if (reply.type() == QDBusMessage::ErrorMessage) {
-        *why = reply.errorName().toStdString() + ": " + reply.errorMessage().toStdString();
+    if (*why = refusal(reply, "vo"); !why->empty())
         return false;
-    }
-    if (reply.type() != QDBusMessage::ReplyMessage || reply.signature() != QLatin1String("vo")) {
-        *why = "an unexpected answer (" + reply.signature().toStdString() + ")";
-        return false;
-    }
     *session = reply.arguments().at(1).value<QDBusObjectPath>().path();
     return true;
 }
@@ -144,26 +139,30 @@ bool KeychainSecretService::reopenSession() {
     return false;
 }
 
+QDBusMessage KeychainSecretService::callInSession(const std::function<QDBusMessage()> &send) {
+    const QDBusMessage reply = send();
+    // A service started anew since the session was opened knows it no more: once more in a new
+    // session (`send` reads the session afresh).
+    if (reply.type() == QDBusMessage::ErrorMessage && reply.errorName() == noSessionError &&
+        reopenSession())
+        return send();
+    return reply;
+}
+
 std::optional<std::string> KeychainSecretService::get(std::string_view service,
                                                      std::string_view account) {
     QList<QDBusObjectPath> unlocked;
     if (!search(bus_, searchAttributes(service, account), &unlocked) || unlocked.isEmpty())
         return std::nullopt;
     const QString item = unlocked.first().path();
-    for (int attempt = 0; attempt < 2; ++attempt) {
-        const QDBusMessage reply =
-            call(bus_, servicePath, serviceInterface, QStringLiteral("GetSecrets"),
-                 {QVariant::fromValue(QList<QDBusObjectPath>{QDBusObjectPath(item)}),
-                  QVariant::fromValue(QDBusObjectPath(session_))});
-        // A service started anew since the session was opened knows it no more.
-        if (attempt == 0 && reply.type() == QDBusMessage::ErrorMessage &&
-            reply.errorName() == noSessionError && reopenSession())
-            continue;
-        if (!answered(reply, "a{o(oayays)}", "the secret"))
-            return std::nullopt;
-        return secretOf(reply, item);
-    }
-    return std::nullopt;
+    const QDBusMessage reply = callInSession([&] {
+        return call(bus_, servicePath, serviceInterface, QStringLiteral("GetSecrets"),
+                    {QVariant::fromValue(QList<QDBusObjectPath>{QDBusObjectPath(item)}),
+                     QVariant::fromValue(QDBusObjectPath(session_))});
+    });
+    if (!answered(reply, "a{o(oayays)}", "the secret"))
+        return std::nullopt;
+    return secretOf(reply, item);
 }
 
 bool KeychainSecretService::set(std::string_view service, std::string_view account,
@@ -194,28 +193,23 @@ bool KeychainSecretService::set(std::string_view service, std::string_view accou
         {QStringLiteral("org.freedesktop.Secret.Item.Label"),
          QStringLiteral("Pictavo: ") + QString::fromUtf8(account.data(), qsizetype(account.size()))},
         {QStringLiteral("org.freedesktop.Secret.Item.Attributes"), QVariant::fromValue(attributes)}};
-    for (int attempt = 0; attempt < 2; ++attempt) {
+    const QDBusMessage reply = callInSession([&] {
         QDBusArgument secret;
         secret.beginStructure();
         secret << QDBusObjectPath(session_) << QByteArray()
                << QByteArray(value.data(), qsizetype(value.size())) << QStringLiteral("text/plain");
         secret.endStructure();
-        const QDBusMessage reply =
-            call(bus_, collection, collectionInterface, QStringLiteral("CreateItem"),
-                 {properties, QVariant::fromValue(secret), true});
-        if (attempt == 0 && reply.type() == QDBusMessage::ErrorMessage &&
-            reply.errorName() == noSessionError && reopenSession())
-            continue;
-        if (!answered(reply, "oo", "the item"))
-            return false;
-        if (reply.arguments().at(1).value<QDBusObjectPath>().path() != noObject) {
-            // The service wants to ask the user first: never here.
-            DebugLog::log("keychain: the keyring asks for a prompt to store an item; nothing stored");
-            return false;
-        }
-        return true;
+        return call(bus_, collection, collectionInterface, QStringLiteral("CreateItem"),
+                    {properties, QVariant::fromValue(secret), true});
+    });
+    if (!answered(reply, "oo", "the item"))
+        return false;
+    if (reply.arguments().at(1).value<QDBusObjectPath>().path() != noObject) {
+        // The service wants to ask the user first: never here.
+        DebugLog::log("keychain: the keyring asks for a prompt to store an item; nothing stored");
+        return false;
     }
-    return false;
+    return true;
 }
 
 void KeychainSecretService::remove(std::string_view service, std::string_view account) {

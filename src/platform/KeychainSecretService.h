@@ -1,7 +1,9 @@
 #pragma once
 
 #include <QDBusConnection>
+#include <QDBusMessage>
 #include <QString>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -34,6 +36,8 @@ private:
     KeychainSecretService(QDBusConnection bus, QString session)
         : bus_(std::move(bus)), session_(std::move(session)) {}
     bool reopenSession();
+    // The answer of `send`, sent again once in a new session when the service lost the first.
+    QDBusMessage callInSession(const std::function<QDBusMessage()> &send);
 
     QDBusConnection bus_;
     QString session_;
