@@ -7,25 +7,31 @@
 #include <algorithm>
 #include <chrono>
 #include <gtest/gtest.h>
+#include <utility>
 
 using namespace pictavo::term;
 using namespace pictavo::term::test;
 
 namespace {
 
-// The fastest of a few runs of `work` on a fresh terminal made by `make`, in nanoseconds.
-template <typename Make, typename Work> double fastest(Make &&make, Work &&work) {
-    double best = 1e300;
-    for (int run = 0; run < 7; ++run) {
+// The fastest of a few runs of `plain` and of `work`, each on a fresh terminal made by `make`,
+// in nanoseconds. The two take turns, so that a busy machine slows both alike rather than
+// whichever happened to run while it was busy.
+template <typename Make, typename Plain, typename Work>
+std::pair<double, double> fastestInTurn(Make &&make, Plain &&plain, Work &&work) {
+    const auto time = [&](auto &&what) {
         auto terminal = make();
         const auto start = std::chrono::steady_clock::now();
-        work(*terminal);
+        what(*terminal);
         const auto end = std::chrono::steady_clock::now();
-        best = std::min(
-            best,
-            double(std::chrono::duration_cast<std::chrono::nanoseconds>(end - start).count()));
+        return double(std::chrono::duration_cast<std::chrono::nanoseconds>(end - start).count());
+    };
+    double bestPlain = 1e300, bestWork = 1e300;
+    for (int run = 0; run < 11; ++run) {
+        bestPlain = std::min(bestPlain, time(plain));
+        bestWork = std::min(bestWork, time(work));
     }
-    return best;
+    return {bestPlain, bestWork};
 }
 
 } // namespace
@@ -90,15 +96,15 @@ TEST(RepeatCharacter, WritesWhatAsManySingleWritesWrite) {
 }
 
 // The largest repeat and a copy of the whole screen onto itself, fourteen and a few more bytes,
-// each cost less than printing four screens of text: their cost is bounded by the screen's cells,
-// at the price of cells written in runs.
+// each cost less than printing eight screens of text: their cost is bounded by the screen's
+// cells, at the price of cells written in runs (on a quiet machine it is under two screens; a
+// cost that followed the count would be hundreds of thousands of screens).
 TEST(RepeatCharacter, RepeatsAndRectangleCopiesCostNoMoreThanAFewScreensOfText) {
     constexpr std::int64_t cols = 200, rows = 60;
     const auto make = [] { return makeTerminal(cols, rows, 1000); };
     std::string screens;
     for (std::int64_t row = 0; row < 4 * rows; ++row)
         screens += std::string(std::size_t(cols - 1), char('a' + row % 26)) + "\r\n";
-    const double text = fastest(make, [&](HeadlessTerminal &t) { t.feed(screens); });
     struct Case {
         const char *name;
         std::string bytes;
@@ -113,11 +119,13 @@ TEST(RepeatCharacter, RepeatsAndRectangleCopiesCostNoMoreThanAFewScreensOfText) 
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         // Over a screen full of text, so that every copied cell holds something.
-        const double cost = fastest(make, [&](HeadlessTerminal &t) {
-            t.feed(screens);
-            t.feed(c.bytes);
-        });
-        EXPECT_LT(cost - text, text)
+        const auto [text, cost] = fastestInTurn(
+            make, [&](HeadlessTerminal &t) { t.feed(screens); },
+            [&](HeadlessTerminal &t) {
+                t.feed(screens);
+                t.feed(c.bytes);
+            });
+        EXPECT_LT(cost - text, 2 * text)
             << "the sequence costs " << (cost - text) / text << " times four screens of text";
     }
 }
