@@ -170,6 +170,10 @@ TEST_F(CloudEditSessionVideoTest, AMovieGoesBackAsH264WithAFreshThumbnailAndTheD
     addRectangle(*editor);
     ASSERT_TRUE(editor->debugKeyEquivalent(QStringLiteral("s"), Qt::ControlModifier));
     ASSERT_TRUE(spinUntil([&] { return puts(file).size() > before; }, 60));
+    // That save ends with its own thumbnail; a test that ended sooner would leave it to reach the
+    // next test's fake service.
+    ASSERT_TRUE(spinUntil([&] { return !editor->hasUnsavedEdits(); }, 60));
+    EXPECT_EQ(cloud.requests("/api/cloud/files/" + file.id + "/thumb").size(), 2u);
 }
 
 TEST_F(CloudEditSessionVideoTest, AnAnimatedGIFGoesBackAsAGIFOfSeveralFrames) {
