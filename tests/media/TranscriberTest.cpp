@@ -306,8 +306,9 @@ TEST(TranscriberSpeechTest, AgreesWithPocketsphinxContinuous) {
         ASSERT_EQ(QProcess::execute("ffmpeg", args), 0);
         const std::vector<Timed> expected = peerWords(speech16);
         ASSERT_FALSE(expected.empty());
-        if (c.phrases.size() > 1)
+        if (c.phrases.size() > 1) {
             ASSERT_GT(expected.back().t0, 6.0) << "the peer hears the last phrase after the pauses";
+        }
 
         const int before = scratchFiles();
         const QString ours = c.pipelineResamples ? dir.filePath("p0.wav") : speech16;
