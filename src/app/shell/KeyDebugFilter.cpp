@@ -2,7 +2,6 @@
 
 #include "canvas/interaction/KeyDebugLog.h"
 
-#include <QApplication>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QWidget>
@@ -18,8 +17,11 @@ std::string keyDebugWindowTitle(QObject *watched) {
     return widget->window()->windowTitle().toStdString();
 }
 
-std::string keyDebugFocusClass() {
-    const QWidget *focus = QApplication::focusWidget();
+// The widget that has the focus within the event's window, whether or not that window is the
+// active one: the application's focus widget belongs to the active window only, and a window
+// that is not active (or any window on a display where nothing activates it) would give none.
+std::string keyDebugFocusClass(const QWidget *widget) {
+    const QWidget *focus = widget->window()->focusWidget();
     return focus ? focus->metaObject()->className() : "nil";
 }
 
@@ -38,14 +40,14 @@ bool KeyDebugFilter::eventFilter(QObject *watched, QEvent *event) {
         KeyDebugLog::log("EVENT keyDown code=" + std::to_string(key->nativeScanCode()) +
                          " mods=0x" + mods + " win='" + keyDebugWindowTitle(watched) +
                          "' isKey=" + (widget->isActiveWindow() ? "true" : "false") +
-                         " firstResponder=" + keyDebugFocusClass());
+                         " firstResponder=" + keyDebugFocusClass(widget));
     } else if (event->type() == QEvent::MouseButtonPress) {
         const auto *mouse = static_cast<QMouseEvent *>(event);
         if (mouse->button() == Qt::LeftButton)
             KeyDebugLog::log("EVENT mouseDown win='" + keyDebugWindowTitle(watched) + "' loc=(" +
                              std::to_string(int(mouse->position().x())) + "," +
                              std::to_string(int(mouse->position().y())) +
-                             ") firstResponder(before)=" + keyDebugFocusClass());
+                             ") firstResponder(before)=" + keyDebugFocusClass(widget));
     }
     return false;
 }
