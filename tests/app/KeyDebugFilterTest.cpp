@@ -3,9 +3,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
-#include <QKeyEvent>
 #include <QLineEdit>
-#include <QMouseEvent>
 #include <QTest>
 #include <QVBoxLayout>
 #include <fstream>
@@ -23,9 +21,10 @@ std::string keyDebugText() {
 }
 
 // With the key-debug log on, a key press and a left click in a window each leave one line
-// naming the window and the widget that has the focus in it, and still reach the widget. The
-// window named is the event's, active or not: on a display without a window manager no window
-// is ever active, and a window behind the active one still has its own focused widget.
+// naming the window and the widget that has the focus in it, and still reach the widget; a
+// right click leaves none. The window named is the event's, active or not: a window behind the
+// active one still has its own focused widget, and where nothing activates windows (a display
+// without a window manager that ignores the request) each line says so.
 TEST(KeyDebugFilterTest, KeyAndClickLeaveOneLineEachAndPassThrough) {
     std::filesystem::remove(KeyDebugLog::file());
     KeyDebugLog::setEnabled(true);
@@ -41,6 +40,7 @@ TEST(KeyDebugFilterTest, KeyAndClickLeaveOneLineEachAndPassThrough) {
     box->setFocus();
     QLineEdit window;
     window.setWindowTitle(QStringLiteral("Untitled"));
+    window.setContextMenuPolicy(Qt::NoContextMenu); // a right click opens no menu to wait on
     window.show();
     window.setFocus();
     window.activateWindow();
@@ -51,19 +51,14 @@ TEST(KeyDebugFilterTest, KeyAndClickLeaveOneLineEachAndPassThrough) {
     ASSERT_FALSE(behind.isActiveWindow());
     ASSERT_EQ(frontActive, window.isActiveWindow());
 
-    QKeyEvent press(QEvent::KeyPress, Qt::Key_X, Qt::NoModifier, QStringLiteral("x"));
-    QApplication::sendEvent(&window, &press);
-    QMouseEvent click(QEvent::MouseButtonPress, QPointF(12.7, 5.2), QPointF(12.7, 5.2),
-                      Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(&window, &click);
-    QMouseEvent right(QEvent::MouseButtonPress, QPointF(1, 1), QPointF(1, 1), Qt::RightButton,
-                      Qt::RightButton, Qt::NoModifier);
-    QApplication::sendEvent(&window, &right);
-    QKeyEvent pressBehind(QEvent::KeyPress, Qt::Key_Space, Qt::NoModifier, QStringLiteral(" "));
-    QApplication::sendEvent(&behind, &pressBehind);
-    QMouseEvent clickBehind(QEvent::MouseButtonPress, QPointF(3, 4), QPointF(3, 4), Qt::LeftButton,
-                            Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(&behind, &clickBehind);
+    // As the window system hands them over; the window behind gets its key before its click,
+    // which could make it active where a window manager acts on clicks.
+    QTest::keyClick(window.windowHandle(), Qt::Key_X);
+    QTest::mouseClick(window.windowHandle(), Qt::LeftButton, Qt::NoModifier, QPoint(12, 5));
+    QTest::mouseClick(window.windowHandle(), Qt::RightButton, Qt::NoModifier, QPoint(1, 1));
+    QTest::keyClick(behind.windowHandle(), Qt::Key_Space);
+    QTest::mouseClick(behind.windowHandle(), Qt::LeftButton, Qt::NoModifier, QPoint(3, 4));
+    QApplication::processEvents();
 
     qApp->removeEventFilter(&filter);
     KeyDebugLog::setEnabled(false);
@@ -83,6 +78,41 @@ TEST(KeyDebugFilterTest, KeyAndClickLeaveOneLineEachAndPassThrough) {
               std::string::npos)
         << log;
     EXPECT_EQ(std::count(log.begin(), log.end(), '\n'), 4) << log;
+}
+
+// Presses from the window system are logged where they enter their window, before a widget
+// takes them: a click and a key that a text field inside accepts leave one line each, with
+// the title the window shows.
+TEST(KeyDebugFilterTest, PressesAWidgetTakesAreLoggedOnceAtTheirWindow) {
+    std::filesystem::remove(KeyDebugLog::file());
+    KeyDebugLog::setEnabled(true);
+    KeyDebugFilter filter;
+    qApp->installEventFilter(&filter);
+
+    QWidget window;
+    window.setWindowTitle(QStringLiteral("Form[*]"));
+    auto *field = new QLineEdit(&window);
+    (new QVBoxLayout(&window))->addWidget(field);
+    window.resize(320, 80);
+    window.show();
+    field->setFocus();
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window, 2000));
+    const QPoint inField = field->geometry().center();
+    QTest::mouseClick(window.windowHandle(), Qt::LeftButton, Qt::NoModifier, inField);
+    QTest::keyClick(window.windowHandle(), Qt::Key_Y);
+    QApplication::processEvents();
+
+    qApp->removeEventFilter(&filter);
+    KeyDebugLog::setEnabled(false);
+    EXPECT_EQ(field->text().toStdString(), "y") << "the key still reaches the field";
+    const std::string log = keyDebugText();
+    EXPECT_NE(log.find("EVENT mouseDown win='Form' loc=(" + std::to_string(inField.x()) + "," +
+                       std::to_string(inField.y()) + ") firstResponder(before)=QLineEdit"),
+              std::string::npos)
+        << log;
+    EXPECT_NE(log.find("win='Form' isKey=true firstResponder=QLineEdit"), std::string::npos) << log;
+    EXPECT_EQ(std::count(log.begin(), log.end(), '\n'), 2) << log;
 }
 
 } // namespace
