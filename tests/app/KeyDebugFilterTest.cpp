@@ -13,24 +13,35 @@
 namespace pictavo {
 namespace {
 
-std::string keyDebugText() {
-    std::ifstream in(KeyDebugLog::file());
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
+// The key-debug log on, from an empty file, with the filter installed for the test's length.
+class KeyDebugFilterTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        std::filesystem::remove(KeyDebugLog::file());
+        KeyDebugLog::setEnabled(true);
+        qApp->installEventFilter(&filter_);
+    }
+    void TearDown() override { stop(); }
+    // Removes the filter and turns the log off; the lines written.
+    std::string stop() {
+        qApp->removeEventFilter(&filter_);
+        KeyDebugLog::setEnabled(false);
+        std::ifstream in(KeyDebugLog::file());
+        std::stringstream text;
+        text << in.rdbuf();
+        return text.str();
+    }
+
+private:
+    KeyDebugFilter filter_;
+};
 
 // With the key-debug log on, a key press and a left click in a window each leave one line
 // naming the window and the widget that has the focus in it, and still reach the widget; a
 // right click leaves none. The window named is the event's, active or not: a window behind the
 // active one still has its own focused widget, and where nothing activates windows (a display
 // without a window manager that ignores the request) each line says so.
-TEST(KeyDebugFilterTest, KeyAndClickLeaveOneLineEachAndPassThrough) {
-    std::filesystem::remove(KeyDebugLog::file());
-    KeyDebugLog::setEnabled(true);
-    KeyDebugFilter filter;
-    qApp->installEventFilter(&filter);
-
+TEST_F(KeyDebugFilterTest, KeyAndClickLeaveOneLineEachAndPassThrough) {
     // A window behind, with its own focused widget, then the one in front.
     QWidget behind;
     behind.setWindowTitle(QStringLiteral("Behind"));
@@ -60,10 +71,8 @@ TEST(KeyDebugFilterTest, KeyAndClickLeaveOneLineEachAndPassThrough) {
     QTest::mouseClick(behind.windowHandle(), Qt::LeftButton, Qt::NoModifier, QPoint(3, 4));
     QApplication::processEvents();
 
-    qApp->removeEventFilter(&filter);
-    KeyDebugLog::setEnabled(false);
+    const std::string log = stop();
     EXPECT_EQ(window.text().toStdString(), "x") << "the key still reaches the widget";
-    const std::string log = keyDebugText();
     const std::string front = std::string("win='Untitled' isKey=") +
                               (frontActive ? "true" : "false") + " firstResponder=QLineEdit";
     EXPECT_NE(log.find("EVENT keyDown code="), std::string::npos) << log;
@@ -83,12 +92,7 @@ TEST(KeyDebugFilterTest, KeyAndClickLeaveOneLineEachAndPassThrough) {
 // Presses from the window system are logged where they enter their window, before a widget
 // takes them: a click and a key that a text field inside accepts leave one line each, with
 // the title the window shows.
-TEST(KeyDebugFilterTest, PressesAWidgetTakesAreLoggedOnceAtTheirWindow) {
-    std::filesystem::remove(KeyDebugLog::file());
-    KeyDebugLog::setEnabled(true);
-    KeyDebugFilter filter;
-    qApp->installEventFilter(&filter);
-
+TEST_F(KeyDebugFilterTest, PressesAWidgetTakesAreLoggedOnceAtTheirWindow) {
     QWidget window;
     window.setWindowTitle(QStringLiteral("Form[*]"));
     auto *field = new QLineEdit(&window);
@@ -103,10 +107,8 @@ TEST(KeyDebugFilterTest, PressesAWidgetTakesAreLoggedOnceAtTheirWindow) {
     QTest::keyClick(window.windowHandle(), Qt::Key_Y);
     QApplication::processEvents();
 
-    qApp->removeEventFilter(&filter);
-    KeyDebugLog::setEnabled(false);
+    const std::string log = stop();
     EXPECT_EQ(field->text().toStdString(), "y") << "the key still reaches the field";
-    const std::string log = keyDebugText();
     EXPECT_NE(log.find("EVENT mouseDown win='Form' loc=(" + std::to_string(inField.x()) + "," +
                        std::to_string(inField.y()) + ") firstResponder(before)=QLineEdit"),
               std::string::npos)
