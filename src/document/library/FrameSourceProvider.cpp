@@ -1,12 +1,12 @@
 #include "document/library/FrameSourceProvider.h"
 
+#include "document/library/BackdropFileRead.h"
 #include "document/library/FrameSourceStore.h"
 #include "platform/DebugLog.h"
 #include "platform/Dispatch.h"
 #include "platform/RootBackground.h"
 #include "platform/Workspace.h"
 
-#include <QImageReader>
 #include <QPainter>
 #include <QPainterPath>
 #include <cmath>
@@ -22,12 +22,12 @@ std::string thumbKey(const std::string &id, QSizeF size) {
            std::to_string(static_cast<long long>(size.height()));
 }
 
-std::optional<QImage> readImage(const fs::path &p) {
-    QImageReader reader(QString::fromStdString(p.string()));
-    reader.setAutoTransform(true);
-    QImage image = reader.read();
-    if (image.isNull())
-        return std::nullopt;
+// The desktop's wallpaper file, or nothing with what was wrong with it added to `why`.
+std::optional<QImage> readWallpaperFile(const fs::path &p, std::string &why) {
+    std::string refusal;
+    auto image = BackdropFileRead::read(p, &refusal);
+    if (!image)
+        why += " and the desktop's wallpaper file " + p.string() + " cannot be read: " + refusal;
     return image;
 }
 
@@ -56,7 +56,7 @@ std::optional<QImage> FrameSourceProvider::load(const FrameSource &source) {
     if (source.isDesktop)
         image = desktopWallpaper_;
     else if (source.url)
-        image = readImage(*source.url);
+        image = BackdropFileRead::read(*source.url);
     if (image && !image->isNull())
         fullCache_[source.id] = *image;
     else
@@ -152,37 +152,34 @@ void FrameSourceProvider::requestDesktopWallpaper(std::function<void()> completi
     if (desktopRequesting_)
         return;
     desktopRequesting_ = true;
-    Dispatch::background([this, capture = capture_, file = file_,
-                          completion = std::move(completion)]() mutable {
-        std::optional<QImage> image = capture ? capture() : std::nullopt;
-        std::string why;
-        if (!image || image->isNull()) {
-            image.reset();
-            why = "the root window publishes no background pixmap (_XROOTPMAP_ID)";
-            if (const auto path = file ? file() : std::nullopt) {
-                image = readImage(*path);
-                if (!image)
-                    why +=
-                        " and the desktop's wallpaper file " + path->string() + " cannot be read";
-            } else {
-                why += " and the desktop names no wallpaper file";
+    Dispatch::background(
+        [this, capture = capture_, file = file_, completion = std::move(completion)]() mutable {
+            std::optional<QImage> image = capture ? capture() : std::nullopt;
+            std::string why;
+            if (!image || image->isNull()) {
+                image.reset();
+                why = "the root window publishes no background pixmap (_XROOTPMAP_ID)";
+                if (const auto path = file ? file() : std::nullopt) {
+                    image = readWallpaperFile(*path, why);
+                } else {
+                    why += " and the desktop names no wallpaper file";
+                }
             }
-        }
-        Dispatch::onMain([this, image = std::move(image), why = std::move(why),
-                          completion = std::move(completion)] {
-            if (image) {
-                wallpaperFailureLogged_ = false;
-                setDesktopWallpaper(*image);
-                if (completion)
-                    completion();
-            } else if (!wallpaperFailureLogged_) {
-                // Every framing panel asks again: one line per run of failures is enough.
-                DebugLog::log("frames: no wallpaper picture: " + why);
-                wallpaperFailureLogged_ = true;
-            }
-            desktopRequesting_ = false;
+            Dispatch::onMain([this, image = std::move(image), why = std::move(why),
+                              completion = std::move(completion)] {
+                if (image) {
+                    wallpaperFailureLogged_ = false;
+                    setDesktopWallpaper(*image);
+                    if (completion)
+                        completion();
+                } else if (!wallpaperFailureLogged_) {
+                    // Every framing panel asks again: one line per run of failures is enough.
+                    DebugLog::log("frames: no wallpaper picture: " + why);
+                    wallpaperFailureLogged_ = true;
+                }
+                desktopRequesting_ = false;
+            });
         });
-    });
 }
 
 } // namespace pictavo

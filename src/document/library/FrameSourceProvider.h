@@ -16,8 +16,8 @@ namespace pictavo {
 
 // Lists the background sources (the wallpaper first, then the user's pictures) and hands out
 // full images, thumbnails and pre-scaled bases for blurring, with caches that live as long as
-// the process. Indexes are positions in `sources()`, which is what documents store. Main
-// thread only.
+// the process. Indexes are positions in `sources()`, which is what documents store. Every
+// picture file is read within `BackdropFileRead`'s limits. Main thread only.
 class FrameSourceProvider {
 public:
     static constexpr const char *desktopId = "desktop";

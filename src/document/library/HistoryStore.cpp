@@ -2,11 +2,12 @@
 
 #include "document/library/CaptureFiles.h"
 #include "document/library/FinderOrder.h"
+#include "document/library/GifFrameCount.h"
 #include "document/library/LibraryPaths.h"
 #include "foundation/Localization.h"
 #include "foundation/Settings.h"
+#include "platform/DebugLog.h"
 
-#include <QImageReader>
 #include <QString>
 #include <algorithm>
 
@@ -303,8 +304,21 @@ bool HistoryStore::isEditableAsVideo(const fs::path &url) {
         return true;
     if (ext != "gif")
         return false;
-    QImageReader reader(QString::fromStdString(url.string()));
-    return reader.canRead() && reader.imageCount() > 1;
+    // Asked on the main thread as a file is opened: the walk reads a bounded head of the file.
+    switch (GifFrameCount::count(url)) {
+    case GifFrameCount::Pictures::several:
+        return true;
+    case GifFrameCount::Pictures::unsettled:
+        DebugLog::log("library: " + url.filename().string() +
+                      " has no second picture within its first " +
+                      std::to_string(GifFrameCount::walkBudgetBytes >> 20) +
+                      " MiB: opened as a still picture");
+        return false;
+    case GifFrameCount::Pictures::one:
+    case GifFrameCount::Pictures::notGif:
+        return false;
+    }
+    return false;
 }
 
 std::vector<fs::path> HistoryStore::sidecarURLs(const fs::path &url) {

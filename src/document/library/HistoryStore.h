@@ -79,6 +79,9 @@ public:
     // The folder of a relative path; nullopt when the path would leave the library.
     static std::optional<std::filesystem::path> folderURL(const std::optional<std::string> &path);
     static std::optional<std::string> parentSubfolder();
+    // A movie, a blank video project or a GIF with more than one picture. A GIF is told by a
+    // walk of at most `GifFrameCount::walkBudgetBytes` of its head; one whose second picture
+    // lies beyond that opens as a still.
     static bool isEditableAsVideo(const std::filesystem::path &url);
     static std::vector<std::filesystem::path> sidecarURLs(const std::filesystem::path &url);
 

@@ -1,12 +1,15 @@
+#include "GifBytes.h"
 #include "LibraryFixture.h"
 #include "ReadOnlyFolder.h"
 
+#include "document/library/GifFrameCount.h"
 #include "document/library/HistoryStore.h"
 #include "platform/DebugLog.h"
 #include "platform/NotificationCenter.h"
 #include "platform/Utf8.h"
 
 #include <algorithm>
+#include <fstream>
 
 namespace pictavo {
 namespace {
@@ -424,6 +427,42 @@ TEST_F(HistoryStoreTest, EditableAsVideo) {
                           {"a.png", false},   {"missing.gif", false}};
     for (const auto &c : cases)
         EXPECT_EQ(HistoryStore::isEditableAsVideo(root / c.name), c.video) << c.name;
+}
+
+// The bytes this process has read through read calls so far (the kernel's count).
+std::int64_t bytesReadByProcess() {
+    std::ifstream io("/proc/self/io");
+    std::string key;
+    std::int64_t value = -1;
+    while (io >> key >> value)
+        if (key == "rchar:")
+            return value;
+    return -1;
+}
+
+// Opening a file asks on the main thread whether it is a movie: for a GIF only its head is
+// read, however long the recording, and one whose second picture lies beyond the walk opens
+// as a still with a line in the diagnostic log.
+TEST_F(HistoryStoreTest, EditableAsVideoReadsOnlyTheHeadOfALongGif) {
+    namespace gif = test::GifBytes;
+    ASSERT_GE(bytesReadByProcess(), 0) << "the kernel's read count is not readable";
+    // Two small pictures, then a third of 24 MiB.
+    writeFile(root / "long.gif",
+              gif::header() + gif::picture() + gif::picture() + gif::picture(96 * 1024) + ";");
+    std::int64_t before = bytesReadByProcess();
+    EXPECT_TRUE(HistoryStore::isEditableAsVideo(root / "long.gif"));
+    EXPECT_LT(bytesReadByProcess() - before, std::int64_t(1) << 20);
+
+    // A first picture longer than the walk's budget.
+    const int blocks = int(GifFrameCount::walkBudgetBytes / 256) + 64;
+    writeFile(root / "wide.gif", gif::header() + gif::picture(blocks) + gif::picture() + ";");
+    before = bytesReadByProcess();
+    EXPECT_FALSE(HistoryStore::isEditableAsVideo(root / "wide.gif"));
+    EXPECT_LE(bytesReadByProcess() - before,
+              GifFrameCount::walkBudgetBytes + (std::int64_t(1) << 20));
+    EXPECT_NE(DebugLog::tail().find("library: wide.gif has no second picture within its first 16 "
+                                    "MiB: opened as a still picture"),
+              std::string::npos);
 }
 
 } // namespace
