@@ -46,6 +46,7 @@
 #include <QApplication>
 #include <QDBusConnection>
 #include <QDir>
+#include <QThreadPool>
 #include <QTimer>
 #include <QUrl>
 #include <csignal>
@@ -116,6 +117,10 @@ int main(int argc, char **argv) {
     // `--timing`: each step below until the first window is on screen, in milliseconds.
     pictavo::LaunchTiming timing(early.timing, pictavo::LaunchTiming::processStartMs());
     QApplication app(argc, argv);
+    // The shared workers end after a second without work instead of Qt's thirty: start-up's
+    // reads are over within about two seconds, and a program idling in the tray then holds no
+    // worker threads (nor their stacks); the next task starts one again in some microseconds.
+    QThreadPool::globalInstance()->setExpiryTimeout(1000);
     timing.mark("qapp");
     QApplication::setApplicationName(QStringLiteral("Pictavo"));
     QApplication::setOrganizationDomain(QStringLiteral("zantrel.com"));

@@ -4,6 +4,7 @@
 #include "app/shell/ShellActions.h"
 #include "app/shell/ShellWiring.h"
 #include "app/status/MenuBarIcon.h"
+#include "app/status/ThemeIconOnFirstUse.h"
 #include "capture/CaptureError.h"
 #include "document/library/HistoryStore.h"
 #include "document/library/ImageSaver.h"
@@ -251,7 +252,7 @@ void StatusItem::rebuildMenu() {
             connect(a, &QAction::triggered, this, [this, command] { perform(command); });
         }
         if (*e.icon)
-            a->setIcon(QIcon::fromTheme(QString::fromLatin1(e.icon)));
+            a->setIcon(themeIconOnFirstUse(QString::fromLatin1(e.icon)));
         a->setData(title);
         if (e.fixedKeys)
             shortcutTexts_[e.command] = e.fixedKeys->display();

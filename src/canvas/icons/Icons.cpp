@@ -14,10 +14,8 @@
 #include <QFile>
 #include <QUrl>
 #include <condition_variable>
-#include <functional>
 #include <map>
 #include <mutex>
-#include <set>
 #include <string_view>
 #include <vector>
 
@@ -143,9 +141,9 @@ LucideState &lucideState() {
     return state;
 }
 
-std::shared_ptr<IconSet> readLucide(const std::function<bool(std::string_view)> &keep = {}) {
-    QFile f(QStringLiteral(":/icons/lucide.json"));
-    return f.open(QIODevice::ReadOnly) ? IconSet::parse(f.readAll(), keep) : nullptr;
+std::shared_ptr<IconSet> readIconSet(const QString &resource) {
+    QFile f(resource);
+    return f.open(QIODevice::ReadOnly) ? IconSet::parse(f.readAll()) : nullptr;
 }
 
 } // namespace
@@ -154,7 +152,7 @@ IconSet *lucide() {
     LucideState &s = lucideState();
     std::lock_guard lock(s.mutex);
     if (!s.allRead) {
-        s.all = readLucide();
+        s.all = readIconSet(QStringLiteral(":/icons/lucide.json"));
         s.allRead = true;
     }
     return s.all.get();
@@ -172,10 +170,8 @@ IconSet *symbolIcons() {
     if (s.all)
         return s.all.get();
     if (!s.symbolsRead) {
-        std::set<std::string, std::less<>> named;
-        for (const auto &[symbol, icon] : symbolTable())
-            named.insert(icon.toStdString());
-        s.symbols = readLucide([&named](std::string_view name) { return named.count(name) > 0; });
+        // The build cuts this set from the whole one by the symbol table.
+        s.symbols = readIconSet(QStringLiteral(":/icons/lucide-symbols.json"));
         s.symbolsRead = true;
     }
     return s.symbols.get();

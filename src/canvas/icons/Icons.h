@@ -24,9 +24,10 @@ IconSet *lucide();
 // The outline set when something has loaded it in this run; nothing otherwise (nothing is read).
 IconSet *lucideIfLoaded();
 // What platform symbols draw from: the whole outline set once it is loaded, else a set of only
-// the icons the symbol table names. The tray's menu and the HUD (built 2 s after every start)
-// draw symbols alone: a start that idles in the tray then holds some 150 icons, not 2,500
-// (about 2 MB) for the life of the process.
+// the icons the symbol table names (":/icons/lucide-symbols.json", cut from the whole set at
+// build time). The tray's menu and the HUD (built 2 s after every start) draw symbols alone: a
+// start that idles in the tray then reads 40 KB, not 800 KB, and holds some 150 icons, not
+// 2,500 (about 2 MB), for the life of the process.
 IconSet *symbolIcons();
 // For tests: forget the loaded outline sets, as a fresh launch would (the old ones stay alive,
 // since their pointers may be held).
