@@ -201,7 +201,8 @@ def features_map_their_libraries():
                      "PocketSphinx is mapped after the transcription")
 
         # Keychain: a cloud request asks the keyring for the account's token (none: signed out).
-        # (Qt Multimedia's sound set-up above may have brought GIO and GObject already.)
+        # (The movie opened above may have brought GIO and GObject already: FFmpeg's SVG decoder
+        # links librsvg, which needs them.)
         before = mapped(app.pid) if STUBS else set()
         r = c.call({"cmd": "generateImage", "prompt": "a lighthouse"}, 60)
         check(r.get("ok") is False and r.get("error"), f"signed out, the request is refused: {r}")
