@@ -6,7 +6,6 @@
 #include "foundation/Settings.h"
 #include "platform/NotificationCenter.h"
 
-#include <QElapsedTimer>
 #include <QTcpServer>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -30,10 +29,10 @@ TEST(EmojiPrefetchLaunch, TheSetResolvesOffTheMainThreadAtLaunch) {
     const auto step = steps.find(LaunchStepId::emojiPrefetch);
     ASSERT_NE(step, steps.end());
     ASSERT_TRUE(step->second);
-    QElapsedTimer timer;
-    timer.start();
     step->second();
-    EXPECT_LT(timer.elapsed(), 1000);
+    // A step that waited for the download would return only once the client gave up on the
+    // silent server, the set then resolved (to nothing): it returns with the set still waiting.
+    EXPECT_FALSE(Icons::emojiResolved()) << "the step waited for the download";
     QTest::qWait(300);
     EXPECT_FALSE(Icons::emojiResolved()) << "the download was not waiting on the server";
     EXPECT_EQ(ready, 0);

@@ -69,8 +69,7 @@ bool closedWithin(int fd, double seconds) {
 }
 
 // Idle connections beyond the newest `keepIdle` are closed after the idle time-out, oldest
-// first; a connection sending only part of a line is idle too. With every slot taken, a new
-// client gets the oldest idle one's slot at once.
+// first; a connection sending only part of a line is idle too.
 TEST(ControlListenerTest, IdleConnectionsGiveWayOldestFirst) {
     ControlListener::Limits limits;
     limits.maxConnections = 4;
@@ -98,22 +97,50 @@ TEST(ControlListenerTest, IdleConnectionsGiveWayOldestFirst) {
     EXPECT_TRUE(closedWithin(partial, 3)) << "part of a line does not keep a connection";
     EXPECT_FALSE(closedWithin(newest, 0.8)) << "the newest idle one stays";
 
-    // Fill every slot with fresh connections, then one more client: it is served at once.
+    for (const int fd : {oldest, partial, newest})
+        ::close(fd);
+}
+
+// With every slot taken, a new client is served at once in the oldest idle connection's slot:
+// with an idle time-out of a minute, it is served only if that connection gives way for it, and
+// only that one does.
+TEST(ControlListenerTest, AWaitingClientTakesTheOldestIdleSlotAtOnce) {
+    ControlListener::Limits limits;
+    limits.maxConnections = 4;
+    limits.keepIdle = 1;
+    limits.idleTimeoutSeconds = 60;
+    ControlListener listener(
+        [](const std::vector<std::string> &lines, const ControlListener::Send &send) {
+            for (std::size_t i = 0; i < lines.size(); ++i)
+                if (!send("{\"ok\":true}\n"))
+                    return false;
+            return true;
+        },
+        limits);
+    listener.start(0);
+    const auto port = listener.waitUntilListening(5);
+    ASSERT_TRUE(port);
     std::vector<int> held;
-    for (int i = 0; i < 3; ++i)
+    for (int i = 0; i < 4; ++i) {
         held.push_back(connectTo(*port));
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    const auto start = std::chrono::steady_clock::now();
+        // Each is served before the next comes, so that the oldest is the first.
+        ::send(held.back(), "{}\n", 3, MSG_NOSIGNAL);
+        char answer[32] = {};
+        timeval wait{10, 0};
+        ::setsockopt(held.back(), SOL_SOCKET, SO_RCVTIMEO, &wait, sizeof wait);
+        ASSERT_EQ(::recv(held.back(), answer, sizeof answer - 1, 0), 12) << "connection " << i;
+    }
     const int late = connectTo(*port);
     ::send(late, "{}\n", 3, MSG_NOSIGNAL);
     char reply[32] = {};
-    timeval tv{5, 0};
+    timeval tv{10, 0};
     ::setsockopt(late, SOL_SOCKET, SO_RCVTIMEO, &tv, sizeof tv);
-    EXPECT_EQ(::recv(late, reply, sizeof reply - 1, 0), 12);
+    EXPECT_EQ(::recv(late, reply, sizeof reply - 1, 0), 12) << "the late client was not served";
     EXPECT_STREQ(reply, "{\"ok\":true}\n");
-    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(300));
-    for (const int fd : {oldest, partial, newest, late})
-        ::close(fd);
+    EXPECT_TRUE(closedWithin(held[0], 10)) << "the oldest idle connection gave way";
+    for (std::size_t i = 1; i < held.size(); ++i)
+        EXPECT_FALSE(closedWithin(held[i], 0.3)) << "connection " << i << " was closed as well";
+    ::close(late);
     for (const int fd : held)
         ::close(fd);
 }

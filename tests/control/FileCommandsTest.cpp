@@ -6,6 +6,7 @@
 #include "platform/NotificationCenter.h"
 
 #include <QCoreApplication>
+#include <QTimer>
 #include <atomic>
 #include <fstream>
 #include <gtest/gtest.h>
@@ -251,6 +252,13 @@ public:
     }
     ListResult state;
     std::chrono::milliseconds delay{0};
+    // The calls `delay` slows (names as in `calls()`): every call when empty.
+    std::string slowed;
+    // The deadline each call was given, in order.
+    std::vector<Deadline> deadlines() {
+        std::lock_guard lock(mutex);
+        return given;
+    }
     // Calls wait here until it opens (for calls to overlap).
     std::atomic<bool> held{false};
     // Calls that ended at their deadline.
@@ -258,19 +266,27 @@ public:
 
 private:
     void record(const std::string &call, Deadline deadline) {
+        {
+            std::lock_guard lock(mutex);
+            given.push_back(deadline);
+        }
         while (held)
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        if (std::chrono::steady_clock::now() + delay > deadline) {
+        const auto slow = slowed.empty() || call.starts_with(slowed)
+                              ? delay
+                              : std::chrono::milliseconds(0);
+        if (std::chrono::steady_clock::now() + slow > deadline) {
             std::this_thread::sleep_until(deadline);
             ++cancelled;
             throw CloudFileError(CloudFileError::timeoutText);
         }
-        std::this_thread::sleep_for(delay);
+        std::this_thread::sleep_for(slow);
         std::lock_guard lock(mutex);
         log.push_back(call);
     }
     std::mutex mutex;
     std::vector<std::string> log;
+    std::vector<Deadline> given;
     int lists = 0;
 };
 
@@ -327,23 +343,51 @@ TEST_F(FileCommandsTest, CloudRenameSequenceAndRefusals) {
 }
 
 // A slow service: the reply is "timeout" at the limit, the call in flight is cancelled (the
-// sequence goes no further), and the main thread never waits for it.
+// sequence goes no further), and the main thread never waits for it. The listing answers at once
+// and the folder's creation would take an hour, so the outcome does not hang on how busy the
+// machine is; the limit shows in the deadline the calls are given, one for the whole sequence.
 TEST_F(FileCommandsTest, CloudTimeoutCancelsTheWorkAndNeverHoldsTheMainThread) {
+    using namespace std::chrono_literals;
     auto cloud = std::make_shared<FakeCloud>();
-    cloud->delay = std::chrono::milliseconds(150);
-    FileCommands slow([cloud] { return cloud; }, std::chrono::milliseconds(200));
+    cloud->delay = 1h;
+    cloud->slowed = "create";
+    cloud->held = true;
+    FileCommands slow([cloud] { return cloud; }, 200ms);
+    // Opens the calls if the command waits for them (it must not), so that a fault fails here
+    // rather than hanging.
+    std::atomic<bool> openedByWatchdog{false};
+    std::thread watchdog([&] {
+        for (int i = 0; i < 500 && cloud->held; ++i)
+            std::this_thread::sleep_for(10ms);
+        openedByWatchdog = cloud->held.exchange(false);
+    });
     const auto t0 = std::chrono::steady_clock::now();
     std::optional<json> reply;
     slow.startCloud({{"scope", "cloud"}, {"path", "A"}, {"newName", "B"}}, "dirRename",
                     [&](json answer) { reply = std::move(answer); });
-    EXPECT_LT(std::chrono::steady_clock::now() - t0, std::chrono::milliseconds(50))
-        << "the command returned at once";
-    ASSERT_EVENTUALLY(reply.has_value(), 2000);
+    const auto t1 = std::chrono::steady_clock::now();
+    EXPECT_FALSE(openedByWatchdog) << "the command waited for the service";
+    EXPECT_FALSE(reply.has_value()) << "the command returned at once, its reply later";
+    EXPECT_TRUE(cloud->calls().empty()) << "no call had finished when the command returned";
+    cloud->held = false;
+    watchdog.join();
+    // The event loop turns while the calls run: the reply comes through it.
+    int turns = 0;
+    QTimer turning;
+    QObject::connect(&turning, &QTimer::timeout, [&] { turns += reply ? 0 : 1; });
+    turning.start(0);
+    ASSERT_EVENTUALLY(reply.has_value(), 10000);
+    turning.stop();
+    EXPECT_GT(turns, 0);
     EXPECT_EQ(*reply, fail("timeout"));
-    EXPECT_LT(std::chrono::steady_clock::now() - t0, std::chrono::milliseconds(600));
-    // The listing took 150 of the 200 ms; the folder's creation was cut at the deadline and the
-    // sequence ended there.
-    ASSERT_EVENTUALLY(cloud->cancelled == 1, 2000);
+    // Both calls share the one deadline, the limit after the command began.
+    const auto deadlines = cloud->deadlines();
+    ASSERT_EQ(deadlines.size(), 2u);
+    EXPECT_EQ(deadlines[1], deadlines[0]) << "each call was given a limit of its own";
+    EXPECT_GE(deadlines[0], t0 + 200ms);
+    EXPECT_LE(deadlines[0], t1 + 200ms);
+    // The folder's creation was cut at the deadline and the sequence ended there.
+    ASSERT_EVENTUALLY(cloud->cancelled == 1, 10000);
     EXPECT_EQ(cloud->calls(), (std::vector<std::string>{"list"}));
 
     // Signed out: the not-signed-in text at once, the service is not asked.

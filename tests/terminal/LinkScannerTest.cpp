@@ -8,7 +8,6 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <memory>
 #include <random>
 
@@ -166,10 +165,13 @@ TEST(LinkScanner, StaysLinearOnInputsThatMakeBacktrackingExplode) {
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
-        const auto start = std::chrono::steady_clock::now();
+        const std::uint64_t before = linkScanStepsOnThisThread();
         (void)findImplicitLinks(c.text);
-        const auto elapsed = std::chrono::steady_clock::now() - start;
-        // A generous bound: the scan takes microseconds; an exponential one takes minutes.
-        EXPECT_LT(elapsed, std::chrono::milliseconds(50));
+        const std::uint64_t steps = linkScanStepsOnThisThread() - before;
+        // Eight passes over the text for its tables, then a few steps per character: a dozen in
+        // all. A scan that walked on from every start to the run's end, as a backtracking engine
+        // does, takes a step per character per start (hundreds per character here).
+        EXPECT_GE(steps, 8 * c.text.size()) << "the count misses the tables' passes";
+        EXPECT_LE(steps, 32 * c.text.size()) << steps << " steps over " << c.text.size();
     }
 }

@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 #include <set>
 #include <sstream>
+#include <atomic>
 #include <thread>
 
 using namespace pictavo::term;
@@ -530,10 +531,22 @@ TEST(LocalProcessTest, TerminateDoesNotWaitForAHeldReaderAndNothingFollowsIt) {
     GatedSeqChild child;
     auto &[recorder, sink, gate, process] = child;
     ASSERT_TRUE(gate.readerWaits());
-    // The owner is not kept waiting by its own held reader.
-    const auto before = std::chrono::steady_clock::now();
+    // The owner is not kept waiting by its own held reader: terminate returns while the gate
+    // still holds it. (Should it wait, a watchdog opens the gate after ten seconds, so that the
+    // fault fails here rather than hanging.)
+    std::atomic<bool> returned{false}, openedByWatchdog{false};
+    std::thread watchdog([&] {
+        for (int i = 0; i < 1000 && !returned; ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        if (!returned) {
+            openedByWatchdog = true;
+            gate.set(false);
+        }
+    });
     process->terminate();
-    EXPECT_LT(std::chrono::steady_clock::now() - before, std::chrono::milliseconds(500));
+    returned = true;
+    watchdog.join();
+    EXPECT_FALSE(openedByWatchdog) << "terminate waited for its held reader";
     gate.set(false);
     std::this_thread::sleep_for(std::chrono::milliseconds(200));
     EXPECT_EQ(sink.size(), 0u) << "read after terminate";

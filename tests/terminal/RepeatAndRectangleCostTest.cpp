@@ -1,40 +1,15 @@
-// A repeat (REP) and a rectangle copy (DECCRA) write no more cells than the screen holds, at the
-// cost of those cells: a few bytes of them never cost more than the text of a few screens.
+// A repeat (REP) and a rectangle copy (DECCRA) write no more cells than the screen holds: a few
+// bytes of them never store more cells than a few screens of text do.
 #include "TerminalTestSupport.h"
 
 #include "terminal/core/Terminal.h"
 
-#include <algorithm>
-#include <chrono>
+#include "terminal/buffer/BufferLine.h"
+
 #include <gtest/gtest.h>
-#include <utility>
 
 using namespace pictavo::term;
 using namespace pictavo::term::test;
-
-namespace {
-
-// The fastest of a few runs of `plain` and of `work`, each on a fresh terminal made by `make`,
-// in nanoseconds. The two take turns, so that a busy machine slows both alike rather than
-// whichever happened to run while it was busy.
-template <typename Make, typename Plain, typename Work>
-std::pair<double, double> fastestInTurn(Make &&make, Plain &&plain, Work &&work) {
-    const auto time = [&](auto &&what) {
-        auto terminal = make();
-        const auto start = std::chrono::steady_clock::now();
-        what(*terminal);
-        const auto end = std::chrono::steady_clock::now();
-        return double(std::chrono::duration_cast<std::chrono::nanoseconds>(end - start).count());
-    };
-    double bestPlain = 1e300, bestWork = 1e300;
-    for (int run = 0; run < 11; ++run) {
-        bestPlain = std::min(bestPlain, time(plain));
-        bestWork = std::min(bestWork, time(work));
-    }
-    return {bestPlain, bestWork};
-}
-
-} // namespace
 
 // A repeat writes what as many single writes of the cell write, in every mode that changes
 // where a write lands: autowrap on and off, insert mode, margins, a start in the middle of a
@@ -96,12 +71,13 @@ TEST(RepeatCharacter, WritesWhatAsManySingleWritesWrite) {
 }
 
 // The largest repeat and a copy of the whole screen onto itself, fourteen and a few more bytes,
-// each cost less than printing eight screens of text: their cost is bounded by the screen's
-// cells, at the price of cells written in runs (on a quiet machine it is under two screens; a
-// cost that followed the count would be hundreds of thousands of screens).
-TEST(RepeatCharacter, RepeatsAndRectangleCopiesCostNoMoreThanAFewScreensOfText) {
+// each store no more cells than a few screens hold, counted cell by cell (set, filled, shifted or
+// copied) as the sequence runs: their work is bounded by the screen, not by the count. (The repeat
+// stores two screens; in insert mode each run also shifts its row, six; the copy one.) A repeat
+// that followed its count would store 2^31 cells, a hundred and eighty thousand screens.
+TEST(RepeatCharacter, RepeatsAndRectangleCopiesStoreNoMoreThanAFewScreensOfCells) {
     constexpr std::int64_t cols = 200, rows = 60;
-    const auto make = [] { return makeTerminal(cols, rows, 1000); };
+    constexpr std::uint64_t screen = cols * rows;
     std::string screens;
     for (std::int64_t row = 0; row < 4 * rows; ++row)
         screens += std::string(std::size_t(cols - 1), char('a' + row % 26)) + "\r\n";
@@ -113,19 +89,25 @@ TEST(RepeatCharacter, RepeatsAndRectangleCopiesCostNoMoreThanAFewScreensOfText) 
         {"REP 2^31-1", "x\x1b[2147483647b"},
         {"REP after a wide character", "\xe4\xb8\x80\x1b[2147483647b"},
         {"REP in insert mode", "\x1b[4hx\x1b[2147483647b"},
+        {"REP with autowrap off", "\x1b[?7lx\x1b[2147483647b"},
+        {"REP with autowrap off after a wide character", "\x1b[?7l\xe4\xb8\x80\x1b[2147483647b"},
         {"DECCRA of the screen onto itself", "\x1b[1;1;60;200;1;1;1;1$v"},
         {"DECCRA of the screen one cell down", "\x1b[1;1;60;200;1;2;2;1$v"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
+        auto terminal = makeTerminal(cols, rows, 1000);
         // Over a screen full of text, so that every copied cell holds something.
-        const auto [text, cost] = fastestInTurn(
-            make, [&](HeadlessTerminal &t) { t.feed(screens); },
-            [&](HeadlessTerminal &t) {
-                t.feed(screens);
-                t.feed(c.bytes);
-            });
-        EXPECT_LT(cost - text, 2 * text)
-            << "the sequence costs " << (cost - text) / text << " times four screens of text";
+        const std::uint64_t beforeText = BufferLine::cellsStoredOnThisThread();
+        terminal->feed(screens);
+        const std::uint64_t text = BufferLine::cellsStoredOnThisThread() - beforeText;
+        ASSERT_GE(text, std::uint64_t(4 * rows * (cols - 1)))
+            << "the count misses cells: four screens of text store every character they print";
+        const std::uint64_t before = BufferLine::cellsStoredOnThisThread();
+        terminal->feed(c.bytes);
+        const std::uint64_t stored = BufferLine::cellsStoredOnThisThread() - before;
+        EXPECT_GT(stored, 0u) << "the sequence wrote nothing";
+        EXPECT_LE(stored, 8 * screen) << "the sequence stored " << double(stored) / double(screen)
+                                      << " screens of cells";
     }
 }

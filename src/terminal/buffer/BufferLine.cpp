@@ -15,12 +15,17 @@ namespace pictavo::term {
 
 namespace {
 
+// Per thread: terminals are fed on several threads, and one shared counter would be a write that
+// all of them contend for on every run of cells.
+thread_local std::uint64_t cellsStoredHere = 0;
+
 CharData *allocateCells(std::int64_t cells) {
     const auto n = static_cast<std::size_t>(std::max<std::int64_t>(1, cells));
     return static_cast<CharData *>(SlabAllocator::shared().allocate(n * sizeof(CharData)));
 }
 
 void fillCells(CharData *p, std::int64_t n, const CharData &cell) {
+    cellsStoredHere += std::uint64_t(std::max<std::int64_t>(0, n));
     for (std::int64_t i = 0; i < n; ++i)
         p[i] = cell;
 }
@@ -35,6 +40,10 @@ BufferLine::BufferLine(std::int64_t cols, std::optional<CharData> fillData, bool
     fillCells(data_, std::max<std::int64_t>(1, cols), fillCharacter_);
     capacity_ = cols;
     dataSize_ = cols;
+}
+
+std::uint64_t BufferLine::cellsStoredOnThisThread() {
+    return cellsStoredHere;
 }
 
 BufferLine::BufferLine(const BufferLine &other)
@@ -74,6 +83,7 @@ void BufferLine::copyFrom(const BufferLine &other) {
         takeStorage(n);
         capacity_ = n;
     }
+    cellsStoredHere += std::uint64_t(std::max<std::int64_t>(0, n));
     if (n > 0)
         std::memcpy(static_cast<void *>(data_), other.data_, n * sizeof(CharData));
     dataSize_ = n;
@@ -139,6 +149,7 @@ void BufferLine::setCell(std::int64_t col, const CharData &cell) {
         data_[col] = cell;
         raiseUsed(col + 1);
     }
+    cellsStoredHere += 1;
     generation_ += 1;
 }
 
@@ -174,6 +185,7 @@ void BufferLine::fill(const CharData &cell) {
 void BufferLine::fill(const CharData &cell, std::int64_t atCol, std::int64_t len) {
     const std::int64_t from = std::max<std::int64_t>(0, atCol);
     const std::int64_t to = std::min(dataSize_, atCol + len);
+    cellsStoredHere += std::uint64_t(std::max<std::int64_t>(0, to - from));
     for (std::int64_t i = from; i < to; ++i)
         data_[i] = cell;
     raiseUsed(std::min(dataSize_, atCol + len));
@@ -183,6 +195,7 @@ void BufferLine::fill(const CharData &cell, std::int64_t atCol, std::int64_t len
 void BufferLine::replaceCells(std::int64_t start, std::int64_t end, const CharData &fillData) {
     const std::int64_t from = std::max<std::int64_t>(0, start);
     const std::int64_t to = std::min(end, dataSize_);
+    cellsStoredHere += std::uint64_t(std::max<std::int64_t>(0, to - from));
     for (std::int64_t i = from; i < to; ++i)
         data_[i] = fillData;
     if (start <= 0 && end >= dataSize_) {
@@ -196,6 +209,7 @@ void BufferLine::replaceCells(std::int64_t start, std::int64_t end, const CharDa
 
 void BufferLine::copyFrom(const BufferLine &source, std::int64_t srcCol, std::int64_t dstCol,
                           std::int64_t len) {
+    cellsStoredHere += std::uint64_t(std::max<std::int64_t>(0, len));
     if (len > 0)
         std::memmove(static_cast<void *>(data_ + dstCol), source.data_ + srcCol,
                      len * sizeof(CharData));
@@ -215,6 +229,7 @@ void BufferLine::insertCells(std::int64_t pos, std::int64_t n, std::int64_t righ
     if (pos < 0)
         pos = 0;
     const std::int64_t room = rightMargin + 1 - pos;
+    cellsStoredHere += std::uint64_t(room); // shifted or filled, every cell up to the margin
     if (n < room) {
         std::memmove(static_cast<void *>(data_ + pos + n), data_ + pos,
                      (room - n) * sizeof(CharData));
@@ -237,6 +252,7 @@ void BufferLine::deleteCells(std::int64_t pos, std::int64_t n, std::int64_t righ
         return;
     }
     const std::int64_t room = rightMargin + 1 - pos;
+    cellsStoredHere += std::uint64_t(room); // shifted or filled, every cell up to the margin
     if (n < room) {
         std::memmove(static_cast<void *>(data_ + pos), data_ + pos + n,
                      (room - n) * sizeof(CharData));
@@ -258,6 +274,7 @@ std::int64_t BufferLine::fillAsciiRun(std::int64_t at, const Attribute &attribut
         std::min<std::int64_t>(dataSize_ - at, static_cast<std::int64_t>(bytes.size()));
     if (n <= 0)
         return 0;
+    cellsStoredHere += std::uint64_t(n);
     CharData cell(attribute, 0, 1);
     CharData *p = data_ + at;
     for (std::int64_t i = 0; i < n; ++i) {
@@ -308,6 +325,7 @@ void BufferLine::resetForReuse(const Attribute &attribute, bool isWrapped) {
     const CharData blank(attribute, 0, 1);
     if (fillCharacter_ == blank) {
         const std::int64_t used = std::min(dataSize_, usedCols_);
+        cellsStoredHere += std::uint64_t(std::max<std::int64_t>(0, used));
         for (std::int64_t i = 0; i < used; ++i)
             data_[i] = blank;
     } else {

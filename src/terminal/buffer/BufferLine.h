@@ -105,6 +105,11 @@ public:
     // line was uniformly filled with the same blank.
     void resetForReuse(const Attribute &attribute, bool isWrapped);
 
+    // How many cells the lines written on this thread have stored so far (set, filled, copied,
+    // shifted): the work a sequence did, counted apart from how busy the machine is. Checks that a
+    // few bytes of input never store more cells than a few screens hold read it before and after.
+    static std::uint64_t cellsStoredOnThisThread();
+
     // A code-0 cell with the plain default attribute.
     static bool isBlank(const CharData &c) {
         return c.w0 == 0 && c.attribute() == Attribute::plainDefault;

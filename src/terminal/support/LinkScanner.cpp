@@ -22,7 +22,14 @@ const char *const implicitLinkExpression =
     R"(|(?=[\w\-.~:\/?#@!$&*+;=%]*\.)(?<!\w)[\w][\w\-.]*\/[\w\-.~:\/?#@!$&*+;=%]+)"
     R"((?:(?<!:) (?!\w+:\/\/)[\w\-.~:\/?#@!$&*+;=%]*[\/.])*(?<!:)(?: +(?= *$))?)";
 
+namespace {
+// Per thread, as the scans themselves run: see linkScanStepsOnThisThread. Every character class
+// below counts its calls, so that a walk over the text, however written, shows in the count.
+thread_local std::uint64_t stepsHere = 0;
+} // namespace
+
 bool isLinkWordCharacter(char32_t c) {
+    ++stepsHere;
     if (c < 0x80)
         return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
                c == '_';
@@ -64,9 +71,11 @@ bool isSegmentCharacter(char32_t c) {
     return isLinkWordCharacter(c) || c == '-' || c == '.';
 }
 bool isHexOrColon(char32_t c) {
+    ++stepsHere;
     return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F') || c == ':';
 }
 bool isDigit(char32_t c) {
+    ++stepsHere;
     return c >= '0' && c <= '9';
 }
 bool isNameStart(char32_t c) {
@@ -108,6 +117,7 @@ public:
         fillRunEnds(segment_, isSegmentCharacter);
         fillRunEnds(hex_, isHexOrColon);
         fillRunEnds(digits_, isDigit);
+        stepsHere += 2 * n_; // the two passes below
         nextDot_.assign(n_ + 1, n_);
         spacesToEnd_.assign(n_ + 1, true);
         segmentChain_.assign(n_ + 1, n_);
@@ -131,6 +141,7 @@ public:
         std::vector<TextSpan> out;
         std::size_t i = 0;
         while (i < n_) {
+            ++stepsHere;
             if (const auto end = matchAt(i)) {
                 out.push_back({i, *end});
                 i = *end;
@@ -177,11 +188,14 @@ private:
             return std::nullopt;
         std::optional<std::size_t> best;
         while (q < n_) {
+            ++stepsHere;
             if (isUrlCharacter(c_[q])) {
                 const std::size_t runEnd = url_[q];
                 std::size_t e = runEnd;
-                while (e > q && (c_[e - 1] == ',' || c_[e - 1] == '.'))
+                while (e > q && (c_[e - 1] == ',' || c_[e - 1] == '.')) {
+                    ++stepsHere;
                     --e;
+                }
                 if (e > q)
                     best = e;
                 q = runEnd;
@@ -279,6 +293,7 @@ private:
             return first ? std::optional(first->end) : std::nullopt;
         std::size_t q = first->end;
         while (mayContinueAfter(q)) {
+            ++stepsHere;
             const std::size_t s = q + 1;
             const std::size_t cut = lastSlashOrDot_[path_[s]];
             if (cut == none || cut < s)
@@ -295,6 +310,7 @@ private:
             return first ? std::optional(first->end) : std::nullopt;
         std::size_t q = first->end;
         while (mayContinueAfter(q)) {
+            ++stepsHere;
             const auto next = pathRun(q + 1);
             if (!next)
                 break;
@@ -324,6 +340,10 @@ private:
 };
 
 } // namespace
+
+std::uint64_t linkScanStepsOnThisThread() {
+    return stepsHere;
+}
 
 std::vector<TextSpan> findImplicitLinks(std::u32string_view text) {
     if (text.empty())

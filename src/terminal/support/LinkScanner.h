@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <string_view>
 #include <vector>
 
@@ -23,6 +24,11 @@ extern const char *const implicitLinkExpression;
 // character class, so each choice a backtracking engine would explore is settled by where a run
 // of that class ends. The text is one code point per terminal cell, so offsets are cells.
 std::vector<TextSpan> findImplicitLinks(std::u32string_view text);
+
+// How many steps the scans on this thread have taken so far: a step is one character put to a
+// character class, one start position tried, or one run or segment followed from it. Checks
+// that a scan stays linear read it before and after, apart from how busy the machine is.
+std::uint64_t linkScanStepsOnThisThread();
 
 // Letters, marks, decimal digits and connector punctuation, and the zero-width joiners.
 bool isLinkWordCharacter(char32_t c);

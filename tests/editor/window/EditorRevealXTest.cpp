@@ -25,6 +25,11 @@ protected:
             QRegularExpression(QStringLiteral("window id # (0x[0-9a-f]+)")).match(root);
         return m.hasMatch() && m.captured(1).toULongLong(nullptr, 16) == w->winId();
     }
+    // Whether the program has taken the window's latest map or unmap from the server (it takes
+    // them on its event loop, after the window manager has acted on them).
+    static bool exposedToTheProgram(QWidget *w) {
+        return w->windowHandle() && w->windowHandle()->isExposed();
+    }
     template <class F> static bool waitFor(F &&done, int ms = 5000) {
         for (int waited = 0; !done() && waited < ms; waited += 50)
             settle(50);
@@ -65,6 +70,7 @@ TEST_F(EditorRevealX, EveryWayInRaisesAMinimisedEditor) {
                 {QStringLiteral("windowminimize"), QString::number(e->window()->winId())});
             ASSERT_TRUE(waitFor([&] { return iconic(e->window()); }))
                 << wmState(e->window()).toStdString();
+            EXPECT_TRUE(waitFor([&] { return !exposedToTheProgram(e->window()); }));
             settle(100);
         }
         // Qt's own state is not asked: after a second minimise its xcb plugin keeps reporting
@@ -75,5 +81,9 @@ TEST_F(EditorRevealX, EveryWayInRaisesAMinimisedEditor) {
         EXPECT_TRUE(waitFor([&] { return active(e->window()); }));
         EXPECT_FALSE(e->window()->isMinimized());
         EXPECT_EQ(visibleEditorWindows(), 1);
+        // A user minimises a window they see back; the program must have seen it back as well:
+        // an activation it deferred until the window's map would otherwise reach the window
+        // manager after the next minimise, and undo it.
+        EXPECT_TRUE(waitFor([&] { return exposedToTheProgram(e->window()); }));
     }
 }
