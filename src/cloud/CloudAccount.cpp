@@ -278,8 +278,8 @@ std::string CloudAccount::deviceID() {
         return *id;
     // Asked for before the keyring was read, the one stored there (if any) stays and is the one
     // of the later requests.
-    return Keychain::add(deviceIDItem,
-                         QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper().toStdString());
+    return Keychain::add(
+        deviceIDItem, QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper().toStdString());
 }
 
 CloudAccount::Token CloudAccount::observe(Observer observer) {

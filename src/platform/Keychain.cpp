@@ -94,10 +94,9 @@ Keychain::Store decideStore() {
 }
 
 std::optional<std::string> storeGet(std::string_view name) {
-    std::optional<std::string> value =
-        decideStore() == Keychain::Store::secretService
-            ? keychainService->get(Keychain::service, name)
-            : KeychainFile::get(Keychain::filePath(), name);
+    std::optional<std::string> value = decideStore() == Keychain::Store::secretService
+                                           ? keychainService->get(Keychain::service, name)
+                                           : KeychainFile::get(Keychain::filePath(), name);
     if (value && !isValidUtf8(*value))
         return std::nullopt;
     return value;

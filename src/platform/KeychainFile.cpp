@@ -71,7 +71,8 @@ std::map<std::string, std::string> readItems(const std::filesystem::path &path,
     return items;
 }
 
-bool writeItems(const std::filesystem::path &path, const std::map<std::string, std::string> &items) {
+bool writeItems(const std::filesystem::path &path,
+                const std::map<std::string, std::string> &items) {
     const std::filesystem::path folder = path.parent_path();
     std::error_code ec;
     std::filesystem::create_directories(folder, ec);

@@ -5,7 +5,6 @@
 #include "foundation/Localization.h"
 #include "foundation/ReportEndpoints.h"
 #include "platform/DebugLog.h"
-#include "platform/HttpClient.h"
 #include "platform/Keychain.h"
 
 #include <QElapsedTimer>
@@ -38,23 +37,7 @@ protected:
     }
     void TearDown() override { ReportEndpoints::overrideBase(""); }
 
-    // What the browser gets from the sign-in page: the 302's Location.
-    std::string browse(const std::string &page) {
-        HttpRequest r;
-        r.url = page;
-        r.followRedirects = false;
-        r.caFile = test::FakeCloud::caFile().string();
-        HttpResponse got = HttpClient::shared().perform(r, 20);
-        EXPECT_EQ(got.status, 302) << got.error;
-        // The fake logs the page request; its answer names the callback in Location, which the
-        // client does not keep: ask the fake what it would answer from the log instead.
-        return lastLocation(page);
-    }
-    std::string lastLocation(const std::string &) {
-        const auto log = fake.requests("/app/connect");
-        EXPECT_FALSE(log.empty());
-        return log.empty() ? std::string() : log.back().value("location", std::string());
-    }
+    std::string browse(const std::string &page) { return fake.browse(page); }
 
     bool signedInAs(const char *email) {
         return test::spinUntil(

@@ -1,10 +1,12 @@
 #pragma once
 
 // The keychain's store seen through its queue: a write waited for until the store answered, and a
-// read made afresh from the store (not from memory), the main thread's event loop turning meanwhile.
+// read made afresh from the store (not from memory), the main thread's event loop turning
+// meanwhile.
 #include "FakeCloud.h"
 #include "platform/Keychain.h"
 
+#include <cstdlib>
 #include <gtest/gtest.h>
 #include <optional>
 #include <string>
@@ -25,6 +27,12 @@ inline std::optional<std::string> inKeychainStore(const std::string &name) {
     Keychain::load({name}, [&] { loaded = true; });
     EXPECT_TRUE(spinUntil([&] { return loaded; }, 60)) << name << ": not read";
     return Keychain::get(name);
+}
+
+// Whether this process is keyring.sh's run of `suite` (on a private session bus).
+inline bool underKeyringScript(const char *suite) {
+    const char *running = std::getenv("PICTAVO_TEST_KEYRING");
+    return running && std::string(running) == suite;
 }
 
 } // namespace pictavo::test

@@ -23,6 +23,7 @@ namespace {
 using Attributes = QMap<QString, QString>;
 using test::inKeychainStore;
 using test::storedInKeychain;
+using test::underKeyringScript;
 
 QDBusMessage keyringCall(const QString &path, const QString &interface, const QString &method,
                          const QList<QVariant> &arguments) {
@@ -34,7 +35,8 @@ QDBusMessage keyringCall(const QString &path, const QString &interface, const QS
 }
 
 // The items the service finds for `attributes`: the unlocked ones, then the locked ones.
-std::pair<QList<QDBusObjectPath>, QList<QDBusObjectPath>> searchItems(const Attributes &attributes) {
+std::pair<QList<QDBusObjectPath>, QList<QDBusObjectPath>>
+searchItems(const Attributes &attributes) {
     const QDBusMessage reply =
         keyringCall("/org/freedesktop/secrets", "org.freedesktop.Secret.Service", "SearchItems",
                     {QVariant::fromValue(attributes)});
@@ -46,11 +48,6 @@ std::pair<QList<QDBusObjectPath>, QList<QDBusObjectPath>> searchItems(const Attr
 
 Attributes itemOf(const char *account) {
     return {{"service", Keychain::service}, {"account", account}};
-}
-
-bool underKeyringScript(const char *suite) {
-    return std::getenv("PICTAVO_TEST_KEYRING") &&
-           std::string(std::getenv("PICTAVO_TEST_KEYRING")) == suite;
 }
 
 // Against a real Secret Service (gnome-keyring under a private session bus, started by
@@ -105,9 +102,9 @@ TEST(KeyringLocked, ALockedKeyringReadsEmptyAndRefusesWrites) {
     Keychain::useStore(Keychain::Store::secretService);
     ASSERT_EQ(Keychain::store(), Keychain::Store::secretService);
     ASSERT_TRUE(storedInKeychain("tok-before-lock", "cloudToken"));
-    const QDBusMessage alias = keyringCall("/org/freedesktop/secrets",
-                                           "org.freedesktop.Secret.Service", "ReadAlias",
-                                           {QString("default")});
+    const QDBusMessage alias =
+        keyringCall("/org/freedesktop/secrets", "org.freedesktop.Secret.Service", "ReadAlias",
+                    {QString("default")});
     ASSERT_EQ(alias.type(), QDBusMessage::ReplyMessage) << alias.errorMessage().toStdString();
     const QDBusObjectPath collection = alias.arguments().at(0).value<QDBusObjectPath>();
     const QDBusMessage lock =
@@ -166,8 +163,8 @@ TEST(KeyringSilent, AServiceThatNeverAnswersLeavesTheItemsInTheFile) {
     ASSERT_TRUE(fake.isConnected());
     ASSERT_TRUE(fake.registerService("org.freedesktop.secrets"));
     SilentService service;
-    ASSERT_TRUE(fake.registerVirtualObject("/org/freedesktop/secrets", &service,
-                                           QDBusConnection::SubPath));
+    ASSERT_TRUE(
+        fake.registerVirtualObject("/org/freedesktop/secrets", &service, QDBusConnection::SubPath));
     Keychain::useStore(Keychain::Store::undecided);
     // Asked from another thread: the service's calls are taken on this one.
     auto asked = std::async(std::launch::async, [] { return Keychain::store(); });
