@@ -70,13 +70,17 @@ win="$(xdotool search --onlyvisible --pid "$runner" 2>/dev/null | tail -1)"
 [ -n "$win" ] || { echo "FAIL: no settings window"; cat "$E2E/out"; exit 1; }
 eval "$(xdotool getwindowgeometry --shell "$win")"
 # "Sign In…" sits at the right end of the first card of the page.
+# The stored token, once the test TEST (-n: one is there, -z: none is) holds for it (15 s at most).
+tokenOnce() {
+  for _ in $(seq 150); do
+    found="$(secret-tool lookup service com.zantrel.Pictavo.cloud.v2 account cloudToken 2>/dev/null)"
+    [ "$1" "$found" ] && break
+    sleep 0.1
+  done
+}
 xdotool mousemove $((X + WIDTH - 92)) $((Y + 133)) click 1
 found=""
-for _ in $(seq 150); do
-  found="$(secret-tool lookup service com.zantrel.Pictavo.cloud.v2 account cloudToken 2>/dev/null)"
-  [ -n "$found" ] && break
-  sleep 0.1
-done
+tokenOnce -n
 sleep 1
 shot="${GRAB:-$E2E/account.png}"
 import -window "$win" "$shot" 2>/dev/null
@@ -112,13 +116,8 @@ if [ -n "$kpid" ] && kill -STOP "$kpid"; then
   case "$reply" in *\"ok\":true*) ;; *) echo "FAIL: the window did not answer: $reply"; status=1;; esac
   [ "${gaveUp:-0}" = 0 ] ||
     { echo "FAIL: the window answered only after a keyring call gave up"; status=1; }
-  left="tok"
-  for _ in $(seq 100); do
-    left="$(secret-tool lookup service com.zantrel.Pictavo.cloud.v2 account cloudToken 2>/dev/null)"
-    [ -z "$left" ] && break
-    sleep 0.1
-  done
-  [ -z "$left" ] && echo "keyring: cloudToken removed once the keyring answered again" ||
+  tokenOnce -z
+  [ -z "$found" ] && echo "keyring: cloudToken removed once the keyring answered again" ||
     { echo "FAIL: the signed-out token is still in the keyring"; status=1; }
 else
   echo "FAIL: the keyring daemon of this session was not found"; status=1
