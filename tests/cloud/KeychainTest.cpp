@@ -119,6 +119,25 @@ TEST_F(KeychainFileTest, AFileTheReaderRefusesIsKeptAsideAtTheNextWrite) {
     }
 }
 
+// An item made when none is read (the device identifier): one asked for on the main thread
+// before the store was read is made for the moment, and the stored one, if any, stays and is
+// read from then on.
+TEST_F(KeychainFileTest, AnItemAddedBeforeItWasReadLeavesTheStoredOne) {
+    ASSERT_TRUE(storedInKeychain("STORED", "cloudDeviceID"));
+    Keychain::useStore(Keychain::Store::file); // memory forgotten, as at a launch
+    EXPECT_FALSE(Keychain::known("cloudDeviceID"));
+    EXPECT_EQ(Keychain::add("cloudDeviceID", "MADE"), "MADE");
+    ASSERT_TRUE(Keychain::flush());
+    EXPECT_EQ(Keychain::get("cloudDeviceID"), "STORED");
+    EXPECT_EQ(inKeychainStore("cloudDeviceID"), "STORED");
+    // Known to be missing: the one made is stored, and stays.
+    Keychain::remove("cloudDeviceID");
+    EXPECT_EQ(Keychain::add("cloudDeviceID", "NEW"), "NEW");
+    EXPECT_EQ(Keychain::add("cloudDeviceID", "OTHER"), "NEW");
+    EXPECT_EQ(inKeychainStore("cloudDeviceID"), "NEW");
+    Keychain::remove("cloudDeviceID");
+}
+
 TEST_F(KeychainFileTest, TheTokenNeverReachesTheDefaultsFile) {
     ASSERT_TRUE(storedInKeychain("tok-NEVER-IN-DEFAULTS", "cloudToken"));
     Defaults::standard().setBool("keychainProbe", true);
