@@ -65,12 +65,18 @@ CloudAccount *CloudAccount::sharedIfMade() {
 void CloudAccount::startShared() {
     Dispatch::background([] {
         Stored stored = readKeyring();
+        // Read here too (not made): the sign-in and the sync ask for it on the main thread.
+        Keychain::get(deviceIDItem);
         Dispatch::onMain([stored = std::move(stored)]() mutable {
-            // Something may have made the account meanwhile (reading the keyring itself).
-            if (!madeAccount)
+            // Something may have made the account meanwhile, before the keyring was read (it
+            // then showed the account signed out): it shows what the keyring holds now.
+            const bool madeBefore = madeAccount != nullptr;
+            if (!madeBefore)
                 storedAtStart = stored.state;
             CloudAccount &account = shared();
             storedAtStart.reset();
+            if (madeBefore)
+                account.publishKeyringState();
             if (stored.token)
                 account.refreshWith(std::move(*stored.token), {});
         });
@@ -179,17 +185,22 @@ void CloudAccount::exchange(std::string code, std::string verifier) {
             }
             const QString email = AccountInfo::text(reply.object, "email", QString());
             const QString tier = AccountInfo::text(reply.object, "tier", QStringLiteral("free"));
-            const bool stored = Keychain::set(token->get<std::string>(), tokenItem) &&
-                                Keychain::set(email.toStdString(), emailItem) &&
-                                Keychain::set(tier.toStdString(), tierItem);
-            if (!stored) {
-                problem_ = LE(QStringLiteral("サインイン情報をキーリングに保存できませんでした。"));
-                publishKeyringState();
-                return;
-            }
-            problem_.clear();
-            setState({true, email, tier});
-            refresh();
+            Keychain::write({{tokenItem, token->get<std::string>()},
+                             {emailItem, email.toStdString()},
+                             {tierItem, tier.toStdString()}},
+                            [this, alive, email, tier](bool stored) {
+                                if (alive.expired())
+                                    return;
+                                if (!stored) {
+                                    problem_ = LE(QStringLiteral(
+                                        "サインイン情報をキーリングに保存できませんでした。"));
+                                    publishKeyringState();
+                                    return;
+                                }
+                                problem_.clear();
+                                setState({true, email, tier});
+                                refresh();
+                            });
         });
 }
 
@@ -265,10 +276,10 @@ void CloudAccount::fetchAiUsage(std::function<void(std::optional<AiUsageInfo>)> 
 std::string CloudAccount::deviceID() {
     if (auto id = Keychain::get(deviceIDItem))
         return *id;
-    const std::string id =
-        QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper().toStdString();
-    Keychain::set(id, deviceIDItem);
-    return id;
+    // Asked for before the keyring was read, the one stored there (if any) stays and is the one
+    // of the later requests.
+    return Keychain::add(
+        deviceIDItem, QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper().toStdString());
 }
 
 CloudAccount::Token CloudAccount::observe(Observer observer) {

@@ -17,9 +17,10 @@ class CloudClient;
 
 // The user's account at the cloud service: the browser sign-in with a proof-key code exchange,
 // the token and the account facts in the keyring, the published state and team, the refresh,
-// the sign-out and the AI quota. Every caller reads the token afresh from the keyring; a missing
-// token is the signed-out case everywhere. Main thread only; observers hear every publication
-// (repeats included) on the main thread.
+// the sign-out and the AI quota. Every caller reads the token from the keychain, which keeps it in
+// memory; a missing token is the signed-out case everywhere, and so is a token not yet read at the
+// launch (the start reads it on a worker, then shows the account as the keyring holds it). Main
+// thread only; observers hear every publication (repeats included) on the main thread.
 class CloudAccount {
 public:
     using TeamInfo = AccountInfo::TeamInfo;

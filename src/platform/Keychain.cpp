@@ -1,34 +1,33 @@
-// The keyring over the Secret Service, or the private file.
+// The keychain's values in memory, and its store (the keyring over the Secret Service, or the
+// private file) spoken to on a queue of its own.
 #include "platform/Keychain.h"
 
-#include "platform/BoundedJson.h"
 #include "platform/DebugLog.h"
+#include "platform/Dispatch.h"
 #include "platform/Folders.h"
+#include "platform/KeychainFile.h"
 #include "platform/KeychainSecretService.h"
 #include "platform/Utf8.h"
 
-#include <cerrno>
+#include <QCoreApplication>
+#include <QObject>
 #include <chrono>
 #include <condition_variable>
 #include <cstdlib>
-#include <cstring>
-#include <fcntl.h>
+#include <future>
 #include <map>
 #include <memory>
 #include <mutex>
-#include <nlohmann/json.hpp>
+#include <set>
 #include <sys/stat.h>
 #include <thread>
-#include <unistd.h>
 
 namespace pictavo {
 
 namespace {
 
-// The file holds a few short items; anything larger is not ours.
-constexpr off_t keychainFileMaxBytes = 1 << 20;
+// ---- the store: touched by the queue's tasks alone ----
 
-std::mutex keychainMutex;
 Keychain::Store keychainStore = Keychain::Store::undecided;
 std::optional<KeychainSecretService> keychainService;
 
@@ -86,8 +85,7 @@ std::optional<KeychainSecretService> probeSecretService() {
     return std::move(probe->service);
 }
 
-// Called with the mutex held.
-Keychain::Store decideLocked() {
+Keychain::Store decideStore() {
     if (keychainStore == Keychain::Store::undecided) {
         keychainService = probeSecretService();
         keychainStore = keychainService ? Keychain::Store::secretService : Keychain::Store::file;
@@ -95,94 +93,84 @@ Keychain::Store decideLocked() {
     return keychainStore;
 }
 
-// The file store: one JSON object of names to values. `unreadable` tells of a regular file there
-// that gave no object (too long, too deep, no JSON), which a write keeps aside.
-std::map<std::string, std::string> fileRead(bool *unreadable = nullptr) {
-    std::map<std::string, std::string> items;
-    const std::filesystem::path path = Keychain::filePath();
-    const int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK);
-    if (fd < 0) {
-        if (errno == ELOOP)
-            DebugLog::log("keychain: " + path.string() + " is a symbolic link; not followed");
-        else if (errno != ENOENT)
-            DebugLog::log("keychain: cannot read " + path.string() + ": " + std::strerror(errno));
-        return items;
-    }
-    struct stat st {};
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_size > keychainFileMaxBytes) {
-        DebugLog::log("keychain: " + path.string() + " is no small regular file; ignored");
-        if (unreadable && S_ISREG(st.st_mode))
-            *unreadable = true;
-        ::close(fd);
-        return items;
-    }
-    if ((st.st_mode & 077) != 0 && ::fchmod(fd, 0600) == 0)
-        DebugLog::log("keychain: " + path.string() + " was readable by others; made private");
-    std::string text(static_cast<std::size_t>(st.st_size), '\0');
-    std::size_t got = 0;
-    while (got < text.size()) {
-        const ssize_t n = ::read(fd, text.data() + got, text.size() - got);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            break;
-        got += static_cast<std::size_t>(n);
-    }
-    ::close(fd);
-    text.resize(got);
-    const BoundedJson::Parsed parsed = BoundedJson::parse(text);
-    const nlohmann::json &j = parsed.value;
-    if (!j.is_object()) {
-        if (unreadable && !text.empty())
-            *unreadable = true;
-        if (!text.empty())
-            DebugLog::log("keychain: " + path.string() + " is not a JSON object (" +
-                          (parsed.refusal().empty() ? "another value" : parsed.refusal()) +
-                          "); ignored");
-        return items;
-    }
-    for (const auto &[name, value] : j.items())
-        if (value.is_string())
-            items.emplace(name, value.get<std::string>());
-    return items;
+std::optional<std::string> storeGet(std::string_view name) {
+    std::optional<std::string> value = decideStore() == Keychain::Store::secretService
+                                           ? keychainService->get(Keychain::service, name)
+                                           : KeychainFile::get(Keychain::filePath(), name);
+    if (value && !isValidUtf8(*value))
+        return std::nullopt;
+    return value;
 }
 
-bool fileWrite(const std::map<std::string, std::string> &items) {
-    const std::filesystem::path path = Keychain::filePath();
-    const std::filesystem::path folder = path.parent_path();
-    std::error_code ec;
-    std::filesystem::create_directories(folder, ec);
-    nlohmann::json j = nlohmann::json::object();
-    for (const auto &[name, value] : items)
-        j[name] = value;
-    const std::string text = j.dump(2) + "\n";
-    // mkstemp makes the file 0600 and never follows a link; the rename replaces whatever is at
-    // the path (a link included) in one step.
-    std::string tmpl = (folder / ".keychain.json.tmp-XXXXXX").string();
-    const int fd = ::mkostemp(tmpl.data(), O_CLOEXEC);
-    if (fd < 0) {
-        DebugLog::log("keychain: cannot write in " + folder.string() + ": " + std::strerror(errno));
-        return false;
+bool storePut(std::string_view name, const std::optional<std::string> &value) {
+    if (decideStore() != Keychain::Store::secretService)
+        return KeychainFile::put(Keychain::filePath(), name, value);
+    if (!value) {
+        keychainService->remove(Keychain::service, name);
+        return true;
     }
-    ::fchmod(fd, 0600);
-    bool ok = true;
-    std::size_t put = 0;
-    while (ok && put < text.size()) {
-        const ssize_t n = ::write(fd, text.data() + put, text.size() - put);
-        if (n < 0 && errno == EINTR)
-            continue;
-        ok = n > 0;
-        if (ok)
-            put += static_cast<std::size_t>(n);
+    return keychainService->set(Keychain::service, name, *value);
+}
+
+// One queue, so that the store sees the writes in the order they were made. Never destroyed:
+// its tasks speak over the session bus, which is gone while the program's statics are.
+SerialQueue &storeQueue() {
+    static SerialQueue *queue = new SerialQueue("keychain");
+    return *queue;
+}
+
+// ---- memory: any thread, under its mutex ----
+
+struct KeychainMemory {
+    std::mutex mutex;
+    // The names read or written in this process, with their values (none: missing).
+    std::map<std::string, std::optional<std::string>, std::less<>> values;
+    // How many writes of each name are queued and not yet answered by the store.
+    std::map<std::string, int, std::less<>> writesQueued;
+    // The names read on the main thread before the store was, told once each.
+    std::set<std::string, std::less<>> readEarly;
+};
+
+// Never destroyed either: the queue's last task may still be running while statics are.
+KeychainMemory &keychainMemory() {
+    static KeychainMemory *m = new KeychainMemory;
+    return *m;
+}
+
+// Called with the mutex held: takes what the store holds unless a newer write is queued.
+void keepStored(KeychainMemory &m, const std::string &name, std::optional<std::string> value) {
+    if (!m.writesQueued.contains(name))
+        m.values[name] = std::move(value);
+}
+
+// On the queue.
+void readIntoMemory(const std::vector<std::string> &names) {
+    for (const std::string &name : names) {
+        std::optional<std::string> value = storeGet(name);
+        KeychainMemory &m = keychainMemory();
+        std::lock_guard lock(m.mutex);
+        keepStored(m, name, std::move(value));
     }
-    ok = ok && ::fsync(fd) == 0;
-    ok = (::close(fd) == 0) && ok;
-    if (!ok || ::rename(tmpl.c_str(), path.c_str()) != 0) {
-        DebugLog::log("keychain: cannot write " + path.string() + ": " + std::strerror(errno));
-        ::unlink(tmpl.c_str());
-        return false;
-    }
-    return true;
+}
+
+// Writes made just before the program ends (a sign-out, then Quit) still reach the store: the
+// end waits for them, as long as a keyring that answers at all needs.
+void flushWhenTheProgramEnds() {
+    static std::once_flag once;
+    QCoreApplication *app = QCoreApplication::instance();
+    if (!app)
+        return;
+    std::call_once(once, [app] {
+        QObject::connect(app, &QCoreApplication::aboutToQuit, [] {
+            if (!Keychain::flush(std::chrono::milliseconds(2 * KeychainSecretService::timeoutMs)))
+                DebugLog::log("keychain: the program ended before the keyring took every write");
+        });
+    });
+}
+
+void tellStored(std::function<void(bool)> done, bool stored) {
+    if (done)
+        Dispatch::onMain([done = std::move(done), stored] { done(stored); });
 }
 
 } // namespace
@@ -192,72 +180,144 @@ std::filesystem::path Keychain::filePath() {
 }
 
 Keychain::Store Keychain::store() {
-    std::lock_guard lock(keychainMutex);
-    return decideLocked();
+    Store store = Store::undecided;
+    storeQueue().sync([&] { store = decideStore(); });
+    return store;
 }
 
 void Keychain::useStore(Store s) {
-    std::lock_guard lock(keychainMutex);
-    keychainStore = s;
-    if (s == Store::secretService && !keychainService) {
-        keychainService = probeSecretService();
-        if (!keychainService)
-            keychainStore = Store::file;
-    }
+    storeQueue().sync([s] {
+        keychainStore = s;
+        if (s == Store::secretService && !keychainService) {
+            keychainService = probeSecretService();
+            if (!keychainService)
+                keychainStore = Store::file;
+        }
+        KeychainMemory &m = keychainMemory();
+        std::lock_guard lock(m.mutex);
+        m.values.clear();
+        m.readEarly.clear();
+    });
 }
 
 std::optional<std::string> Keychain::get(std::string_view name) {
-    std::lock_guard lock(keychainMutex);
-    std::optional<std::string> value;
-    if (decideLocked() == Store::secretService) {
-        value = keychainService->get(Keychain::service, name);
-    } else {
-        const auto items = fileRead();
-        if (auto it = items.find(std::string(name)); it != items.end())
-            value = it->second;
+    KeychainMemory &m = keychainMemory();
+    {
+        std::lock_guard lock(m.mutex);
+        if (auto it = m.values.find(name); it != m.values.end())
+            return it->second;
+        if (Dispatch::isMainThread()) {
+            if (m.readEarly.emplace(name).second)
+                DebugLog::log("keychain: " + std::string(name) +
+                              " was asked for before the keyring was read; it reads as missing");
+            return std::nullopt;
+        }
     }
-    if (value && !isValidUtf8(*value))
-        return std::nullopt;
-    return value;
+    storeQueue().sync([&] { readIntoMemory({std::string(name)}); });
+    std::lock_guard lock(m.mutex);
+    if (auto it = m.values.find(name); it != m.values.end())
+        return it->second;
+    return std::nullopt;
 }
 
-bool Keychain::set(const std::optional<std::string> &value, std::string_view name) {
-    if (!value) {
-        remove(name);
-        return true;
-    }
-    if (!isValidUtf8(*value)) {
-        DebugLog::log("keychain: a value for " + std::string(name) + " is no UTF-8 text; refused");
-        return false;
-    }
-    std::lock_guard lock(keychainMutex);
-    if (decideLocked() == Store::secretService)
-        return keychainService->set(Keychain::service, name, *value);
-    bool unreadable = false;
-    auto items = fileRead(&unreadable);
-    if (unreadable) {
-        // The user's file may still hold their items in a form this reader refuses: kept.
-        const std::filesystem::path path = Keychain::filePath();
-        std::error_code ec;
-        std::filesystem::rename(path, path.string() + ".unreadable", ec);
-        DebugLog::log("keychain: kept the unreadable " + path.string() + " as " + path.string() +
-                      ".unreadable" + (ec ? " (failed: " + ec.message() + ")" : std::string()));
-        if (ec)
-            return false;
-    }
-    items[std::string(name)] = *value;
-    return fileWrite(items);
+bool Keychain::known(std::string_view name) {
+    KeychainMemory &m = keychainMemory();
+    std::lock_guard lock(m.mutex);
+    return m.values.contains(name);
+}
+
+void Keychain::load(std::vector<std::string> names, std::function<void()> done) {
+    storeQueue().async([names = std::move(names), done = std::move(done)]() mutable {
+        readIntoMemory(names);
+        if (done)
+            Dispatch::onMain(std::move(done));
+    });
+}
+
+void Keychain::set(const std::optional<std::string> &value, std::string_view name,
+                   std::function<void(bool stored)> done) {
+    write({{std::string(name), value}}, std::move(done));
 }
 
 void Keychain::remove(std::string_view name) {
-    std::lock_guard lock(keychainMutex);
-    if (decideLocked() == Store::secretService) {
-        keychainService->remove(Keychain::service, name);
-        return;
+    write({{std::string(name), std::nullopt}});
+}
+
+void Keychain::write(Items items, std::function<void(bool stored)> done) {
+    for (const auto &[name, value] : items)
+        if (value && !isValidUtf8(*value)) {
+            DebugLog::log("keychain: a value for " + name + " is no UTF-8 text; refused");
+            tellStored(std::move(done), false);
+            return;
+        }
+    {
+        KeychainMemory &m = keychainMemory();
+        std::lock_guard lock(m.mutex);
+        for (const auto &[name, value] : items) {
+            m.values[name] = value;
+            ++m.writesQueued[name];
+        }
     }
-    auto items = fileRead();
-    if (items.erase(std::string(name)) > 0)
-        fileWrite(items);
+    flushWhenTheProgramEnds();
+    storeQueue().async([items = std::move(items), done = std::move(done)]() mutable {
+        std::size_t stored = 0;
+        while (stored < items.size() && storePut(items[stored].first, items[stored].second))
+            ++stored;
+        // What was not stored reads as the store has it (a locked keyring: as missing).
+        std::vector<std::optional<std::string>> held;
+        for (std::size_t i = stored; i < items.size(); ++i)
+            held.push_back(storeGet(items[i].first));
+        {
+            KeychainMemory &m = keychainMemory();
+            std::lock_guard lock(m.mutex);
+            for (const auto &item : items)
+                if (auto it = m.writesQueued.find(item.first); --it->second == 0)
+                    m.writesQueued.erase(it);
+            for (std::size_t i = stored; i < items.size(); ++i)
+                keepStored(m, items[i].first, std::move(held[i - stored]));
+        }
+        tellStored(std::move(done), stored == items.size());
+    });
+}
+
+std::string Keychain::add(std::string_view name, const std::string &made) {
+    // Off the main thread the store is read first, as by any read there.
+    if (!Dispatch::isMainThread())
+        if (auto value = get(name))
+            return *value;
+    if (!isValidUtf8(made)) {
+        DebugLog::log("keychain: a value for " + std::string(name) + " is no UTF-8 text; refused");
+        return made;
+    }
+    const std::string key(name);
+    {
+        KeychainMemory &m = keychainMemory();
+        std::lock_guard lock(m.mutex);
+        if (auto it = m.values.find(key); it != m.values.end() && it->second)
+            return *it->second;
+        m.values[key] = made;
+        ++m.writesQueued[key];
+    }
+    flushWhenTheProgramEnds();
+    storeQueue().async([key, made] {
+        std::optional<std::string> held = storeGet(key);
+        if (!held && !storePut(key, made))
+            held = storeGet(key);
+        KeychainMemory &m = keychainMemory();
+        std::lock_guard lock(m.mutex);
+        if (auto it = m.writesQueued.find(key); --it->second == 0)
+            m.writesQueued.erase(it);
+        if (held)
+            keepStored(m, key, std::move(held));
+    });
+    return made;
+}
+
+bool Keychain::flush(std::chrono::milliseconds bound) {
+    auto drained = std::make_shared<std::promise<void>>();
+    std::future<void> done = drained->get_future();
+    storeQueue().async([drained] { drained->set_value(); });
+    return done.wait_for(bound) == std::future_status::ready;
 }
 
 } // namespace pictavo

@@ -15,7 +15,7 @@ namespace pictavo {
 // written with "xdg:schema" beside them, as libsecret-based tools write and find them. A session
 // with the "plain" algorithm carries the secrets; locked items and collections are never unlocked
 // (that would prompt): a locked item reads as missing and a locked collection refuses writes.
-// Every call is bounded by `timeoutMs`. Not thread-safe: the keychain calls it under its lock.
+// Every call is bounded by `timeoutMs`. Not thread-safe: the keychain calls it on its queue.
 class KeychainSecretService {
 public:
     static constexpr int timeoutMs = 3000;

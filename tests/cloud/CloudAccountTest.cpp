@@ -1,11 +1,11 @@
 #include "cloud/CloudAccount.h"
 #include "FakeCloud.h"
+#include "KeychainWait.h"
 #include "cloud/AccountInfo.h"
 #include "cloud/CloudClient.h"
 #include "foundation/Localization.h"
 #include "foundation/ReportEndpoints.h"
 #include "platform/DebugLog.h"
-#include "platform/HttpClient.h"
 #include "platform/Keychain.h"
 
 #include <QElapsedTimer>
@@ -38,23 +38,7 @@ protected:
     }
     void TearDown() override { ReportEndpoints::overrideBase(""); }
 
-    // What the browser gets from the sign-in page: the 302's Location.
-    std::string browse(const std::string &page) {
-        HttpRequest r;
-        r.url = page;
-        r.followRedirects = false;
-        r.caFile = test::FakeCloud::caFile().string();
-        HttpResponse got = HttpClient::shared().perform(r, 20);
-        EXPECT_EQ(got.status, 302) << got.error;
-        // The fake logs the page request; its answer names the callback in Location, which the
-        // client does not keep: ask the fake what it would answer from the log instead.
-        return lastLocation(page);
-    }
-    std::string lastLocation(const std::string &) {
-        const auto log = fake.requests("/app/connect");
-        EXPECT_FALSE(log.empty());
-        return log.empty() ? std::string() : log.back().value("location", std::string());
-    }
+    std::string browse(const std::string &page) { return fake.browse(page); }
 
     bool signedInAs(const char *email) {
         return test::spinUntil(
@@ -200,6 +184,39 @@ TEST_F(CloudAccountTest, WithoutACloudAddressSignInSaysSoAndNothingConnects) {
     ASSERT_TRUE(test::spinUntil([&] { return usage.has_value(); }));
     EXPECT_FALSE(*usage);
     EXPECT_TRUE(fake.requests().empty());
+}
+
+// The launch reads the keyring on a worker; something that made the shared account before that
+// read came back (the Account tab, say) saw it signed out, and sees what the keyring holds once
+// the read is in. The one test of this process that makes the shared account.
+TEST(CloudAccountStart, AnAccountMadeBeforeTheKeyringWasReadShowsItOnceItIs) {
+    test::FakeCloud fake;
+    ASSERT_TRUE(fake.running());
+    fake.useAsOrigin();
+    // The refresh at the start fails: what the account shows comes from the keyring alone.
+    fake.configure({{"routes", {{"/api/me", {{"status", 500}}}}}});
+    Keychain::useStore(Keychain::Store::file);
+    ASSERT_TRUE(test::storedInKeychain("tok-at-start", CloudAccount::tokenItem));
+    ASSERT_TRUE(test::storedInKeychain("ada@example.com", CloudAccount::emailItem));
+    ASSERT_TRUE(test::storedInKeychain("DEVICE-AT-START", CloudAccount::deviceIDItem));
+    Keychain::useStore(Keychain::Store::file); // as at a launch: nothing read yet
+
+    CloudAccount &account = CloudAccount::shared();
+    EXPECT_FALSE(account.state().signedIn);
+    bool made = false;
+    CloudAccount::whenShared([&] { made = true; });
+    EXPECT_TRUE(made);
+    CloudAccount::startShared();
+    ASSERT_TRUE(test::spinUntil([&] { return account.state().signedIn; }));
+    EXPECT_EQ(account.state().email, "ada@example.com");
+    EXPECT_EQ(CloudAccount::deviceID(), "DEVICE-AT-START") << "read at the start, not made anew";
+    ASSERT_TRUE(test::spinUntil([&] { return fake.requests("/api/me").size() == 1; }));
+    EXPECT_EQ(fake.requests("/api/me")[0]["headers"].value("Authorization", std::string()),
+              "Bearer tok-at-start");
+    for (const char *item :
+         {CloudAccount::tokenItem, CloudAccount::emailItem, CloudAccount::deviceIDItem})
+        Keychain::remove(item);
+    ReportEndpoints::overrideBase("");
 }
 
 TEST(AccountInfo, UsageAndItsResetTime) {

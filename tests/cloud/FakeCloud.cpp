@@ -2,6 +2,7 @@
 
 #include "TestEnvironment.h"
 #include "foundation/ReportEndpoints.h"
+#include "platform/HttpClient.h"
 #include "platform/Keychain.h"
 
 #include <QCoreApplication>
@@ -72,6 +73,18 @@ std::vector<nlohmann::json> FakeCloud::requests() const {
 
 std::vector<nlohmann::json> FakeCloud::requests(const std::string &path) const {
     return ScriptServer::onPath(requests(), path);
+}
+
+std::string FakeCloud::browse(const std::string &page) const {
+    HttpRequest r;
+    r.url = page;
+    r.followRedirects = false;
+    r.caFile = caFile().string();
+    HttpResponse got = HttpClient::shared().perform(r, 20);
+    EXPECT_EQ(got.status, 302) << got.error;
+    const auto log = requests("/app/connect");
+    EXPECT_FALSE(log.empty());
+    return log.empty() ? std::string() : log.back().value("location", std::string());
 }
 
 bool spinUntil(const std::function<bool()> &done, double seconds) {

@@ -25,6 +25,9 @@ public:
     std::vector<nlohmann::json> requests() const;
     std::vector<nlohmann::json> requests(const std::string &path) const;
     void stop();
+    // What a browser sent to the sign-in page `page` is sent back to: the callback address the
+    // page's 302 names (read from the fake's log, since the client does not keep Location).
+    std::string browse(const std::string &page) const;
     // Where the fake keeps its log, its config and the thumbnails it was sent.
     const std::filesystem::path &stateFolder() const { return server_.folder(); }
 

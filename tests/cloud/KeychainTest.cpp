@@ -1,4 +1,5 @@
 #include "platform/Keychain.h"
+#include "KeychainWait.h"
 #include "TestEnvironment.h"
 #include "platform/Defaults.h"
 
@@ -12,6 +13,8 @@ namespace pictavo {
 namespace {
 
 namespace fs = std::filesystem;
+using test::inKeychainStore;
+using test::storedInKeychain;
 
 std::string fileText(const fs::path &p) {
     std::ifstream in(p, std::ios::binary);
@@ -30,21 +33,28 @@ protected:
 };
 
 TEST_F(KeychainFileTest, ItemsAreSetReplacedAndRemovedInAPrivateFile) {
-    EXPECT_EQ(Keychain::get("cloudToken"), std::nullopt);
-    ASSERT_TRUE(Keychain::set("first", "cloudToken"));
-    ASSERT_TRUE(Keychain::set("a@b.c", "cloudEmail"));
-    EXPECT_EQ(Keychain::get("cloudToken"), "first");
-    ASSERT_TRUE(Keychain::set("second", "cloudToken"));
-    EXPECT_EQ(Keychain::get("cloudToken"), "second");
-    EXPECT_EQ(Keychain::get("cloudEmail"), "a@b.c");
-    ASSERT_TRUE(Keychain::set(std::string(), "cloudTier"));
-    EXPECT_EQ(Keychain::get("cloudTier"), ""); // the empty value is a value
-    ASSERT_TRUE(Keychain::set(std::nullopt, "cloudTier"));
-    EXPECT_EQ(Keychain::get("cloudTier"), std::nullopt);
+    EXPECT_EQ(inKeychainStore("cloudToken"), std::nullopt);
+    ASSERT_TRUE(storedInKeychain("first", "cloudToken"));
+    ASSERT_TRUE(storedInKeychain("a@b.c", "cloudEmail"));
+    EXPECT_EQ(inKeychainStore("cloudToken"), "first");
+    ASSERT_TRUE(storedInKeychain("second", "cloudToken"));
+    EXPECT_EQ(inKeychainStore("cloudToken"), "second");
+    EXPECT_EQ(inKeychainStore("cloudEmail"), "a@b.c");
+    ASSERT_TRUE(storedInKeychain(std::string(), "cloudTier"));
+    EXPECT_EQ(inKeychainStore("cloudTier"), ""); // the empty value is a value
+    ASSERT_TRUE(storedInKeychain(std::nullopt, "cloudTier"));
+    EXPECT_EQ(inKeychainStore("cloudTier"), std::nullopt);
     Keychain::remove("cloudToken");
     Keychain::remove("cloudToken"); // a missing item is no error
-    EXPECT_EQ(Keychain::get("cloudToken"), std::nullopt);
-    EXPECT_EQ(Keychain::get("cloudEmail"), "a@b.c");
+    EXPECT_EQ(inKeychainStore("cloudToken"), std::nullopt);
+    EXPECT_EQ(inKeychainStore("cloudEmail"), "a@b.c");
+    // A write is read back at once, before the store has it, and is in the file once the
+    // queue is drained.
+    Keychain::set("third", "cloudTier");
+    EXPECT_EQ(Keychain::get("cloudTier"), "third");
+    ASSERT_TRUE(Keychain::flush());
+    EXPECT_NE(fileText(Keychain::filePath()).find("\"third\""), std::string::npos);
+    Keychain::remove("cloudTier");
 
     struct stat st {};
     ASSERT_EQ(::lstat(Keychain::filePath().c_str(), &st), 0);
@@ -52,7 +62,7 @@ TEST_F(KeychainFileTest, ItemsAreSetReplacedAndRemovedInAPrivateFile) {
     EXPECT_EQ(st.st_mode & 0777, 0600u);
     // A file widened by someone else is made private again on the next read.
     fs::permissions(Keychain::filePath(), fs::perms(0644));
-    EXPECT_EQ(Keychain::get("cloudEmail"), "a@b.c");
+    EXPECT_EQ(inKeychainStore("cloudEmail"), "a@b.c");
     ASSERT_EQ(::lstat(Keychain::filePath().c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 0777, 0600u);
 }
@@ -62,22 +72,22 @@ TEST_F(KeychainFileTest, ALinkInThePlaceOfTheFileIsNotFollowed) {
     std::ofstream(elsewhere) << R"({"cloudToken":"planted"})";
     fs::create_directories(Keychain::filePath().parent_path());
     fs::create_symlink(elsewhere, Keychain::filePath());
-    EXPECT_EQ(Keychain::get("cloudToken"), std::nullopt);
-    ASSERT_TRUE(Keychain::set("mine", "cloudToken"));
+    EXPECT_EQ(inKeychainStore("cloudToken"), std::nullopt);
+    ASSERT_TRUE(storedInKeychain("mine", "cloudToken"));
     EXPECT_FALSE(fs::is_symlink(Keychain::filePath()));
     EXPECT_EQ(fileText(elsewhere), R"({"cloudToken":"planted"})");
-    EXPECT_EQ(Keychain::get("cloudToken"), "mine");
+    EXPECT_EQ(inKeychainStore("cloudToken"), "mine");
 }
 
 TEST_F(KeychainFileTest, TextThatIsNoUtf8IsNotStoredAndABrokenFileReadsEmpty) {
-    EXPECT_FALSE(Keychain::set(std::string("\xff\xfe"), "cloudToken"));
-    EXPECT_EQ(Keychain::get("cloudToken"), std::nullopt);
+    EXPECT_FALSE(storedInKeychain(std::string("\xff\xfe"), "cloudToken"));
+    EXPECT_EQ(inKeychainStore("cloudToken"), std::nullopt);
     // A file that is no JSON object reads as empty, and the next write starts a new one.
     fs::create_directories(Keychain::filePath().parent_path());
     std::ofstream(Keychain::filePath()) << "{\"cloudToken\":\"\xff\"}";
-    EXPECT_EQ(Keychain::get("cloudToken"), std::nullopt);
-    ASSERT_TRUE(Keychain::set("ok", "cloudEmail"));
-    EXPECT_EQ(Keychain::get("cloudEmail"), "ok");
+    EXPECT_EQ(inKeychainStore("cloudToken"), std::nullopt);
+    ASSERT_TRUE(storedInKeychain("ok", "cloudEmail"));
+    EXPECT_EQ(inKeychainStore("cloudEmail"), "ok");
 }
 
 // A file the reader refuses (nested too deep for a tree, longer than the store's bound, no JSON)
@@ -98,19 +108,38 @@ TEST_F(KeychainFileTest, AFileTheReaderRefusesIsKeptAsideAtTheNextWrite) {
         fs::remove(aside, ec);
         fs::create_directories(file.parent_path());
         std::ofstream(file, std::ios::binary | std::ios::trunc) << c.text;
-        EXPECT_EQ(Keychain::get("cloudToken"), std::nullopt) << c.label;
-        ASSERT_TRUE(Keychain::set("fresh", "cloudEmail")) << c.label;
-        EXPECT_EQ(Keychain::get("cloudEmail"), "fresh") << c.label;
+        EXPECT_EQ(inKeychainStore("cloudToken"), std::nullopt) << c.label;
+        ASSERT_TRUE(storedInKeychain("fresh", "cloudEmail")) << c.label;
+        EXPECT_EQ(inKeychainStore("cloudEmail"), "fresh") << c.label;
         EXPECT_EQ(fileText(aside), c.text) << c.label;
         // The store is readable again: a second write keeps nothing more aside.
         fs::remove(aside, ec);
-        ASSERT_TRUE(Keychain::set("again", "cloudEmail")) << c.label;
+        ASSERT_TRUE(storedInKeychain("again", "cloudEmail")) << c.label;
         EXPECT_FALSE(fs::exists(aside)) << c.label;
     }
 }
 
+// An item made when none is read (the device identifier): one asked for on the main thread
+// before the store was read is made for the moment, and the stored one, if any, stays and is
+// read from then on.
+TEST_F(KeychainFileTest, AnItemAddedBeforeItWasReadLeavesTheStoredOne) {
+    ASSERT_TRUE(storedInKeychain("STORED", "cloudDeviceID"));
+    Keychain::useStore(Keychain::Store::file); // memory forgotten, as at a launch
+    EXPECT_FALSE(Keychain::known("cloudDeviceID"));
+    EXPECT_EQ(Keychain::add("cloudDeviceID", "MADE"), "MADE");
+    ASSERT_TRUE(Keychain::flush());
+    EXPECT_EQ(Keychain::get("cloudDeviceID"), "STORED");
+    EXPECT_EQ(inKeychainStore("cloudDeviceID"), "STORED");
+    // Known to be missing: the one made is stored, and stays.
+    Keychain::remove("cloudDeviceID");
+    EXPECT_EQ(Keychain::add("cloudDeviceID", "NEW"), "NEW");
+    EXPECT_EQ(Keychain::add("cloudDeviceID", "OTHER"), "NEW");
+    EXPECT_EQ(inKeychainStore("cloudDeviceID"), "NEW");
+    Keychain::remove("cloudDeviceID");
+}
+
 TEST_F(KeychainFileTest, TheTokenNeverReachesTheDefaultsFile) {
-    ASSERT_TRUE(Keychain::set("tok-NEVER-IN-DEFAULTS", "cloudToken"));
+    ASSERT_TRUE(storedInKeychain("tok-NEVER-IN-DEFAULTS", "cloudToken"));
     Defaults::standard().setBool("keychainProbe", true);
     EXPECT_EQ(fileText(Defaults::standard().file()).find("NEVER-IN-DEFAULTS"), std::string::npos);
     Defaults::standard().remove("keychainProbe");

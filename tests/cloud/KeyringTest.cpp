@@ -1,5 +1,6 @@
 #include "platform/Keychain.h"
 
+#include "KeychainWait.h"
 #include "platform/DebugLog.h"
 
 #include <QCoreApplication>
@@ -20,6 +21,9 @@ namespace pictavo {
 namespace {
 
 using Attributes = QMap<QString, QString>;
+using test::inKeychainStore;
+using test::storedInKeychain;
+using test::underKeyringScript;
 
 QDBusMessage keyringCall(const QString &path, const QString &interface, const QString &method,
                          const QList<QVariant> &arguments) {
@@ -31,7 +35,8 @@ QDBusMessage keyringCall(const QString &path, const QString &interface, const QS
 }
 
 // The items the service finds for `attributes`: the unlocked ones, then the locked ones.
-std::pair<QList<QDBusObjectPath>, QList<QDBusObjectPath>> searchItems(const Attributes &attributes) {
+std::pair<QList<QDBusObjectPath>, QList<QDBusObjectPath>>
+searchItems(const Attributes &attributes) {
     const QDBusMessage reply =
         keyringCall("/org/freedesktop/secrets", "org.freedesktop.Secret.Service", "SearchItems",
                     {QVariant::fromValue(attributes)});
@@ -45,11 +50,6 @@ Attributes itemOf(const char *account) {
     return {{"service", Keychain::service}, {"account", account}};
 }
 
-bool underKeyringScript(const char *suite) {
-    return std::getenv("PICTAVO_TEST_KEYRING") &&
-           std::string(std::getenv("PICTAVO_TEST_KEYRING")) == suite;
-}
-
 // Against a real Secret Service (gnome-keyring under a private session bus, started by
 // keyring.sh): the items are the ones `secret-tool` reads by "service" and "account".
 TEST(KeyringStore, ItemsAreTheOnesSecretToolReads) {
@@ -57,9 +57,9 @@ TEST(KeyringStore, ItemsAreTheOnesSecretToolReads) {
         GTEST_SKIP() << "runs under keyring.sh only (a private bus with gnome-keyring)";
     Keychain::useStore(Keychain::Store::secretService);
     ASSERT_EQ(Keychain::store(), Keychain::Store::secretService);
-    ASSERT_TRUE(Keychain::set("tok-from-pictavo", "cloudToken"));
-    ASSERT_TRUE(Keychain::set("tok-replaced", "cloudToken"));
-    EXPECT_EQ(Keychain::get("cloudToken"), "tok-replaced");
+    ASSERT_TRUE(storedInKeychain("tok-from-pictavo", "cloudToken"));
+    ASSERT_TRUE(storedInKeychain("tok-replaced", "cloudToken"));
+    EXPECT_EQ(inKeychainStore("cloudToken"), "tok-replaced");
     // Replaced, not added; and written with the schema's name that libsecret-based readers (and
     // older builds of this program) match on.
     Attributes withSchema = itemOf("cloudToken");
@@ -67,10 +67,10 @@ TEST(KeyringStore, ItemsAreTheOnesSecretToolReads) {
     EXPECT_EQ(searchItems(itemOf("cloudToken")).first.size(), 1);
     EXPECT_EQ(searchItems(withSchema).first.size(), 1);
     // Text beyond ASCII and an empty value come back byte for byte.
-    ASSERT_TRUE(Keychain::set("Åsa 日本", "cloudTier"));
-    EXPECT_EQ(Keychain::get("cloudTier"), "Åsa 日本");
-    ASSERT_TRUE(Keychain::set("", "cloudTier"));
-    EXPECT_EQ(Keychain::get("cloudTier"), "");
+    ASSERT_TRUE(storedInKeychain("Åsa 日本", "cloudTier"));
+    EXPECT_EQ(inKeychainStore("cloudTier"), "Åsa 日本");
+    ASSERT_TRUE(storedInKeychain("", "cloudTier"));
+    EXPECT_EQ(inKeychainStore("cloudTier"), "");
     Keychain::remove("cloudTier");
     QProcess lookup;
     lookup.start("secret-tool", {"lookup", "service", Keychain::service, "account", "cloudToken"});
@@ -84,11 +84,11 @@ TEST(KeyringStore, ItemsAreTheOnesSecretToolReads) {
     store.write("ada@example.com");
     store.closeWriteChannel();
     ASSERT_TRUE(store.waitForFinished(10000));
-    EXPECT_EQ(Keychain::get("cloudEmail"), "ada@example.com");
+    EXPECT_EQ(inKeychainStore("cloudEmail"), "ada@example.com");
     Keychain::remove("cloudToken");
     Keychain::remove("cloudEmail");
-    EXPECT_EQ(Keychain::get("cloudToken"), std::nullopt);
-    EXPECT_EQ(Keychain::get("cloudEmail"), std::nullopt);
+    EXPECT_EQ(inKeychainStore("cloudToken"), std::nullopt);
+    EXPECT_EQ(inKeychainStore("cloudEmail"), std::nullopt);
     EXPECT_FALSE(std::filesystem::exists(Keychain::filePath()));
     Keychain::useStore(Keychain::Store::file);
 }
@@ -101,10 +101,10 @@ TEST(KeyringLocked, ALockedKeyringReadsEmptyAndRefusesWrites) {
         GTEST_SKIP() << "runs under keyring.sh only (a private bus with gnome-keyring)";
     Keychain::useStore(Keychain::Store::secretService);
     ASSERT_EQ(Keychain::store(), Keychain::Store::secretService);
-    ASSERT_TRUE(Keychain::set("tok-before-lock", "cloudToken"));
-    const QDBusMessage alias = keyringCall("/org/freedesktop/secrets",
-                                           "org.freedesktop.Secret.Service", "ReadAlias",
-                                           {QString("default")});
+    ASSERT_TRUE(storedInKeychain("tok-before-lock", "cloudToken"));
+    const QDBusMessage alias =
+        keyringCall("/org/freedesktop/secrets", "org.freedesktop.Secret.Service", "ReadAlias",
+                    {QString("default")});
     ASSERT_EQ(alias.type(), QDBusMessage::ReplyMessage) << alias.errorMessage().toStdString();
     const QDBusObjectPath collection = alias.arguments().at(0).value<QDBusObjectPath>();
     const QDBusMessage lock =
@@ -113,10 +113,13 @@ TEST(KeyringLocked, ALockedKeyringReadsEmptyAndRefusesWrites) {
     ASSERT_EQ(lock.type(), QDBusMessage::ReplyMessage) << lock.errorMessage().toStdString();
     ASSERT_EQ(searchItems(itemOf("cloudToken")).second.size(), 1) << "the item is locked";
 
+    EXPECT_EQ(inKeychainStore("cloudToken"), std::nullopt);
+    EXPECT_FALSE(storedInKeychain("tok-while-locked", "cloudToken"));
+    EXPECT_FALSE(storedInKeychain("ada@example.com", "cloudEmail"));
+    // Memory gives back what the store holds: nothing readable.
     EXPECT_EQ(Keychain::get("cloudToken"), std::nullopt);
-    EXPECT_FALSE(Keychain::set("tok-while-locked", "cloudToken"));
-    EXPECT_FALSE(Keychain::set("ada@example.com", "cloudEmail"));
     Keychain::remove("cloudToken");
+    ASSERT_TRUE(Keychain::flush());
     EXPECT_EQ(searchItems(itemOf("cloudToken")).second.size(), 1) << "a locked item is kept";
     EXPECT_TRUE(searchItems(itemOf("cloudEmail")).second.isEmpty());
     // Nothing went to the file instead.
@@ -133,11 +136,11 @@ TEST(KeyringAbsent, WithoutAServiceOnTheBusTheItemsLiveInTheFile) {
     Keychain::useStore(Keychain::Store::undecided);
     EXPECT_EQ(Keychain::store(), Keychain::Store::file);
     EXPECT_NE(DebugLog::tail().find("keychain: no Secret Service ("), std::string::npos);
-    ASSERT_TRUE(Keychain::set("tok-in-file", "cloudToken"));
-    EXPECT_EQ(Keychain::get("cloudToken"), "tok-in-file");
+    ASSERT_TRUE(storedInKeychain("tok-in-file", "cloudToken"));
+    EXPECT_EQ(inKeychainStore("cloudToken"), "tok-in-file");
     EXPECT_TRUE(std::filesystem::exists(Keychain::filePath()));
     Keychain::remove("cloudToken");
-    EXPECT_EQ(Keychain::get("cloudToken"), std::nullopt);
+    EXPECT_EQ(inKeychainStore("cloudToken"), std::nullopt);
     Keychain::useStore(Keychain::Store::file);
 }
 
@@ -160,22 +163,17 @@ TEST(KeyringSilent, AServiceThatNeverAnswersLeavesTheItemsInTheFile) {
     ASSERT_TRUE(fake.isConnected());
     ASSERT_TRUE(fake.registerService("org.freedesktop.secrets"));
     SilentService service;
-    ASSERT_TRUE(fake.registerVirtualObject("/org/freedesktop/secrets", &service,
-                                           QDBusConnection::SubPath));
+    ASSERT_TRUE(
+        fake.registerVirtualObject("/org/freedesktop/secrets", &service, QDBusConnection::SubPath));
     Keychain::useStore(Keychain::Store::undecided);
     // Asked from another thread: the service's calls are taken on this one.
-    auto asked = std::async(std::launch::async, [] {
-        const Keychain::Store store = Keychain::store();
-        const bool stored = Keychain::set("tok-in-file", "cloudToken");
-        return std::make_pair(store, stored);
-    });
+    auto asked = std::async(std::launch::async, [] { return Keychain::store(); });
     while (asked.wait_for(std::chrono::milliseconds(10)) != std::future_status::ready)
         QCoreApplication::processEvents();
-    const auto [store, stored] = asked.get();
     EXPECT_GE(service.calls.load(), 1) << "the keychain asked the service";
-    EXPECT_EQ(store, Keychain::Store::file);
-    EXPECT_TRUE(stored);
-    EXPECT_EQ(Keychain::get("cloudToken"), "tok-in-file");
+    EXPECT_EQ(asked.get(), Keychain::Store::file);
+    EXPECT_TRUE(storedInKeychain("tok-in-file", "cloudToken"));
+    EXPECT_EQ(inKeychainStore("cloudToken"), "tok-in-file");
     EXPECT_TRUE(std::filesystem::exists(Keychain::filePath()));
     Keychain::remove("cloudToken");
     fake.unregisterObject("/org/freedesktop/secrets");

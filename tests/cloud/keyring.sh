@@ -5,6 +5,8 @@
 #   KeyringStore, KeyringLocked (default KeyringStore): against gnome-keyring, unlocked with a
 #                  password on standard input;
 #   KeyringSilent: against no keyring (the test itself plays a service that never answers);
+#   KeyringSlow: against no keyring (the test plays one that sits on calls, refuses them, or
+#                  forgets its sessions);
 #   KeyringAbsent: on a bus that has no keyring and cannot start one.
 # Skipped where the daemon or secret-tool is missing.
 set -u
@@ -18,7 +20,7 @@ trap 'rm -rf "$home"' EXIT
 export HOME="$home" XDG_DATA_HOME="$home/data" XDG_CONFIG_HOME="$home/config" \
        XDG_RUNTIME_DIR="$home/run" XDG_CACHE_HOME="$home/cache" PICTAVO_TEST_KEYRING="$suite"
 mkdir -p "$XDG_RUNTIME_DIR" && chmod 700 "$XDG_RUNTIME_DIR"
-if [ "$suite" = KeyringSilent ]; then
+if [ "$suite" = KeyringSilent ] || [ "$suite" = KeyringSlow ]; then
   exec dbus-run-session -- "$tests" --gtest_filter="$suite.*"
 fi
 if [ "$suite" = KeyringAbsent ]; then

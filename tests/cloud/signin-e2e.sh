@@ -3,7 +3,9 @@
 # fake_cloud.py as the service and a BROWSER script that fetches the sign-in page and hands its
 # redirect (pictavo://auth?…) to `pictavo`, as a desktop's browser does. Then: the token is in
 # the keyring where secret-tool finds it, the pictavo:// handler is registered and valid, the
-# Account tab shows the account, and the token is in no log or output.
+# Account tab shows the account, and the token is in no log or output. Last, the keyring stops
+# answering (its daemon stopped) and Sign Out is clicked: the window still answers, before any
+# call to the keyring has given up, and the token leaves the keyring once it answers again.
 #   signin-e2e.sh PICTAVO FAKE_CLOUD [GRAB.png]
 set -u
 program="$1"
@@ -68,13 +70,17 @@ win="$(xdotool search --onlyvisible --pid "$runner" 2>/dev/null | tail -1)"
 [ -n "$win" ] || { echo "FAIL: no settings window"; cat "$E2E/out"; exit 1; }
 eval "$(xdotool getwindowgeometry --shell "$win")"
 # "Sign In…" sits at the right end of the first card of the page.
+# The stored token, once the test TEST (-n: one is there, -z: none is) holds for it (15 s at most).
+tokenOnce() {
+  for _ in $(seq 150); do
+    found="$(secret-tool lookup service com.zantrel.Pictavo.cloud.v2 account cloudToken 2>/dev/null)"
+    [ "$1" "$found" ] && break
+    sleep 0.1
+  done
+}
 xdotool mousemove $((X + WIDTH - 92)) $((Y + 133)) click 1
 found=""
-for _ in $(seq 150); do
-  found="$(secret-tool lookup service com.zantrel.Pictavo.cloud.v2 account cloudToken 2>/dev/null)"
-  [ -n "$found" ] && break
-  sleep 0.1
-done
+tokenOnce -n
 sleep 1
 shot="${GRAB:-$E2E/account.png}"
 import -window "$win" "$shot" 2>/dev/null
@@ -94,6 +100,27 @@ if [ -n "$found" ] && grep -rlF "$found" "$E2E/out" "$E2E/state" "$E2E/config" "
   echo "FAIL: the token is written outside the keyring:"
   grep -rlF "$found" "$E2E/out" "$E2E/state" "$E2E/config" "$E2E/data" --exclude-dir=keyrings
   status=1
+fi
+# The keyring sits on every call: its daemon (the one of this session bus) is stopped.
+kpid="$(dbus-send --session --print-reply --dest=org.freedesktop.DBus /org/freedesktop/DBus \
+          org.freedesktop.DBus.GetConnectionUnixProcessID string:org.freedesktop.secrets |
+        awk "/uint32/ {print \$2}")"
+log="$XDG_DATA_HOME/com.zantrel.Pictavo/tester.log"
+if [ -n "$kpid" ] && kill -STOP "$kpid"; then
+  xdotool mousemove $((X + WIDTH - 92)) $((Y + 133)) click 1
+  # A command the main thread answers (it shows the General tab).
+  reply="$(printf "%s\n" "{\"cmd\":\"openSettings\",\"tab\":0,\"token\":\"$token\"}" |
+           timeout 60 nc -q 1 127.0.0.1 "$control" 2>/dev/null)"
+  gaveUp="$(grep -c "keychain: .*NoReply" "$log" 2>/dev/null)"
+  kill -CONT "$kpid"
+  case "$reply" in *\"ok\":true*) ;; *) echo "FAIL: the window did not answer: $reply"; status=1;; esac
+  [ "${gaveUp:-0}" = 0 ] ||
+    { echo "FAIL: the window answered only after a keyring call gave up"; status=1; }
+  tokenOnce -z
+  [ -z "$found" ] && echo "keyring: cloudToken removed once the keyring answered again" ||
+    { echo "FAIL: the signed-out token is still in the keyring"; status=1; }
+else
+  echo "FAIL: the keyring daemon of this session was not found"; status=1
 fi
 exit $status
 '
