@@ -55,6 +55,30 @@ bool populate(const void *begin, std::size_t bytes) {
     return true;
 }
 
+std::shared_future<bool> populateInBackground(const void *begin, std::size_t bytes) {
+    auto outcome = std::make_shared<Outcome>();
+    std::shared_future<bool> result = outcome->done.get_future().share();
+    // Threads of their own: the shared pools are busy with the start's warm-ups, and this has to
+    // end before the first expose. Each thread's stack is mapped as it is made, and a mapping
+    // waits for every populating step under way: the workers begin only once all are made, or
+    // the caller (the window's show, on the main thread) would wait for the first worker's steps
+    // to make the next one.
+    std::promise<void> allMade;
+    std::shared_future<void> go = allMade.get_future().share();
+    const auto *bits = static_cast<const unsigned char *>(begin);
+    const std::size_t piece = (bytes + workers - 1) / workers;
+    for (int i = 0; i < workers; ++i) {
+        const std::size_t at = std::min(bytes, i * piece);
+        const std::size_t length = std::min(piece, bytes - at);
+        std::thread([outcome, go, begin = bits + at, length] {
+            go.wait();
+            outcome->finish(length == 0 || populate(begin, length));
+        }).detach();
+    }
+    allMade.set_value();
+    return result;
+}
+
 std::optional<std::shared_future<bool>> start(QWidget &window) {
     // Only X's backing store is one image made when it is sized and kept from then on; asking
     // another platform's for its device outside a paint may find no buffer yet.
@@ -74,20 +98,9 @@ std::optional<std::shared_future<bool>> start(QWidget &window) {
     const auto bytes = std::size_t(image->sizeInBytes());
     if (!bits || bytes == 0)
         return std::nullopt;
-    auto outcome = std::make_shared<Outcome>();
-    std::shared_future<bool> result = outcome->done.get_future().share();
-    // Threads of their own: the shared pools are busy with the start's warm-ups, and this has to
-    // end before the first expose. Should the store be resized meanwhile, the old range is
-    // refused or populates what lies there now: nothing is written either way.
-    const std::size_t piece = (bytes + workers - 1) / workers;
-    for (int i = 0; i < workers; ++i) {
-        const std::size_t at = std::min(bytes, i * piece);
-        const std::size_t length = std::min(piece, bytes - at);
-        std::thread([outcome, begin = bits + at, length] {
-            outcome->finish(length == 0 || populate(begin, length));
-        }).detach();
-    }
-    return result;
+    // Should the store be resized meanwhile, the old range is refused or populates what lies
+    // there now: nothing is written either way.
+    return populateInBackground(bits, bytes);
 }
 
 } // namespace pictavo::BackingStorePrefault

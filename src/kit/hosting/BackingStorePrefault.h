@@ -22,6 +22,11 @@ namespace BackingStorePrefault {
 // (ignorable: the worker is detached) tells whether the pages were populated.
 std::optional<std::shared_future<bool>> start(QWidget &window);
 
+// Populates [begin, begin + bytes) as `populate` does, split among a few threads of its own
+// that all exist before the first of them begins (making a thread maps its stack, which would
+// wait for the populating under way). The future tells whether every part was populated.
+std::shared_future<bool> populateInBackground(const void *begin, std::size_t bytes);
+
 // Makes the pages of [begin, begin + bytes) present and writable without changing what they
 // hold. False where the kernel cannot (before Linux 5.14) or the range is not mapped writable.
 bool populate(const void *begin, std::size_t bytes);

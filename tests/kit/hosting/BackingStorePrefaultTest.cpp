@@ -69,6 +69,27 @@ TEST_F(SharedPages, RefusesWhatItCannotPopulateForWriting) {
     EXPECT_EQ(residentPages(base, count * page), 0u);
 }
 
+// The range split among the workers: every part populated, each page's content kept, and a part
+// the kernel refuses makes the whole answer false.
+TEST_F(SharedPages, PopulatesInTheBackgroundEveryPartOfTheRange) {
+    std::memset(base + 197 * page, 0x3c, page); // in the last worker's part
+    const auto done = BackingStorePrefault::populateInBackground(base + 10, count * page - 20);
+    ASSERT_EQ(done.wait_for(std::chrono::seconds(30)), std::future_status::ready);
+    EXPECT_TRUE(done.get());
+    EXPECT_EQ(residentPages(base, count * page), count);
+    for (std::size_t i = 0; i < page; ++i)
+        ASSERT_EQ(base[197 * page + i], 0x3c) << i;
+}
+
+TEST_F(SharedPages, AnswersFalseInTheBackgroundWhenAPartIsRefused) {
+    // The first half writable, the second read-only: the workers of the second half fail.
+    ASSERT_EQ(mprotect(base + (count / 2) * page, (count / 2) * page, PROT_READ), 0);
+    const auto done = BackingStorePrefault::populateInBackground(base, count * page);
+    ASSERT_EQ(done.wait_for(std::chrono::seconds(30)), std::future_status::ready);
+    EXPECT_FALSE(done.get());
+    EXPECT_EQ(residentPages(base + (count / 2) * page, (count / 2) * page), 0u);
+}
+
 TEST(BackingStorePrefaultTest, LeavesAPlatformWithoutAKeptImageAlone) {
     if (QGuiApplication::platformName() == QStringLiteral("xcb"))
         GTEST_SKIP() << "the xcb case is BackingStorePrefaultX11Test";
