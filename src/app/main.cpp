@@ -158,8 +158,12 @@ int main(int argc, char **argv) {
     // Only a start that opens an editor window makes its parts ahead: a start in the tray would
     // otherwise hold the icon set, the preset pictures and the blur's libraries while it idles,
     // and the first window makes what it needs itself.
-    if (!files.isEmpty())
+    if (!files.isEmpty()) {
+        // The first window shows the picture before its inspector is built; what the warm-up
+        // leaves for after that window waits for it.
+        pictavo::AnnotationEditor::showPictureFirstInNextWindow();
         pictavo::EditorWarmUp::start();
+    }
 
     pictavo::Settings &settings = pictavo::Settings::shared();
     pictavo::L10n &l10n = pictavo::L10n::shared();
@@ -292,8 +296,6 @@ int main(int argc, char **argv) {
         });
     QTimer::singleShot(std::chrono::seconds(3), &app,
                        [finishLaunch] { finishLaunch("noEditorWindow"); });
-    // The first window shows the picture before its inspector is built.
-    pictavo::AnnotationEditor::showPictureFirstInNextWindow();
     application.open(addresses);
     timing.mark("open");
     return QApplication::exec();

@@ -112,6 +112,7 @@ void CanvasView::resizeEvent(QResizeEvent *) {
     // Until a host lays the overlay over its own viewport, it covers this widget.
     if (chrome_ && chrome_->parentWidget() == this)
         chrome_->setGeometry(rect());
+    makeFirstFrameAhead();
 }
 
 QPointF CanvasView::imagePoint(QPointF widgetPoint) const {

@@ -378,6 +378,7 @@ public:
 protected:
     void paintEvent(QPaintEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
+    void showEvent(QShowEvent *event) override;
     // Nothing the canvas draws depends on its keyboard focus: gaining or losing it (as the
     // window is activated or left) repaints nothing.
     void focusInEvent(QFocusEvent *) override {}
@@ -432,6 +433,14 @@ private:
     std::optional<ShownDocument> shown_;
     // The widget's picture in device pixels: a paint draws the areas asked for into it.
     QImage frame_;
+    // frame_ made anew at the widget's size in device pixels when it has another size (what it
+    // held before is gone); false when there is no such picture.
+    bool sizeFrame();
+    // Until the first paint, as the shown widget takes its size: frame_ made at that size, its
+    // pages populated on other threads while the window is mapped and its first expose is
+    // awaited, not by the first paint's threads as they draw.
+    void makeFirstFrameAhead();
+    bool framePainted_ = false;
     // The typed text's lines asked for after the next paint, and whether that is on its way.
     QRegion typedTextAfterPaint_;
     bool typedChromeAfterPaint_ = false; // the chrome changed under typedTextAfterPaint_

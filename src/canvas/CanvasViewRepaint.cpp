@@ -8,12 +8,14 @@
 #include "canvas/interaction/text/InCanvasTextEditor.h"
 #include "canvas/layout/CardLayout.h"
 #include "canvas/render/FrameBlit.h"
+#include "canvas/render/PagePopulate.h"
 #include "canvas/render/PaintBands.h"
 #include "canvas/render/RepaintDamage.h"
 #include "imaging/ParallelBands.h"
 
 #include <QPaintEvent>
 #include <QPainter>
+#include <QShowEvent>
 #include <QThread>
 #include <QTimer>
 #include <algorithm>
@@ -320,15 +322,43 @@ void CanvasView::setPaintThreads(int threads) {
     paintThreads_ = std::clamp(threads, 0, maxPaintThreads);
 }
 
+bool CanvasView::sizeFrame() {
+    const double dpr = devicePixelRatioF();
+    const QSize pixels(int(std::ceil(width() * dpr)), int(std::ceil(height() * dpr)));
+    if (pixels.isEmpty())
+        return false;
+    if (frame_.size() != pixels) {
+        frame_ = QImage(pixels, QImage::Format_ARGB32_Premultiplied);
+        backdrop_.clear();
+        editBackdrop_.clear();
+    }
+    return !frame_.isNull();
+}
+
+void CanvasView::showEvent(QShowEvent *event) {
+    QWidget::showEvent(event);
+    if (!event->spontaneous())
+        makeFirstFrameAhead();
+}
+
+void CanvasView::makeFirstFrameAhead() {
+    // Only before the first paint: later the paint comes right after the resize that would
+    // make the picture (a window dragged larger), with nothing to overlap.
+    if (framePainted_ || !isVisible())
+        return;
+    const QSize before = frame_.size();
+    if (sizeFrame() && frame_.size() != before)
+        PagePopulate::inBackground(frame_.constBits(), std::size_t(frame_.sizeInBytes()));
+}
+
 void CanvasView::paintEvent(QPaintEvent *event) {
     queueTypedTextAfterPaint();
     if (chrome_)
         chrome_->drawnByCanvas(QRegion()); // only what this paint draws of it counts
     const double dpr = devicePixelRatioF();
-    const QSize pixels(int(std::ceil(width() * dpr)), int(std::ceil(height() * dpr)));
     const QRegion asked = event->region().intersected(rect());
     QRegion region = asked;
-    if (pixels.isEmpty() || region.isEmpty())
+    if (region.isEmpty())
         return;
     // Only the area asked for: typing in the text editor repaints the text's area, a style
     // change the areas of the annotations it wrote, not the whole canvas. The widget's picture
@@ -337,13 +367,9 @@ void CanvasView::paintEvent(QPaintEvent *event) {
     const bool whole = repaintAsWhole(region, rect());
     if (whole)
         region = rect();
-    if (frame_.size() != pixels) {
-        frame_ = QImage(pixels, QImage::Format_ARGB32_Premultiplied);
-        backdrop_.clear();
-        editBackdrop_.clear();
-        if (frame_.isNull())
-            return;
-    }
+    if (!sizeFrame())
+        return;
+    framePainted_ = true;
     QPainter out(this);
     const FrameBlit blit(out, frame_, dpr);
     blit.show(region - drawFrame(region, asked, whole, blit));

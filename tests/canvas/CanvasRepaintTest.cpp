@@ -1144,3 +1144,24 @@ TEST(CanvasViewRepaint, HostedChromePaintsItself) {
     EXPECT_GE(hosted.chromePaints, int(scene.values.size()));
     EXPECT_EQ(hosted.leftToCanvas, 0u);
 }
+
+// The picture the first paint draws into is made as the shown canvas takes its size, before that
+// paint (its pages populated meanwhile): whether the size it was made at holds or the canvas is
+// resized again before the paint, the first frame the window shows is a full paint.
+TEST(CanvasViewRepaint, TheFirstFrameOfAPictureMadeAheadIsAFullPaint) {
+    const std::vector<QSize> resizesBeforeThePaint[] = {{}, {{400, 260}}, {{400, 260}, {360, 240}}};
+    for (const std::vector<QSize> &resizes : resizesBeforeThePaint) {
+        const auto owned = repaintCardView(repaintRow(50));
+        CanvasView &view = *owned;
+        for (QSize size : resizes)
+            view.resize(size);
+        RepaintRegions regions;
+        view.installEventFilter(&regions);
+        ASSERT_TRUE(repaintExposed(view)) << resizes.size();
+        ASSERT_TRUE(repaintWaitForPaint(regions, 0)) << resizes.size();
+        view.removeEventFilter(&regions);
+        EXPECT_EQ(regions.painted.intersected(view.rect()), QRegion(view.rect()))
+            << resizes.size();
+        EXPECT_EQ(repaintShownAgainstFull(view), 0) << resizes.size();
+    }
+}

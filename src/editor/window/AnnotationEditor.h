@@ -159,8 +159,8 @@ public:
     // history sidebar is built and lists the library with it. For a launch with files: what
     // the user waits for is the picture. Once per call.
     static void showPictureFirstInNextWindow();
-    // Runs `done` once the window that shows its picture first has built the rest (at once when
-    // none waits).
+    // Runs `done` once the window that shows its picture first has built the rest: also when it
+    // is only asked for (showPictureFirstInNextWindow) and not made yet; at once when none waits.
     static void whenPictureFirstWindowComplete(std::function<void()> done);
     // Builds what a window that showed its picture first has left for later; nothing otherwise.
     void ensurePanelsBuilt();

@@ -14,12 +14,19 @@
 #include <QTimer>
 #include <QWidget>
 #include <QWindow>
+#include <functional>
+#include <vector>
 
 namespace pictavo {
 
 namespace {
 
 bool pictureFirstRequested = false;
+// What waits for the requested window to be whole while that window is not made yet.
+std::vector<std::function<void()>> &waitingForRequestedWindow() {
+    static std::vector<std::function<void()>> waiting;
+    return waiting;
+}
 // The window that showed its picture first while it has not built the rest.
 QPointer<AnnotationEditor> &pictureFirstWindow() {
     static QPointer<AnnotationEditor> window;
@@ -87,6 +94,8 @@ void AnnotationEditor::whenPictureFirstWindowComplete(std::function<void()> done
     AnnotationEditor *waiting = pictureFirstWindow();
     if (waiting && !waiting->panelsBuilt())
         waiting->whenPanelsBuilt_.push_back(std::move(done));
+    else if (pictureFirstRequested)
+        waitingForRequestedWindow().push_back(std::move(done));
     else
         done();
 }
@@ -97,6 +106,9 @@ void AnnotationEditor::takePictureFirstRequest() {
     pictureFirstRequested = false;
     panelsPending_ = true;
     pictureFirstWindow() = this;
+    for (auto &done : waitingForRequestedWindow())
+        whenPanelsBuilt_.push_back(std::move(done));
+    waitingForRequestedWindow().clear();
 }
 
 QWidget *AnnotationEditor::panelStandIn(const char *name) {

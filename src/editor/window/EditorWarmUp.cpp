@@ -4,6 +4,7 @@
 #include "document/presets/PresetStore.h"
 #include "editor/framing/FramingInspector.h"
 #include "editor/framing/FramingPresetThumbs.h"
+#include "editor/window/AnnotationEditor.h"
 #include "editor/window/EditorToolPills.h"
 #include "kit/controls/EditorButtons.h"
 #include "kit/inspector/IV2PanelBuilder.h"
@@ -32,17 +33,21 @@ void start() {
         if (tool && *tool != Tool::rect)
             tools.push_back(int(ToolInfo::rawValue(*tool)));
     // One thread, in the order the window is built and painted (its tool strip comes before the
-    // framing chips, the rail is painted after them and the presets wait for their section to
-    // open), so that start-up's own threads keep the rest of the processors. The icon set is read
-    // once per process; a caller that comes while it is read waits for it. An icon the window
-    // asks for before it is drawn here the window draws itself, alike.
-    Dispatch::background([tools = std::move(tools), presetPictures = std::move(presetPictures)] {
+    // framing chips, the rail is painted after them), so that start-up's own threads keep the
+    // rest of the processors. The icon set is read once per process; a caller that comes while it
+    // is read waits for it. An icon the window asks for before it is drawn here the window draws
+    // itself, alike.
+    Dispatch::background([tools = std::move(tools)] {
         Icons::lucide();
         EditorImages::prepareToolImages(tools);
         IV2PanelBuilder::prepareChipIcons(FramingInspector::chipIconNames());
         EditorRailButton::prepareIcons();
-        presetPictures();
     });
+    // The presets' pictures are many gradients drawn on every core, and they are seen only once
+    // their section opens: drawn while the first window paints its frame, they took the
+    // processors its paint and its pooled fills wait for. They begin once that window is whole.
+    AnnotationEditor::whenPictureFirstWindowComplete(
+        [presetPictures = std::move(presetPictures)] { Dispatch::background(presetPictures); });
 }
 
 } // namespace pictavo::EditorWarmUp

@@ -1,59 +1,13 @@
 #include "kit/hosting/BackingStorePrefault.h"
 
+#include "canvas/render/PagePopulate.h"
+
 #include <QBackingStore>
 #include <QGuiApplication>
 #include <QImage>
 #include <QWidget>
-#include <algorithm>
-#include <atomic>
-#include <memory>
-#include <sys/mman.h>
-#include <thread>
-#include <unistd.h>
-
-#ifndef MADV_POPULATE_WRITE
-#define MADV_POPULATE_WRITE 23
-#endif
 
 namespace pictavo::BackingStorePrefault {
-
-namespace {
-
-// Four threads each take a quarter: one alone needs about as long as the window takes from its
-// show to its first paint (some 7 ms for 1632x1020 here), and the first frame then catches it up.
-constexpr int workers = 4;
-
-// What the workers share: the last one to end tells the outcome.
-struct Outcome {
-    std::promise<bool> done;
-    std::atomic<int> left{workers};
-    std::atomic<bool> ok{true};
-    void finish(bool populated) {
-        if (!populated)
-            ok = false;
-        if (--left == 0)
-            done.set_value(ok);
-    }
-};
-
-} // namespace
-
-bool populate(const void *begin, std::size_t bytes) {
-    if (!begin || bytes == 0)
-        return false;
-    const auto page = static_cast<std::uintptr_t>(sysconf(_SC_PAGESIZE));
-    const auto from = reinterpret_cast<std::uintptr_t>(begin) & ~(page - 1);
-    const auto to = reinterpret_cast<std::uintptr_t>(begin) + bytes;
-    // The kernel faults the pages in as a write would and leaves what they hold: the main thread
-    // may be painting into them already. In steps: each call holds the process's memory map for
-    // reading, and the main thread mapping memory meanwhile waits for a step, not for all.
-    const std::uintptr_t step = 64 * page;
-    for (std::uintptr_t at = from; at < to; at += step)
-        if (madvise(reinterpret_cast<void *>(at), std::min(step, to - at), MADV_POPULATE_WRITE) !=
-            0)
-            return false;
-    return true;
-}
 
 std::optional<std::shared_future<bool>> start(QWidget &window) {
     // Only X's backing store is one image made when it is sized and kept from then on; asking
@@ -74,20 +28,9 @@ std::optional<std::shared_future<bool>> start(QWidget &window) {
     const auto bytes = std::size_t(image->sizeInBytes());
     if (!bits || bytes == 0)
         return std::nullopt;
-    auto outcome = std::make_shared<Outcome>();
-    std::shared_future<bool> result = outcome->done.get_future().share();
-    // Threads of their own: the shared pools are busy with the start's warm-ups, and this has to
-    // end before the first expose. Should the store be resized meanwhile, the old range is
-    // refused or populates what lies there now: nothing is written either way.
-    const std::size_t piece = (bytes + workers - 1) / workers;
-    for (int i = 0; i < workers; ++i) {
-        const std::size_t at = std::min(bytes, i * piece);
-        const std::size_t length = std::min(piece, bytes - at);
-        std::thread([outcome, begin = bits + at, length] {
-            outcome->finish(length == 0 || populate(begin, length));
-        }).detach();
-    }
-    return result;
+    // Should the store be resized meanwhile, the old range is refused or populates what lies
+    // there now: nothing is written either way.
+    return PagePopulate::inBackground(bits, bytes);
 }
 
 } // namespace pictavo::BackingStorePrefault

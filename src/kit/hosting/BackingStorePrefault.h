@@ -1,6 +1,5 @@
 #pragma once
 
-#include <cstddef>
 #include <future>
 #include <optional>
 
@@ -11,9 +10,9 @@ namespace pictavo {
 // A window's pixels on X live in memory it shares with the display server, and every page of it
 // is only allocated (and zeroed) by the kernel when first written. The first frame writes all of
 // them: a 1632x1020 window takes some 1,600 page faults there, on the main thread, before
-// anything reaches the screen. Sized as soon as the window exists and populated on a thread of
-// its own while the window is mapped and its first expose is awaited, those pages are in place
-// when the first frame paints.
+// anything reaches the screen. Sized as soon as the window exists and populated on threads of
+// their own (PagePopulate) while the window is mapped and its first expose is awaited, those
+// pages are in place when the first frame paints.
 namespace BackingStorePrefault {
 
 // Sizes the backing store of `window` (a top-level widget whose native window exists) to the
@@ -21,10 +20,6 @@ namespace BackingStorePrefault {
 // image kept between frames (Wayland's buffers are taken as frames are painted). The future
 // (ignorable: the worker is detached) tells whether the pages were populated.
 std::optional<std::shared_future<bool>> start(QWidget &window);
-
-// Makes the pages of [begin, begin + bytes) present and writable without changing what they
-// hold. False where the kernel cannot (before Linux 5.14) or the range is not mapped writable.
-bool populate(const void *begin, std::size_t bytes);
 
 } // namespace BackingStorePrefault
 

@@ -79,3 +79,36 @@ TEST_F(EditorWarmUpTest, TheFirstWindowDrawsNoPresetPictureAndLooksTheSame) {
     EXPECT_EQ(coldLook.size(), warmLook.size());
     EXPECT_TRUE(coldLook == warmLook);
 }
+
+// A launch's first window shows its picture first: the presets' pictures (gradients drawn on
+// every core, not in that window's first frame) wait until it is whole, then are drawn ahead as
+// before. Asked for before the window exists, as a launch does.
+TEST_F(EditorWarmUpTest, ThePresetPicturesWaitUntilTheFirstWindowIsWhole) {
+    const std::vector<FramingPreset> presets = PresetStore::all();
+    ASSERT_GE(presets.size(), 3u);
+    FramingPresetThumbs::forget();
+    AnnotationEditor::showPictureFirstInNextWindow();
+    EditorWarmUp::start();
+    ASSERT_TRUE(QThreadPool::globalInstance()->waitForDone(10000));
+    settle(50);
+    // The warm-up's other parts are done; this picture is still to be drawn by whoever needs it.
+    bool drawnHere = false;
+    FramingPresetThumbs::picture(presets.front(), false, &drawnHere);
+    EXPECT_TRUE(drawnHere) << "the presets' pictures were drawn before the first window";
+
+    auto *e = new AnnotationEditor(shot(writeShot("warm-up-first.png", 640, 420)));
+    ASSERT_FALSE(e->panelsBuilt());
+    // The window made, its panels not yet (no turn of the event loop since).
+    ASSERT_TRUE(QThreadPool::globalInstance()->waitForDone(10000));
+    FramingPresetThumbs::picture(presets.back(), false, &drawnHere);
+    EXPECT_TRUE(drawnHere) << "drawn before the window was whole";
+
+    e->ensurePanelsBuilt();
+    settle(50);
+    ASSERT_TRUE(QThreadPool::globalInstance()->waitForDone(10000));
+    // Drawn ahead once the window is whole: the grid finds the rest ready.
+    FramingPresetThumbs::picture(presets.at(presets.size() / 2), false, &drawnHere);
+    EXPECT_FALSE(drawnHere);
+    e->closeForReal();
+    settle();
+}

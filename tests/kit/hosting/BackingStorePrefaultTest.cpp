@@ -1,4 +1,5 @@
 #include "kit/hosting/BackingStorePrefault.h"
+#include "ResidentPages.h"
 
 #include <QBackingStore>
 #include <QGuiApplication>
@@ -12,62 +13,13 @@
 #include <vector>
 
 using namespace pictavo;
+using pictavo::test::residentPages;
 
 namespace {
 
-const std::size_t page = std::size_t(sysconf(_SC_PAGESIZE));
-
-// The pages of [begin, begin + bytes) that are in memory, by mincore.
-std::size_t residentPages(const void *begin, std::size_t bytes) {
-    const auto from = reinterpret_cast<std::uintptr_t>(begin) & ~(page - 1);
-    const std::size_t length = reinterpret_cast<std::uintptr_t>(begin) + bytes - from;
-    std::vector<unsigned char> in((length + page - 1) / page);
-    if (mincore(reinterpret_cast<void *>(from), length, in.data()) != 0)
-        return 0;
-    std::size_t n = 0;
-    for (unsigned char c : in)
-        n += c & 1;
-    return n;
-}
-
-// Shared anonymous memory: shmem, as the display server's shared segment is.
-struct SharedPages : ::testing::Test {
-    static constexpr std::size_t count = 200; // more than one of the populating steps
-    unsigned char *base = nullptr;
-    void SetUp() override {
-        void *m =
-            mmap(nullptr, count * page, PROT_READ | PROT_WRITE, MAP_SHARED | MAP_ANONYMOUS, -1, 0);
-        ASSERT_NE(m, MAP_FAILED);
-        base = static_cast<unsigned char *>(m);
-    }
-    void TearDown() override { munmap(base, count * page); }
-};
+const std::size_t page = test::pageBytes();
 
 } // namespace
-
-TEST_F(SharedPages, PopulatesEveryPageOfAnUnalignedRangeAndKeepsWhatTheyHold) {
-    // Two pages already written (the main thread may have painted some), the rest never touched.
-    std::memset(base + 3 * page, 0x5a, page);
-    std::memset(base + 150 * page + 7, 0xc3, 100);
-    ASSERT_EQ(residentPages(base, count * page), 2u);
-    // From inside the first page to inside the last: both ends' pages count.
-    ASSERT_TRUE(BackingStorePrefault::populate(base + 100, count * page - 200));
-    EXPECT_EQ(residentPages(base, count * page), count);
-    for (std::size_t i = 0; i < page; ++i)
-        ASSERT_EQ(base[3 * page + i], 0x5a) << i;
-    for (std::size_t i = 0; i < 100; ++i)
-        ASSERT_EQ(base[150 * page + 7 + i], 0xc3) << i;
-    EXPECT_EQ(base[0], 0);
-    EXPECT_EQ(base[count * page - 1], 0);
-}
-
-TEST_F(SharedPages, RefusesWhatItCannotPopulateForWriting) {
-    EXPECT_FALSE(BackingStorePrefault::populate(nullptr, page));
-    EXPECT_FALSE(BackingStorePrefault::populate(base, 0));
-    ASSERT_EQ(mprotect(base, count * page, PROT_READ), 0);
-    EXPECT_FALSE(BackingStorePrefault::populate(base, count * page));
-    EXPECT_EQ(residentPages(base, count * page), 0u);
-}
 
 TEST(BackingStorePrefaultTest, LeavesAPlatformWithoutAKeptImageAlone) {
     if (QGuiApplication::platformName() == QStringLiteral("xcb"))
