@@ -8,7 +8,7 @@
 #include "canvas/interaction/text/InCanvasTextEditor.h"
 #include "canvas/layout/CardLayout.h"
 #include "canvas/render/FrameBlit.h"
-#include "canvas/render/PagePopulate.h"
+#include "platform/PagePopulate.h"
 #include "canvas/render/PaintBands.h"
 #include "canvas/render/RepaintDamage.h"
 #include "imaging/ParallelBands.h"

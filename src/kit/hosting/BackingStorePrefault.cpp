@@ -1,6 +1,6 @@
 #include "kit/hosting/BackingStorePrefault.h"
 
-#include "canvas/render/PagePopulate.h"
+#include "platform/PagePopulate.h"
 
 #include <QBackingStore>
 #include <QGuiApplication>

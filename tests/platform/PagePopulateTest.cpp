@@ -1,4 +1,4 @@
-#include "canvas/render/PagePopulate.h"
+#include "platform/PagePopulate.h"
 #include "ResidentPages.h"
 
 #include <chrono>
