@@ -3,6 +3,7 @@
 // the envelope's level under an envelope; without a server the pictures still come at 30 a
 // second. Each test runs in a process of its own: the sound backend binds to the first server it
 // meets.
+#include "video/playback/HostClock.h"
 #include "video/playback/VideoTrack.h"
 
 #include "../../support/EventuallyTrue.h"
@@ -143,13 +144,18 @@ TEST(TrackNoSound, PicturesStillComeThirtyASecond) {
     VideoTrack track(movie.toStdString());
     int pictures = 0;
     std::vector<double> times;
+    // The host time at which each picture's time was handed.
+    std::vector<double> handedAt;
     track.onFrame = [&](double t, double, std::optional<QImage> image) {
         pictures += image.has_value();
         times.push_back(t);
+        handedAt.push_back(hostSeconds());
     };
     ASSERT_EVENTUALLY(track.isReady() && pictures == 1, 10000); // the first frame is there
     pictures = 0;
     times.clear();
+    handedAt.clear();
+    const double playedAt = hostSeconds();
     track.play();
     QElapsedTimer clock;
     clock.start();
@@ -159,6 +165,8 @@ TEST(TrackNoSound, PicturesStillComeThirtyASecond) {
     // and skips the missed one): three in four of the 60 pictures is the floor.
     EXPECT_GE(pictures, 2 * 30 * 3 / 4);
     ASSERT_FALSE(times.empty());
-    EXPECT_NEAR(times.back(), 2.0, 0.25) << "the clock keeps real time";
+    // The clock keeps real time: the last picture's time is the host time since the start, read
+    // as it was handed (not when the loop here ended, which a busy machine may leave late).
+    EXPECT_NEAR(times.back(), handedAt.back() - playedAt, 0.25) << "the clock keeps real time";
     EXPECT_NE(DebugLog::tail().find("no sound device"), std::string::npos);
 }
