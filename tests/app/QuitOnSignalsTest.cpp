@@ -1,7 +1,6 @@
 #include "app/shell/QuitOnSignals.h"
 
 #include <QCoreApplication>
-#include <QElapsedTimer>
 #include <QTimer>
 #include <gtest/gtest.h>
 
@@ -16,6 +15,8 @@ TEST(QuitOnSignals, ASignalBeforeTheLoopStartsEndsTheLoopOnceItRuns) {
     for (const int sig : {SIGTERM, SIGINT}) {
         SCOPED_TRACE(sig);
         ASSERT_EQ(std::raise(sig), 0); // the handler is installed: the process survives
+        // The loop ends because of the pending signal or not at all: a guard that ends it after
+        // 20 s with another code turns a signal that was lost into a failure, not a hang.
         bool timedOut = false;
         QTimer guard;
         guard.setSingleShot(true);
@@ -23,11 +24,8 @@ TEST(QuitOnSignals, ASignalBeforeTheLoopStartsEndsTheLoopOnceItRuns) {
             timedOut = true;
             QCoreApplication::exit(1);
         });
-        guard.start(5000);
-        QElapsedTimer clock;
-        clock.start();
+        guard.start(20000);
         EXPECT_EQ(QCoreApplication::exec(), 0);
-        EXPECT_FALSE(timedOut);
-        EXPECT_LT(clock.elapsed(), 4000);
+        EXPECT_FALSE(timedOut) << "the signal did not end the loop";
     }
 }

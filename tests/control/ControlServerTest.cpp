@@ -253,14 +253,19 @@ TEST_F(ControlServerTest, AsyncFrame) {
     FakeCommandHost host; // no editor open until the last case
     server->installDispatcher(host);
     int started = 0;
+    // The completion of a command that answers only when the test says so.
+    ControlHooks::Completion held;
     ControlHooks hooks;
     hooks.startAsync = [&](const std::string &cmd, const json &request, CommandEditor *,
                            ControlHooks::Completion done) {
         ++started;
         if (cmd != "transcribe")
             return false;
-        const int delay = request.value("delayMs", 0);
-        QTimer::singleShot(delay, [done, cmd] {
+        if (request.value("held", false)) {
+            held = done;
+            return true;
+        }
+        QTimer::singleShot(0, [done, cmd] {
             done({{"ok", true}, {"cmd", cmd}});
             done({{"ok", true}, {"second", true}}); // dropped
         });
@@ -269,13 +274,28 @@ TEST_F(ControlServerTest, AsyncFrame) {
     server->setHooks(hooks);
 
     // A reply before the limit is the one sent; the command is logged with its own result.
-    EXPECT_EQ(respondOffMain(R"({"cmd":"transcribe","delayMs":50})"),
+    EXPECT_EQ(respondOffMain(R"({"cmd":"transcribe"})"),
               (json{{"ok", true}, {"cmd", "transcribe"}}));
-    // After the limit: the timeout reply, logged as a failure; the late reply is dropped.
-    const auto t0 = std::chrono::steady_clock::now();
-    EXPECT_EQ(respondOffMain(R"({"cmd":"transcribe","delayMs":900})"),
+    // A command that has not answered by the limit: the timeout reply comes while it still runs,
+    // logged as a failure; its reply when it ends is dropped. The command is held until the
+    // timeout reply is in (a watchdog answers for it after 20 s, so that a reply that waited for
+    // the command fails with the command's own reply instead of hanging).
+    bool answeredByWatchdog = false;
+    QTimer watchdog;
+    watchdog.setSingleShot(true);
+    QObject::connect(&watchdog, &QTimer::timeout, [&] {
+        if (held) {
+            answeredByWatchdog = true;
+            held({{"ok", true}, {"cmd", "transcribe"}});
+        }
+    });
+    watchdog.start(20000);
+    EXPECT_EQ(respondOffMain(R"({"cmd":"transcribe","held":true})"),
               (json{{"ok", false}, {"error", RespBox::timeoutText}}));
-    EXPECT_LT(std::chrono::steady_clock::now() - t0, std::chrono::milliseconds(850));
+    watchdog.stop();
+    EXPECT_FALSE(answeredByWatchdog) << "the reply waited for the command to end";
+    ASSERT_TRUE(held) << "the command never started";
+    held({{"ok", true}, {"late", true}}); // dropped
     // An editor-bound command with no editor answers at once, before its branch starts.
     EXPECT_EQ(respondOffMain(R"({"cmd":"set_matting"})"),
               (json{{"ok", false}, {"error", "no editor"}}));
@@ -290,6 +310,7 @@ TEST_F(ControlServerTest, AsyncFrame) {
     EXPECT_EQ(entries[0]["cmd"], "transcribe");
     EXPECT_EQ(entries[0]["ok"], true);
     EXPECT_EQ(entries[1]["ok"], false);
+    // The log tells how long the request took: at least the limit the server waited.
     EXPECT_GE(entries[1]["ms"].get<double>(), 400.0);
     EXPECT_EQ(entries[2]["cmd"], "setMatting");
     EXPECT_EQ(started, 3); // transcribe twice and openVideo; setMatting never reached a branch

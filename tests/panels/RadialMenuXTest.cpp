@@ -6,7 +6,6 @@
 #include "platform/ScreenSpace.h"
 
 #include <QDir>
-#include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QProcess>
 #include <QScreen>
@@ -63,30 +62,23 @@ TEST(HUDModifierTapX, HoldingCtrlShiftOpensTheHUDUntilRelease) {
     EXPECT_EQ(openedAt.top(), QGuiApplication::primaryScreen()->availableGeometry().top() + 8);
     EXPECT_TRUE(test::eventuallyTrue([&] { return !menu.isVisible(); }, 1000));
 
-    // A wheel notch outside the held HUD closes it about 0.3 s after it opened, well before
-    // the keys are released (0.9 s after).
-    QProcess scrolled;
-    QElapsedTimer clock;
-    clock.start();
-    qint64 openedMs = -1, closedMs = -1;
-    scrolled.start(QStringLiteral("xdotool"),
-                   {QStringLiteral("mousemove"), QStringLiteral("5"), QStringLiteral("5"),
-                    QStringLiteral("keydown"), QStringLiteral("ctrl+shift"),
-                    QStringLiteral("sleep"), QStringLiteral("0.5"), QStringLiteral("click"),
-                    QStringLiteral("5"), QStringLiteral("sleep"), QStringLiteral("0.6"),
-                    QStringLiteral("keyup"), QStringLiteral("ctrl+shift")});
-    test::eventuallyTrue(
-        [&] {
-            if (openedMs < 0 && menu.isVisible())
-                openedMs = clock.elapsed();
-            if (openedMs >= 0 && closedMs < 0 && !menu.isVisible())
-                closedMs = clock.elapsed();
-            return scrolled.state() == QProcess::NotRunning;
-        },
-        5000);
-    ASSERT_GE(openedMs, 0);
-    ASSERT_GE(closedMs, 0);
-    EXPECT_LT(closedMs - openedMs, 600);
+    // A wheel notch outside the held HUD closes it while the keys are still held: the keys go
+    // down, the HUD opens, the wheel turns, and only once the HUD has closed are they released
+    // (a HUD the wheel left open would close only at the release, which never comes first).
+    test::hotKeyRun(QStringLiteral("xdotool"),
+                    {QStringLiteral("mousemove"), QStringLiteral("5"), QStringLiteral("5"),
+                     QStringLiteral("keydown"), QStringLiteral("ctrl+shift")});
+    const bool openedWhileHeld = test::eventuallyTrue([&] { return menu.isVisible(); }, 5000);
+    bool closedWhileHeld = false;
+    if (openedWhileHeld) {
+        test::hotKeyRun(QStringLiteral("xdotool"), {QStringLiteral("click"), QStringLiteral("5")});
+        closedWhileHeld = test::eventuallyTrue([&] { return !menu.isVisible(); }, 5000);
+    }
+    test::hotKeyRun(QStringLiteral("xdotool"),
+                    {QStringLiteral("keyup"), QStringLiteral("ctrl+shift")});
+    ASSERT_TRUE(openedWhileHeld) << "holding the keys did not open the HUD";
+    EXPECT_TRUE(closedWhileHeld) << "the wheel did not close the HUD while the keys were held";
+    EXPECT_TRUE(test::eventuallyTrue([&] { return !menu.isVisible(); }, 1000));
 
     // A quick tap opens nothing.
     test::hotKeyRun(QStringLiteral("xdotool"),

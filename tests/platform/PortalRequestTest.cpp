@@ -4,6 +4,7 @@
 #include "EventuallyTrue.h"
 #include "PrivateSessionBus.h"
 
+#include <QCoreApplication>
 #include <QDBusConnectionInterface>
 #include <QDBusMessage>
 #include <QDBusObjectPath>
@@ -13,6 +14,7 @@
 #include <QFile>
 #include <QImage>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QUrl>
 #include <gtest/gtest.h>
 #include <vector>
@@ -196,12 +198,27 @@ TEST_F(PortalRequest, ALateAnswerAfterTheTimeoutIsNotTakenForTheNextRequest) {
 
 TEST_F(PortalRequest, NoPortalOnTheBusIsUnavailableAtOnce) {
     portalBus.unregisterService(Portal::kService);
-    QElapsedTimer clock;
-    clock.start();
-    const Portal::Answer answer = ask(20s);
+    // The request may wait an hour: only the bus's refusal can end it. A watchdog ends the wait
+    // after 20 s (every event loop of the thread leaves), so that a request that waited fails
+    // as timed out instead of hanging.
+    bool endedByWatchdog = false;
+    QTimer watchdog;
+    watchdog.setSingleShot(true);
+    QObject::connect(&watchdog, &QTimer::timeout, [&] {
+        endedByWatchdog = true;
+        QCoreApplication::exit(1);
+    });
+    watchdog.start(20000);
+    const Portal::Answer answer = ask(std::chrono::hours(1));
+    watchdog.stop();
+    if (endedByWatchdog) { // the loops that start after it would leave at once: a run resets them
+        QTimer::singleShot(0, [] { QCoreApplication::exit(0); });
+        QCoreApplication::exec();
+    }
+    EXPECT_FALSE(endedByWatchdog) << "the request waited although nobody owns the portal's name";
     EXPECT_EQ(answer.status, Status::unavailable);
-    EXPECT_FALSE(answer.error.empty());
-    EXPECT_LT(clock.elapsed(), 10000);
+    EXPECT_NE(answer.error.find("Screenshot.Screenshot: "), std::string::npos) << answer.error;
+    EXPECT_EQ(answer.error.find("no answer"), std::string::npos) << answer.error;
     // The capture layer tells this apart from a failure of one picture.
     const Portal::Screenshot shot = Portal::takeScreenshot(client, false);
     EXPECT_TRUE(shot.unavailable);

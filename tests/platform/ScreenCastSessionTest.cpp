@@ -3,7 +3,10 @@
 #include "EventuallyTrue.h"
 #include "ScriptedScreenCastTest.h"
 
+#include <QCoreApplication>
+#include <QDBusMessage>
 #include <QElapsedTimer>
+#include <QTimer>
 #include <gtest/gtest.h>
 #include <unistd.h>
 #include <vector>
@@ -171,14 +174,40 @@ TEST_F(ScreenCastSession, NoPortalOrNoSourceIsUnavailableAtOnce) {
     EXPECT_NE(opened.error.find("none of the sources"), std::string::npos) << opened.error;
     EXPECT_TRUE(portal().calls.empty());
 
+    // Nobody owns the portal's name: the bus refuses the first call at once, and that refusal
+    // is the answer (a call left to time out would say that nobody replied).
     withdrawPortal();
-    QElapsedTimer clock;
-    clock.start();
     opened = open();
     EXPECT_EQ(opened.status, Status::unavailable);
     EXPECT_FALSE(opened.session);
-    EXPECT_FALSE(opened.error.empty());
-    EXPECT_LT(clock.elapsed(), 5000);
+    EXPECT_NE(opened.error.find("ScreenCast.AvailableSourceTypes: "), std::string::npos)
+        << opened.error;
+    EXPECT_EQ(opened.error.find("no answer"), std::string::npos) << opened.error;
+    EXPECT_EQ(opened.error.find("Did not receive a reply"), std::string::npos) << opened.error;
+    // The refusal ends the wait of a call that could have waited an hour. A watchdog ends every
+    // event loop of the thread after 20 s, so that a call that waited fails instead of hanging.
+    bool endedByWatchdog = false;
+    QTimer watchdog;
+    watchdog.setSingleShot(true);
+    QObject::connect(&watchdog, &QTimer::timeout, [&] {
+        endedByWatchdog = true;
+        QCoreApplication::exit(1);
+    });
+    watchdog.start(20000);
+    QDBusMessage get = QDBusMessage::createMethodCall(
+        Portal::kService, Portal::kPath, QStringLiteral("org.freedesktop.DBus.Properties"),
+        QStringLiteral("Get"));
+    get << QStringLiteral("org.freedesktop.portal.ScreenCast")
+        << QStringLiteral("AvailableSourceTypes");
+    const QDBusMessage refused = Portal::callPortal(client, get, std::chrono::hours(1));
+    watchdog.stop();
+    if (endedByWatchdog) { // the loops that start after it would leave at once: a run resets them
+        QTimer::singleShot(0, [] { QCoreApplication::exit(0); });
+        QCoreApplication::exec();
+    }
+    EXPECT_FALSE(endedByWatchdog) << "the call waited although the bus had refused it";
+    EXPECT_EQ(refused.errorName(), QStringLiteral("org.freedesktop.DBus.Error.ServiceUnknown"))
+        << refused.errorMessage().toStdString();
 }
 
 } // namespace

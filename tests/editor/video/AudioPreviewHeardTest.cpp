@@ -141,6 +141,9 @@ TEST(AudioPreviewHeard, ThreeClipsSoundAsFfmpegMixesThem) {
         GTEST_SKIP() << "parec did not start";
     QTest::qWait(300);
 
+    // The playhead of the first frame tick at which each clip was due: the preview starts a clip
+    // on that tick, however late a busy machine let it come.
+    std::optional<double> firstTick[3];
     {
         AudioPreviewEngine engine;
         if (!engine.hasDevice())
@@ -158,7 +161,11 @@ TEST(AudioPreviewHeard, ThreeClipsSoundAsFfmpegMixesThem) {
         model.audioClips = audio;
         const double t0 = hostSeconds();
         while (hostSeconds() - t0 < 10) {
-            preview.sync(model, hostSeconds() - t0, true);
+            const double x = hostSeconds() - t0;
+            preview.sync(model, x, true);
+            for (std::size_t k = 0; k < 3; ++k)
+                if (!firstTick[k] && x >= clips[k].start && x < clips[k].start + clips[k].duration)
+                    firstTick[k] = x;
             QTest::qWait(33);
         }
         preview.pauseAll();
@@ -192,23 +199,20 @@ TEST(AudioPreviewHeard, ThreeClipsSoundAsFfmpegMixesThem) {
     }
     EXPECT_GT(compared, 30) << gaps << " windows with a gap in the recording";
 
-    // Every later clip begins where it should after the first.
-    std::size_t fromRef = *refOn, fromRec = *recOn;
+    // Every later clip begins where it should after the first: as far after it in the heard
+    // samples as the ticks that started the two lay apart on the playhead. The ticks' own
+    // lateness (the test's loop on a busy machine) cancels out; what is left is the path from the
+    // tick to the sink.
+    ASSERT_TRUE(firstTick[0] && firstTick[1] && firstTick[2]) << "a clip's time never came";
     for (int k = 1; k < 3; ++k) {
-        const std::size_t gapEnd = std::size_t((clips[k].start - clips[0].start) * rate);
-        const auto r = onset(ref, *refOn + gapEnd - rate / 5, 0.002f);
+        const std::size_t gapEnd = std::size_t((*firstTick[k] - *firstTick[0]) * rate);
         const auto h = onset(rec, *recOn + gapEnd - rate / 5, 0.002f);
-        ASSERT_TRUE(r && h) << "clip " << k;
-        const double drift = (double(*h - *recOn) - double(*r - *refOn)) / rate;
-        // A clip starts on the first frame tick at or after its time (a 30 fps tick), and its
-        // first samples reach the sink with the next period the sound server takes: up to two
-        // ticks late, never more.
+        ASSERT_TRUE(h) << "clip " << k;
+        const double drift = double(*h - *recOn) / rate - (*firstTick[k] - *firstTick[0]);
+        // A clip's first samples reach the sink with the next period the mixer and the sound
+        // server take after its tick: up to two ticks late, never more.
         EXPECT_LT(std::abs(drift), 2.0 / 30) << "clip " << k << " is off by " << drift << " s";
-        fromRef = *r;
-        fromRec = *h;
     }
-    (void)fromRef;
-    (void)fromRec;
 }
 
 } // namespace

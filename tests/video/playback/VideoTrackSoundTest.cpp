@@ -3,6 +3,7 @@
 // the envelope's level under an envelope; without a server the pictures still come at 30 a
 // second. Each test runs in a process of its own: the sound backend binds to the first server it
 // meets.
+#include "video/playback/HostClock.h"
 #include "video/playback/VideoTrack.h"
 
 #include "../../support/EventuallyTrue.h"
@@ -19,6 +20,7 @@
 #include <cmath>
 #include <cstdint>
 #include <gtest/gtest.h>
+#include <optional>
 #include <vector>
 
 using namespace pictavo;
@@ -143,22 +145,45 @@ TEST(TrackNoSound, PicturesStillComeThirtyASecond) {
     VideoTrack track(movie.toStdString());
     int pictures = 0;
     std::vector<double> times;
+    // The host time at which each picture's time was handed.
+    std::vector<double> handedAt;
     track.onFrame = [&](double t, double, std::optional<QImage> image) {
         pictures += image.has_value();
         times.push_back(t);
+        handedAt.push_back(hostSeconds());
     };
     ASSERT_EVENTUALLY(track.isReady() && pictures == 1, 10000); // the first frame is there
     pictures = 0;
     times.clear();
+    handedAt.clear();
     track.play();
     QElapsedTimer clock;
     clock.start();
-    while (clock.elapsed() < 2000)
+    // The first picture after the clock left its start, if any.
+    const auto firstRunning = [&]() -> std::optional<std::size_t> {
+        for (std::size_t i = 1; i < times.size(); ++i)
+            if (times[i] > times.front())
+                return i;
+        return std::nullopt;
+    };
+    // Two seconds, and on until the clock has run for a second and a half (at most ten).
+    const auto ranFor = [&] {
+        const auto first = firstRunning();
+        return first ? handedAt.back() - handedAt[*first] : 0.0;
+    };
+    while (clock.elapsed() < 2000 || (ranFor() < 1.5 && clock.elapsed() < 10000))
         QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
     // A busy machine wakes the tick late now and then (a late tick shows the frame for its time
     // and skips the missed one): three in four of the 60 pictures is the floor.
     EXPECT_GE(pictures, 2 * 30 * 3 / 4);
-    ASSERT_FALSE(times.empty());
-    EXPECT_NEAR(times.back(), 2.0, 0.25) << "the clock keeps real time";
+    // The clock keeps real time once it runs: from the first picture after the start to the
+    // last it moved as far as the host clock did between their handings (each read as its picture
+    // was handed, so neither a late loop here nor a slow start of the player moves the check).
+    const std::optional<std::size_t> running = firstRunning();
+    ASSERT_TRUE(running) << "the clock never ran";
+    const std::size_t first = *running;
+    ASSERT_GE(handedAt.back() - handedAt[first], 1.5) << "the clock ran for less than 1.5 s";
+    EXPECT_NEAR(times.back() - times[first], handedAt.back() - handedAt[first], 0.1)
+        << "the clock keeps real time";
     EXPECT_NE(DebugLog::tail().find("no sound device"), std::string::npos);
 }
