@@ -2,9 +2,9 @@
 #include "platform/portal/ScreenshotPortal.h"
 
 #include "EventuallyTrue.h"
+#include "LoopWatchdog.h"
 #include "PrivateSessionBus.h"
 
-#include <QCoreApplication>
 #include <QDBusConnectionInterface>
 #include <QDBusMessage>
 #include <QDBusObjectPath>
@@ -14,7 +14,6 @@
 #include <QFile>
 #include <QImage>
 #include <QTemporaryDir>
-#include <QTimer>
 #include <QUrl>
 #include <gtest/gtest.h>
 #include <vector>
@@ -201,21 +200,9 @@ TEST_F(PortalRequest, NoPortalOnTheBusIsUnavailableAtOnce) {
     // The request may wait an hour: only the bus's refusal can end it. A watchdog ends the wait
     // after 20 s (every event loop of the thread leaves), so that a request that waited fails
     // as timed out instead of hanging.
-    bool endedByWatchdog = false;
-    QTimer watchdog;
-    watchdog.setSingleShot(true);
-    QObject::connect(&watchdog, &QTimer::timeout, [&] {
-        endedByWatchdog = true;
-        QCoreApplication::exit(1);
-    });
-    watchdog.start(20000);
+    test::LoopWatchdog watchdog;
     const Portal::Answer answer = ask(std::chrono::hours(1));
-    watchdog.stop();
-    if (endedByWatchdog) { // the loops that start after it would leave at once: a run resets them
-        QTimer::singleShot(0, [] { QCoreApplication::exit(0); });
-        QCoreApplication::exec();
-    }
-    EXPECT_FALSE(endedByWatchdog) << "the request waited although nobody owns the portal's name";
+    EXPECT_FALSE(watchdog.fired()) << "the request waited although nobody owns the portal's name";
     EXPECT_EQ(answer.status, Status::unavailable);
     EXPECT_NE(answer.error.find("Screenshot.Screenshot: "), std::string::npos) << answer.error;
     EXPECT_EQ(answer.error.find("no answer"), std::string::npos) << answer.error;

@@ -1,12 +1,11 @@
 #include "platform/portal/ScreenCastSession.h"
 
 #include "EventuallyTrue.h"
+#include "LoopWatchdog.h"
 #include "ScriptedScreenCastTest.h"
 
-#include <QCoreApplication>
 #include <QDBusMessage>
 #include <QElapsedTimer>
-#include <QTimer>
 #include <gtest/gtest.h>
 #include <unistd.h>
 #include <vector>
@@ -186,26 +185,14 @@ TEST_F(ScreenCastSession, NoPortalOrNoSourceIsUnavailableAtOnce) {
     EXPECT_EQ(opened.error.find("Did not receive a reply"), std::string::npos) << opened.error;
     // The refusal ends the wait of a call that could have waited an hour. A watchdog ends every
     // event loop of the thread after 20 s, so that a call that waited fails instead of hanging.
-    bool endedByWatchdog = false;
-    QTimer watchdog;
-    watchdog.setSingleShot(true);
-    QObject::connect(&watchdog, &QTimer::timeout, [&] {
-        endedByWatchdog = true;
-        QCoreApplication::exit(1);
-    });
-    watchdog.start(20000);
+    test::LoopWatchdog watchdog;
     QDBusMessage get = QDBusMessage::createMethodCall(
         Portal::kService, Portal::kPath, QStringLiteral("org.freedesktop.DBus.Properties"),
         QStringLiteral("Get"));
     get << QStringLiteral("org.freedesktop.portal.ScreenCast")
         << QStringLiteral("AvailableSourceTypes");
     const QDBusMessage refused = Portal::callPortal(client, get, std::chrono::hours(1));
-    watchdog.stop();
-    if (endedByWatchdog) { // the loops that start after it would leave at once: a run resets them
-        QTimer::singleShot(0, [] { QCoreApplication::exit(0); });
-        QCoreApplication::exec();
-    }
-    EXPECT_FALSE(endedByWatchdog) << "the call waited although the bus had refused it";
+    EXPECT_FALSE(watchdog.fired()) << "the call waited although the bus had refused it";
     EXPECT_EQ(refused.errorName(), QStringLiteral("org.freedesktop.DBus.Error.ServiceUnknown"))
         << refused.errorMessage().toStdString();
 }
