@@ -13,6 +13,7 @@
 #include <QCoreApplication>
 #include <QFile>
 #include <QTimer>
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <fstream>
@@ -225,7 +226,8 @@ TEST_F(ImagePlacerTest, ChafaStreamsLandTheirStrips) {
 // Twenty Sixel pictures of 10,000 × 9,996 pixels, then text: the pictures are decoded at no
 // more than the view's width, off the main thread and without the host lock, so the main thread
 // takes a frame's snapshot and turns its event loop while a decode is still under way (held here
-// until the checks are done), and the text after them shows.
+// until the checks are done); the rest of the input holds the lock a slice at a time; and the
+// text after them shows.
 TEST_F(ImagePlacerTest, HugePicturesLeaveTheWindowAnswering) {
     using namespace std::chrono_literals;
     std::string picture = "\x1bPq#0;2;100;0;0#1;2;0;0;100";
@@ -257,6 +259,16 @@ TEST_F(ImagePlacerTest, HugePicturesLeaveTheWindowAnswering) {
             });
         };
     });
+    // The parsing, watched: the lock is taken once per slice of the input, so the largest slice
+    // is the longest the main thread can wait for it outside a decode.
+    const auto parseSlice = binding->host().bytesRunner;
+    ASSERT_TRUE(parseSlice);
+    std::size_t largestSlice = 0, slices = 0; // on the parser thread, read once it is done
+    binding->host().bytesRunner = [&, parseSlice](std::span<const std::uint8_t> bytes) {
+        largestSlice = std::max(largestSlice, bytes.size());
+        ++slices;
+        parseSlice(bytes);
+    };
     // Opens the gate if the main thread waits for the decode (it must not), so that a fault
     // fails here rather than hanging.
     std::thread watchdog([&] {
@@ -291,7 +303,10 @@ TEST_F(ImagePlacerTest, HugePicturesLeaveTheWindowAnswering) {
 
     const bool parsed = eventuallyTrue([&] { return done.load(); }, 60000);
     locked([&] { terminal().hooks().unlockedWorkHook = hostWork; });
+    binding->host().bytesRunner = parseSlice;
     ASSERT_TRUE(parsed) << "still parsing after a minute";
+    EXPECT_LE(largestSlice, TerminalHost::sliceSize) << "the input was parsed in larger pieces";
+    EXPECT_GE(slices, stream.size() / TerminalHost::sliceSize);
     EXPECT_EQ(decodes.load(), 20) << "every picture is decoded outside the host lock";
     EXPECT_EQ(decodesOnMain.load(), 0) << "a picture was decoded on the main thread";
     const std::string screen = locked([&] {
