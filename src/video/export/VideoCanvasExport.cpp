@@ -169,7 +169,14 @@ double decibels(double level) {
     return level > 0 ? roundTo(20 * std::log10(level), 10) : -120;
 }
 
+// Per thread, as the measuring itself runs: see samplesMeasuredOnThisThread.
+thread_local std::uint64_t samplesMeasuredHere = 0;
+
 } // namespace
+
+std::uint64_t VideoCanvasExport::samplesMeasuredOnThisThread() {
+    return samplesMeasuredHere;
+}
 
 std::optional<nlohmann::ordered_json> VideoCanvasExport::measure(AudioMixer::Reader &mix,
                                                                  double start) {
@@ -189,6 +196,7 @@ std::optional<nlohmann::ordered_json> VideoCanvasExport::measure(AudioMixer::Rea
             sumSquares += a * a;
         }
         count += n;
+        samplesMeasuredHere += n;
     }
     if (count == 0)
         return std::nullopt;

@@ -8,6 +8,7 @@
 #include "video/playback/VolumeEnvelope.h"
 
 #include <QImage>
+#include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <nlohmann/json.hpp>
@@ -106,6 +107,9 @@ public:
     // The measures of the report ("peak" … "note") over the whole of `mix`, which starts at
     // output time `start`; none when it holds no sample.
     static std::optional<nlohmann::ordered_json> measure(AudioMixer::Reader &mix, double start);
+    // How many samples `measure` has read on this thread so far: where an analysis did its work,
+    // counted apart from how busy the machine is.
+    static std::uint64_t samplesMeasuredOnThisThread();
 };
 
 } // namespace pictavo

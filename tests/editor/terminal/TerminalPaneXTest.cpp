@@ -6,20 +6,22 @@
 #include "editor/terminal/TerminalPane.h"
 
 #include "EventuallyTrue.h"
-#include "MainThreadLateness.h"
 #include "terminal/buffer/Buffer.h"
 #include "terminal/core/Terminal.h"
 #include "terminal/host/LocalProcess.h"
 #include "terminal/host/TerminalHost.h"
 #include "terminal/view/ProcessBinding.h"
 
+#include <atomic>
 #include <gtest/gtest.h>
+#include <thread>
 
 #include <QDir>
 #include <QFile>
 #include <QGuiApplication>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QUrl>
 
 namespace pictavo {
@@ -112,10 +114,11 @@ TEST(TerminalPaneX, TypingAndPastingReachTheShellOnTheRealServer) {
     pane.shutdown();
 }
 
-// A program in the pane that prints twenty Sixel pictures of 10,000 × 9,996 pixels: the window
-// keeps repainting and answering (its main thread never kept 100 ms from a 5 ms timer, time spent
-// waiting for a processor on a busy machine aside), and the text after the pictures shows.
+// A program in the pane that prints twenty Sixel pictures of 10,000 × 9,996 pixels: while a
+// picture is still being decoded (held here until the checks are done) the window repaints and
+// its event loop serves a timer, and the text after the pictures shows.
 TEST(TerminalPaneX, HugeSixelPicturesKeepTheWindowAnswering) {
+    using namespace std::chrono_literals;
     if (QGuiApplication::platformName() != "xcb")
         GTEST_SKIP() << "needs the X server";
     QTemporaryDir dir;
@@ -138,21 +141,63 @@ TEST(TerminalPaneX, HugeSixelPicturesKeepTheWindowAnswering) {
     ASSERT_EVENTUALLY(pane.terminalView()->binding().process().running(), 5000);
     test::eventuallyTrue([] { return false; }, 700); // the prompt
 
-    test::MainThreadLateness answering;
-    answering.start();
+    // The terminal's unlocked work, watched: the first decode waits at the gate, inside the
+    // span the host gives up its lock for.
+    auto &binding = pane.terminalView()->binding();
+    const auto locked = [&](auto &&body) { return binding.host().stateLock().withLock(body); };
+    std::atomic<bool> held{true}, atGate{false}, openedByWatchdog{false};
+    std::atomic<int> decodes{0};
+    const auto hostWork = locked([&] { return binding.terminal().hooks().unlockedWorkHook; });
+    ASSERT_TRUE(hostWork);
+    locked([&] {
+        binding.terminal().hooks().unlockedWorkHook =
+            [&, hostWork](const std::function<void()> &body) {
+                hostWork([&] {
+                    if (decodes++ == 0) {
+                        atGate = true;
+                        while (held)
+                            std::this_thread::sleep_for(1ms);
+                    }
+                    body();
+                });
+            };
+    });
+    // Opens the gate if the window waits for the decode (it must not), so that a fault fails
+    // here rather than hanging.
+    std::thread watchdog([&] {
+        for (int i = 0; i < 6000 && held; ++i)
+            std::this_thread::sleep_for(10ms);
+        openedByWatchdog = held.exchange(false);
+    });
+
     const std::string command = "cat pictures.six\r";
-    pane.terminalView()->binding().sendInput(
+    binding.sendInput(
         std::span(reinterpret_cast<const std::uint8_t *>(command.data()), command.size()));
+    const bool reachedGate = test::eventuallyTrue([&] { return atGate.load(); }, 30000);
+    // A decode is under way: the window paints itself (a snapshot under the host lock) and its
+    // event loop serves a timer.
+    bool painted = false;
+    if (reachedGate)
+        painted = !pane.grab().isNull();
+    bool timerServed = false;
+    QTimer::singleShot(0, [&] { timerServed = true; });
+    while (reachedGate && !timerServed && held)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    const bool stillHeld = held.exchange(false);
+    watchdog.join();
+    EXPECT_TRUE(reachedGate) << "no picture was decoded outside the host lock";
+    EXPECT_TRUE(painted);
+    EXPECT_TRUE(timerServed);
+    EXPECT_TRUE(stillHeld && !openedByWatchdog) << "the window waited for a picture's decoding";
+
     const bool shown = test::eventuallyTrue(
         [&] { return paneXScreen(pane).find("\nafter-the-pictures") != std::string::npos; },
         120000);
-    answering.stop();
+    locked([&] { binding.terminal().hooks().unlockedWorkHook = hostWork; });
     EXPECT_TRUE(shown) << paneXScreen(pane);
+    EXPECT_EQ(decodes.load(), 20) << "every picture is decoded outside the host lock";
     EXPECT_TRUE(pane.grab().save(paneXGallery() + "/terminal-pane-pictures.png"));
     pane.shutdown();
-    if (answering.worstMs() >= 100 && test::MainThreadLateness::machineOversubscribed())
-        GTEST_SKIP() << "the machine is too busy to time: " << answering.worstMs() << " ms";
-    EXPECT_LT(answering.worstMs(), 100) << "the window was kept from answering this long (ms)";
 }
 
 } // namespace

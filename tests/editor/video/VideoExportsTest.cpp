@@ -1,6 +1,5 @@
 #include "../EditorTestSupport.h"
 #include "../window/EditorWindowFixture.h"
-#include "MainThreadLateness.h"
 
 #include "editor/video/VideoExports.h"
 #include "editor/video/VideoMode.h"
@@ -19,6 +18,7 @@
 #include <QLineEdit>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <algorithm>
 #include <fstream>
 #include <nlohmann/json.hpp>
 #include <thread>
@@ -381,24 +381,35 @@ TEST_F(VideoExportFlow, ThePackageIsWrittenWhileTheLoopTurnsAndACancelLeavesNoth
         if (cancelAt && p > 0.5)
             exports().requestCancel();
     };
-    MainThreadLateness lateness(std::chrono::milliseconds(5));
+    // The sheet's value whenever the loop served a timer of its own: the loop turned between
+    // that value and the next.
+    std::vector<double> turnedAfter;
+    QTimer turning;
+    QObject::connect(&turning, &QTimer::timeout, [&] {
+        if (!sheet.empty() && (turnedAfter.empty() || turnedAfter.back() != sheet.back()))
+            turnedAfter.push_back(sheet.back());
+    });
 
     const fs::path folder = fs::path(dir.path().toStdString()) / "Trip FCPXML";
     chosen = QString::fromStdString(folder.string());
     exports().exportResolvePressed();
     EXPECT_TRUE(usage.empty()) << "the export goes on after the menu returns";
-    lateness.start();
+    turning.start(0);
     QElapsedTimer clock;
     clock.start();
     while (usage.empty() && clock.elapsed() < 60000)
         QTest::qWait(5);
-    lateness.stop();
+    turning.stop();
     ASSERT_EQ(usage.size(), 1u);
     EXPECT_EQ(usage[0].second.value("ok"), true)
         << usage[0].second.value("reason").toString().toStdString();
-    // The loop served its timer all along: never held for the whole export (seconds), only
-    // for a slice of drawing (the time the thread waited for a processor left out).
-    EXPECT_LT(lateness.worstMs(), 400) << clock.elapsed() << " ms of export";
+    // The loop turned all along the three movies (reported every fourth of their 90 frames
+    // between 0.1 and 0.95), not once per movie: never held for a movie's drawing, only for a
+    // slice of a few frames.
+    const auto inMovies = std::count_if(turnedAfter.begin(), turnedAfter.end(),
+                                        [](double p) { return p > 0.1 && p < 0.95; });
+    EXPECT_GE(inMovies, 6) << "the loop turned at only these values of the sheet: "
+                           << ::testing::PrintToString(turnedAfter);
     EXPECT_TRUE(fs::exists(folder / "Trip FCPXML.fcpxml"));
     for (const char *movie : {"deco_01.mov", "deco_02.mov", "deco_03.mov"})
         EXPECT_TRUE(fs::exists(folder / movie)) << movie;

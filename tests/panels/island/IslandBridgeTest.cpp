@@ -11,16 +11,17 @@
 #include "platform/DebugLog.h"
 #include "platform/NotificationCenter.h"
 
-#include <QElapsedTimer>
 #include <QImage>
+#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <ctime>
 #include <fstream>
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <thread>
 #include <unistd.h>
 
 namespace pictavo {
@@ -464,15 +465,12 @@ TEST_F(IslandBridgeTest, ATooLongPathIsNotConnected) {
 
 // A host that stops reading never stalls the main thread: what it does not take waits, and the
 // bridge lets go of it when more than 1 MiB waits (here the recorder's changes declare again and
-// again between ticks) or nothing has moved for five ticks (30 s), then connects afresh.
-// CPU time the calling thread has used so far.
-qint64 threadCpuNs() {
-    timespec t{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-    return qint64(t.tv_sec) * 1'000'000'000 + t.tv_nsec;
-}
-
+// again between ticks) or nothing has moved for five ticks (30 s), then connects afresh. The host
+// reads nothing at all, so a write that blocked (or retried) on the full socket would hold its
+// step until the host went away: a watchdog closes the host's end if a step never returns, and
+// the check is that every step returned while the host was still there, not reading.
 TEST_F(IslandBridgeTest, AHostThatStopsReadingIsDroppedWithoutStallingTheProgram) {
+    using namespace std::chrono_literals;
     for (const bool recorderBusy : {true, false}) {
         SCOPED_TRACE(recorderBusy ? "more than 1 MiB waiting" : "nothing taken for five ticks");
         recent.clear();
@@ -482,37 +480,42 @@ TEST_F(IslandBridgeTest, AHostThatStopsReadingIsDroppedWithoutStallingTheProgram
         FakeIslandHost host(IslandBridge::socketPath());
         start(hooks());
         ASSERT_TRUE(host.accept());
-        // A write that blocks on the full socket would hold a step for as long as the host does
-        // not read (for ever); work done in a step shows in the thread's own CPU time, which a
-        // loaded machine's pre-emption does not inflate the way it does the wall clock.
-        qint64 longestNs = 0;
-        qint64 longestCpuNs = 0;
-        int steps = 0;
+        std::atomic<int> steps{0};
+        std::atomic<bool> running{true}, closedByWatchdog{false};
+        std::thread watchdog([&] {
+            int seen = -1;
+            for (int still = 0; running; std::this_thread::sleep_for(10ms)) {
+                const int now = steps;
+                still = now == seen ? still + 1 : 0;
+                seen = now;
+                if (still >= 2000) { // one step, twenty seconds long: it waits on the host
+                    closedByWatchdog = true;
+                    ::shutdown(host.client(), SHUT_RDWR);
+                    return;
+                }
+            }
+        });
         int ticksWhileWaiting = 0;
         std::size_t mostWaiting = 0;
         int next = -1;
-        while (next < 0 && steps < 5000) {
-            QElapsedTimer clock;
-            clock.start();
-            const qint64 cpuBefore = threadCpuNs();
+        while (next < 0 && steps < 5000 && !closedByWatchdog) {
             const bool ticking = !recorderBusy || steps % 10 == 9;
             if (ticking)
                 tick();
             else
                 NotificationCenter::shared().post(Recorder::stateDidChange);
             QCoreApplication::processEvents();
-            longestNs = std::max(longestNs, clock.nsecsElapsed());
-            longestCpuNs = std::max(longestCpuNs, threadCpuNs() - cpuBefore);
             ++steps;
             mostWaiting = std::max(mostWaiting, bridge->waitingBytes());
             if (ticking && bridge->waitingBytes() > 0)
                 ++ticksWhileWaiting;
             next = host.acceptNow();
         }
+        running = false;
+        watchdog.join();
+        EXPECT_FALSE(closedByWatchdog) << "a step waited on the host that does not read";
         ASSERT_GE(next, 0) << "never dropped after " << steps << " steps";
         ::close(next);
-        EXPECT_LT(longestCpuNs, 16'000'000);
-        EXPECT_LT(longestNs, 500'000'000) << "a step waited on the host";
         if (recorderBusy) {
             EXPECT_GT(mostWaiting, 900'000u);
             EXPECT_LT(ticksWhileWaiting, IslandBridge::stalledTicksLimit);

@@ -1,7 +1,6 @@
 #include "terminal/view/ImagePlacer.h"
 
 #include "EventuallyTrue.h"
-#include "MainThreadLateness.h"
 
 #include "terminal/buffer/Buffer.h"
 #include "terminal/core/Terminal.h"
@@ -14,10 +13,12 @@
 #include <QCoreApplication>
 #include <QFile>
 #include <QTimer>
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <fstream>
 #include <gtest/gtest.h>
+#include <thread>
 
 using namespace pictavo::term;
 using pictavo::test::eventuallyTrue;
@@ -223,11 +224,12 @@ TEST_F(ImagePlacerTest, ChafaStreamsLandTheirStrips) {
 }
 
 // Twenty Sixel pictures of 10,000 × 9,996 pixels, then text: the pictures are decoded at no
-// more than the view's width, off the main thread, so the main thread, repainting every few
-// milliseconds (a snapshot under the host lock, as a frame takes), is never kept waiting 250 ms
-// (a decode of one such picture on the main thread takes seconds; a loaded machine's
-// scheduling alone has reached 105 ms), and the text after them shows.
+// more than the view's width, off the main thread and without the host lock, so the main thread
+// takes a frame's snapshot and turns its event loop while a decode is still under way (held here
+// until the checks are done); the rest of the input holds the lock a slice at a time; and the
+// text after them shows.
 TEST_F(ImagePlacerTest, HugePicturesLeaveTheWindowAnswering) {
+    using namespace std::chrono_literals;
     std::string picture = "\x1bPq#0;2;100;0;0#1;2;0;0;100";
     for (int y = 0; y + 6 <= 10000; y += 6)
         picture += "#0!5000~#1!5000~-";
@@ -236,24 +238,77 @@ TEST_F(ImagePlacerTest, HugePicturesLeaveTheWindowAnswering) {
     for (int i = 0; i < 20; ++i)
         stream += picture;
     stream += "after the pictures\x1b[5n";
-    std::atomic<bool> done{false};
-    using Clock = std::chrono::steady_clock;
-    const auto start = Clock::now();
-    Clock::duration lockWait{};
-    pictavo::test::MainThreadLateness repaint(std::chrono::milliseconds(5), [&] {
-        const auto asked = Clock::now();
-        locked([&] {
-            lockWait = std::max(lockWait, Clock::now() - asked);
-            binding->host().takeRenderSnapshotLocked(terminal(), true, nullptr, 1);
-        });
+
+    // The host's unlocked work, watched: the first decode waits at the gate, inside the span
+    // the host gives up its lock for; every decode says on which thread it ran.
+    std::atomic<bool> held{true}, atGate{false}, openedByWatchdog{false};
+    std::atomic<int> decodes{0}, decodesOnMain{0};
+    const std::thread::id mainThread = std::this_thread::get_id();
+    const auto hostWork = locked([&] { return terminal().hooks().unlockedWorkHook; });
+    ASSERT_TRUE(hostWork);
+    locked([&] {
+        terminal().hooks().unlockedWorkHook = [&, hostWork](const std::function<void()> &body) {
+            hostWork([&] {
+                if (decodes++ == 0) {
+                    atGate = true;
+                    while (held)
+                        std::this_thread::sleep_for(1ms);
+                }
+                decodesOnMain += std::this_thread::get_id() == mainThread;
+                body();
+            });
+        };
     });
-    repaint.start();
+    // The parsing, watched: the lock is taken once per slice of the input, so the largest slice
+    // is the longest the main thread can wait for it outside a decode.
+    const auto parseSlice = binding->host().bytesRunner;
+    ASSERT_TRUE(parseSlice);
+    std::size_t largestSlice = 0, slices = 0; // on the parser thread, read once it is done
+    binding->host().bytesRunner = [&, parseSlice](std::span<const std::uint8_t> bytes) {
+        largestSlice = std::max(largestSlice, bytes.size());
+        ++slices;
+        parseSlice(bytes);
+    };
+    // Opens the gate if the main thread waits for the decode (it must not), so that a fault
+    // fails here rather than hanging.
+    std::thread watchdog([&] {
+        for (int i = 0; i < 6000 && held; ++i)
+            std::this_thread::sleep_for(10ms);
+        openedByWatchdog = held.exchange(false);
+    });
+
+    std::atomic<bool> done{false};
     binding->host().submitBytes(std::vector<std::uint8_t>(stream.begin(), stream.end()),
                                 [&] { done = true; });
-    while (!done.load() && Clock::now() - start < std::chrono::seconds(60))
+    const bool reachedGate = eventuallyTrue([&] { return atGate.load(); }, 30000);
+    // A decode is under way: the main thread takes the host lock and a frame's snapshot, and
+    // its event loop serves a timer.
+    bool snapshotTaken = false;
+    if (reachedGate)
+        snapshotTaken = locked([&] {
+            binding->host().takeRenderSnapshotLocked(terminal(), true, nullptr, 1);
+            return true;
+        });
+    bool timerServed = false;
+    QTimer::singleShot(0, [&] { timerServed = true; });
+    while (reachedGate && !timerServed && held)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-    repaint.stop();
-    ASSERT_TRUE(done.load()) << "still parsing after a minute";
+    const bool stillHeld = held.exchange(false);
+    watchdog.join();
+    EXPECT_TRUE(reachedGate) << "no picture was decoded outside the host lock";
+    EXPECT_TRUE(snapshotTaken);
+    EXPECT_TRUE(timerServed);
+    EXPECT_TRUE(stillHeld && !openedByWatchdog)
+        << "the main thread waited for a picture's decoding";
+
+    const bool parsed = eventuallyTrue([&] { return done.load(); }, 60000);
+    locked([&] { terminal().hooks().unlockedWorkHook = hostWork; });
+    binding->host().bytesRunner = parseSlice;
+    ASSERT_TRUE(parsed) << "still parsing after a minute";
+    EXPECT_LE(largestSlice, TerminalHost::sliceSize) << "the input was parsed in larger pieces";
+    EXPECT_GE(slices, stream.size() / TerminalHost::sliceSize);
+    EXPECT_EQ(decodes.load(), 20) << "every picture is decoded outside the host lock";
+    EXPECT_EQ(decodesOnMain.load(), 0) << "a picture was decoded on the main thread";
     const std::string screen = locked([&] {
         Terminal &t = terminal();
         return t.translateBufferLineToString(
@@ -265,13 +320,6 @@ TEST_F(ImagePlacerTest, HugePicturesLeaveTheWindowAnswering) {
     ASSERT_FALSE(placed.empty());
     EXPECT_EQ(placed.back().second->pixelWidth(), 640);
     EXPECT_EQ(placed.back().second->image().pixelColor(10, 8), QColor(Qt::red));
-    const auto lockWaitMs = std::chrono::duration_cast<std::chrono::milliseconds>(lockWait).count();
-    if ((lockWaitMs >= 250 || repaint.worstMs() >= 250) &&
-        pictavo::test::MainThreadLateness::machineOversubscribed())
-        GTEST_SKIP() << "the machine is too busy to time: lock " << lockWaitMs << " ms, thread "
-                     << repaint.worstMs() << " ms";
-    EXPECT_LT(lockWaitMs, 250) << "a repaint waited this long for the host lock (ms)";
-    EXPECT_LT(repaint.worstMs(), 250) << "the main thread was kept waiting this long (ms)";
 }
 
 // An encoded picture far wider than the view is decoded straight to the view's width (never at

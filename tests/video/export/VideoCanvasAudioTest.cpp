@@ -2,7 +2,6 @@
 // cuts, the clips placed with their fades, the picture copied untouched, and the mix report
 // measured on exactly what the export writes (checked against ffmpeg's own readers).
 #include "AudioMixFixtures.h"
-#include "MainThreadLateness.h"
 #include "foundation/Localization.h"
 #include "platform/AudioReader.h"
 #include "platform/Dispatch.h"
@@ -423,22 +422,32 @@ TEST(VideoCanvasAudio, AnHourOfMixIsMeasuredWithoutStallingTheMainThread) {
     b.path = mixFixture("tone.wav");
     b.timeline.duration = 3600;
     b.timeline.trimOut = 3600;
-    MainThreadLateness lateness(std::chrono::milliseconds(16));
+    const auto measuredHere = [] { return VideoCanvasExport::samplesMeasuredOnThisThread(); };
+    const std::uint64_t before = measuredHere();
     std::optional<VideoCanvasExport::Analysis> result;
+    int turnsBeforeResult = 0;
     QEventLoop loop;
-    lateness.start();
+    QTimer turning;
+    QObject::connect(&turning, &QTimer::timeout, [&] { turnsBeforeResult += result ? 0 : 1; });
+    turning.start(0);
     VideoCanvasExport::analyzeAudio(b, {}, 0, -1, [&](VideoCanvasExport::Analysis a) {
         EXPECT_TRUE(Dispatch::isMainThread());
         result = std::move(a);
         loop.quit();
     });
+    EXPECT_FALSE(result) << "the analysis answers later, through the event loop";
     QTimer::singleShot(120000, &loop, &QEventLoop::quit);
     loop.exec();
-    lateness.stop();
+    turning.stop();
     ASSERT_TRUE(result && result->report) << (result ? result->error : "timed out");
     EXPECT_DOUBLE_EQ((*result->report)["to"].get<double>(), 3600);
     EXPECT_NEAR((*result->report)["peak"].get<double>(), 0.5, 0.001);
-    if (!MainThreadLateness::machineOversubscribed()) {
-        EXPECT_LT(lateness.worstMs(), 100);
-    }
+    // The hour's samples were measured on another thread while this one served its loop.
+    EXPECT_EQ(measuredHere(), before) << "samples measured on the main thread";
+    EXPECT_GT(turnsBeforeResult, 0);
+    // The count counts: the same measure asked on this thread shows here, every sample of the
+    // stereo mix.
+    const auto now = VideoCanvasExport::analyzeAudioNow(b, {}, 0, 10);
+    ASSERT_TRUE(now.report) << now.error;
+    EXPECT_EQ(measuredHere() - before, std::uint64_t(10 * AudioMixer::sampleRate) * 2);
 }

@@ -4,7 +4,6 @@
 #include "video/fcpxml/ResolveExportJob.h"
 
 #include "FcpxmlChecks.h"
-#include "MainThreadLateness.h"
 #include "canvas/CanvasView.h"
 
 #include <QElapsedTimer>
@@ -12,6 +11,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <algorithm>
 #include <gtest/gtest.h>
 
 using namespace pictavo;
@@ -77,31 +77,31 @@ struct ResolveExportJobTest : ::testing::Test {
 
 TEST_F(ResolveExportJobTest, TheEventLoopTurnsWhileTheMoviesAreDrawnAndEncoded) {
     std::optional<ResolveExportJob::Outcome> out;
-    test::MainThreadLateness lateness(std::chrono::milliseconds(5));
-    int ticks = 0;
-    QTimer counter;
-    QObject::connect(&counter, &QTimer::timeout, [&] { ++ticks; });
-    counter.start(10);
-    lateness.start();
-    QElapsedTimer clock;
-    clock.start();
+    // The progress reported last whenever the loop served a timer of its own: the loop turned
+    // between that report and the next.
+    std::vector<double> turnedAfter;
+    QTimer turning;
+    QObject::connect(&turning, &QTimer::timeout, [&] {
+        if (!progress.empty() && (turnedAfter.empty() || turnedAfter.back() != progress.back()))
+            turnedAfter.push_back(progress.back());
+    });
+    turning.start(0);
     ResolveExportJob *job = start(folder("Live"), out);
     ASSERT_TRUE(job);
     EXPECT_FALSE(out) << "the export does not finish inside its start";
-    const int ticksAtStart = ticks;
     ASSERT_TRUE(waitFor(out));
-    const qint64 took = clock.elapsed();
-    lateness.stop();
-    counter.stop();
+    turning.stop();
     ASSERT_FALSE(out->error);
 
-    // 90 frames of 1280 × 720 drawn and encoded to ProRes: the timer kept firing all along,
-    // at least once a frame (a busy machine slows the timer as much as the export).
-    EXPECT_GE(ticks - ticksAtStart, 90) << took << " ms";
-    // Drawn all at once, a movie of these held the loop for well over a second; a slice is
-    // a few milliseconds, which a loaded machine stretches now and then.
-    if (!test::MainThreadLateness::machineOversubscribed()) {
-        EXPECT_LT(lateness.worstMs(), 400) << "the loop stood still that long";
+    // Each movie (30 frames of 1280 × 720, drawn and encoded to ProRes) reports every fourth
+    // frame, in a band of its own: the loop turned inside every band, between its reports, so
+    // no movie was drawn in one piece (a slice is a few frames, as many as the encoder keeps up
+    // with).
+    for (int movie = 0; movie < 3; ++movie) {
+        const double from = 0.1 + 0.85 * movie / 3, to = 0.1 + 0.85 * (movie + 1) / 3;
+        const auto inside = std::count_if(turnedAfter.begin(), turnedAfter.end(),
+                                          [&](double p) { return p > from && p < to - 1e-9; });
+        EXPECT_GE(inside, 2) << "movie " << movie + 1 << " was drawn with the loop standing still";
     }
     EXPECT_EQ(test::filesIn(folder("Live")),
               (std::vector<std::string>{"Live.fcpxml", "README.txt", "deco_01.mov", "deco_02.mov",
