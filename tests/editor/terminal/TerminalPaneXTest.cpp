@@ -6,6 +6,7 @@
 #include "editor/terminal/TerminalPane.h"
 
 #include "EventuallyTrue.h"
+#include "WatchedGate.h"
 #include "terminal/buffer/Buffer.h"
 #include "terminal/core/Terminal.h"
 #include "terminal/host/LocalProcess.h"
@@ -145,7 +146,7 @@ TEST(TerminalPaneX, HugeSixelPicturesKeepTheWindowAnswering) {
     // span the host gives up its lock for.
     auto &binding = pane.terminalView()->binding();
     const auto locked = [&](auto &&body) { return binding.host().stateLock().withLock(body); };
-    std::atomic<bool> held{true}, atGate{false}, openedByWatchdog{false};
+    test::WatchedGate gate;
     std::atomic<int> decodes{0};
     const auto hostWork = locked([&] { return binding.terminal().hooks().unlockedWorkHook; });
     ASSERT_TRUE(hostWork);
@@ -153,27 +154,16 @@ TEST(TerminalPaneX, HugeSixelPicturesKeepTheWindowAnswering) {
         binding.terminal().hooks().unlockedWorkHook =
             [&, hostWork](const std::function<void()> &body) {
                 hostWork([&] {
-                    if (decodes++ == 0) {
-                        atGate = true;
-                        while (held)
-                            std::this_thread::sleep_for(1ms);
-                    }
+                    if (decodes++ == 0)
+                        gate.stopHere();
                     body();
                 });
             };
     });
-    // Opens the gate if the window waits for the decode (it must not), so that a fault fails
-    // here rather than hanging.
-    std::thread watchdog([&] {
-        for (int i = 0; i < 6000 && held; ++i)
-            std::this_thread::sleep_for(10ms);
-        openedByWatchdog = held.exchange(false);
-    });
-
     const std::string command = "cat pictures.six\r";
     binding.sendInput(
         std::span(reinterpret_cast<const std::uint8_t *>(command.data()), command.size()));
-    const bool reachedGate = test::eventuallyTrue([&] { return atGate.load(); }, 30000);
+    const bool reachedGate = test::eventuallyTrue([&] { return gate.reached(); }, 30000);
     // A decode is under way: the window paints itself (a snapshot under the host lock) and its
     // event loop serves a timer.
     bool painted = false;
@@ -181,14 +171,13 @@ TEST(TerminalPaneX, HugeSixelPicturesKeepTheWindowAnswering) {
         painted = !pane.grab().isNull();
     bool timerServed = false;
     QTimer::singleShot(0, [&] { timerServed = true; });
-    while (reachedGate && !timerServed && held)
+    while (reachedGate && !timerServed && gate.held())
         QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-    const bool stillHeld = held.exchange(false);
-    watchdog.join();
+    const bool openedHere = gate.open();
     EXPECT_TRUE(reachedGate) << "no picture was decoded outside the host lock";
     EXPECT_TRUE(painted);
     EXPECT_TRUE(timerServed);
-    EXPECT_TRUE(stillHeld && !openedByWatchdog) << "the window waited for a picture's decoding";
+    EXPECT_TRUE(openedHere) << "the window waited for a picture's decoding";
 
     const bool shown = test::eventuallyTrue(
         [&] { return paneXScreen(pane).find("\nafter-the-pictures") != std::string::npos; },

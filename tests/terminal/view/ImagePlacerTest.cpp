@@ -1,6 +1,7 @@
 #include "terminal/view/ImagePlacer.h"
 
 #include "EventuallyTrue.h"
+#include "WatchedGate.h"
 
 #include "terminal/buffer/Buffer.h"
 #include "terminal/core/Terminal.h"
@@ -241,7 +242,7 @@ TEST_F(ImagePlacerTest, HugePicturesLeaveTheWindowAnswering) {
 
     // The host's unlocked work, watched: the first decode waits at the gate, inside the span
     // the host gives up its lock for; every decode says on which thread it ran.
-    std::atomic<bool> held{true}, atGate{false}, openedByWatchdog{false};
+    pictavo::test::WatchedGate gate;
     std::atomic<int> decodes{0}, decodesOnMain{0};
     const std::thread::id mainThread = std::this_thread::get_id();
     const auto hostWork = locked([&] { return terminal().hooks().unlockedWorkHook; });
@@ -249,11 +250,8 @@ TEST_F(ImagePlacerTest, HugePicturesLeaveTheWindowAnswering) {
     locked([&] {
         terminal().hooks().unlockedWorkHook = [&, hostWork](const std::function<void()> &body) {
             hostWork([&] {
-                if (decodes++ == 0) {
-                    atGate = true;
-                    while (held)
-                        std::this_thread::sleep_for(1ms);
-                }
+                if (decodes++ == 0)
+                    gate.stopHere();
                 decodesOnMain += std::this_thread::get_id() == mainThread;
                 body();
             });
@@ -269,18 +267,10 @@ TEST_F(ImagePlacerTest, HugePicturesLeaveTheWindowAnswering) {
         ++slices;
         parseSlice(bytes);
     };
-    // Opens the gate if the main thread waits for the decode (it must not), so that a fault
-    // fails here rather than hanging.
-    std::thread watchdog([&] {
-        for (int i = 0; i < 6000 && held; ++i)
-            std::this_thread::sleep_for(10ms);
-        openedByWatchdog = held.exchange(false);
-    });
-
     std::atomic<bool> done{false};
     binding->host().submitBytes(std::vector<std::uint8_t>(stream.begin(), stream.end()),
                                 [&] { done = true; });
-    const bool reachedGate = eventuallyTrue([&] { return atGate.load(); }, 30000);
+    const bool reachedGate = eventuallyTrue([&] { return gate.reached(); }, 30000);
     // A decode is under way: the main thread takes the host lock and a frame's snapshot, and
     // its event loop serves a timer.
     bool snapshotTaken = false;
@@ -291,14 +281,13 @@ TEST_F(ImagePlacerTest, HugePicturesLeaveTheWindowAnswering) {
         });
     bool timerServed = false;
     QTimer::singleShot(0, [&] { timerServed = true; });
-    while (reachedGate && !timerServed && held)
+    while (reachedGate && !timerServed && gate.held())
         QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-    const bool stillHeld = held.exchange(false);
-    watchdog.join();
+    const bool openedHere = gate.open();
     EXPECT_TRUE(reachedGate) << "no picture was decoded outside the host lock";
     EXPECT_TRUE(snapshotTaken);
     EXPECT_TRUE(timerServed);
-    EXPECT_TRUE(stillHeld && !openedByWatchdog)
+    EXPECT_TRUE(openedHere)
         << "the main thread waited for a picture's decoding";
 
     const bool parsed = eventuallyTrue([&] { return done.load(); }, 60000);
