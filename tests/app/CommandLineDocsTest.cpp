@@ -85,9 +85,10 @@ TEST(CommandLineDocs, TheManualPageIsPlainMarkup) {
         EXPECT_TRUE(man.contains(QStringLiteral("\n.SH %1\n").arg(section))) << section;
     for (const QString &line : man.split('\n')) {
         // A text line never starts as a request would, and no minus sign is left bare.
-        if (line.startsWith('.'))
+        if (line.startsWith('.')) {
             EXPECT_TRUE(line.contains(QRegularExpression("^\\.(TH|SH|TP|PP|B|br)( |$)")))
                 << line.toStdString();
+        }
         EXPECT_FALSE(line.startsWith('\'')) << line.toStdString();
         EXPECT_FALSE(line.contains(QRegularExpression("(^|[^\\\\])-"))) << line.toStdString();
     }

@@ -55,8 +55,9 @@ TEST(TrayNotice, SaidOnceWhereNoPanelHostsTheIcon) {
             EXPECT_TRUE(bodies.front().contains(QStringLiteral("app launcher")));
             EXPECT_TRUE(bodies.front().contains(QStringLiteral("pictavo --action")));
         }
-        if (!toasts.empty())
+        if (!toasts.empty()) {
             EXPECT_EQ(toasts.front(), QString::fromUtf8(TrayNotice::bodyText)); // Toast translates
+        }
     }
     TrayNotice::resetForTesting();
 }

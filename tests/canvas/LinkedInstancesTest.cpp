@@ -277,8 +277,9 @@ TEST(LinkedInstances, LinkedVideosFollowTheirProjectsAndNeverEmbedTheirOwnMovie)
         EXPECT_EQ(a.imagePNG, c.poster);
         EXPECT_EQ(a.smartPayload, c.payload);
         EXPECT_EQ(dropped, c.dropped);
-        if (std::string(c.movie).find("host") != std::string::npos)
+        if (std::string(c.movie).find("host") != std::string::npos) {
             EXPECT_TRUE(asked.empty()) << "the host movie's project is never read";
+        }
     }
 }
 

@@ -185,8 +185,9 @@ TEST(CaptureEngine, NoScreenPortalNamesThePackagesToInstall) {
         for (const char *package : {"xdg-desktop-portal-wlr", "xdg-desktop-portal-gtk"})
             EXPECT_TRUE(text.contains(QLatin1String(package)))
                 << int(language) << ": " << text.toStdString();
-        if (language != AppLanguage::ja)
+        if (language != AppLanguage::ja) {
             EXPECT_NE(text, source) << int(language) << " is not translated";
+        }
     }
     L10n::shared().setLanguage(before);
 }

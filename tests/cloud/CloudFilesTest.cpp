@@ -277,8 +277,9 @@ TEST_F(CloudFilesTest, ALargeListingIsReadOffTheMainThread) {
     // Parsed on the main thread this listing held it for over 6 s, and read again there for
     // the log line for 2 s more; what remains there (the listing's hand-over) takes a few
     // milliseconds on a quiet machine, more on a loaded one.
-    if (!test::MainThreadLateness::machineOversubscribed())
+    if (!test::MainThreadLateness::machineOversubscribed()) {
         EXPECT_LT(lateness.worstMs(), 250) << "the main thread stood still";
+    }
 }
 
 TEST_F(CloudFilesTest, MovesFoldersVisibilityAndDeletionReachTheService) {

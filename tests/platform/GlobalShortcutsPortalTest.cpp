@@ -277,9 +277,10 @@ TEST_F(GlobalShortcutsPortalTest, EachShortcutIsDescribedByItsActionsName) {
     keys.bindNow();
     ASSERT_EQ(portal.asked.size(), 2);
     for (const auto &asked : portal.asked)
-        if (asked.id == QStringLiteral("CTRL+SHIFT+a"))
+        if (asked.id == QStringLiteral("CTRL+SHIFT+a")) {
             EXPECT_EQ(asked.properties.value(QStringLiteral("description")).toString(),
                       QStringLiteral("Capture Window"));
+        }
 }
 
 TEST(GlobalShortcutsPortal, NoPortalNoSession) {

@@ -285,8 +285,9 @@ TEST(RecordingX11, TypedCombinationsShowInTheCapsuleWhichFadesAfterTheLastKey) {
     while (sinceLastKey.elapsed() < 600)
         QTest::qWait(20);
     const double shownOpacity = hud.panelOpacity();
-    if (sinceLastKey.elapsed() < 700)
+    if (sinceLastKey.elapsed() < 700) {
         EXPECT_EQ(shownOpacity, 1.0);
+    }
     EXPECT_TRUE(test::eventuallyTrue([&] { return hud.panelOpacity() == 0.0; }, 5000))
         << "opacity " << hud.panelOpacity();
     hud.stop();

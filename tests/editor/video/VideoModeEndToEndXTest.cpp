@@ -170,8 +170,9 @@ protected:
         EXPECT_TRUE(eventuallyTrue([&] { return std::abs(track.currentTime - t) <= pixel; }, 3000))
             << "the playhead at " << track.currentTime << " s for " << t << " s (a pixel is "
             << pixel << " s)";
-        if (atOrBefore)
+        if (atOrBefore) {
             EXPECT_LE(track.currentTime, t + 1e-9);
+        }
         return track.currentTime;
     }
 
