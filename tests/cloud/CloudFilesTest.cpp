@@ -1,14 +1,18 @@
 #include "cloud/CloudFiles.h"
 #include "CloudCallWait.h"
 #include "FakeCloud.h"
-#include "MainThreadLateness.h"
 #include "TestEnvironment.h"
+#include "WatchedGate.h"
 #include "cloud/CloudAccount.h"
 #include "foundation/Localization.h"
 #include "foundation/ReportEndpoints.h"
 #include "platform/Keychain.h"
 
+#include <QCoreApplication>
 #include <QCryptographicHash>
+#include <QTimer>
+#include <atomic>
+#include <thread>
 #include <fstream>
 #include <gtest/gtest.h>
 
@@ -263,23 +267,38 @@ TEST_F(CloudFilesTest, ALargeListingIsReadOffTheMainThread) {
         return 0L;
     };
     const long before = peakMiB();
-    test::MainThreadLateness lateness;
-    lateness.start();
-    const auto listed = test::sendAndWait(CloudFiles::list(Space::personal));
-    lateness.stop();
-    RecordProperty("worstMs", std::to_string(lateness.worstMs()));
+    // The reading of the answer, watched: it says on which thread it runs, and it stops at a
+    // gate until the main thread has served a timer meanwhile (a watchdog opens the gate, so
+    // that a read on the main thread fails here instead of hanging).
+    auto call = CloudFiles::list(Space::personal);
+    const auto read = call.read;
+    const std::thread::id mainThread = std::this_thread::get_id();
+    std::atomic<bool> readOnMain{false};
+    test::WatchedGate gate;
+    call.read = [&, read](const HttpResponse &response) {
+        readOnMain = std::this_thread::get_id() == mainThread;
+        gate.stopHere();
+        return read(response);
+    };
+    bool timerServed = false;
+    std::optional<CloudFiles::Result<CloudFiles::Listing>> got;
+    CloudFiles::send<CloudFiles::Listing>(
+        std::move(call), [&](CloudFiles::Result<CloudFiles::Listing> r) { got = std::move(r); });
+    ASSERT_TRUE(test::spinUntil([&] { return gate.reached(); }, 60)) << "the answer was never read";
+    QTimer::singleShot(0, [&] { timerServed = true; });
+    while (!timerServed && gate.held())
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    EXPECT_TRUE(gate.open()) << "the main thread waited for the listing's reading";
+    EXPECT_TRUE(timerServed);
+    EXPECT_FALSE(readOnMain) << "the listing was read on the main thread";
+    ASSERT_TRUE(test::spinUntil([&] { return got.has_value(); }, 60));
+    const auto &listed = *got;
     RecordProperty("peakGrowthMiB", std::to_string(peakMiB() - before));
     // The entries become files as they are read: no tree of the whole listing is held beside
     // them (which took some 300 MB more).
     EXPECT_LT(peakMiB() - before, 200) << "MiB more at the peak";
     ASSERT_TRUE(std::holds_alternative<CloudFiles::Listing>(listed));
     EXPECT_EQ(std::get<CloudFiles::Listing>(listed).files.size(), 200000u);
-    // Parsed on the main thread this listing held it for over 6 s, and read again there for
-    // the log line for 2 s more; what remains there (the listing's hand-over) takes a few
-    // milliseconds on a quiet machine, more on a loaded one.
-    if (!test::MainThreadLateness::machineOversubscribed()) {
-        EXPECT_LT(lateness.worstMs(), 250) << "the main thread stood still";
-    }
 }
 
 TEST_F(CloudFilesTest, MovesFoldersVisibilityAndDeletionReachTheService) {
