@@ -298,9 +298,11 @@ TEST(ExportProgressPanel, ManyReportsAFrameRepaintTheBarsMovedStripOnceAFrame) {
     QElapsedTimer turning;
     turning.start();
     int reports = 0;
-    for (double at = 0.3; turning.elapsed() < bar->frameInterval() * 6; at += 0.001) {
-        f.panel.update(at);
-        ++reports;
+    // Four reports a turn, so that they outnumber the frames however slowly a busy machine
+    // turns the loop.
+    for (double at = 0.3; turning.elapsed() < bar->frameInterval() * 6;) {
+        for (int k = 0; k < 4; ++k, at += 0.001, ++reports)
+            f.panel.update(at);
         QTest::qWait(1);
     }
     const qint64 frames = turning.elapsed() / bar->frameInterval() + 1;
