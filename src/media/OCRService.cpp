@@ -101,10 +101,15 @@ QString tesseractPass(const QImage &image, const std::vector<std::string> &langu
     monitor.cancel_this = &cancel;
     monitor.set_deadline_msecs(std::max(1, deadlineMs));
     const int recognized = api.Recognize(&monitor);
+    const auto stopped = [&](const std::string &why) {
+        OCRStopped e(why);
+        e.percentDone = monitor.progress;
+        return e;
+    };
     if (ocrCancelled(&cancel, 0))
-        throw OCRStopped("ocr: stopped, the application is quitting");
+        throw stopped("ocr: stopped, the application is quitting");
     if (monitor.deadline_exceeded())
-        throw OCRStopped("ocr: stopped after " + std::to_string(deadlineMs) + " ms");
+        throw stopped("ocr: stopped after " + std::to_string(deadlineMs) + " ms");
     if (recognized != 0)
         throw OCRError("ocr: recognition failed");
     QStringList lines;

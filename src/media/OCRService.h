@@ -21,6 +21,9 @@ public:
 class OCRStopped : public OCRError {
 public:
     using OCRError::OCRError;
+    // How far through the page the recogniser had got, in its own percent (0 while it was still
+    // laying the page out): a stop that came only once the page was read shows 100.
+    int percentDone = 0;
 };
 
 // The text in an image. Synchronous: callers run it on a worker thread. Each recognition uses

@@ -17,6 +17,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
+thread_local std::uint64_t pngRowsHere = 0;
+
 bool beyondCaptureLimit(QSize size) {
     const auto w = std::uint64_t(std::max(size.width(), 0));
     const auto h = std::uint64_t(std::max(size.height(), 0));
@@ -98,6 +100,7 @@ bool readRowsInto(png_structp png, png_infop info, PngReadState &state, QImage &
             current = ty;
         }
         png_read_row(png, row.data(), nullptr);
+        ++pngRowsHere;
         const png_byte *p = row.data();
         for (int x = 0; x < W; ++x, p += 4) {
             std::uint64_t *s = &sums[std::size_t(std::int64_t(x) * tw / W) * 4];
@@ -147,6 +150,10 @@ std::optional<QImage> pngScaled(const fs::path &file, QSize size, QSize target) 
 }
 
 } // namespace
+
+std::uint64_t pngRowsReadOnThisThread() {
+    return pngRowsHere;
+}
 
 std::optional<Thumb> read(const fs::path &file, int maxPixel) {
     if (maxPixel < 1)

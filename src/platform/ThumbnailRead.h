@@ -31,5 +31,9 @@ struct Thumb {
 // more than the budget to decode.
 std::optional<Thumb> read(const std::filesystem::path &file, int maxPixel);
 
+// How many rows the scaled PNG decoding has read on this thread so far: checks that a file's
+// work follows the rows it holds, not the rows its header claims, read it before and after.
+std::uint64_t pngRowsReadOnThisThread();
+
 } // namespace ThumbnailRead
 } // namespace pictavo

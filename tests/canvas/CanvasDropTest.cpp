@@ -15,9 +15,15 @@
 #include <QMimeData>
 #include <QTemporaryDir>
 #include <QUrl>
+#include <atomic>
 #include <chrono>
+#include <condition_variable>
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <mutex>
 #include <sys/stat.h>
+#include <thread>
+#include <unistd.h>
 
 namespace pictavo {
 namespace {
@@ -162,12 +168,37 @@ TEST_F(DropFixture, LinksToFifosAndDevicesCannotHangTheCheck) {
     const auto a = files.editable("A.png", {fifo, "/dev/zero", files.path("missing.png")},
                                   {files.path("clip.mov")});
     document = d;
-    const auto start = std::chrono::steady_clock::now();
+    // The FIFO has no writer: a check that opened it to read would wait for one. A watchdog
+    // becomes that writer after ten seconds, for every reader that waits from then on, so that
+    // such a check fails instead of hanging; the checks must be done before it has to.
+    std::mutex m;
+    std::condition_variable cv;
+    bool checked = false;
+    std::atomic<bool> watchdogWrote{false};
+    std::thread watchdog([&] {
+        std::unique_lock lock(m);
+        if (cv.wait_for(lock, std::chrono::seconds(10), [&] { return checked; }))
+            return;
+        do {
+            // Opens only while a reader waits; ends the reader's wait with an empty FIFO.
+            const int fd = ::open(fifo.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+            if (fd >= 0) {
+                watchdogWrote = true;
+                ::close(fd);
+            }
+        } while (!cv.wait_for(lock, std::chrono::milliseconds(50), [&] { return checked; }));
+    });
     int reads = 0;
     EXPECT_FALSE(SmartObjectRefs::wouldCreateCycle(a, d, &reads));
-    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
     // Dropping the FIFO itself is not read either: nothing is inserted.
     EXPECT_FALSE(drop.handleDroppedURL(fifo, {10, 10}));
+    {
+        std::lock_guard lock(m);
+        checked = true;
+    }
+    cv.notify_all();
+    watchdog.join();
+    EXPECT_FALSE(watchdogWrote) << "the check waited for the FIFO's writer";
     EXPECT_TRUE(doc.annotations().empty());
 }
 

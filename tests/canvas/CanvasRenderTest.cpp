@@ -13,7 +13,6 @@
 #include <QBuffer>
 #include <QPainter>
 #include <atomic>
-#include <chrono>
 #include <gtest/gtest.h>
 #include <thread>
 
@@ -559,11 +558,14 @@ TEST(CanvasRenderer, ManyClippedShapesFindTheirMaskWithoutScanningTheList) {
     list.push_back(outer);
     doc.setAnnotations(std::move(list));
 
-    const auto begun = std::chrono::steady_clock::now();
+    // The list is indexed for its masks a few times a render at most (a pass that found each
+    // shape's mask by its own index would walk the list ten thousand times).
+    const std::uint64_t indexedBefore = ClipMaskChain::MaskIndex::entriesIndexedOnThisThread();
     const QImage image = render(doc);
-    const double seconds =
-        std::chrono::duration<double>(std::chrono::steady_clock::now() - begun).count();
-    EXPECT_LT(seconds, 2.0);
+    const std::uint64_t indexed =
+        ClipMaskChain::MaskIndex::entriesIndexedOnThisThread() - indexedBefore;
+    EXPECT_GE(indexed, std::uint64_t(count)) << "the render found the masks without the index";
+    EXPECT_LE(indexed, 4u * (count + 2)) << indexed / (count + 2) << " walks of the list";
     EXPECT_EQ(image.pixel(10, 10), kShape);  // inside both masks
     EXPECT_EQ(image.pixel(150, 10), kCard);  // outside the first
     EXPECT_EQ(image.pixel(10, 100), kCard);  // outside the second

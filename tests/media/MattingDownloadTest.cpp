@@ -229,12 +229,17 @@ TEST_F(MattingDownload, AFetchCutShortLeavesNothingBehindAndAWholeOneAppearsOnly
         std::uint64_t maxBytes;
         double timeoutSeconds;
         double waitSeconds;
+        double mostSeen; // of the file, as its progress tells: the server sends half of it
     };
+    // The server holds the second half for ten seconds, far past the limits of 0.8 s: a fetch
+    // that ended on its own limit has seen at most the first half (its progress tells), one that
+    // waited for the server sees the rest arrive. (Without a pause, the limits are a minute: a
+    // fetch that waited for them would outlast the test.)
     const Case cases[] = {
-        {"reset half-way", {{"reset", true}}, 1u << 30, 60, 60},
-        {"larger than the limit", nlohmann::json::object(), (4u << 20) - 1, 60, 60},
-        {"time-out half-way", {{"pause", 3}}, 1u << 30, 0.8, 60},
-        {"wait ended half-way", {{"pause", 3}}, 1u << 30, 60, 0.8},
+        {"reset half-way", {{"reset", true}}, 1u << 30, 60, 60, 0.5},
+        {"larger than the limit", nlohmann::json::object(), (4u << 20) - 1, 60, 60, 1},
+        {"time-out half-way", {{"pause", 10}}, 1u << 30, 0.8, 60, 0.5},
+        {"wait ended half-way", {{"pause", 10}}, 1u << 30, 60, 0.8, 0.5},
     };
     for (const bool existedBefore : {false, true}) {
         for (const Case &c : cases) {
@@ -244,19 +249,14 @@ TEST_F(MattingDownload, AFetchCutShortLeavesNothingBehindAndAWholeOneAppearsOnly
             if (existedBefore)
                 writeBytes(destination, "the file from before");
             server.setRules({{"/models/cut.onnx", c.rule}});
-            const auto start = std::chrono::steady_clock::now();
+            double most = 0;
             const MattingStore::FetchResult r =
-                MattingStore::httpFetch({server.base() + "/models/cut.onnx",
-                                         destination,
-                                         {},
-                                         c.timeoutSeconds,
-                                         c.waitSeconds,
-                                         c.maxBytes});
-            const double took =
-                std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+                MattingStore::httpFetch({server.base() + "/models/cut.onnx", destination,
+                                         [&most](double f) { most = std::max(most, f); },
+                                         c.timeoutSeconds, c.waitSeconds, c.maxBytes});
             EXPECT_EQ(r.status, 0) << label;
             EXPECT_NE(r.error, "") << label;
-            EXPECT_LT(took, 2.5) << label << ": the transfer outlived its limit";
+            EXPECT_LE(most, c.mostSeen) << label << ": the transfer outlived its limit";
             std::set<std::string> listing;
             for (const auto &e : fs::directory_iterator(folder))
                 listing.insert(e.path().filename().string());

@@ -191,31 +191,29 @@ TEST(OCRService, ARecognitionKeepsToItsOwnThread) {
 
 TEST(OCRService, RecognitionsStopWhenCancelledOrPastTheirTime) {
     const QImage page = ocrLongPage();
-    using Clock = std::chrono::steady_clock;
-    {
-        const auto start = Clock::now();
-        EXPECT_THROW(OCRService::tesseractPass(page, {"en-US"}, OCRService::Level::accurate, 50),
-                     OCRStopped);
-        // The time is checked between the recogniser's steps: on a busy machine one step can
-        // run seconds past it, never the whole page.
-        EXPECT_LT(Clock::now() - start, std::chrono::seconds(5));
+    // The time is checked between the recogniser's steps: on a busy machine one step can run
+    // seconds past it, never the whole page (which the recogniser counts as 100 percent).
+    try {
+        OCRService::tesseractPass(page, {"en-US"}, OCRService::Level::accurate, 50);
+        ADD_FAILURE() << "the pass ran past its time";
+    } catch (const OCRStopped &e) {
+        EXPECT_LT(e.percentDone, 100) << "the pass was stopped only once the page was read";
     }
+    // A recognition cancelled while it runs stops where it is, not at the end of the page.
     std::atomic<bool> stopped{false};
-    Clock::time_point ended;
+    std::atomic<int> percentDone{-1};
     std::thread worker([&] {
         try {
             OCRService::recognizeText(page, {"en-US"});
-        } catch (const OCRStopped &) {
+        } catch (const OCRStopped &e) {
             stopped = true;
+            percentDone = e.percentDone;
         }
-        ended = Clock::now();
     });
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
-    const auto cancelled = Clock::now();
     OCRService::cancelAll();
     worker.join();
     EXPECT_TRUE(stopped);
-    // Seconds at most (a recognition used to run on for minutes), on a busy machine too: a
-    // check between two of the recogniser's steps can come 3 s late at a load of 30.
-    EXPECT_LT(ended - cancelled, std::chrono::seconds(8));
+    EXPECT_GE(percentDone, 0);
+    EXPECT_LT(percentDone, 100) << "the recognition was stopped only once the page was read";
 }

@@ -76,7 +76,16 @@ std::optional<QPainterPath> worldPath(const Annotation &m) {
     return t.map(path);
 }
 
+namespace {
+thread_local std::uint64_t indexedHere = 0;
+} // namespace
+
+std::uint64_t MaskIndex::entriesIndexedOnThisThread() {
+    return indexedHere;
+}
+
 MaskIndex::MaskIndex(const std::vector<Annotation> &list) : list_(list) {
+    indexedHere += list.size();
     for (std::size_t i = 0; i < list.size(); ++i) {
         const Annotation &a = list[i];
         if (a.maskUID != 0)

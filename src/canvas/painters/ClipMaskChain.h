@@ -41,6 +41,9 @@ public:
     const QPainterPath &outline(std::int64_t uid) const;
     // Mask look-ups answered so far (each step of a chain is one).
     std::size_t lookups() const { return lookups_; }
+    // The list entries the indexes made on this thread have walked so far: checks that a pass
+    // indexes its list once rather than once per clipped annotation, read it before and after.
+    static std::uint64_t entriesIndexedOnThisThread();
 
 private:
     const std::vector<Annotation> &list_;

@@ -37,11 +37,17 @@ IndexRange indices(double origin, double end, double step, double before, double
     return r;
 }
 
+thread_local std::uint64_t shapesHere = 0;
+
 bool tooMany(long long a, long long b) {
     return a > 0 && b > 0 && a > FillPatterns::maxShapes / b;
 }
 
 } // namespace
+
+std::uint64_t FillPatterns::shapesDrawnOnThisThread() {
+    return shapesHere;
+}
 
 FillPatterns::Style FillPatterns::Style::of(const Annotation &a) {
     return Style{a.fillPattern, a.patternScale, a.patternAngle, a.patternColor2, a.grain};
@@ -110,6 +116,16 @@ void FillPatterns::drawFillPattern(QPainter &painter, const Style &style, const 
         return true;
     };
 
+    // Every shape drawn is counted, for the checks that a draw costs only what is seen.
+    const auto square = [&](const QRectF &r, const QColor &c) {
+        painter.fillRect(r, c);
+        ++shapesHere;
+    };
+    const auto dot = [&](const QPointF &centre, double rx, double ry) {
+        painter.drawEllipse(centre, rx, ry);
+        ++shapesHere;
+    };
+
     switch (kind) {
     case Kind::stripes: {
         const IndexRange rows =
@@ -118,7 +134,7 @@ void FillPatterns::drawFillPattern(QPainter &painter, const Style &style, const 
             break;
         for (long long k = rows.first; k <= rows.last; ++k)
             if (rowY(k) < M.bottom())
-                painter.fillRect(QRectF(runLeft, rowY(k), runRight - runLeft, s * 0.5), fill);
+                square(QRectF(runLeft, rowY(k), runRight - runLeft, s * 0.5), fill);
         break;
     }
     case Kind::dots: {
@@ -130,7 +146,7 @@ void FillPatterns::drawFillPattern(QPainter &painter, const Style &style, const 
         for (long long k = rows.first; k <= rows.last; ++k)
             for (long long m = cols.first; m <= cols.last; ++m)
                 if (rowY(k) < M.bottom() && colX(m) < M.right())
-                    painter.drawEllipse(QPointF(colX(m), rowY(k)), r, r);
+                    dot(QPointF(colX(m), rowY(k)), r, r);
         break;
     }
     case Kind::checker: {
@@ -145,7 +161,7 @@ void FillPatterns::drawFillPattern(QPainter &painter, const Style &style, const 
             long long m = cols.first + ((cols.first - (k & 1)) & 1);
             for (; m <= cols.last; m += 2)
                 if (colX(m) < M.right())
-                    painter.fillRect(QRectF(colX(m), rowY(k), s, s), fill);
+                    square(QRectF(colX(m), rowY(k), s, s), fill);
         }
         break;
     }
@@ -157,10 +173,10 @@ void FillPatterns::drawFillPattern(QPainter &painter, const Style &style, const 
             break;
         for (long long k = rows.first; k <= rows.last; ++k)
             if (rowY(k) < M.bottom())
-                painter.fillRect(QRectF(runLeft, rowY(k), runRight - runLeft, t), fill);
+                square(QRectF(runLeft, rowY(k), runRight - runLeft, t), fill);
         for (long long m = cols.first; m <= cols.last; ++m)
             if (colX(m) < M.right())
-                painter.fillRect(QRectF(colX(m), runTop, t, runBottom - runTop), fill);
+                square(QRectF(colX(m), runTop, t, runBottom - runTop), fill);
         break;
     }
     default:

@@ -39,6 +39,9 @@ public:
     // Most shapes one pattern draws; a pattern that would need more in the visible area (a tiny
     // period under a large zoom-out) draws nothing and logs it.
     static constexpr long long maxShapes = 4'000'000;
+    // How many shapes the patterns have drawn on this thread so far: checks that a draw's work
+    // follows what is seen, apart from how busy the machine is, read it before and after.
+    static std::uint64_t shapesDrawnOnThisThread();
 
     // Draws the pattern over `rect` (the fill area's bounds), inside whatever clip the caller
     // set, at the fill's opacity `alpha` (clamped to 0...1). Nothing unless the rectangle is

@@ -8,6 +8,8 @@
 namespace pictavo {
 
 namespace {
+thread_local std::uint64_t savesHere = 0;
+
 template <class Style> PresetRow<Style> row() {
     return PresetRow<Style>(
         Defaults::standard(), std::string(StyleStore<Style>::customKey()),
@@ -25,7 +27,12 @@ template <class Style> std::vector<Style> StyleStore<Style>::custom() {
     return row<Style>().custom();
 }
 
+std::uint64_t styleListSavesOnThisThread() {
+    return savesHere;
+}
+
 template <class Style> bool StyleStore<Style>::saveCustom(const std::vector<Style> &list) {
+    ++savesHere;
     return row<Style>().saveCustom(list);
 }
 

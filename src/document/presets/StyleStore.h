@@ -13,6 +13,10 @@ namespace pictavo {
 // user's own styles. Deleting a saved style removes it; deleting a built-in hides it for good.
 // Nothing is cached: every operation reads the store afresh and every change is written at once.
 // Main thread. `ShapeStyleStore` and `LineStyleStore` are the two rows.
+// How many saved lists (of either row) this thread has written so far: checks that a change
+// writes its row once, whatever number it was given, read it before and after.
+std::uint64_t styleListSavesOnThisThread();
+
 template <class Style> class StyleStore {
 public:
     using Ref = PresetRef;

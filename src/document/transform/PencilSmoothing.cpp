@@ -27,6 +27,14 @@ double length(QPointF v) {
 
 } // namespace
 
+namespace {
+thread_local std::uint64_t averagedHere = 0;
+} // namespace
+
+std::uint64_t PencilSmoothing::averagedPointsOnThisThread() {
+    return averagedHere;
+}
+
 std::vector<QPointF> PencilSmoothing::movingAverage(const std::vector<QPointF> &points,
                                                     double weight, int passes) {
     if (passes <= 0 || points.size() < 3)
@@ -37,6 +45,7 @@ std::vector<QPointF> PencilSmoothing::movingAverage(const std::vector<QPointF> &
     for (int pass = 0; pass < passes; ++pass) {
         for (std::size_t i = 1; i + 1 < current.size(); ++i)
             next[i] = current[i] * (1 - b) + (current[i - 1] + current[i + 1]) / 2 * b;
+        averagedHere += current.size() - 2;
         std::swap(current, next);
     }
     return current;

@@ -3,6 +3,7 @@
 #include "document/transform/StrokePath.h"
 
 #include <QPointF>
+#include <cstdint>
 #include <vector>
 
 class QPainterPath;
@@ -22,6 +23,10 @@ struct PencilSmoothing {
     // clamped to 0...1, computed from the previous round. Unchanged below three points.
     static std::vector<QPointF> movingAverage(const std::vector<QPointF> &points, double weight,
                                               int passes);
+    // How many points `movingAverage` has moved on this thread so far (one per interior point
+    // per pass): checks that a draw's work follows its points and the capped passes, apart
+    // from how busy the machine is, read it before and after.
+    static std::uint64_t averagedPointsOnThisThread();
     // The points kept by Ramer-Douglas-Peucker at tolerance `epsilon`, in input order; the
     // first and last always. When a range starts and ends at the same place (a closed stroke)
     // distances are measured from its start, so the loop keeps its corners.

@@ -230,12 +230,21 @@ SearchEngine::Compiled &SearchEngine::compile(const std::string &term,
     return *compiled_;
 }
 
+namespace {
+thread_local std::uint64_t regexLinesHere = 0;
+} // namespace
+
+std::uint64_t SearchEngine::regexLinesOnThisThread() {
+    return regexLinesHere;
+}
+
 std::optional<SearchEngine::Match> SearchEngine::findRegex(Compiled &compiled,
                                                            std::u16string_view line,
                                                            std::int64_t from, bool reverse,
                                                            bool wholeWord) {
     if (!compiled.matcher || compiled.timedOut)
         return std::nullopt;
+    ++regexLinesHere;
     icu::RegexMatcher &matcher = *compiled.matcher;
     const icu::UnicodeString input(false, reinterpret_cast<const UChar *>(line.data()),
                                    static_cast<int32_t>(line.size()));

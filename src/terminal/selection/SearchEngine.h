@@ -28,6 +28,9 @@ public:
     // change, so that a backtracking pattern cannot hold the terminal for every line of a long
     // scrollback in turn.
     static constexpr std::int32_t regexTimeLimit = 50;
+    // How many lines this thread has put to a regular expression so far: checks that a search
+    // gives up once, apart from how busy the machine is, read it before and after.
+    static std::uint64_t regexLinesOnThisThread();
 
     // Where a line search starts: the column may reach into the continuation rows of the
     // logical line that begins on `row`.

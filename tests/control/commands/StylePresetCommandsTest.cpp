@@ -3,10 +3,10 @@
 #include "control/commands/CommandLog.h"
 #include "control/commands/Dispatcher.h"
 #include "control/commands/SessionCommandDates.h"
+#include "document/presets/LineStyleStore.h"
 #include "document/presets/ShapeStyleStore.h"
 #include "platform/Defaults.h"
 
-#include <QElapsedTimer>
 #include <gtest/gtest.h>
 
 namespace pictavo {
@@ -53,14 +53,22 @@ TEST_F(StylePresetCommandsTest, PopAnswersAtOnceWhateverItIsAsked) {
     EXPECT_EQ(send({{"cmd", "saveStyle"}}), (json{{"ok", true}}));
     EXPECT_EQ(send({{"cmd", "saveStyle"}}), (json{{"ok", true}}));
     ASSERT_EQ(ShapeStyleStore::custom().size(), 2u);
-    for (const json &count : {json(1e15), json(-3), json("many"), json(nullptr)}) {
-        QElapsedTimer t;
-        t.start();
-        EXPECT_EQ(send({{"cmd", "popStyle"}, {"shape", count}, {"line", count}}),
+    // A count looped through one by one would hold the main thread for days, or write the list
+    // once per style: the count is held to the list, which is written back once, and a count
+    // that removes nothing writes nothing.
+    const struct {
+        json count;
+        bool removes;
+    } pops[] = {
+        {json(1e15), true}, {json(-3), false}, {json("many"), false}, {json(nullptr), false}};
+    for (const auto &pop : pops) {
+        const std::uint64_t rowsHolding = std::uint64_t(!ShapeStyleStore::custom().empty()) +
+                                          std::uint64_t(!LineStyleStore::custom().empty());
+        const std::uint64_t before = styleListSavesOnThisThread();
+        EXPECT_EQ(send({{"cmd", "popStyle"}, {"shape", pop.count}, {"line", pop.count}}),
                   (json{{"ok", true}}));
-        // A count looped through one by one would hold the main thread for days; a loaded
-        // machine still answers well within a second.
-        EXPECT_LT(t.elapsed(), 1000) << count;
+        EXPECT_EQ(styleListSavesOnThisThread() - before, pop.removes ? rowsHolding : 0)
+            << pop.count;
     }
     EXPECT_TRUE(ShapeStyleStore::custom().empty()); // 1e15 took both
 }

@@ -3,9 +3,10 @@
 #include "document/Annotation.h"
 #include "document/paint/Grain.h"
 
-#include <QElapsedTimer>
 #include <QImage>
 #include <QPainter>
+#include <algorithm>
+#include <cmath>
 #include <functional>
 #include <gtest/gtest.h>
 
@@ -171,13 +172,28 @@ TEST(FillPatterns, FarCoordinatesAndHugeAreasCostOnlyWhatIsSeen) {
          [](QPainter &p) { p.scale(0.001, 0.001); },
          false},
     };
+    // The shapes of a period of 3 that the 200 x 200 view holds, turned any way, at the case's
+    // zoom (none past the most a pattern draws): a run per row for stripes, per row and column
+    // for a grid, a shape per cell for dots and checkers. What is seen, whatever the area's size.
+    const auto seenShapes = [](Kind kind, const std::function<void(QPainter &)> &setUp) {
+        QImage probe(1, 1, QImage::Format_ARGB32_Premultiplied);
+        QPainter p(&probe);
+        if (setUp)
+            setUp(p);
+        const double span = std::hypot(200.0, 200.0) / p.transform().m11() / 3 + 4;
+        const double shapes = kind == Kind::stripes ? span
+                              : kind == Kind::grid  ? 2 * span
+                                                    : span * span;
+        return std::uint64_t(std::min(shapes, double(FillPatterns::maxShapes)));
+    };
     for (Kind kind : {Kind::stripes, Kind::dots, Kind::checker, Kind::grid}) {
         for (const auto &c : cases) {
             for (double angle : {0.0, 33.0}) {
-                QElapsedTimer timer;
-                timer.start();
+                const std::uint64_t before = FillPatterns::shapesDrawnOnThisThread();
                 const QImage image = drawn(style(kind, 3, angle), c.rect, 1, c.setUp);
-                EXPECT_LT(timer.elapsed(), 3000) << c.what;
+                EXPECT_LE(FillPatterns::shapesDrawnOnThisThread() - before,
+                          seenShapes(kind, c.setUp))
+                    << c.what << " kind " << int(kind) << " at " << angle;
                 if (c.drawsSomething) {
                     EXPECT_GT(darkShare(image, QRect(0, 0, 200, 200)), 0.05)
                         << c.what << " kind " << int(kind);

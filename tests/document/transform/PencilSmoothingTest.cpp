@@ -89,10 +89,11 @@ TEST(PencilSmoothingTest, PassCountIsBounded) {
     for (const Case &c : cases)
         EXPECT_EQ(PS::passesFor(c.smoothing), c.passes) << c.smoothing;
 
-    // A stored 1e9 draws in bounded time.
-    const auto began = std::chrono::steady_clock::now();
+    // A stored 1e9 draws with the capped passes: each of them moves the 4,998 interior points
+    // once, the work of a smoothing of 4, not of a billion.
+    const std::uint64_t before = PS::averagedPointsOnThisThread();
     const auto pts = PS::pencilSmoothPoints(pencil(zigzag(5000), 1e9));
-    EXPECT_LT(std::chrono::steady_clock::now() - began, std::chrono::seconds(5));
+    EXPECT_EQ(PS::averagedPointsOnThisThread() - before, std::uint64_t(PS::maxPasses) * 4998);
     EXPECT_GE(pts.size(), 2u);
 }
 

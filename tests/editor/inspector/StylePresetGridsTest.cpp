@@ -12,7 +12,6 @@
 #include "platform/Defaults.h"
 
 #include <QDir>
-#include <QElapsedTimer>
 #include <QProcess>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -291,14 +290,24 @@ TEST(StylePresetControl, PopRemovesTheNewestSavedStylesOnlyAndAnyCountAnswersAtO
     ShapeStyleStore::saveCustom({ShapeStyle::from(styledRect(0.1)),
                                  ShapeStyle::from(styledRect(0.2)),
                                  ShapeStyle::from(styledRect(0.3))});
+    LineStyleStore::saveCustom(
+        {LineStyleStore::custom()[0],
+         LineStyle::from(Annotation(Tool::line, {0, 0}, {9, 9}, Color::rgba(0, 1, 0))),
+         LineStyle::from(Annotation(Tool::line, {0, 0}, {9, 9}, Color::rgba(1, 0, 0)))});
+    // Any count is held to the list and the rest written back in one piece: one write for the
+    // row 1e15 empties, none for a count that removes nothing. (A count walked through one by
+    // one would write once per style, or never answer.)
     const double inf = std::numeric_limits<double>::infinity();
-    for (double count : {1e15, -3.0, inf, -inf, std::nan("")}) {
-        QElapsedTimer t;
-        t.start();
-        EXPECT_EQ(b.control().debugPopCustomStyles(0, count), (nlohmann::json{{"ok", true}}));
-        EXPECT_LT(t.elapsed(), 1000) << count;
+    const struct {
+        double count;
+        std::uint64_t writes;
+    } pops[] = {{1e15, 1}, {-3.0, 0}, {inf, 0}, {-inf, 0}, {std::nan(""), 0}};
+    for (const auto &pop : pops) {
+        const std::uint64_t before = styleListSavesOnThisThread();
+        EXPECT_EQ(b.control().debugPopCustomStyles(0, pop.count), (nlohmann::json{{"ok", true}}));
+        EXPECT_EQ(styleListSavesOnThisThread() - before, pop.writes) << pop.count;
     }
-    EXPECT_TRUE(LineStyleStore::custom().empty()); // 1e15 took the one line style
+    EXPECT_TRUE(LineStyleStore::custom().empty()); // 1e15 took the three line styles
     EXPECT_EQ(ShapeStyleStore::custom().size(), 3u);
     b.control().debugPopCustomStyles(1.9, 0); // truncated: one goes
     ASSERT_EQ(ShapeStyleStore::custom().size(), 2u);

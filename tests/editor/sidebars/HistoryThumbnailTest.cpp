@@ -3,10 +3,10 @@
 #include "editor/sidebars/HistoryMenuCommands.h"
 #include "editor/sidebars/HistoryThumbCache.h"
 #include "editor/sidebars/HistoryThumbLoader.h"
+#include "platform/ThumbnailRead.h"
 
 #include <QApplication>
 #include <QClipboard>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QImage>
 #include <QProcess>
@@ -122,10 +122,9 @@ double residentMB() {
     return fields.size() > 1 ? fields[1].toDouble() * 4096 / (1024.0 * 1024.0) : 0;
 }
 
-// What a call costs: its time, and the most resident memory it added while it ran (sampled
-// every millisecond on another thread).
+// What a call costs: the most resident memory it added while it ran (sampled every
+// millisecond on another thread).
 struct Cost {
-    qint64 ms = 0;
     double peakMB = 0;
 };
 template <class Work> Cost costOf(Work &&work) {
@@ -138,13 +137,10 @@ template <class Work> Cost costOf(Work &&work) {
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
         }
     });
-    QElapsedTimer clock;
-    clock.start();
     work();
-    const qint64 ms = clock.elapsed();
     done = true;
     sampler.join();
-    return {ms, std::max(peak.load(), residentMB() - base)};
+    return {std::max(peak.load(), residentMB() - base)};
 }
 
 QByteArray le16(int v) {
@@ -201,8 +197,11 @@ TEST(HistoryThumbnail, TinyFilesClaimingHugeCanvasesCostNeitherMemoryNorTime) {
         f.write(c.bytes);
         f.close();
         std::optional<HistoryThumbnail> t;
+        // No row is read where the file holds none: a reader that went on through the 19,000
+        // rows the PNG claims would sum them in one row's memory, for seconds.
+        const std::uint64_t rowsBefore = ThumbnailRead::pngRowsReadOnThisThread();
         const Cost cost = costOf([&] { t = decodeHistoryThumbnail(p, 240); });
-        EXPECT_LT(cost.ms, 1000);
+        EXPECT_EQ(ThumbnailRead::pngRowsReadOnThisThread() - rowsBefore, 0u);
         EXPECT_LT(cost.peakMB, 100);
         if (t) {
             EXPECT_LE(std::max(t->image.width(), t->image.height()), 240);

@@ -64,10 +64,30 @@ TEST(ForegroundProbe, RealProcessesByNameArgumentsAndCpu) {
     const auto spinCpu = [&] {
         return ForegroundProbe::cpuNanoseconds(int(spin.processId())).value_or(0);
     };
+    // A sleeping process gains no processor time while the spinning one gains 200 ms: a reading
+    // of its age, or of anyone's time but its own, would move.
+    // Once it has gone to sleep (its state in /proc, after the loading of the program).
+    const auto asleep = [&] {
+        QFile stat(QStringLiteral("/proc/%1/stat").arg(quiet.processId()));
+        if (!stat.open(QIODevice::ReadOnly))
+            return false;
+        const QByteArray line = stat.readAll();
+        const qsizetype close = line.lastIndexOf(')');
+        return close > 0 && line.mid(close + 1).trimmed().startsWith('S');
+    };
+    for (int waited = 0; waited < 15'000 && !asleep(); waited += 10)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    ASSERT_TRUE(asleep());
+    const std::optional<std::uint64_t> quietBefore =
+        ForegroundProbe::cpuNanoseconds(int(quiet.processId()));
+    ASSERT_TRUE(quietBefore);
     for (int waited = 0; waited < 15'000 && spinCpu() <= 200'000'000ULL; waited += 100)
         std::this_thread::sleep_for(std::chrono::milliseconds(100));
     EXPECT_GT(spinCpu(), 200'000'000ULL);
-    EXPECT_LT(*ForegroundProbe::cpuNanoseconds(int(quiet.processId())), 100'000'000ULL);
+    // Some clock ticks pass between the two readings, whatever the probe reads the spin's by.
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    EXPECT_EQ(ForegroundProbe::cpuNanoseconds(int(quiet.processId())), quietBefore);
+    EXPECT_LT(*quietBefore, spinCpu());
     EXPECT_FALSE(ForegroundProbe::foregroundGroup(-1));
     for (QProcess *p : {&named, &interpreted, &spin, &quiet}) {
         p->kill();

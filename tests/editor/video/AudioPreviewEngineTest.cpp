@@ -1,6 +1,5 @@
 #include "editor/video/AudioPreviewEngine.h"
 
-#include <QElapsedTimer>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
@@ -58,16 +57,53 @@ TEST_F(AudioPreviewEngineTest, APlayerMovesOnMetersWhatItPlaysAndStopsAtItsEnd) 
     EXPECT_EQ(a->position(), at) << "a paused player keeps its place";
     EXPECT_EQ(a->averagePowerDb().first, -160);
 
-    // Faster playback runs the position faster; the end of the sound stops the player.
+    // The end of the sound stops the player: the wait is a limit, not the check.
     b->setRate(2);
     b->setPosition(1.0);
     b->play();
-    QElapsedTimer clock;
-    clock.start();
-    while (b->isPlaying() && clock.elapsed() < 3000)
+    EXPECT_TRUE(b->isPlaying());
+    for (int waited = 0; waited < 10000 && b->isPlaying(); waited += 10)
         QTest::qWait(10);
-    EXPECT_FALSE(b->isPlaying());
-    EXPECT_LT(clock.elapsed(), 1000) << "half a second of sound at double speed";
+    EXPECT_FALSE(b->isPlaying()) << "half a second of sound did not end";
+}
+
+// Faster playback runs the position faster, slower slower, on the engine's own clock: a rate
+// that did not reach the position would leave it moving at one second a second.
+TEST_F(AudioPreviewEngineTest, ThePositionRunsAtThePlayersRate) {
+    const fs::path file = sine(1.5, 0.5);
+    if (file.empty())
+        GTEST_SKIP() << "ffmpeg is missing";
+    double now = 100;
+    AudioPreviewEngine engine([&now] { return now; });
+    auto p = engine.open(file);
+    ASSERT_TRUE(p);
+    const struct {
+        double rate, from, after, expected;
+    } cases[] = {
+        {1, 0.2, 0.4, 0.6},
+        {2, 0.2, 0.25, 0.7},
+        {0.5, 1.0, 0.4, 1.2},
+        {1e9, 0.2, 0.4, 0.6}, // out of range: played at its own pace
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.rate);
+        p->pause();
+        p->setRate(c.rate);
+        p->setPosition(c.from);
+        p->play();
+        now += c.after;
+        EXPECT_NEAR(p->position(), c.expected, 1e-9);
+        p->pause();
+        EXPECT_NEAR(p->position(), c.expected, 1e-9) << "a pause keeps the place it reached";
+    }
+    // A rate changed while playing keeps the place and runs on at the new pace from it.
+    p->setRate(1);
+    p->setPosition(0.1);
+    p->play();
+    now += 0.2;
+    p->setRate(2);
+    now += 0.1;
+    EXPECT_NEAR(p->position(), 0.5, 1e-9);
 }
 
 } // namespace

@@ -242,10 +242,13 @@ TEST(SearchEngine, BacktrackingExpressionGivesUpInsteadOfHoldingTheTerminal) {
     SearchLineCache cache(rig.terminal);
     SearchEngine engine(rig.terminal, cache);
     const SearchOptions regex{false, true, false};
-    const auto began = std::chrono::steady_clock::now();
+    // Each line alone may use the whole time limit; 2,000 of them in turn take minutes. The
+    // first line runs out of time, and no other is tried.
+    const std::uint64_t before = SearchEngine::regexLinesOnThisThread();
     EXPECT_FALSE(engine.find("(a+)+c", 0, 0, regex));
-    // Each line alone may use the whole time limit; 2,000 of them in turn take half a minute.
-    EXPECT_LT(std::chrono::steady_clock::now() - began, std::chrono::seconds(5));
-    // Another pattern is tried afresh.
+    EXPECT_EQ(SearchEngine::regexLinesOnThisThread() - before, 1u);
+    // Another pattern is tried afresh: every line up to the match.
+    const std::uint64_t afresh = SearchEngine::regexLinesOnThisThread();
     EXPECT_TRUE(engine.find("a+b", 0, 0, regex));
+    EXPECT_GE(SearchEngine::regexLinesOnThisThread() - afresh, 2000u);
 }

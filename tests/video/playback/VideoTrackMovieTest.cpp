@@ -535,9 +535,16 @@ TEST_F(TrackSlowDecoding, ATrackLetGoWhileItDecodesEndsAtOnceAndDeliversNothingA
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
         for (int round = 0; round < 2; ++round) {
-            auto track =
-                pacedTrack(movies().file("long-gop.mp4"),
-                           slowWhile(std::make_shared<std::atomic<bool>>(c.paceMs > 0), c.paceMs));
+            // Every frame the decoder begins is counted: a teardown that waited for the seek's
+            // decoding would see the rest of its 240 frames begun before it returned.
+            auto begun = std::make_shared<std::atomic<int>>(0);
+            auto track = pacedTrack(
+                movies().file("long-gop.mp4"),
+                [begun,
+                 slow = slowWhile(std::make_shared<std::atomic<bool>>(c.paceMs > 0), c.paceMs)] {
+                    ++*begun;
+                    slow();
+                });
             ASSERT_TRUE(track->isReady());
             auto delivered = std::make_shared<int>(0);
             track->onFrame = [delivered](double, double, std::optional<QImage>) { ++*delivered; };
@@ -548,18 +555,22 @@ TEST_F(TrackSlowDecoding, ATrackLetGoWhileItDecodesEndsAtOnceAndDeliversNothingA
                 QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
             }
             pictavo::test::eventuallyTrue([] { return false; }, c.settleMs);
-            QElapsedTimer ending;
-            ending.start();
+            // The end stops the decoder between two frames: the one it is in and at most the
+            // one after it (begun before it looked again) are decoded meanwhile.
+            constexpr int atMostBegunWhileEnding = 2;
+            int before = *begun;
             if (c.teardownFirst) {
                 track->teardown();
-                EXPECT_LT(ending.elapsed(), 1000) << "the decoding held up the teardown";
+                EXPECT_LE(*begun - before, atMostBegunWhileEnding)
+                    << "the decoding held up the teardown";
                 const int atTeardown = *delivered;
                 pictavo::test::eventuallyTrue([] { return false; }, 150);
                 EXPECT_EQ(*delivered, atTeardown) << "a frame after teardown";
-                ending.restart();
+                before = *begun;
             }
             track.reset();
-            EXPECT_LT(ending.elapsed(), 1000) << "the decoding held up the track's end";
+            EXPECT_LE(*begun - before, atMostBegunWhileEnding)
+                << "the decoding held up the track's end";
             // Seek completions already queued find the track gone.
             pictavo::test::eventuallyTrue([] { return false; }, 50);
         }
