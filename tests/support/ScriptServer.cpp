@@ -5,7 +5,10 @@
 #include <QElapsedTimer>
 #include <QProcess>
 #include <atomic>
+#include <csignal>
 #include <fstream>
+#include <sys/prctl.h>
+#include <unistd.h>
 
 namespace pictavo::test {
 
@@ -26,6 +29,14 @@ void ScriptServer::start(const char *script, const QStringList &arguments, int p
     process_ = std::make_unique<QProcess>();
     process_->setProcessChannelMode(forwardErrors ? QProcess::ForwardedErrorChannel
                                                   : QProcess::SeparateChannels);
+    // The server ends with the test process, also when that crashes: left running, it would
+    // hold the test runner's output pipe open and the runner would wait for it for good.
+    const pid_t parent = ::getpid();
+    process_->setChildProcessModifier([parent] {
+        ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+        if (::getppid() != parent)
+            ::_exit(1);
+    });
     process_->start(QStringLiteral(PICTAVO_TEST_PYTHON),
                     QStringList{QString::fromUtf8(script)} + arguments);
     if (!process_->waitForStarted(5000))
