@@ -1,5 +1,6 @@
 #include "platform/ThumbnailRead.h"
 
+#include "platform/GifFrameCount.h"
 #include "platform/PngText.h"
 
 #include <QFile>
@@ -176,7 +177,11 @@ std::optional<Thumb> read(const fs::path &file, int maxPixel) {
         return std::nullopt;
     const bool known = claimed.isValid() && !claimed.isEmpty();
     Thumb thumb;
-    thumb.frames = std::max(reader.imageCount(), 1);
+    // A GIF's count would have Qt's reader walk the whole file: its block walk stops at the
+    // second picture, which is all a thumbnail tells (one picture or several).
+    thumb.frames = format == "gif"
+                       ? (GifFrameCount::count(file) == GifFrameCount::Pictures::several ? 2 : 1)
+                       : std::max(reader.imageCount(), 1);
     QImage image;
     if (known && pixelsOf(claimed) > fullDecodePixels) {
         const QSize target = fitted(claimed, maxPixel);

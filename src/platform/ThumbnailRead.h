@@ -23,7 +23,7 @@ inline constexpr std::int64_t fullDecodePixels = 16'000'000;
 struct Thumb {
     QImage image;    // at most maxPixel on its longer side
     QSize pixelSize; // the picture's own size, as its header tells
-    int frames = 1;  // images in the file (an animated GIF has several)
+    int frames = 1;  // images in the file (a GIF: 1, or 2 when it holds several)
 };
 
 // The first image of a regular file scaled to fit maxPixel (never enlarged); none when the file

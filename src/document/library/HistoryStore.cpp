@@ -2,7 +2,7 @@
 
 #include "document/library/CaptureFiles.h"
 #include "document/library/FinderOrder.h"
-#include "document/library/GifFrameCount.h"
+#include "platform/GifFrameCount.h"
 #include "document/library/LibraryPaths.h"
 #include "foundation/Localization.h"
 #include "foundation/Settings.h"

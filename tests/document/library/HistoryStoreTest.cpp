@@ -2,7 +2,7 @@
 #include "LibraryFixture.h"
 #include "ReadOnlyFolder.h"
 
-#include "document/library/GifFrameCount.h"
+#include "platform/GifFrameCount.h"
 #include "document/library/HistoryStore.h"
 #include "platform/DebugLog.h"
 #include "platform/NotificationCenter.h"

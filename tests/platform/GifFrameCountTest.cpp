@@ -1,7 +1,7 @@
 #include "GifBytes.h"
 #include "TestEnvironment.h"
 
-#include "document/library/GifFrameCount.h"
+#include "platform/GifFrameCount.h"
 
 #include <QImageReader>
 #include <fstream>

@@ -1,4 +1,4 @@
-#include "document/library/GifFrameCount.h"
+#include "platform/GifFrameCount.h"
 
 #include "platform/UserFileRead.h"
 
