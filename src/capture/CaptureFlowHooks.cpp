@@ -2,6 +2,9 @@
 
 #include "foundation/Toast.h"
 
+#include <QCoreApplication>
+#include <QTimer>
+
 namespace pictavo {
 
 CaptureFlowHooks &CaptureFlowHooks::shared() {
@@ -19,6 +22,13 @@ void CaptureFlowHooks::showToast(const QString &message, double seconds) {
 bool CaptureFlowHooks::recording() {
     const auto &hook = shared().isRecording;
     return hook && hook();
+}
+
+void CaptureFlowHooks::runLater(int ms, std::function<void()> step) {
+    if (const auto &hook = shared().later)
+        hook(ms, std::move(step));
+    else
+        QTimer::singleShot(ms, QCoreApplication::instance(), std::move(step));
 }
 
 } // namespace pictavo

@@ -39,12 +39,17 @@ struct CaptureFlowHooks {
     std::function<void()> unhideApplication;
     // Shows a transient message for `seconds`; default: the toast panel.
     std::function<void(const QString &message, double seconds)> toast;
+    // Runs `step` on the main thread after `ms`: every wait of the coordinator's flows (the
+    // settle time, the self-timer's seconds) goes through it; default: a timer.
+    std::function<void(int ms, std::function<void()> step)> later;
 
     static CaptureFlowHooks &shared();
 
     // Through `toast` when installed, else the toast panel.
     static void showToast(const QString &message, double seconds = 2.0);
     static bool recording();
+    // Through `later` when installed, else a single-shot timer on the application.
+    static void runLater(int ms, std::function<void()> step);
 };
 
 } // namespace pictavo

@@ -11,11 +11,9 @@
 #include "platform/ScreenCapture.h"
 #include "platform/Session.h"
 
-#include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QScreen>
-#include <QTimer>
 
 namespace pictavo {
 
@@ -25,11 +23,6 @@ QString coordinatorFailureText(const std::exception &e) {
     if (const auto *error = dynamic_cast<const Error *>(&e))
         return error->localizedDescription();
     return QString::fromUtf8(e.what());
-}
-
-// Continuations run on the main thread after `ms`; the coordinator lives as long as the process.
-void coordinatorLater(int ms, std::function<void()> step) {
-    QTimer::singleShot(ms, QCoreApplication::instance(), std::move(step));
 }
 
 } // namespace
@@ -106,7 +99,7 @@ void CaptureCoordinator::captureArea(Landed landed) {
     }
     if (Settings::shared().bool_(SettingsKeys::freezeScreen) ||
         ScreenCapture::overlayShowsFrozenPicture()) {
-        coordinatorLater(0, [this, landed] { captureAreaFrozen(landed); });
+        CaptureFlowHooks::runLater(0, [this, landed] { captureAreaFrozen(landed); });
         return;
     }
     beginSelection(SelectionSession::Mode::area, std::nullopt,
@@ -135,7 +128,7 @@ void CaptureCoordinator::capturePreviousArea(Landed landed) {
 }
 
 void CaptureCoordinator::snapRect(const QRectF &screenRect, Landed landed) {
-    coordinatorLater(settleMs, [this, screenRect, landed] {
+    CaptureFlowHooks::runLater(settleMs, [this, screenRect, landed] {
         QElapsedTimer clock;
         clock.start();
         std::optional<QImage> pixels;
@@ -178,7 +171,7 @@ void CaptureCoordinator::captureFullscreen(Landed landed) {
     // The program is not in its own picture: its windows go for the settle time (the desktop
     // repaints what they covered) and come back once the screen is read.
     ownWindows_.hide({});
-    coordinatorLater(fullscreenSettleMs, [this, landed] {
+    CaptureFlowHooks::runLater(fullscreenSettleMs, [this, landed] {
         QElapsedTimer clock;
         clock.start();
         try {
@@ -205,7 +198,7 @@ void CaptureCoordinator::captureWindow(Landed landed) {
     if (Session::isWayland()) {
         // Asked from the event loop, so that whoever asked (a menu, a hot key) is done first.
         desktopPickOpen_ = true;
-        coordinatorLater(0, [this, landed] { captureWindowFromDesktop(landed); });
+        CaptureFlowHooks::runLater(0, [this, landed] { captureWindowFromDesktop(landed); });
         return;
     }
     // The pointer as it is now, before the overlay's own cursor replaces it.
@@ -250,7 +243,7 @@ void CaptureCoordinator::snapWindow(const CaptureWindow &window,
         if (w->internalWinId() && std::uint32_t(w->internalWinId()) == window.windowID)
             chosen.push_back(w);
     ownWindows_.hide(chosen);
-    coordinatorLater(settleMs, [this, window, cursor, landed] {
+    CaptureFlowHooks::runLater(settleMs, [this, window, cursor, landed] {
         QElapsedTimer clock;
         clock.start();
         try {

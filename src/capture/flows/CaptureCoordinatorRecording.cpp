@@ -20,16 +20,14 @@
 #include "platform/Session.h"
 #include "video/GIFExporter.h"
 
-#include <QCoreApplication>
 #include <QDateTime>
-#include <QTimer>
 #include <nlohmann/json.hpp>
 
 namespace pictavo {
 
 void CaptureCoordinator::toggleRecording(bool gif) {
     if (Recorder::shared().isRecording()) {
-        QTimer::singleShot(0, QCoreApplication::instance(), [] { Recorder::shared().stop(); });
+        CaptureFlowHooks::runLater(0, [] { Recorder::shared().stop(); });
         return;
     }
     // Opened only when no selection is open (and no recording runs, checked above).
@@ -38,8 +36,8 @@ void CaptureCoordinator::toggleRecording(bool gif) {
                        if (outcome.kind != SelectionSession::Outcome::Kind::area)
                            return;
                        const QRectF rect = outcome.rect;
-                       QTimer::singleShot(settleMs, QCoreApplication::instance(),
-                                          [this, rect, gif] { startRecording(rect, gif); });
+                       CaptureFlowHooks::runLater(settleMs,
+                                                  [this, rect, gif] { startRecording(rect, gif); });
                    });
 }
 

@@ -17,7 +17,6 @@
 #include <QGuiApplication>
 #include <QMetaObject>
 #include <QThreadPool>
-#include <QTimer>
 
 namespace pictavo {
 
@@ -39,8 +38,7 @@ void CaptureCoordinator::captureOCR() {
                        if (outcome.kind != SelectionSession::Outcome::Kind::area)
                            return;
                        const QRectF rect = outcome.rect;
-                       QTimer::singleShot(settleMs, QCoreApplication::instance(),
-                                          [this, rect] { recognizeArea(rect); });
+                       CaptureFlowHooks::runLater(settleMs, [this, rect] { recognizeArea(rect); });
                    });
 }
 
@@ -53,7 +51,7 @@ void CaptureCoordinator::scrollCapture() {
                        if (outcome.kind != SelectionSession::Outcome::Kind::area)
                            return;
                        const QRectF rect = outcome.rect;
-                       QTimer::singleShot(settleMs, QCoreApplication::instance(), [rect] {
+                       CaptureFlowHooks::runLater(settleMs, [rect] {
                            if (Session::isWayland())
                                WaylandScroll::run(rect);
                            else

@@ -10,10 +10,8 @@
 #include "platform/DebugLog.h"
 #include "platform/ScreenSpace.h"
 
-#include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QScreen>
-#include <QTimer>
 
 namespace pictavo {
 
@@ -89,9 +87,8 @@ void CaptureCoordinator::runCountdown(int secondsLeft, const QRectF &screenRect)
         return;
     }
     CaptureFlowHooks::showToast(LE(QStringLiteral("%d 秒後にキャプチャします"), secondsLeft), 0.9);
-    QTimer::singleShot(1000, QCoreApplication::instance(), [this, secondsLeft, screenRect] {
-        runCountdown(secondsLeft - 1, screenRect);
-    });
+    CaptureFlowHooks::runLater(
+        1000, [this, secondsLeft, screenRect] { runCountdown(secondsLeft - 1, screenRect); });
 }
 
 } // namespace pictavo

@@ -1,7 +1,9 @@
 // The coordinator's flows with a fake engine and recording hooks: the guard, the previous area,
 // failures, cancelling, the usage event, the countdown and the refusals while another capture is
 // open. The overlays are real widgets on the offscreen platform; the tests end a selection as the
-// overlay would.
+// overlay would. Where a test is about the coordinator's waits it holds them (holdWaits) and lets
+// each run in turn, so that it sees the delays asked for and what happens after each, whatever
+// the machine's load.
 #include "capture/flows/CaptureCoordinator.h"
 #include "capture/flows/PostCapturePipeline.h"
 
@@ -16,11 +18,11 @@
 #include "document/library/ImageSaver.h"
 
 #include <QClipboard>
-#include <QElapsedTimer>
 #include <QTest>
 #include <gtest/gtest.h>
 
 #include "FlowsWait.h"
+#include "HeldWaits.h"
 
 using namespace pictavo;
 
@@ -40,15 +42,21 @@ protected:
         hooks.toast = [this](const QString &m, double s) {
             toasts.push_back(m);
             toastSeconds.push_back(s);
-            toastTimes.push_back(clock.elapsed());
+            timeline.push_back("toast " + m.toStdString());
         };
         hooks.recordUsage = [this](const std::string &n, const nlohmann::json &p) {
             events.push_back({n, p});
         };
         hooks.showQuickAccess = [this](const CapturedImage &c) { cards.push_back(c); };
         hooks.isRecording = [this] { return recording; };
-        hooks.hideApplication = [this] { calls.push_back("hide"); };
-        hooks.unhideApplication = [this] { calls.push_back("unhide"); };
+        hooks.hideApplication = [this] {
+            calls.push_back("hide");
+            timeline.push_back("hide");
+        };
+        hooks.unhideApplication = [this] {
+            calls.push_back("unhide");
+            timeline.push_back("unhide");
+        };
         Settings::shared().setBool(SettingsKeys::showOverlayAfterCapture.key, true);
         Settings::shared().setBool(SettingsKeys::freezeScreen.key, false);
         Settings::shared().setBool(SettingsKeys::playSounds.key, false);
@@ -56,7 +64,7 @@ protected:
         CaptureCoordinator::Engine engine = CaptureCoordinator::Engine::live();
         engine.captureRect = [this](const QRectF &r) {
             rects.push_back(r);
-            captureTimes.push_back(clock.elapsed());
+            timeline.push_back("capture");
             if (engineFails)
                 throw CaptureError(CaptureError::Kind::noDisplay);
             QImage image(int(r.width()), int(r.height()), QImage::Format_RGB32);
@@ -72,7 +80,6 @@ protected:
             return CapturedImage(image, QSizeF(40, 30));
         };
         CaptureCoordinator::shared().setEngine(engine);
-        clock.start();
     }
     void TearDown() override {
         // A capture's closing steps (the card, the toast) belong to the test that took it.
@@ -80,7 +87,16 @@ protected:
             test::eventuallyTrue([] { return PostCapturePipeline::unfinished() == 0; }, 5000));
         CaptureCoordinator::shared().resetForTesting();
         CaptureFlowHooks::shared() = CaptureFlowHooks{};
+        held.clear();
         Settings::shared().setInt(SettingsKeys::selfTimerSeconds.key, 5);
+    }
+
+    // From here on the coordinator's waits do not run by themselves: each is held with the delay
+    // it asked for until the test ends it.
+    void holdWaits() {
+        CaptureFlowHooks::shared().later = [this](int ms, std::function<void()> step) {
+            held.hold(ms, std::move(step));
+        };
     }
 
     static CaptureCoordinator &coordinator() { return CaptureCoordinator::shared(); }
@@ -90,22 +106,24 @@ protected:
     }
 
     test::SourceLanguage japanese;
-    QElapsedTimer clock;
     bool recording = false;
     bool engineFails = false;
     std::vector<QString> toasts;
     std::vector<double> toastSeconds;
-    std::vector<qint64> toastTimes;
     std::vector<Event> events;
     std::vector<CapturedImage> cards;
     std::vector<std::string> calls;
     std::vector<QRectF> rects;
-    std::vector<qint64> captureTimes;
+    // Toasts, hiding and showing the application, screen reads and the ends of held waits, in
+    // the order they happened.
+    std::vector<std::string> timeline;
+    test::HeldWaits held{timeline};
 };
 
 } // namespace
 
 TEST_F(CoordinatorFlows, AreaSelectionIsCapturedRecordedAndHandedToTheCard) {
+    holdWaits();
     coordinator().captureArea();
     SelectionSession *session = coordinator().session();
     ASSERT_NE(session, nullptr);
@@ -114,8 +132,12 @@ TEST_F(CoordinatorFlows, AreaSelectionIsCapturedRecordedAndHandedToTheCard) {
     endSelection(SelectionSession::Outcome::area(QRectF(100, 200, 64, 48)));
     EXPECT_EQ(coordinator().session(), nullptr);
     EXPECT_EQ(coordinator().lastAreaRect(), QRectF(100, 200, 64, 48));
+    // The screen is read only once the overlays have had the settle time to leave it.
+    EXPECT_TRUE(rects.empty());
+    ASSERT_TRUE(held.runNext());
+    EXPECT_FALSE(held.runNext());
+    EXPECT_EQ(timeline, (std::vector<std::string>{"after 150 ms", "capture", "unhide"}));
     FLOWS_WAIT((cards.size()) == (size_t(1)), 5000);
-    EXPECT_GE(captureTimes.at(0), CaptureCoordinator::settleMs - 5);
     EXPECT_EQ(cards[0].cgImage.size(), QSize(64, 48));
     EXPECT_EQ(cards[0].pointSize, QSizeF(64, 48));
     EXPECT_TRUE(cards[0].sourceURL.has_value());
@@ -283,42 +305,42 @@ TEST_F(CoordinatorFlows, OwnWindowsAreHiddenWhileTheScreenIsReadAndComeBack) {
     EXPECT_TRUE(editor.isVisible());
 }
 
+// The application hides at the end of the selection; each second's toast comes a whole second
+// after the one before, and the last second is followed by the settle time before the screen is
+// read and the application comes back.
 TEST_F(CoordinatorFlows, TimerCountsDownASecondApartThenCaptures) {
+    const std::string settled = "after 150 ms";
+    const std::vector<std::string> noCountdown = {"hide", settled, "capture", "unhide"};
     struct Case {
         int seconds;
-        std::vector<QString> toasts;
-        qint64 captureAfterMs;
+        std::vector<std::string> timeline;
     };
     const Case cases[] = {
         {3,
-         {QString::fromUtf8("3 秒後にキャプチャします"),
-          QString::fromUtf8("2 秒後にキャプチャします"),
-          QString::fromUtf8("1 秒後にキャプチャします")},
-         3150},
-        {0, {}, 150},
-        {-2, {}, 150},
+         {"hide", "toast 3 秒後にキャプチャします", "after 1000 ms",
+          "toast 2 秒後にキャプチャします", "after 1000 ms", "toast 1 秒後にキャプチャします",
+          "after 1000 ms", settled, "capture", "unhide"}},
+        {0, noCountdown},
+        {-2, noCountdown},
     };
+    holdWaits();
     for (const Case &c : cases) {
+        SCOPED_TRACE(c.seconds);
         toasts.clear();
-        toastTimes.clear();
+        toastSeconds.clear();
+        timeline.clear();
         calls.clear();
-        captureTimes.clear();
         cards.clear();
         Settings::shared().setInt(SettingsKeys::selfTimerSeconds.key, c.seconds);
         coordinator().captureWithTimer();
-        clock.restart();
         endSelection(SelectionSession::Outcome::area(QRectF(3, 4, 50, 60)));
         EXPECT_EQ(coordinator().lastAreaRect(), QRectF(3, 4, 50, 60));
-        FLOWS_WAIT((cards.size()) == (size_t(1)), 6000);
-        EXPECT_EQ(toasts, c.toasts) << c.seconds;
-        for (size_t i = 0; i < toastTimes.size(); ++i) {
-            EXPECT_NEAR(double(toastTimes[i]), 1000.0 * double(i), 120.0) << i;
-            EXPECT_EQ(toastSeconds[i], 0.9);
-        }
-        ASSERT_EQ(captureTimes.size(), 1u);
-        EXPECT_NEAR(double(captureTimes[0]), double(c.captureAfterMs), 150.0) << c.seconds;
-        EXPECT_EQ(calls, (std::vector<std::string>{"hide", "unhide"})) << c.seconds;
-        toastSeconds.clear();
+        held.runAll();
+        EXPECT_EQ(timeline, c.timeline);
+        FLOWS_WAIT((cards.size()) == (size_t(1)), 5000);
+        EXPECT_EQ(rects.back(), QRectF(3, 4, 50, 60));
+        EXPECT_EQ(toastSeconds, std::vector<double>(toasts.size(), 0.9));
+        EXPECT_EQ(calls, (std::vector<std::string>{"hide", "unhide"}));
     }
 }
 
