@@ -13,7 +13,13 @@ constexpr int stitchBandRows = 8;
 constexpr int stitchBandSpan = 32;                        // a band's 8 rows lie 4 apart
 constexpr double stitchAbandoned = 4611686018427387904.0; // 2^62
 
+thread_local std::uint64_t rowsWorkedHere = 0;
+
 } // namespace
+
+std::uint64_t rowsWorkedOnThisThread() {
+    return rowsWorkedHere;
+}
 
 GrayFrame gray(const QImage &frame) {
     GrayFrame g;
@@ -23,6 +29,7 @@ GrayFrame gray(const QImage &frame) {
     g.width = converted.width();
     g.height = converted.height();
     g.pixels.resize(size_t(g.width) * size_t(g.height));
+    rowsWorkedHere += std::uint64_t(g.height);
     for (int y = 0; y < g.height; ++y)
         std::copy_n(converted.constScanLine(y), g.width,
                     g.pixels.data() + size_t(y) * size_t(g.width));
@@ -43,7 +50,7 @@ double gridDifference(const GrayFrame &a, const GrayFrame &b) {
     const int w = std::min(a.width, b.width), h = std::min(a.height, b.height);
     const int xs = w >= 100 ? w / 100 : 1, ys = h >= 100 ? h / 100 : 1;
     long long sum = 0, count = 0;
-    for (int y = 0; y < h; y += ys)
+    for (int y = 0; y < h; y += ys, ++rowsWorkedHere)
         for (int x = 0; x < w; x += xs) {
             sum += std::abs(int(a.at(x, y)) - int(b.at(x, y)));
             ++count;
@@ -60,7 +67,7 @@ int detectFooter(const GrayFrame &p, const GrayFrame &n) {
     if (h - 1 < lowest)
         return 0;
     int rows = 0;
-    for (int y = h - 1; y >= lowest; --y, ++rows) {
+    for (int y = h - 1; y >= lowest; --y, ++rows, ++rowsWorkedHere) {
         long long sum = 0;
         for (int x : columns)
             sum += std::abs(int(p.at(x, y)) - int(n.at(x, y)));
@@ -106,6 +113,7 @@ std::optional<MatchResult> matchBand(const GrayFrame &p, const GrayFrame &n, int
         return sum / samples;
     };
     std::vector<double> scores(size_t(t) + 1);
+    rowsWorkedHere += std::uint64_t(t) + 1; // one band compared at each position
     double best = std::numeric_limits<double>::infinity();
     int bestAt = 0;
     for (int s = 0; s <= t; ++s) {
@@ -185,6 +193,7 @@ std::optional<QImage> compose(const std::vector<Slice> &slices, int width, int t
     if (out.isNull())
         return std::nullopt;
     out.fill(Qt::transparent);
+    rowsWorkedHere += std::uint64_t(totalHeight);
     int y = 0;
     for (size_t i = 0; i < slices.size(); ++i) {
         const Slice &slice = slices[i];
@@ -237,6 +246,7 @@ Stitch::Stitch(const QImage &first, int detectedFooter)
       footer_(usableFooter(detectedFooter, first.height())),
       contentHeight_(first.height() - footer_) {
     slices_.push_back({first.copy(0, 0, width_, contentHeight_), contentHeight_, 0});
+    rowsWorkedHere += std::uint64_t(std::max(contentHeight_, 0));
 }
 
 bool Stitch::add(const GrayFrame &previous, const GrayFrame &currentGray, const QImage &current) {
@@ -248,6 +258,7 @@ bool Stitch::add(const GrayFrame &previous, const GrayFrame &currentGray, const 
         return false;
     const int b = std::min(std::max(contentHeight_ - r, 0), maximumBlend);
     const QImage crop = current.copy(0, contentHeight_ - r - b, width_, r + b);
+    rowsWorkedHere += std::uint64_t(r + b);
     if (crop.isNull())
         return false;
     slices_.push_back({crop, r, b});

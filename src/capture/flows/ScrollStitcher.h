@@ -40,6 +40,11 @@ inline constexpr double minimumShift = 5;
 inline constexpr int maximumBlend = 20;
 inline constexpr int maximumRows = 24000;
 
+// The frame rows this thread has gone over in the work below (grey copies, differences, the
+// footer, the shift search, cutting and composing): the run keeps all of it off the main thread,
+// which a check reads there before and after a run, apart from how busy the machine is.
+std::uint64_t rowsWorkedOnThisThread();
+
 GrayFrame gray(const QImage &frame);
 std::vector<int> sampleColumns(int width);
 // The mean absolute difference over a grid of about 100 x 100 samples.

@@ -6,9 +6,7 @@
 #include "capture/flows/ScrollStitcher.h"
 #include "platform/Dispatch.h"
 
-#include <QElapsedTimer>
 #include <QTest>
-#include <QTimer>
 #include <gtest/gtest.h>
 
 #include "FlowsWait.h"
@@ -173,43 +171,33 @@ TEST(ScrollCapture, CancelledRunStopsScrollingAndHandsNothingOn) {
 }
 
 // The grey copies, the shift search and the composition of large frames run on the pool: the
-// main loop keeps turning during the run, far more often than the composition alone would let it.
+// main thread, which reads the screen and turns the wheel, goes over none of the frames' rows
+// itself, while the same stitching done here goes over thousands.
 TEST(ScrollCapture, ImageWorkOfLargeFramesLeavesTheMainThreadFree) {
-    // One run of the capture over a simulated page; the longest the main loop stood still.
-    const auto runOnce = [](bool &callsOnMain) -> qint64 {
-        SimulatedPage screen(2560, 1440 * 4, 1440);
-        screen.rowsPerNotch = 700;
-        ScrollCapture::Environment env = screen.environment();
-        // The screen's pictures are cut before the run: reading the screen is main-thread work,
-        // and here it should cost nothing.
-        std::map<int, QImage> shown;
-        for (int offset = 0; offset < 1440 * 3; offset += 700)
-            shown[offset] = screen.page.copy(0, offset, 2560, 1440);
-        shown[1440 * 3] = screen.page.copy(0, 1440 * 3, 2560, 1440);
-        QElapsedTimer clock;
-        env.captureRect = [&](const QRectF &) {
-            callsOnMain = callsOnMain && Dispatch::isMainThread();
-            return shown.at(screen.offset);
-        };
-        qint64 last = 0, longestStall = 0;
-        QTimer ticker;
-        QObject::connect(&ticker, &QTimer::timeout, [&] {
-            const qint64 now = clock.elapsed();
-            longestStall = std::max(longestStall, now - last);
-            last = now;
-        });
-        ticker.start(2);
-        clock.start();
-        ScrollCapture::run(QRectF(0, 0, 2560, 1440), env);
-        if (!pictavo::test::eventuallyTrue([&] { return screen.handed.size() == 1; }, 60000))
-            return -1;
-        ticker.stop();
-        EXPECT_EQ(screen.handed[0].cgImage.height(), 1440 * 4);
-        return longestStall;
-    };
-
-    // The same composition, timed here on the test's own thread.
     SimulatedPage screen(2560, 1440 * 4, 1440);
+    screen.rowsPerNotch = 700;
+    ScrollCapture::Environment env = screen.environment();
+    // The screen's pictures are cut before the run: reading the screen is main-thread work,
+    // and here it should cost nothing.
+    std::map<int, QImage> shown;
+    for (int offset = 0; offset < 1440 * 3; offset += 700)
+        shown[offset] = screen.page.copy(0, offset, 2560, 1440);
+    shown[1440 * 3] = screen.page.copy(0, 1440 * 3, 2560, 1440);
+    bool callsOnMain = true;
+    env.captureRect = [&](const QRectF &) {
+        callsOnMain = callsOnMain && Dispatch::isMainThread();
+        return shown.at(screen.offset);
+    };
+    const std::uint64_t rowsBefore = ScrollStitcher::rowsWorkedOnThisThread();
+    ScrollCapture::run(QRectF(0, 0, 2560, 1440), env);
+    FLOWS_WAIT(screen.handed.size() == 1, 60000);
+    EXPECT_EQ(ScrollStitcher::rowsWorkedOnThisThread() - rowsBefore, 0u)
+        << "frame rows worked on the main thread";
+    EXPECT_TRUE(callsOnMain);
+    EXPECT_EQ(screen.handed[0].cgImage.height(), 1440 * 4);
+
+    // The same stitching on this thread: the count sees it.
+    const std::uint64_t rowsBeforeHere = ScrollStitcher::rowsWorkedOnThisThread();
     const QImage first = screen.page.copy(0, 0, 2560, 1440);
     ScrollStitcher::Stitch stitch(first, 0);
     for (int previousOffset = 0; previousOffset < 1440 * 3;) {
@@ -220,25 +208,8 @@ TEST(ScrollCapture, ImageWorkOfLargeFramesLeavesTheMainThreadFree) {
             stitch.add(ScrollStitcher::gray(previous), ScrollStitcher::gray(current), current));
         previousOffset = offset;
     }
-    QElapsedTimer composing;
-    composing.start();
     ASSERT_TRUE(stitch.finish(screen.page.copy(0, 1440 * 3, 2560, 1440)).has_value());
-    const qint64 composeMs = composing.elapsed();
-    const qint64 bound = std::max<qint64>(composeMs / 2, 40);
-
-    // A busy machine can hold the main loop up once by itself; composition on the main thread
-    // would hold it up on every run. Up to three runs, the best counts.
-    bool callsOnMain = true;
-    qint64 longestStall = -1;
-    for (int attempt = 0; attempt < 3 && (longestStall < 0 || longestStall >= bound); ++attempt) {
-        const qint64 stall = runOnce(callsOnMain);
-        ASSERT_GE(stall, 0) << "the capture handed nothing";
-        longestStall = longestStall < 0 ? stall : std::min(longestStall, stall);
-    }
-    EXPECT_TRUE(callsOnMain);
-    RecordProperty("longestStallMs", int(longestStall));
-    RecordProperty("composeMs", int(composeMs));
-    EXPECT_LT(longestStall, bound) << "composition alone takes " << composeMs << " ms";
+    EXPECT_GE(ScrollStitcher::rowsWorkedOnThisThread() - rowsBeforeHere, std::uint64_t(1440 * 4));
 }
 
 // The program's windows over the area are off the screen for every page, from before the first
