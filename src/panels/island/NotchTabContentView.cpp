@@ -330,14 +330,21 @@ void NotchTabContentView::runCapture(const std::function<void()> &action) {
     // The panel goes first, so the capture sees the screen without it.
     controller_.close();
     if (action)
-        QTimer::singleShot(captureDelayMs, [action] { action(); });
+        runLater(captureDelayMs, action);
 }
 
 void NotchTabContentView::open(const std::filesystem::path &file) {
     controller_.close();
     // In the editor (a movie as a video project), once the panel is out of the way.
     if (const auto openFile = hooks_.coordinator.openFile)
-        QTimer::singleShot(openDelayMs, [openFile, file] { openFile(file); });
+        runLater(openDelayMs, [openFile, file] { openFile(file); });
+}
+
+void NotchTabContentView::runLater(int ms, std::function<void()> step) const {
+    if (hooks_.later)
+        hooks_.later(ms, std::move(step));
+    else
+        QTimer::singleShot(ms, std::move(step));
 }
 
 } // namespace pictavo

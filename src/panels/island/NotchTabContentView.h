@@ -43,6 +43,9 @@ public:
         std::function<std::optional<QDateTime>()> recordingStartedAt;
         std::function<void(const std::filesystem::path &folder)> openFolder;
         std::function<void(const std::filesystem::path &file)> copyFile;
+        // Runs `step` on the main thread after `ms` (the capture's and the opening's delays
+        // after the panel closes); absent: a timer.
+        std::function<void(int ms, std::function<void()> step)> later;
         static Hooks live();
     };
 
@@ -81,6 +84,7 @@ private:
     void runCapture(const std::function<void()> &action);
     void recordTapped();
     void open(const std::filesystem::path &file);
+    void runLater(int ms, std::function<void()> step) const;
 
     NotchTabPanelController &controller_;
     Hooks hooks_;

@@ -1,6 +1,7 @@
 #include "panels/island/NotchTabContentView.h"
-#include "LookGrab.h"
 #include "../../support/EventuallyTrue.h"
+#include "../../support/HeldWaits.h"
+#include "LookGrab.h"
 #include "foundation/Localization.h"
 #include "panels/island/NotchActionButton.h"
 #include "panels/island/NotchElidedLabel.h"
@@ -12,7 +13,6 @@
 
 #include <QClipboard>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QImage>
 #include <QImageWriter>
@@ -21,6 +21,7 @@
 #include <QPainter>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 #include <QToolButton>
 #include <gtest/gtest.h>
 
@@ -52,10 +53,12 @@ struct NotchLibrary {
     std::vector<HistoryStore::DatedFile> files;
     int toggles = 0;
     int areaCaptures = 0;
-    QElapsedTimer sinceClose;
-    qint64 areaDelayMs = -1;
-    qint64 toggleDelayMs = -1;
-    qint64 openDelayMs = -1;
+    // With `holding`, the content's delays do not run by themselves: each is held with the time
+    // it asked for until the test ends it.
+    bool holding = false;
+    // The panel's dismissals, the coordinator's calls and the ends of held delays, in order.
+    std::vector<std::string> timeline;
+    test::HeldWaits held{timeline};
     bool recording = false;
     std::optional<QDateTime> startedAt;
     std::vector<fs::path> opened;
@@ -93,17 +96,23 @@ struct NotchLibrary {
         h.coordinator.toggleRecording = [this](bool gif) {
             EXPECT_FALSE(gif);
             ++toggles;
-            toggleDelayMs = sinceClose.isValid() ? sinceClose.elapsed() : -1;
+            timeline.push_back("toggleRecording");
         };
         h.coordinator.captureArea = [this] {
             ++areaCaptures;
-            areaDelayMs = sinceClose.elapsed();
+            timeline.push_back("captureArea");
         };
         h.coordinator.openFile = [this](const fs::path &f) {
             opened.push_back(f);
-            openDelayMs = sinceClose.elapsed();
+            timeline.push_back("open " + f.filename().string());
         };
         h.copyFile = [this](const fs::path &f) { copied.push_back(f); };
+        h.later = [this](int ms, std::function<void()> step) {
+            if (holding)
+                held.hold(ms, std::move(step));
+            else
+                QTimer::singleShot(ms, std::move(step));
+        };
         return h;
     }
 };
@@ -115,7 +124,7 @@ struct NotchTab {
     explicit NotchTab(NotchLibrary &l) : library(l), controller(l.hooks()) {
         controller.onDismissed = [this] {
             ++dismissed;
-            library.sinceClose.start();
+            library.timeline.push_back("dismissed");
         };
     }
     NotchTabContentView &content() { return *controller.content(); }
@@ -356,34 +365,42 @@ TEST_F(NotchTabContent, TheRecordButtonStartsARecordingLikeACapture) {
     // recording comes after the same delay as a capture's, so it never sees the panel.
     NotchLibrary library;
     library.addCaptures(2);
+    library.holding = true;
     NotchTab tab(library);
     tab.controller.show(notchFrame);
     QTest::mouseClick(tab.content().recordButton(), Qt::LeftButton);
     EXPECT_FALSE(tab.controller.isShowing());
     EXPECT_EQ(tab.dismissed, 1);
     EXPECT_EQ(library.toggles, 0);
-    ASSERT_EVENTUALLY_EQ(library.toggles, 1, 2000);
-    EXPECT_GE(library.toggleDelayMs, NotchTabContentView::captureDelayMs - 20);
+    ASSERT_TRUE(library.held.runNext());
+    EXPECT_FALSE(library.held.runNext());
+    EXPECT_EQ(library.timeline,
+              (std::vector<std::string>{"dismissed", "after 550 ms", "toggleRecording"}));
+    EXPECT_EQ(library.toggles, 1);
     EXPECT_EQ(tab.dismissed, 1);
 }
 
 TEST_F(NotchTabContent, CaptureAreaClosesTellsTheHostAndStartsAfterTheDelay) {
     NotchLibrary library;
     library.addCaptures(2);
+    library.holding = true;
     NotchTab tab(library);
     tab.controller.show(notchFrame);
     QTest::mouseClick(tab.content().barButtons()[0], Qt::LeftButton);
     EXPECT_FALSE(tab.controller.isShowing());
     EXPECT_EQ(tab.dismissed, 1);
     EXPECT_EQ(library.areaCaptures, 0);
-    ASSERT_EVENTUALLY_EQ(library.areaCaptures, 1, 2000);
-    EXPECT_GE(library.areaDelayMs, NotchTabContentView::captureDelayMs - 20);
-    EXPECT_LT(library.areaDelayMs, NotchTabContentView::captureDelayMs + 400);
+    ASSERT_TRUE(library.held.runNext());
+    EXPECT_FALSE(library.held.runNext());
+    EXPECT_EQ(library.timeline,
+              (std::vector<std::string>{"dismissed", "after 550 ms", "captureArea"}));
+    EXPECT_EQ(library.areaCaptures, 1);
 }
 
 TEST_F(NotchTabContent, AClickOnARowOpensItsFileAndClosesThePanel) {
     NotchLibrary library;
     library.addCaptures(3);
+    library.holding = true;
     NotchTab tab(library);
     tab.controller.show(notchFrame);
     NotchThumbView *thumb = tab.content().rows()[1]->thumb();
@@ -391,16 +408,22 @@ TEST_F(NotchTabContent, AClickOnARowOpensItsFileAndClosesThePanel) {
     EXPECT_EQ(tab.dismissed, 1);
     // The editor comes once the panel is out of the way.
     EXPECT_TRUE(library.opened.empty());
-    ASSERT_EVENTUALLY_EQ(library.opened.size(), 1u, 2000);
+    ASSERT_TRUE(library.held.runNext());
+    EXPECT_FALSE(library.held.runNext());
+    ASSERT_EQ(library.opened.size(), 1u);
     EXPECT_EQ(library.opened[0], library.files[2].url);
-    EXPECT_GE(library.openDelayMs, NotchTabContentView::openDelayMs - 10);
 
     // The hero the same way.
     tab.controller.show(notchFrame);
     QTest::mouseClick(tab.content().hero(), Qt::LeftButton);
-    ASSERT_EVENTUALLY_EQ(library.opened.size(), 2u, 2000);
+    EXPECT_EQ(library.opened.size(), 1u);
+    ASSERT_TRUE(library.held.runNext());
+    ASSERT_EQ(library.opened.size(), 2u);
     EXPECT_EQ(library.opened[1], library.files[0].url);
     EXPECT_EQ(tab.dismissed, 2);
+    EXPECT_EQ(library.timeline,
+              (std::vector<std::string>{"dismissed", "after 50 ms", "open Capture 3.png",
+                                        "dismissed", "after 50 ms", "open Capture 1.png"}));
 }
 
 TEST_F(NotchTabContent, ACopyButtonCopiesItsOwnFileAfterRefreshes) {
