@@ -128,7 +128,10 @@ private:
     template <class Result>
     void offMain(std::function<Result()> work, std::function<void(ScrollRun &, Result)> then) {
         Dispatch::background(
-            [work = std::move(work), then = std::move(then), self = shared_from_this()]() mutable {
+            [work = std::move(work), then = std::move(then), self = shared_from_this(),
+             begins = env_.imageWorkBegins]() mutable {
+                if (begins)
+                    begins();
                 Result result = work();
                 if (!QCoreApplication::instance())
                     return; // the application is gone: nothing could take the result

@@ -30,6 +30,9 @@ struct Environment {
     // shows them, and brings them back once the run has ended, however it ended. Optional.
     std::function<void(const QRectF &screenRect)> hideOwnWindows;
     std::function<void()> restoreOwnWindows;
+    // Called on the pool thread as each piece of the run's image work begins, before it runs;
+    // tests hold the work there to see the main thread go on meanwhile. Optional.
+    std::function<void()> imageWorkBegins;
     // No wheel to turn (a Wayland desktop that lends no pointer): the user scrolls, each step
     // waits for the picture to change and settle, a step that moved too little to measure is
     // waited over again, and the run ends at the user's stop (stopByHand), at the end of the

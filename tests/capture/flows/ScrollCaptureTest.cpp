@@ -7,11 +7,16 @@
 #include "platform/Dispatch.h"
 
 #include <QTest>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 #include "FlowsWait.h"
+#include <atomic>
+#include <chrono>
 #include <map>
+#include <memory>
 #include <random>
+#include <thread>
 
 using namespace pictavo;
 
@@ -172,7 +177,8 @@ TEST(ScrollCapture, CancelledRunStopsScrollingAndHandsNothingOn) {
 
 // The grey copies, the shift search and the composition of large frames run on the pool: the
 // main thread, which reads the screen and turns the wheel, goes over none of the frames' rows
-// itself, while the same stitching done here goes over thousands.
+// itself, while the same stitching done here goes over thousands. Nor does it wait for the pool:
+// every piece of the work is held until the main loop has turned meanwhile.
 TEST(ScrollCapture, ImageWorkOfLargeFramesLeavesTheMainThreadFree) {
     SimulatedPage screen(2560, 1440 * 4, 1440);
     screen.rowsPerNotch = 700;
@@ -188,11 +194,35 @@ TEST(ScrollCapture, ImageWorkOfLargeFramesLeavesTheMainThreadFree) {
         callsOnMain = callsOnMain && Dispatch::isMainThread();
         return shown.at(screen.offset);
     };
+    // Each piece waits on the pool until the main loop has turned twice since it began. A main
+    // thread that waited for the piece could not turn it: the watchdog lets the piece go after
+    // 20 s, and says so.
+    struct Held {
+        std::atomic<int> mainTurns{0}, pieces{0};
+        std::atomic<bool> waitedFor{false};
+    };
+    const auto held = std::make_shared<Held>();
+    env.imageWorkBegins = [held] {
+        ++held->pieces;
+        const int seen = held->mainTurns.load();
+        const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        while (held->mainTurns.load() < seen + 2 && !held->waitedFor) {
+            if (std::chrono::steady_clock::now() > giveUp)
+                held->waitedFor = true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+    };
+    QTimer turns;
+    QObject::connect(&turns, &QTimer::timeout, [held] { ++held->mainTurns; });
+    turns.start(1);
     const std::uint64_t rowsBefore = ScrollStitcher::rowsWorkedOnThisThread();
     ScrollCapture::run(QRectF(0, 0, 2560, 1440), env);
-    FLOWS_WAIT(screen.handed.size() == 1, 60000);
+    FLOWS_WAIT(screen.handed.size() == 1, 120000);
+    turns.stop();
     EXPECT_EQ(ScrollStitcher::rowsWorkedOnThisThread() - rowsBefore, 0u)
         << "frame rows worked on the main thread";
+    EXPECT_GT(held->pieces.load(), 0);
+    EXPECT_FALSE(held->waitedFor) << "the main thread waited for the image work";
     EXPECT_TRUE(callsOnMain);
     EXPECT_EQ(screen.handed[0].cgImage.height(), 1440 * 4);
 
