@@ -58,6 +58,13 @@ bool ocrCancelled(void *state, int) {
     return static_cast<OcrCancel *>(state)->generation != ocrGeneration.load();
 }
 
+// The recogniser's look between its steps.
+bool ocrStepCancelled(void *state, int words) {
+    if (const auto &between = hooks().betweenSteps)
+        between();
+    return ocrCancelled(state, words);
+}
+
 std::string ocrLanguageList(const std::vector<std::string> &languages) {
     std::string out = "[";
     for (size_t i = 0; i < languages.size(); ++i)
@@ -79,6 +86,11 @@ std::string ocrTesseractLanguages(const std::vector<std::string> &languages) {
 
 void cancelAll() { ocrGeneration.fetch_add(1); }
 
+Hooks &hooks() {
+    static Hooks h;
+    return h;
+}
+
 QString tesseractPass(const QImage &image, const std::vector<std::string> &languages, Level level,
                       int deadlineMs) {
     OcrCancel cancel{ocrGeneration.load()};
@@ -97,7 +109,7 @@ QString tesseractPass(const QImage &image, const std::vector<std::string> &langu
     api.SetPageSegMode(level == Level::fast ? tesseract::PSM_SINGLE_BLOCK : tesseract::PSM_AUTO);
     api.SetImage(rgb.constBits(), rgb.width(), rgb.height(), 3, int(rgb.bytesPerLine()));
     tesseract::ETEXT_DESC monitor;
-    monitor.cancel = &ocrCancelled;
+    monitor.cancel = &ocrStepCancelled;
     monitor.cancel_this = &cancel;
     monitor.set_deadline_msecs(std::max(1, deadlineMs));
     const int recognized = api.Recognize(&monitor);

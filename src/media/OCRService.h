@@ -55,6 +55,14 @@ QString tesseractPass(const QImage &image, const std::vector<std::string> &langu
 // quits, so that no worker thread keeps it from ending.
 void cancelAll();
 
+// What a test watches of the Tesseract passes: `betweenSteps` is called on the recognising
+// thread each time the recogniser looks whether to stop (between its steps, while the pass
+// runs); a test holds a pass there, or counts the passes running at once. Empty in the program.
+struct Hooks {
+    std::function<void()> betweenSteps;
+};
+Hooks &hooks();
+
 } // namespace OCRService
 
 } // namespace pictavo

@@ -10,12 +10,12 @@
 #include "canvas/setters/SelectionStyle.h"
 #include "canvas/setters/SilhouetteSetters.h"
 
-#include <QElapsedTimer>
 #include <QPainter>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <cmath>
+#include <cstdint>
 #include <gtest/gtest.h>
 #include <limits>
 
@@ -266,12 +266,13 @@ TEST(CanvasFramingOps, HalftoneDotSizesAlwaysDraw) {
             h.dotSize = dot;
         });
         EXPECT_TRUE(std::isfinite(c.framing().bgHalftone.dotSize));
-        QElapsedTimer timer;
-        timer.start();
+        const std::uint64_t screenedBefore = CardImages::halftonePixelsOnThisThread();
         const auto image = c.view.exportRep();
         ASSERT_TRUE(image) << dot;
         EXPECT_FALSE(image->isNull()) << dot;
-        EXPECT_LT(timer.elapsed(), 20000) << dot;
+        // The capture screened once, whatever the dot: not per dot, nor over a margin that grows
+        // with it.
+        EXPECT_EQ(CardImages::halftonePixelsOnThisThread() - screenedBefore, 400u * 300u) << dot;
     }
 }
 

@@ -1,3 +1,4 @@
+#include "canvas/painters/GlyphRingField.h"
 #include "canvas/painters/PainterSet.h"
 #include "canvas/painters/TextDecorations.h"
 #include "canvas/render/FlattenedRender.h"
@@ -9,7 +10,8 @@
 
 #include "CanvasTestSupport.h"
 
-#include <chrono>
+#include <cmath>
+#include <cstdint>
 #include <functional>
 #include <gtest/gtest.h>
 #include <sys/resource.h>
@@ -25,8 +27,18 @@ double hugePeakMegabytes() {
     return double(usage.ru_maxrss) / 1024;
 }
 
-double hugeSecondsSince(std::chrono::steady_clock::time_point begun) {
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - begun).count();
+// The ring work a call does on this thread: pixels drawn for rings (fields' glyph coverage,
+// stroked ring pictures) and ring mask pixels cut from a field.
+struct RingWork {
+    std::uint64_t drawn = 0, cut = 0;
+};
+
+RingWork ringWorkOf(const std::function<void()> &call) {
+    const std::uint64_t drawn = GlyphRingField::picturePixelsOnThisThread();
+    const std::uint64_t cut = GlyphRingField::maskPixelsCutOnThisThread();
+    call();
+    return {GlyphRingField::picturePixelsOnThisThread() - drawn,
+            GlyphRingField::maskPixelsCutOnThisThread() - cut};
 }
 
 CapturedImage hugeCapture(int w, int h) {
@@ -46,7 +58,7 @@ Annotation hugeText(const QString &words) {
 } // namespace
 
 // Sizes as large as the ranges let through, from a request or a file: each annotation draws at
-// one and two pixels per point within a few seconds and without taking the memory of the
+// one and two pixels per point promptly and without taking the memory of the
 // machine (the drawing keeps to its pixel budget: a ring too wide for its mask at the canvas's
 // density is cut at a lower one).
 TEST(HugeValues, AnnotationsAtTheirLargestSizesDrawPromptlyWithinMemory) {
@@ -109,15 +121,29 @@ TEST(HugeValues, AnnotationsAtTheirLargestSizesDrawPromptlyWithinMemory) {
         doc.framing = test::bareFraming();
         doc.setAnnotations({c.make()});
         ASSERT_EQ(doc.annotations().size(), 1u) << c.name;
+        // Held to the ranges when written: the sizes the drawing's work follows (drawn at a
+        // billion points, the annotation would take minutes).
+        const Annotation &held = doc.annotations().front();
+        ASSERT_LE(held.lineWidth, R::stroke.ceiling()) << c.name;
+        ASSERT_LE(held.outlineWidth, R::outline.ceiling()) << c.name;
+        ASSERT_LE(held.outline2Width, R::outline.ceiling()) << c.name;
+        ASSERT_LE(held.fontSize, R::fontSize.ceiling()) << c.name;
+        ASSERT_LE(held.counterScale, R::counterSize.ceiling()) << c.name;
+        ASSERT_LE(held.headStartSize, R::headSize.ceiling()) << c.name;
+        ASSERT_LE(held.headEndSize, R::headSize.ceiling()) << c.name;
+        ASSERT_LE(held.cornerRadius, R::objectCorner.ceiling()) << c.name;
         for (double scale : {1.0, 2.0}) {
             const double peakBefore = hugePeakMegabytes();
-            const auto begun = std::chrono::steady_clock::now();
             CanvasViewState view;
-            const auto image = FlattenedRender::renderFlattenedImage(doc, view, painters, scale);
-            EXPECT_TRUE(image) << c.name;
-            // Runaway drawing takes minutes; a quiet machine draws each in well under a second,
-            // a busy one sharing its processors with every other test in several.
-            EXPECT_LT(hugeSecondsSince(begun), 30.0) << c.name << " at " << scale;
+            std::optional<QImage> image;
+            const RingWork work = ringWorkOf(
+                [&] { image = FlattenedRender::renderFlattenedImage(doc, view, painters, scale); });
+            ASSERT_TRUE(image) << c.name;
+            // Each of a text's two rings within a field's budget, cut only where the picture
+            // is: a ring drawn at its width, or cut whole, takes minutes.
+            EXPECT_LE(work.drawn, 2 * GlyphRingField::maxPixels) << c.name << " at " << scale;
+            EXPECT_LE(work.cut, 2 * std::uint64_t(image->width()) * std::uint64_t(image->height()))
+                << c.name << " at " << scale;
             EXPECT_LT(hugePeakMegabytes() - peakBefore, 500.0) << c.name << " at " << scale;
         }
     }
@@ -131,13 +157,19 @@ TEST(HugeValues, TextRingWiderThanItsMaskIsCutAtALowerDensity) {
     const TextMetrics metrics = TextLayout::computeTextMetrics(a);
     const QPainterPath glyphs = TextGlyphOutlines::textGlyphPath(a, a.start, metrics);
     ASSERT_FALSE(glyphs.isEmpty());
-    for (double width : {5000.0, 1e6}) {
+    // 5000 pt is cut at a lower density; a million is past the lowest one and not drawn.
+    for (const auto &[width, drawn] : {std::pair{5000.0, true}, std::pair{1e6, false}}) {
         const QRectF bb = glyphs.boundingRect();
         const QRectF B = bb.adjusted(-(width + 2), -(width + 2), width + 2, width + 2);
-        const auto begun = std::chrono::steady_clock::now();
-        const TextDecorations::RingMask ring = TextDecorations::ringMask(glyphs, width, 0, 0, B, 2);
-        EXPECT_LT(hugeSecondsSince(begun), 5.0) << width;
+        TextDecorations::RingMask ring;
+        const RingWork work =
+            ringWorkOf([&] { ring = TextDecorations::ringMask(glyphs, width, 0, 0, B, 2); });
+        // Within a field's budget however wide: a mask at the asked density would be
+        // billions of pixels.
+        EXPECT_LE(work.drawn, GlyphRingField::maxPixels) << width;
+        EXPECT_LE(work.cut, GlyphRingField::maxPixels) << width;
         EXPECT_TRUE(ring.fallback.isEmpty()) << width;
+        EXPECT_EQ(!ring.mask.isNull(), drawn) << width;
         EXPECT_LE(ring.mask.width(), 8192) << width;
         EXPECT_LE(ring.mask.height(), 8192) << width;
     }
@@ -159,11 +191,19 @@ TEST(HugeValues, WideTextRingsCostWhatTheirGlyphsCost) {
             const QRectF B = bb.adjusted(-(width + 2), -(width + 2), width + 2, width + 2);
             // A band of an export: only a part of the ring is drawn.
             const QRectF band(B.left(), B.center().y(), B.width(), 256 / density);
-            const auto begun = std::chrono::steady_clock::now();
-            const auto ring = TextDecorations::ringMask(glyphs, width, 0, 0, B, density, band);
-            EXPECT_LT(hugeSecondsSince(begun), 3.0);
-            EXPECT_FALSE(ring.mask.isNull());
+            TextDecorations::RingMask ring;
+            const RingWork work = ringWorkOf(
+                [&] { ring = TextDecorations::ringMask(glyphs, width, 0, 0, B, density, band); });
+            ASSERT_FALSE(ring.mask.isNull());
             EXPECT_TRUE(ring.fallback.isEmpty());
+            // Never a picture of the ring stroked at its width (its pixels grow with the width
+            // squared): at most the glyphs' field.
+            EXPECT_LE(work.drawn, GlyphRingField::maxPixels);
+            // Only the band's pixels are cut, at the mask's density, with a pixel beside each
+            // of its edges.
+            const double perPoint = ring.mask.width() / ring.rect.width();
+            EXPECT_LE(double(work.cut), (std::ceil(band.width() * perPoint) + 2) *
+                                            (std::ceil(band.height() * perPoint) + 2));
         }
     }
 }

@@ -7,11 +7,12 @@
 #include <QTemporaryDir>
 #include <atomic>
 #include <chrono>
-#include <ctime>
+#include <condition_variable>
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
 #include <latch>
+#include <mutex>
 #include <pthread.h>
 #include <thread>
 #include <vector>
@@ -126,12 +127,6 @@ QImage ocrLongPage() {
     return ocrTextImage(lines);
 }
 
-double ocrSeconds(clockid_t clock) {
-    timespec t{};
-    clock_gettime(clock, &t);
-    return double(t.tv_sec) + double(t.tv_nsec) / 1e9;
-}
-
 // The threads of this process named `name`. A thread is born with its creator's name, so the
 // recogniser's workers carry the name of the thread that recognises; Qt's pool threads (an image
 // conversion uses them) rename themselves.
@@ -148,19 +143,64 @@ int ocrThreadsNamed(const std::string &name) {
 
 } // namespace
 
+// Holds every Tesseract pass at its first step until `jobs` passes are inside the recogniser
+// at once, counting them as they come: passes run side by side, none waits for another. A pass
+// that could not join the others (a lock between them) fails the test with a message after a
+// generous wait instead of hanging it.
+class OcrGate {
+public:
+    explicit OcrGate(int jobs) : jobs_(jobs) {
+        OCRService::hooks().betweenSteps = [this] { step(); };
+    }
+    ~OcrGate() {
+        release();
+        OCRService::hooks().betweenSteps = nullptr;
+    }
+    // Waits until all the passes are held; the most that were inside at once.
+    int awaitAll() {
+        std::unique_lock lock(mutex_);
+        changed_.wait_for(lock, std::chrono::minutes(2), [&] { return inside_ == jobs_; });
+        return inside_;
+    }
+    void release() {
+        const std::lock_guard lock(mutex_);
+        released_ = true;
+        changed_.notify_all();
+    }
+
+private:
+    void step() {
+        thread_local const OcrGate *entered = nullptr;
+        if (entered == this)
+            return;
+        entered = this;
+        std::unique_lock lock(mutex_);
+        ++inside_;
+        changed_.notify_all();
+        if (!changed_.wait_for(lock, std::chrono::minutes(2), [&] { return released_; }))
+            ADD_FAILURE() << "a recognition was held for good: the others never joined it";
+    }
+
+    const int jobs_;
+    std::mutex mutex_;
+    std::condition_variable changed_;
+    int inside_ = 0;
+    bool released_ = false;
+};
+
 // The recogniser's own worker threads (spinning while they wait) used every core beside the
-// calling thread; a recognition now costs about one core for as long as it runs, on whatever
-// thread it runs: a pool thread that never recognised before (the test's thread has), and
-// several at once. OpenMP keeps its workers for as long as the thread that started them lives,
-// so they are counted before the recognising threads end.
+// calling thread; a recognition now runs on its own thread only, on whatever thread it runs: a
+// pool thread that never recognised before (the test's thread has), and several at once.
+// OpenMP keeps its workers for as long as the thread that started them lives, so they are
+// counted while the passes are held side by side and again before the recognising threads end.
 TEST(OCRService, ARecognitionKeepsToItsOwnThread) {
     const QImage page = ocrLongPage();
     const std::string name = "ocr-job";
     for (const int jobs : {1, 2}) {
+        SCOPED_TRACE(std::to_string(jobs) + " jobs");
         std::atomic<int> read{0};
         std::latch recognised(jobs), counted(1);
-        const double wall0 = ocrSeconds(CLOCK_MONOTONIC);
-        const double cpu0 = ocrSeconds(CLOCK_PROCESS_CPUTIME_ID);
+        OcrGate gate(jobs);
         std::vector<std::thread> workers;
         for (int i = 0; i < jobs; ++i)
             workers.emplace_back([&] {
@@ -175,17 +215,17 @@ TEST(OCRService, ARecognitionKeepsToItsOwnThread) {
                 recognised.count_down();
                 counted.wait();
             });
+        EXPECT_EQ(gate.awaitAll(), jobs) << "the recognitions did not run at once";
+        const int threadsHeld = ocrThreadsNamed(name);
+        gate.release();
         recognised.wait();
-        const int threads = ocrThreadsNamed(name);
-        const double wall = ocrSeconds(CLOCK_MONOTONIC) - wall0;
-        const double cpu = ocrSeconds(CLOCK_PROCESS_CPUTIME_ID) - cpu0;
+        const int threadsDone = ocrThreadsNamed(name);
         counted.count_down();
         for (std::thread &t : workers)
             t.join();
         EXPECT_EQ(read, jobs);
-        EXPECT_EQ(threads, jobs) << "the recogniser started threads of its own";
-        EXPECT_LE(cpu, wall * 1.2 * jobs + 0.05) << jobs << " jobs: cpu " << cpu << " s over "
-                                                 << wall << " s";
+        EXPECT_EQ(threadsHeld, jobs) << "the recogniser started threads of its own";
+        EXPECT_EQ(threadsDone, jobs) << "the recogniser started threads of its own";
     }
 }
 
@@ -199,9 +239,11 @@ TEST(OCRService, RecognitionsStopWhenCancelledOrPastTheirTime) {
     } catch (const OCRStopped &e) {
         EXPECT_LT(e.percentDone, 100) << "the pass was stopped only once the page was read";
     }
-    // A recognition cancelled while it runs stops where it is, not at the end of the page.
+    // A recognition cancelled while it runs (held at one of its steps meanwhile) stops where it
+    // is, not at the end of the page.
     std::atomic<bool> stopped{false};
     std::atomic<int> percentDone{-1};
+    OcrGate gate(1);
     std::thread worker([&] {
         try {
             OCRService::recognizeText(page, {"en-US"});
@@ -210,8 +252,9 @@ TEST(OCRService, RecognitionsStopWhenCancelledOrPastTheirTime) {
             percentDone = e.percentDone;
         }
     });
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    ASSERT_EQ(gate.awaitAll(), 1) << "the recognition never reached its steps";
     OCRService::cancelAll();
+    gate.release();
     worker.join();
     EXPECT_TRUE(stopped);
     EXPECT_GE(percentDone, 0);

@@ -23,6 +23,8 @@ namespace pictavo {
 
 namespace {
 
+thread_local std::uint64_t halftonePixelsHere = 0;
+
 int clampByte(double v) {
     return int(std::clamp<long>(std::lround(v), 0, 255));
 }
@@ -126,6 +128,7 @@ QImage CardImages::effectiveImage(const CanvasDocument &doc, const CanvasViewSta
     if (!videoFrame && halftoneCache_ && halftoneCache_->first == key &&
         halftoneCacheAdjustment_ == adj)
         return halftoneCache_->second;
+    halftonePixelsHere += std::uint64_t(img.width()) * std::uint64_t(img.height());
     const auto screened =
         applyHalftoneFilter(img, HalftoneStylize::settings(h), /*maskToAlpha=*/true,
                             /*keepColorMono=*/true);
@@ -136,6 +139,10 @@ QImage CardImages::effectiveImage(const CanvasDocument &doc, const CanvasViewSta
         halftoneCacheAdjustment_ = adj;
     }
     return *screened;
+}
+
+std::uint64_t CardImages::halftonePixelsOnThisThread() {
+    return halftonePixelsHere;
 }
 
 std::string CardImages::halftoneKey(const HalftoneSpec &h, const QRectF &content) {

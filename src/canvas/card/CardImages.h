@@ -10,6 +10,7 @@
 #include <QRectF>
 #include <QString>
 #include <array>
+#include <cstdint>
 #include <functional>
 #include <list>
 #include <optional>
@@ -67,6 +68,11 @@ public:
 
     QImage effectiveImageBase(const CanvasDocument &doc, const CanvasViewState &view);
     QImage effectiveImage(const CanvasDocument &doc, const CanvasViewState &view);
+    // Pixels `effectiveImage` has screened with the picture's halftone on this thread so far
+    // (the picture's own, once per setting: later draws take the kept one): checks that a
+    // halftone's work follows the picture and not its dot size, apart from how busy the machine
+    // is; read it before and after.
+    static std::uint64_t halftonePixelsOnThisThread();
     std::optional<QImage> backgroundImage(const CanvasDocument &doc, const SourceLookup &sources);
     std::optional<QImage> backgroundImage(const CanvasDocument &doc) {
         return backgroundImage(doc, sources.backdrop);

@@ -17,6 +17,8 @@ namespace {
 // The cache's limit.
 constexpr std::size_t budgetBytes = 64 << 20;
 
+thread_local std::uint64_t picturePixelsHere = 0, maskPixelsCutHere = 0;
+
 struct Entry {
     QPainterPath glyphs;
     double pad;
@@ -42,6 +44,7 @@ std::size_t bytesOf(const Field &f) {
 std::unique_ptr<Field> compute(const QPainterPath &glyphs, const QRectF &rect, double t) {
     const int w = int(std::max(std::ceil(rect.width() * t), 1.0));
     const int h = int(std::max(std::ceil(rect.height() * t), 1.0));
+    picturePixelsHere += std::uint64_t(w) * std::uint64_t(h);
     // Glyph pixels are those at least half covered; the outside ones the rest, so the two
     // fields meet at the same edge.
     auto drawn = DeviceTextOutline::buildDeviceCoverageAndField(
@@ -92,6 +95,7 @@ QImage greyPicture(const QRectF &rect, double t, const std::function<void(QPaint
                 int(std::max(std::ceil(rect.height() * t), 1.0)), QImage::Format_Grayscale8);
     if (grey.isNull())
         return grey;
+    picturePixelsHere += std::uint64_t(grey.width()) * std::uint64_t(grey.height());
     grey.fill(0);
     QPainter p(&grey);
     p.setRenderHint(QPainter::Antialiasing);
@@ -185,6 +189,7 @@ Mask ringMask(const Field &f, double outerW, double innerW, double underlap, con
     for (int y = ny0; y < ny1; ++y) {
         std::uint8_t *line = out.image.scanLine(y - y0);
         const std::size_t row = std::size_t(y) * std::size_t(f.width);
+        maskPixelsCutHere += std::uint64_t(nx1 - nx0);
         for (int x = nx0; x < nx1; ++x) {
             const std::size_t i = row + std::size_t(x);
             const int cover = f.coverage[i];
@@ -202,6 +207,14 @@ Mask ringMask(const Field &f, double outerW, double innerW, double underlap, con
         }
     }
     return out;
+}
+
+std::uint64_t picturePixelsOnThisThread() {
+    return picturePixelsHere;
+}
+
+std::uint64_t maskPixelsCutOnThisThread() {
+    return maskPixelsCutHere;
 }
 
 std::int64_t fieldsComputed() {

@@ -59,5 +59,12 @@ QImage greyPicture(const QRectF &rect, double pixelsPerPoint,
 // Fields worked out so far, on any thread, for tests that a width change reuses one.
 std::int64_t fieldsComputed();
 
+// Pixels drawn on this thread so far for rings: the glyphs' coverage of each field worked out
+// and each picture `greyPicture` made (a stroked ring); and pixels of ring masks cut from a
+// field. Check that a ring's work keeps to the field's budget and to the part drawn, apart from
+// how busy the machine is; read them before and after.
+std::uint64_t picturePixelsOnThisThread();
+std::uint64_t maskPixelsCutOnThisThread();
+
 } // namespace GlyphRingField
 } // namespace pictavo

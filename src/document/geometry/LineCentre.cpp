@@ -24,19 +24,31 @@ double smoothstep(double v) {
     return v * v * (3 - 2 * v);
 }
 
+thread_local std::uint64_t lengthsVisitedHere = 0;
+
+// `<` on cumulative lengths, counted.
+bool shorter(double a, double b) {
+    ++lengthsVisitedHere;
+    return a < b;
+}
+
 // Index of the first segment whose cumulative end is at least s (the last when none is). The
 // table never decreases, so a binary search finds it: lines may hold a million points and are
 // looked up once per dash or wave sample.
 std::size_t segmentAt(const std::vector<double> &cum, double s) {
     if (cum.size() < 2)
         return 0;
-    const auto it = std::lower_bound(cum.begin() + 1, cum.end(), s);
+    const auto it = std::lower_bound(cum.begin() + 1, cum.end(), s, shorter);
     if (it == cum.end())
         return cum.size() - 2;
     return static_cast<std::size_t>(it - cum.begin()) - 1;
 }
 
 } // namespace
+
+std::uint64_t LineCentre::lengthsVisitedOnThisThread() {
+    return lengthsVisitedHere;
+}
 
 std::vector<double> LineCentre::cumulativeLengths(const Polygon &p) {
     std::vector<double> cum;
@@ -234,9 +246,9 @@ std::vector<Polygon> LineCentre::dashRuns(const Polygon &poly, const Annotation 
         const double e = std::min(s + dash, L);
         Polygon run{pointAtLength(poly, cum, std::clamp(s, 0.0, L))};
         // The vertices strictly inside the dash, found by search rather than a walk of the line.
-        auto i = static_cast<std::size_t>(std::upper_bound(cum.begin(), cum.end(), s + 0.001) -
-                                          cum.begin());
-        for (; i < poly.size() && cum[i] < e - 0.001; ++i)
+        auto i = static_cast<std::size_t>(
+            std::upper_bound(cum.begin(), cum.end(), s + 0.001, shorter) - cum.begin());
+        for (; i < poly.size() && shorter(cum[i], e - 0.001); ++i)
             run.push_back(poly[i]);
         run.push_back(pointAtLength(poly, cum, std::clamp(e, 0.0, L)));
         runs.push_back(std::move(run));

@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cstddef>
+#include <cstdint>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -70,6 +71,12 @@ struct LineCentre {
     // The point at path length s (clamped to the ends).
     static Vec2 pointAtLength(const Polygon &polyline, const std::vector<double> &cumulative,
                               double s);
+
+    // How many entries of a cumulative-length table `pointAtLength` and `dashRuns` have looked
+    // at on this thread so far (one per comparison): checks that dashing a line of many corners
+    // follows its corners and runs, not their product, apart from how busy the machine is; read
+    // it before and after.
+    static std::uint64_t lengthsVisitedOnThisThread();
 };
 
 } // namespace pictavo

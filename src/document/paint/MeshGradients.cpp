@@ -7,6 +7,7 @@
 
 #include <QPainter>
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstdint>
 #include <deque>
@@ -66,6 +67,8 @@ Cache &cache() {
     static Cache c;
     return c;
 }
+
+thread_local std::uint64_t weightsBlendedHere = 0;
 
 std::uint32_t grainHash(std::uint32_t i, std::uint32_t j) {
     std::uint32_t h = j * 668265263u + i * 374761393u;
@@ -138,6 +141,7 @@ QImage renderPixels(const MeshSpec &spec, int px) {
                     b += w * spec.points[p].b;
                 }
                 r /= sw, g /= sw, b /= sw;
+                weightsBlendedHere += n;
                 if (G > 0)
                     addGrain(G, i, j, r, g, b);
                 store(row + 4 * i, r, g, b);
@@ -151,8 +155,10 @@ QImage renderPixels(const MeshSpec &spec, int px) {
     // bitmap is the same however it is split.
     uchar *const bits = image.bits();
     const qsizetype stride = image.bytesPerLine();
+    std::atomic<std::uint64_t> blended{0};
     auto band = [&](int firstRow, int endRow) {
         clearUpperVectorState(); // a new thread starts with its parent's vector state
+        std::uint64_t blendedHere = 0;
         for (int j = firstRow; j < endRow; ++j) {
             uchar *row = bits + stride * j;
             for (int i = 0; i < px; ++i) {
@@ -168,11 +174,13 @@ QImage renderPixels(const MeshSpec &spec, int px) {
                 const double sx = (f.c * (u - 0.5) - f.s * (v - 0.5)) / f.k + 0.5;
                 const double sy = (f.s * (u - 0.5) + f.c * (v - 0.5)) / f.k + 0.5;
                 auto [r, g, b] = MeshGradients::blendAt(spec, sx, sy);
+                blendedHere += n;
                 if (G > 0)
                     addGrain(G, i, j, r, g, b);
                 store(row + 4 * i, r, g, b);
             }
         }
+        blended += blendedHere;
     };
     const int bands = std::clamp(int(std::thread::hardware_concurrency()), 1, std::min(8, px));
     std::vector<std::thread> workers;
@@ -186,6 +194,7 @@ QImage renderPixels(const MeshSpec &spec, int px) {
     band(0, px / bands);
     for (auto &w : workers)
         w.join();
+    weightsBlendedHere += blended;
     return image;
 }
 
@@ -309,6 +318,10 @@ void MeshGradients::draw(QPainter &painter, const MeshSpec &spec, const QRectF &
 std::size_t MeshGradients::cacheCount() {
     std::lock_guard lock(cache().mutex);
     return cache().images.size();
+}
+
+std::uint64_t MeshGradients::weightsBlendedOnThisThread() {
+    return weightsBlendedHere;
 }
 
 void MeshGradients::clearCache() {

@@ -6,6 +6,7 @@
 #include <array>
 #include <cmath>
 #include <cstddef>
+#include <cstdint>
 #include <vector>
 
 class QPainter;
@@ -84,6 +85,12 @@ public:
     // The number of cached bitmaps, and emptying the cache (tests, memory pressure).
     static std::size_t cacheCount();
     static void clearCache();
+
+    // How many point weights renders called on this thread have blended so far (one per point
+    // per pixel, the bands other threads render for it included): checks that a render's work
+    // follows its size and points whatever its numbers, apart from how busy the machine is;
+    // read it before and after.
+    static std::uint64_t weightsBlendedOnThisThread();
 };
 
 } // namespace pictavo

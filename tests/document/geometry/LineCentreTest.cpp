@@ -4,8 +4,9 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <numbers>
 
 using namespace pictavo;
@@ -95,19 +96,22 @@ TEST(LineCentreTest, VeryLongDottedLineIsBounded) {
 
 TEST(LineCentreTest, DashesOfALongLeaderStayLinear) {
     // A leader of a million corners (the longest list a document holds) dashed into the largest
-    // number of runs: each run looks up its own stretch instead of walking the whole line again, so
-    // this takes milliseconds.
+    // number of runs: each run looks up its own stretch instead of walking the whole line again.
     Polygon zigzag;
     for (int i = 0; i < 1000000; ++i)
         zigzag.push_back({i * 10.0, (i % 2) * 10.0});
     Annotation dashed = lineAnnotation(Tool::leader, {0, 0}, {0, 0}, 1);
     dashed.dashStyle = 1;
-    const auto started = std::chrono::steady_clock::now();
+    const std::uint64_t visitedBefore = LineCentre::lengthsVisitedOnThisThread();
     const auto runs = LineCentre::dashRuns(zigzag, dashed);
-    const double seconds =
-        std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+    const std::uint64_t visited = LineCentre::lengthsVisitedOnThisThread() - visitedBefore;
     ASSERT_EQ(runs.size(), LineCentre::maxDashRuns);
-    EXPECT_LT(seconds, 10.0); // walking the whole line per run takes minutes here
+    // Per run: its two ends looked up and its first corner searched for, each a binary search of
+    // the length table, and one comparison that ends its walk; each corner lies in one run at
+    // most. Walking the line per run (or per lookup) looks at billions of lengths.
+    const std::uint64_t search = std::bit_width(zigzag.size()) + 1;
+    EXPECT_LE(visited, runs.size() * (3 * search + 1) + zigzag.size());
+    EXPECT_GE(visited, runs.size()); // the count follows the dashing
     // Runs still hold the corners inside them, in order, and start where the period says.
     const std::vector<double> cum = LineCentre::cumulativeLengths(zigzag);
     const double period = cum.back() / LineCentre::maxDashRuns;

@@ -2,11 +2,11 @@
 
 #include "document/paint/MeshSpecOps.h"
 
-#include <QElapsedTimer>
 #include <QImage>
 #include <QPainter>
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
@@ -262,19 +262,23 @@ TEST_F(MeshGradientsTest, HostileNumbersRenderOpaqueAndFinish) {
         {"colours ±1e300", [](MeshSpec &m) { m.points[0].r = 1e300, m.points[1].r = -1e300; }},
         {"grain 1e300", [](MeshSpec &m) { m.grain = 1e300; }},
     };
-    QElapsedTimer timer;
-    timer.start();
     for (const auto &c : cases) {
         MeshSpec m = twoPoints();
         c.change(m);
         EXPECT_FALSE(signature(m).empty()) << c.what;
+        MeshGradients::clearCache(); // worked out, not looked up
+        const std::uint64_t blendedBefore = MeshGradients::weightsBlendedOnThisThread();
         const QImage image = MeshGradients::render(m, 48);
+        // One weight per point per pixel, whatever the numbers: nothing in the render grows
+        // with a sharpness, a swirl or a scale.
+        EXPECT_EQ(MeshGradients::weightsBlendedOnThisThread() - blendedBefore,
+                  48u * 48u * m.points.size())
+            << c.what;
         ASSERT_EQ(image.size(), QSize(48, 48)) << c.what;
         for (int y = 0; y < 48; y += 7)
             for (int x = 0; x < 48; x += 7)
                 ASSERT_EQ(image.pixelColor(x, y).alpha(), 255) << c.what;
     }
-    EXPECT_LT(timer.elapsed(), 5000);
 
     // A negative sharpness renders as sharpness 0: the plain average everywhere.
     MeshSpec negative = twoPoints();
