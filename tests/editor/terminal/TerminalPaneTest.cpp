@@ -193,14 +193,40 @@ TEST(TerminalPane, AnExitedShellIsFollowedByANewOneAfterASecond) {
 TEST(TerminalPane, AShellThatCannotStayUpBacksOff) {
     PaneFixture f;
     f.overrides["SHELL"] = "/bin/false";
-    TerminalPane pane(nullptr, f.hooks());
-    ASSERT_EVENTUALLY(pane.isRestarting(), 5000);
-    EXPECT_EQ(pane.pendingRestartDelay(), 1.0);
-    ASSERT_EVENTUALLY(pane.pendingRestartDelay() == 2.0, 4000);
-    ASSERT_EVENTUALLY(pane.pendingRestartDelay() == 4.0, 6000);
+    TerminalPane::Hooks hooks = f.hooks();
+    // The clock stands, so every shell ends within seconds of its start; the restarts are held
+    // and run by the test.
+    hooks.clock = [] { return 100.0; };
+    std::vector<std::pair<double, std::function<void()>>> restarts;
+    hooks.afterDelay = [&](double seconds, std::function<void()> work) {
+        restarts.emplace_back(seconds, std::move(work));
+    };
+    // Every start prepares the workspace first.
+    int starts = 0;
+    hooks.prepareWorkspace = [&, prepare = hooks.prepareWorkspace] {
+        ++starts;
+        return prepare();
+    };
+    TerminalPane pane(nullptr, hooks);
+    const double waits[] = {1.0, 2.0, 4.0};
+    for (std::size_t i = 0; i < std::size(waits); ++i) {
+        SCOPED_TRACE("exit " + std::to_string(i + 1));
+        ASSERT_EVENTUALLY(restarts.size() == i + 1, 5000);
+        EXPECT_TRUE(pane.isRestarting());
+        EXPECT_EQ(restarts[i].first, waits[i]);
+        EXPECT_EQ(pane.pendingRestartDelay(), waits[i]);
+        EXPECT_EQ(starts, int(i) + 1);
+        if (i + 1 < std::size(waits))
+            restarts[i].second();
+    }
     pane.shutdown();
+    // A restart due after the shutdown starts nothing.
+    restarts.back().second();
     std::this_thread::sleep_for(std::chrono::milliseconds(200));
     QCoreApplication::processEvents();
+    EXPECT_EQ(starts, int(std::size(waits))) << "a shell started after the shutdown";
+    EXPECT_EQ(paneShellPid(pane), 0);
+    EXPECT_EQ(restarts.size(), std::size(waits));
     EXPECT_EQ(paneZombieChildren(), 0);
 }
 
