@@ -25,6 +25,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QPainter>
+#include <QPointer>
 #include <QTimer>
 #include <QUuid>
 
@@ -233,12 +234,16 @@ void TerminalPane::processTerminated() {
     term_->binding().dataReceived(
         std::span(reinterpret_cast<const std::uint8_t *>(notice.data()), notice.size()));
     pendingRestartDelay_ = backoff_.delayAfterExit(hooks_.clock());
-    QTimer::singleShot(int(pendingRestartDelay_ * 1000), this, [this] {
-        if (shuttingDown_)
+    auto restart = [pane = QPointer<TerminalPane>(this)] {
+        if (!pane || pane->shuttingDown_)
             return;
-        restarting_ = false;
-        startShell();
-    });
+        pane->restarting_ = false;
+        pane->startShell();
+    };
+    if (hooks_.afterDelay)
+        hooks_.afterDelay(pendingRestartDelay_, std::move(restart));
+    else
+        QTimer::singleShot(int(pendingRestartDelay_ * 1000), this, std::move(restart));
 }
 
 bool TerminalPane::isBusy() {

@@ -45,6 +45,9 @@ public:
         std::function<std::optional<double>(const QString &sessionId)> secondsSinceSessionCommand;
         // Seconds on a monotonic clock.
         std::function<double()> clock;
+        // Runs the shell's restart `seconds` from now on the pane's thread; empty: a single-shot
+        // timer of the pane's. Tests hold the restart and run it when they choose.
+        std::function<void(double seconds, std::function<void()> work)> afterDelay;
         std::function<bool()> notificationsEnabled;
         std::function<void(const QString &identifier, const QString &title, const QString &body)>
             postNotification;

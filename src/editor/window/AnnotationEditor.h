@@ -85,6 +85,9 @@ public:
         std::function<void(const QString &name, const QVariantMap &properties)> recordUsage;
         // Gives free heap memory back to the system; empty: malloc_trim on a pool thread.
         std::function<void()> mallocTrim;
+        // Runs the memory's giving back `ms` after a window or an export ended; empty: a
+        // single-shot timer. Tests hold the work and run it when they choose.
+        std::function<void(int ms, std::function<void()> work)> afterDelay;
     };
     static ShellHooks &shellHooks();
 

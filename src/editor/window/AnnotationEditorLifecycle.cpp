@@ -269,12 +269,16 @@ void AnnotationEditor::reallyClosed() {
 }
 
 void AnnotationEditor::relieveMallocPressure(double seconds) {
-    QTimer::singleShot(int(seconds * 1000), [] {
+    auto trim = [] {
         if (shellHooks().mallocTrim)
             shellHooks().mallocTrim();
         else
             QThreadPool::globalInstance()->start([] { malloc_trim(0); });
-    });
+    };
+    if (shellHooks().afterDelay)
+        shellHooks().afterDelay(int(seconds * 1000), std::move(trim));
+    else
+        QTimer::singleShot(int(seconds * 1000), std::move(trim));
 }
 
 } // namespace pictavo

@@ -35,6 +35,8 @@ std::unique_ptr<GPUClipPlayback> GPUClipPlayback::make(std::vector<GPUClipSync::
     p->canvas_ = std::move(canvas);
     p->widget_ = p->canvas_.widget;
     std::map<int, QWidget *> views;
+    const GPUClipSync::Clock hostTime =
+        p->canvas_.hostTime ? p->canvas_.hostTime : GPUClipSync::Clock(hostSeconds);
     p->sync_ = GPUClipSync::make(
         clips,
         [&](const GPUClipSync::Clip &clip) -> std::unique_ptr<GPUClipPlayer> {
@@ -44,15 +46,16 @@ std::unique_ptr<GPUClipPlayback> GPUClipPlayback::make(std::vector<GPUClipSync::
                 host.grade->push(*a);
             host.view = new GPUPassthroughView(host.grade, p->canvas_.widget);
             host.view->setOpacity(std::clamp(clip.opacity, 0.0, 1.0));
-            std::unique_ptr<TrackPlayer> movie = MoviePlayer::make(clip.path.toStdString());
+            std::unique_ptr<TrackPlayer> movie =
+                MoviePlayer::make(clip.path.toStdString(), {}, hostTime);
             movie->shareProcessors(int(clips.size()));
-            auto player = std::make_unique<GPUMoviePlayer>(std::move(movie), host.view);
+            auto player = std::make_unique<GPUMoviePlayer>(std::move(movie), host.view, hostTime);
             host.player = player.get();
             views[clip.index] = host.view;
             p->hosts_.push_back(host);
             return player;
         },
-        hostSeconds);
+        hostTime);
     p->layers_ =
         std::make_unique<GPUClipLayers>(p->canvas_.widget, clips, views, p->canvas_.paintSegment);
     for (const Host &host : p->hosts_)

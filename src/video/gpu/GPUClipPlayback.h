@@ -31,6 +31,9 @@ public:
         std::function<void(const std::vector<int> &clipIndices, std::optional<int> frontSplit)>
             handOver;
         GPUFrontOverlayView::SegmentPainter paintSegment;
+        // Host seconds the players and their correction keep time with; empty: the steady
+        // clock. Tests move it themselves.
+        std::function<double()> hostTime;
     };
 
     // None for no clips, or where no OpenGL 3.3 core context can be had (said once in the

@@ -2,14 +2,15 @@
 
 #include "platform/DebugLog.h"
 #include "video/gpu/GPUPassthroughView.h"
-#include "video/playback/HostClock.h"
 
 #include <QMetaObject>
 
 namespace pictavo {
 
-GPUMoviePlayer::GPUMoviePlayer(std::unique_ptr<TrackPlayer> player, GPUPassthroughView *view)
-    : player_(std::move(player)), view_(view), guard_(std::make_unique<QObject>()) {
+GPUMoviePlayer::GPUMoviePlayer(std::unique_ptr<TrackPlayer> player, GPUPassthroughView *view,
+                               std::function<double()> hostTime)
+    : player_(std::move(player)), view_(view), guard_(std::make_unique<QObject>()),
+      hostTime_(std::move(hostTime)) {
     player_->setVolume(0);
     // The surface turns the decoder's planes into RGB itself: no frame is converted here.
     player_->preferPlanes();
@@ -51,7 +52,7 @@ void GPUMoviePlayer::opened(const MovieInfo &info) {
 double GPUMoviePlayer::openingTime() const {
     if (status_ != 0 || rate_ <= 0)
         return openingTime_;
-    return openingTime_ + (hostSeconds() - openingHost_) * rate_;
+    return openingTime_ + (hostTime_() - openingHost_) * rate_;
 }
 
 double GPUMoviePlayer::currentTime() {
@@ -64,7 +65,7 @@ double GPUMoviePlayer::rate() const {
 
 void GPUMoviePlayer::setRate(double rate) {
     openingTime_ = openingTime();
-    openingHost_ = hostSeconds();
+    openingHost_ = hostTime_();
     rate_ = rate;
     if (status_ == 1)
         player_->setRate(rate);
@@ -79,7 +80,7 @@ void GPUMoviePlayer::seek(double seconds, std::function<void()> done) {
     frameOfSeekShown_ = false;
     if (status_ == 0) {
         openingTime_ = seconds;
-        openingHost_ = hostSeconds();
+        openingHost_ = hostTime_();
         pendingDone_ = std::move(done);
         return;
     }

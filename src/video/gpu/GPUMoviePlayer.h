@@ -1,11 +1,13 @@
 #pragma once
 
 #include "video/gpu/GPUClipPlayer.h"
+#include "video/playback/HostClock.h"
 #include "video/playback/TrackPlayer.h"
 
 #include <QImage>
 #include <QObject>
 #include <QPointer>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <thread>
@@ -22,7 +24,10 @@ class GPUPassthroughView;
 // been uploaded there.
 class GPUMoviePlayer : public GPUClipPlayer {
 public:
-    GPUMoviePlayer(std::unique_ptr<TrackPlayer> player, GPUPassthroughView *view);
+    // `hostTime`: the host seconds the opening's time runs on (the player's own clock while the
+    // movie opens), the same the track player keeps time with.
+    GPUMoviePlayer(std::unique_ptr<TrackPlayer> player, GPUPassthroughView *view,
+                   std::function<double()> hostTime = hostSeconds);
     ~GPUMoviePlayer() override;
 
     double currentTime() override;
@@ -47,6 +52,7 @@ private:
     // openingHost_, and the movie is sought to where it has got to once open.
     double openingTime() const;
     double openingTime_ = 0, openingHost_ = 0;
+    std::function<double()> hostTime_;
 
     int status_ = 0;
     double rate_ = 0;

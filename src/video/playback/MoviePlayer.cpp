@@ -59,6 +59,9 @@ struct MoviePlayer::Impl {
     bool waitsForFrames =
         false; // the clock starts once its first frames are decoded (set before load)
     std::function<void()> beforeEachDecode; // set at making, run on the decode thread
+    // Host seconds, read on both threads (set at making): the steady clock, or a test's.
+    std::function<double()> hostTime = hostSeconds;
+    double hostNow() const { return hostTime(); }
 
     // Set by load(), used on the GUI thread afterwards.
     std::unique_ptr<ExactFrames> exact;
@@ -126,8 +129,7 @@ struct MoviePlayer::Impl {
         std::unique_lock lock(mutex);
         const auto canWork = [&] {
             return quit || seekTo ||
-                   (working == generation && !queueFull(hostSeconds()) &&
-                    (held || !decoder->ended()));
+                   (working == generation && !queueFull(hostNow()) && (held || !decoder->ended()));
         };
         for (;;) {
             // A full queue does not hold the decoding back while the GUI thread is late: the
@@ -138,7 +140,7 @@ struct MoviePlayer::Impl {
                 const std::optional<double> passAt = frontPassedAt();
                 if (!passAt) {
                     wake.wait(lock);
-                } else if (const double wait = *passAt - hostSeconds(); wait > 0) {
+                } else if (const double wait = *passAt - hostNow(); wait > 0) {
                     wake.wait_for(lock, std::chrono::duration<double>(wait));
                 } else {
                     queue.pop_front();
@@ -197,7 +199,7 @@ struct MoviePlayer::Impl {
                 }
                 if (due)
                     queue.push_back(std::move(*due));
-                lastPicture = hostSeconds();
+                lastPicture = hostNow();
                 settle();
                 continue;
             }
@@ -210,7 +212,7 @@ struct MoviePlayer::Impl {
             double nextPts = 0;
             AVFramePtr after = f ? next(*decoder, &nextPts) : nullptr;
             lock.lock();
-            const double now = hostSeconds();
+            const double now = hostNow();
             const bool passed = after && seenRate > 0 && g == generation &&
                                 nextPts + passedMargin <= seenAt(now) &&
                                 now - lastPicture < pictureAtLeastEvery;
@@ -245,7 +247,7 @@ struct MoviePlayer::Impl {
     // last one looked at, and stays the one after the returned frame. Lock not held.
     std::optional<QueuedFrame> chase(MovieDecoder &decoder, AVFramePtr &held, double &heldPts,
                                      unsigned g) {
-        const double start = hostSeconds();
+        const double start = hostNow();
         AVFramePtr reached;
         double reachedPts = 0;
         for (;;) {
@@ -256,7 +258,7 @@ struct MoviePlayer::Impl {
                 if (!held)
                     break;
             }
-            const double now = hostSeconds();
+            const double now = hostNow();
             {
                 std::lock_guard lock(mutex);
                 if (quit || g != generation)
@@ -316,7 +318,7 @@ struct MoviePlayer::Impl {
     // The decode thread has what a waiting clock waits for: the frames of the latest seek up to
     // a full queue, or all the movie still has. Lock held.
     bool framesToRun() const {
-        return settledGeneration == generation && (queueFull(hostSeconds()) || exhausted);
+        return settledGeneration == generation && (queueFull(hostNow()) || exhausted);
     }
 
     // The queue holds the lead it keeps at host time `host`, or as many pictures as it may.
@@ -343,12 +345,12 @@ struct MoviePlayer::Impl {
         if (audio)
             if (const auto played = audio->position())
                 return std::min(*played, duration);
-        return std::min(anchorTime + (hostSeconds() - anchorHost) * playRate, duration);
+        return std::min(anchorTime + (hostNow() - anchorHost) * playRate, duration);
     }
 
     // Sets the clock going from anchorTime now; the sound with it when it plays.
     void startRunning() {
-        anchorHost = hostSeconds();
+        anchorHost = hostNow();
         if (playRate > 0 && ensureAudio())
             audio->play(anchorTime, playRate);
     }
@@ -373,7 +375,7 @@ struct MoviePlayer::Impl {
     void endWaitWhenDue() {
         if (!waitingSince)
             return;
-        const double now = hostSeconds();
+        const double now = hostNow();
         {
             std::lock_guard lock(mutex);
             if (!framesToRun() && now - *waitingSince < longestWait)
@@ -406,9 +408,12 @@ std::unique_ptr<TrackPlayer> MoviePlayer::make(const std::filesystem::path &url)
 }
 
 std::unique_ptr<TrackPlayer> MoviePlayer::make(const std::filesystem::path &url,
-                                               std::function<void()> beforeEachDecode) {
+                                               std::function<void()> beforeEachDecode,
+                                               std::function<double()> hostTime) {
     auto player = std::unique_ptr<MoviePlayer>(new MoviePlayer(url));
     player->d->beforeEachDecode = std::move(beforeEachDecode);
+    if (hostTime)
+        player->d->hostTime = std::move(hostTime);
     return player;
 }
 
@@ -505,7 +510,7 @@ void MoviePlayer::setRate(double rate) {
         return;
     const bool starts = d->playRate == 0;
     d->anchorTime = d->clock();
-    d->anchorHost = hostSeconds();
+    d->anchorHost = d->hostNow();
     d->playRate = rate;
     if (rate == 0) {
         d->waitingSince.reset();
@@ -547,7 +552,7 @@ void MoviePlayer::seek(double seconds, std::function<void()> done) {
     // A running clock goes on from the target at once, with the sound: the pictures catch up
     // with it rather than holding it back, so a player sought while it plays is not left behind.
     // A player that waits for its frames stands at the target until they are decoded.
-    d->runOrWait(hostSeconds());
+    d->runOrWait(d->hostNow());
     d->see(d->anchorTime, d->anchorHost, d->runningRate());
     d->wake.notify_all();
 }
@@ -579,7 +584,7 @@ std::optional<VideoPicture> MoviePlayer::playingPicture(double seconds) {
     {
         std::lock_guard lock(d->mutex);
         d->seenTime = seconds;
-        d->seenHost = hostSeconds();
+        d->seenHost = d->hostNow();
         d->seenRate = d->runningRate();
         for (int took = 0; !d->queue.empty() && d->queue.front().pts <= seconds + dueSlack;
              ++took) {

@@ -40,9 +40,12 @@ public:
 
     static std::unique_ptr<TrackPlayer> make(const std::filesystem::path &url);
     // The same with `beforeEachDecode` run on the decode thread before every frame it decodes
-    // for playing (a seek's included): tests slow the decoding down or hold it with it.
+    // for playing (a seek's included): tests slow the decoding down or hold it with it. A
+    // `hostTime` (host seconds, read on the GUI and decode threads) replaces the steady clock
+    // the player keeps time with while no sound plays: tests move it themselves.
     static std::unique_ptr<TrackPlayer> make(const std::filesystem::path &url,
-                                             std::function<void()> beforeEachDecode);
+                                             std::function<void()> beforeEachDecode,
+                                             std::function<double()> hostTime = {});
     ~MoviePlayer() override;
 
     MovieInfo load() override;

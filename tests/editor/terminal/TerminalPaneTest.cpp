@@ -15,15 +15,17 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QLabel>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 
+#include <atomic>
 #include <csignal>
 #include <fstream>
+#include <functional>
 #include <map>
+#include <memory>
 #include <unistd.h>
 
 namespace pictavo {
@@ -145,25 +147,37 @@ TEST(TerminalPane, StartsALoginShellInTheWorkspaceWithThePanesEnvironment) {
 
 TEST(TerminalPane, AnExitedShellIsFollowedByANewOneAfterASecond) {
     PaneFixture f;
-    TerminalPane pane(nullptr, f.hooks());
+    TerminalPane::Hooks hooks = f.hooks();
+    // The pane's clock and its restart timer are the test's: the shell's age and the restart's
+    // delay are exact, and the restart comes only when the test runs it.
+    auto now = std::make_shared<std::atomic<double>>(100.0);
+    hooks.clock = [now] { return now->load(); };
+    std::vector<std::pair<double, std::function<void()>>> restarts;
+    hooks.afterDelay = [&](double seconds, std::function<void()> work) {
+        restarts.emplace_back(seconds, std::move(work));
+    };
+    TerminalPane pane(nullptr, hooks);
     pane.resize(640, 400);
     pane.show();
     ASSERT_EVENTUALLY(paneShellPid(pane) > 0, 5000);
     const QString id = pane.sessionID();
     const int first = paneShellPid(pane);
     // A long-lived shell: the next restart waits the plain second.
-    std::this_thread::sleep_for(std::chrono::milliseconds(5100));
-    // Timed from before the exit: the restart's second starts after it, however late this
-    // thread sees it (a coarse timer may fire up to 5 % early).
-    QElapsedTimer since;
-    since.start();
+    now->store(100.0 + ShellRestartBackoff::quickExitSeconds + 0.1);
     pane.terminalView()->insertText(QStringLiteral("exit\r"));
     ASSERT_EVENTUALLY(pane.isRestarting(), 5000);
     pane.processTerminated(); // a second report in the same second changes nothing
     EXPECT_EQ(pane.pendingRestartDelay(), 1.0);
-    ASSERT_EVENTUALLY(paneShellPid(pane) > 0 && paneShellPid(pane) != first, 3000);
-    EXPECT_GE(since.elapsed(), 950);
-    EXPECT_LE(since.elapsed(), 2500);
+    ASSERT_EQ(restarts.size(), 1u) << "one restart for one exit";
+    EXPECT_EQ(restarts[0].first, 1.0);
+    // Until its second is up, no shell: the old one is gone and no new one starts.
+    ASSERT_EVENTUALLY(paneShellPid(pane) <= 0 || paneShellPid(pane) != first, 5000);
+    pictavo::test::eventuallyTrue([] { return false; }, 200);
+    EXPECT_TRUE(pane.isRestarting());
+    EXPECT_LE(paneShellPid(pane), 0) << "a shell started before the restart's second was up";
+    restarts[0].second();
+    ASSERT_EVENTUALLY(paneShellPid(pane) > 0 && paneShellPid(pane) != first, 5000);
+    EXPECT_FALSE(pane.isRestarting());
     EXPECT_EQ(pane.sessionID(), id);
     const std::string notice =
         "[" + LE(QStringLiteral("シェルが終了しました — 再起動します")).toStdString() + "]";
@@ -179,14 +193,40 @@ TEST(TerminalPane, AnExitedShellIsFollowedByANewOneAfterASecond) {
 TEST(TerminalPane, AShellThatCannotStayUpBacksOff) {
     PaneFixture f;
     f.overrides["SHELL"] = "/bin/false";
-    TerminalPane pane(nullptr, f.hooks());
-    ASSERT_EVENTUALLY(pane.isRestarting(), 5000);
-    EXPECT_EQ(pane.pendingRestartDelay(), 1.0);
-    ASSERT_EVENTUALLY(pane.pendingRestartDelay() == 2.0, 4000);
-    ASSERT_EVENTUALLY(pane.pendingRestartDelay() == 4.0, 6000);
+    TerminalPane::Hooks hooks = f.hooks();
+    // The clock stands, so every shell ends within seconds of its start; the restarts are held
+    // and run by the test.
+    hooks.clock = [] { return 100.0; };
+    std::vector<std::pair<double, std::function<void()>>> restarts;
+    hooks.afterDelay = [&](double seconds, std::function<void()> work) {
+        restarts.emplace_back(seconds, std::move(work));
+    };
+    // Every start prepares the workspace first.
+    int starts = 0;
+    hooks.prepareWorkspace = [&, prepare = hooks.prepareWorkspace] {
+        ++starts;
+        return prepare();
+    };
+    TerminalPane pane(nullptr, hooks);
+    const double waits[] = {1.0, 2.0, 4.0};
+    for (std::size_t i = 0; i < std::size(waits); ++i) {
+        SCOPED_TRACE("exit " + std::to_string(i + 1));
+        ASSERT_EVENTUALLY(restarts.size() == i + 1, 5000);
+        EXPECT_TRUE(pane.isRestarting());
+        EXPECT_EQ(restarts[i].first, waits[i]);
+        EXPECT_EQ(pane.pendingRestartDelay(), waits[i]);
+        EXPECT_EQ(starts, int(i) + 1);
+        if (i + 1 < std::size(waits))
+            restarts[i].second();
+    }
     pane.shutdown();
+    // A restart due after the shutdown starts nothing.
+    restarts.back().second();
     std::this_thread::sleep_for(std::chrono::milliseconds(200));
     QCoreApplication::processEvents();
+    EXPECT_EQ(starts, int(std::size(waits))) << "a shell started after the shutdown";
+    EXPECT_EQ(paneShellPid(pane), 0);
+    EXPECT_EQ(restarts.size(), std::size(waits));
     EXPECT_EQ(paneZombieChildren(), 0);
 }
 

@@ -16,6 +16,7 @@
 #include <QScreen>
 #include <QTemporaryDir>
 #include <cmath>
+#include <functional>
 #include <map>
 
 using namespace pictavo;
@@ -359,9 +360,14 @@ using ExportProgressX = EditorWindowTest;
 TEST_F(ExportProgressX, SheetOverTheEditorCancelsWithEscapeAndClosesOnlyAtTheEnd) {
     if (QGuiApplication::platformName() != QLatin1String("xcb"))
         GTEST_SKIP() << "needs a real X server (xcb)";
-    std::vector<qint64> trims;
-    QElapsedTimer sinceEnd;
-    AnnotationEditor::shellHooks().mallocTrim = [&] { trims.push_back(sinceEnd.elapsed()); };
+    // The memory's giving back is held here: the test sees when it is asked for and after how
+    // long, and runs it itself.
+    int trims = 0;
+    std::vector<std::pair<int, std::function<void()>>> deferred;
+    AnnotationEditor::shellHooks().mallocTrim = [&] { ++trims; };
+    AnnotationEditor::shellHooks().afterDelay = [&](int ms, std::function<void()> work) {
+        deferred.emplace_back(ms, std::move(work));
+    };
     auto *editor = new AnnotationEditor(shot(writeShot("export-progress.png", 900, 600)));
     ASSERT_TRUE(QTest::qWaitForWindowExposed(editor->window()));
     settle(200);
@@ -409,16 +415,22 @@ TEST_F(ExportProgressX, SheetOverTheEditorCancelsWithEscapeAndClosesOnlyAtTheEnd
     editor->showExportProgress(QStringLiteral("other"));
     EXPECT_EQ(panel.titleLabel()->text(), "GIF で書き出す");
 
-    sinceEnd.start();
+    EXPECT_TRUE(deferred.empty()) << "memory given back while the export runs";
+    // Counted across calls that turn no event loop: an earlier test's window, closed on a timer
+    // of its own, may give its memory back while this one waits.
+    const int trimsBeforeEnd = trims;
     editor->endExportProgress();
+    EXPECT_EQ(trims, trimsBeforeEnd) << "the memory went back before its second";
     // Off the screen, and kept for the next export.
     EXPECT_TRUE(eventuallyTrue([&] { return !sheet->windowHandle()->isExposed(); }, 3000));
     EXPECT_TRUE(sheet->isHidden());
     EXPECT_TRUE(editor->exportCancelRequested());
-    EXPECT_TRUE(eventuallyTrue([&] { return !trims.empty(); }, 3000));
-    settle(600);
-    ASSERT_EQ(trims.size(), 1u);
-    EXPECT_GE(trims[0], 900);
-    EXPECT_LE(trims[0], 2000);
+    // The memory goes back once, a second after the end, and not before its second is up.
+    settle(100);
+    ASSERT_EQ(deferred.size(), 1u);
+    EXPECT_EQ(deferred[0].first, 1000);
+    const int trimsBeforeSecond = trims;
+    deferred[0].second();
+    EXPECT_EQ(trims, trimsBeforeSecond + 1);
     editor->closeForReal();
 }

@@ -15,8 +15,12 @@
 #include <QProcess>
 #include <QThread>
 #include <chrono>
+#include <functional>
 #include <gtest/gtest.h>
+#include <memory>
+#include <mutex>
 #include <thread>
+#include <vector>
 
 using namespace pictavo::term;
 using pictavo::test::eventuallyTrue;
@@ -292,25 +296,72 @@ TEST(ProcessBinding, CellSizeSurvivesAResizeRightAfterIt) {
 }
 
 // A program that starts a synchronized update and never ends it: the frame is shown when the
-// terminal gives up waiting, without further output to carry it.
+// terminal gives up waiting, without further output to carry it. The time-out is held here: the
+// frame stays held until it fires, and then goes through the host to the screen.
 TEST(ProcessBinding, ASynchronizedUpdateLeftOpenIsShownWhenItTimesOut) {
     auto binding = makeBinding();
     int displays = 0;
     binding->onDisplay = [&] { ++displays; };
+    struct HeldTimeout {
+        std::mutex mutex;
+        std::vector<double> delays;
+        std::function<void()> action;
+    };
+    auto held = std::make_shared<HeldTimeout>();
+    TerminalHooks &hooks = binding->terminal().hooks();
+    const auto hostSchedule = hooks.scheduleHook;
+    const auto hostCancel = hooks.cancelScheduleHook;
+    ASSERT_TRUE(hostSchedule && hostCancel);
+    // Tokens of held time-outs are the test's own, far above the host's.
+    constexpr std::uint64_t heldToken = std::uint64_t(1) << 62;
+    hooks.scheduleHook = [held](double after, std::function<void()> action) {
+        std::lock_guard lock(held->mutex);
+        held->delays.push_back(after);
+        held->action = std::move(action);
+        return heldToken;
+    };
+    hooks.cancelScheduleHook = [held, hostCancel](std::uint64_t token) {
+        if (token != heldToken) {
+            hostCancel(token);
+            return;
+        }
+        std::lock_guard lock(held->mutex);
+        held->action = nullptr;
+    };
+    const auto delays = [held] {
+        std::lock_guard lock(held->mutex);
+        return held->delays;
+    };
+    const auto active = [&] {
+        return binding->host().stateLock().withLock(
+            [&] { return binding->terminal().isSynchronizedOutputActive(); });
+    };
+
     const std::string bytes = "\x1b[?2026hheld";
     binding->dataReceived(
         std::span(reinterpret_cast<const std::uint8_t *>(bytes.data()), bytes.size()));
     ASSERT_TRUE(eventuallyTrue([&] { return screen(*binding).find("held") != std::string::npos; }));
-    // Held while the update lasts.
-    const auto start = std::chrono::steady_clock::now();
+    ASSERT_TRUE(eventuallyTrue([&] { return !delays().empty(); }))
+        << "the update's time-out was never set";
+    EXPECT_EQ(delays(), std::vector<double>{1.0}) << "the terminal waits a second for the end";
+    // Held while the update lasts: nothing but its time-out ends it.
     const int before = displays;
-    ASSERT_TRUE(eventuallyTrue(
-        [&] {
-            return binding->host().stateLock().withLock(
-                [&] { return !binding->terminal().isSynchronizedOutputActive(); });
-        },
-        3000));
-    EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(500));
+    eventuallyTrue([] { return false; }, 200);
+    EXPECT_TRUE(active()) << "the update ended before its time-out";
+    EXPECT_EQ(displays, before) << "the held frame was shown while the update lasted";
+
+    // The time-out fires, through the host's own timers (armed at once, due at once), as it
+    // would have after its delay.
+    std::function<void()> fire;
+    {
+        std::lock_guard lock(held->mutex);
+        fire = std::move(held->action);
+    }
+    ASSERT_TRUE(fire);
+    hostSchedule(0, std::move(fire));
+    binding->host().executor().submit(
+        [host = binding->host().shared_from_this()] { host->flushScheduled(); });
+    EXPECT_TRUE(eventuallyTrue([&] { return !active(); }, 3000)) << "the time-out ended nothing";
     EXPECT_TRUE(eventuallyTrue([&] { return displays > before; }, 1000))
         << "the held frame is never shown";
 }

@@ -1,5 +1,5 @@
 // GPU clip playback over a real movie on a canvas stand-in: the clip is handed over once its
-// player is ready, its host shows at the object's place, the master clock follows real play,
+// player is ready, its host shows at the object's place, the master clock keeps to the timeline,
 // the overlay draws again when the canvas does and not on every tick, a moved object asks for a
 // rebuild, and teardown gives everything back to the canvas.
 #include "video/gpu/GPUClipPlayback.h"
@@ -12,7 +12,9 @@
 #include <QGuiApplication>
 #include <QTemporaryDir>
 #include <QTest>
+#include <atomic>
 #include <gtest/gtest.h>
+#include <memory>
 
 using namespace pictavo;
 using pictavo::test::runTool;
@@ -48,43 +50,55 @@ TEST(GPUClipPlayback, PlaysAMovieObjectInStepAndHandsItBack) {
     };
     int overlayPaints = 0;
     hooks.paintSegment = [&](QPainter &, int, int, bool, const QRect &) { ++overlayPaints; };
+    // The players' host clock is the test's: it moves a display frame a tick, and the timeline
+    // with it.
+    constexpr double frame = 1.0 / 60;
+    constexpr double start = 500.0;
+    auto host = std::make_shared<std::atomic<double>>(start);
+    hooks.hostTime = [host] { return host->load(); };
     auto playback = GPUClipPlayback::make({{1, movie, 0, 6, 0, 6, 1}}, hooks);
     ASSERT_NE(playback, nullptr);
+    int tick = 0;
+    double outT = 0;
+    const auto nextTick = [&](int waitMs) {
+        outT = tick++ * frame;
+        host->store(start + outT);
+        playback->sync(outT, 1, true);
+        QTest::qWait(waitMs);
+    };
 
-    QElapsedTimer clock;
-    clock.start();
-    ASSERT_TRUE(test::eventuallyTrue([&] {
-        playback->sync(clock.elapsed() / 1000.0, 1, true);
-        return playback->engaged();
-    }));
+    // Engaged once the player shows its frame, or a second in at the latest.
+    while (!playback->engaged() && tick <= 600)
+        nextTick(1);
+    ASSERT_TRUE(playback->engaged()) << "not engaged ten seconds in";
     EXPECT_EQ(handed, std::vector<int>{1});
     EXPECT_EQ(split, 1);
-    // Two seconds of play at the display's pace: the master clock keeps to the timeline.
-    std::optional<double> shown;
-    while (clock.elapsed() < 2000) {
-        playback->sync(clock.elapsed() / 1000.0, 1, true);
-        QTest::qWait(16);
-    }
-    shown = playback->clockTime();
+    // The movie opens on a thread of its own, however long that takes here: the clock stands
+    // meanwhile.
+    ASSERT_TRUE(
+        test::eventuallyTrue([&] { return playback->debugItems(outT)[0]["status"] == 1; }, 10000))
+        << "the movie never opened";
+    const int seeksAtStart = playback->seekCount();
+    // Two seconds of play at the display's pace: the master clock keeps to the timeline, frame
+    // for frame, on its own (no correction seeks).
+    for (const int end = tick + 120; tick < end;)
+        nextTick(1);
+    const std::optional<double> shown = playback->clockTime();
     ASSERT_TRUE(shown.has_value());
-    EXPECT_NEAR(*shown, clock.elapsed() / 1000.0, 0.25);
+    EXPECT_NEAR(*shown, outT, 1e-6);
+    EXPECT_EQ(playback->seekCount(), seeksAtStart) << "the player's clock needed correcting";
     // The ticks alone do not have the overlay draw its slice again (nothing it draws changed,
     // while the movie's frames do); a repaint of the canvas does.
     EXPECT_GT(overlayPaints, 0);
     const int paintsBefore = overlayPaints;
-    int ticks = 0;
-    QElapsedTimer more;
-    more.start();
-    while (more.elapsed() < 500) {
-        playback->sync(clock.elapsed() / 1000.0, 1, true);
-        QTest::qWait(16);
-        ++ticks;
-    }
+    constexpr int ticks = 30;
+    for (int i = 0; i < ticks; ++i)
+        nextTick(16);
     EXPECT_LT(overlayPaints - paintsBefore, std::max(ticks / 4, 2)) << ticks << " ticks";
     const int paintsAfterTicks = overlayPaints;
     canvas.update();
     EXPECT_TRUE(test::eventuallyTrue([&] { return overlayPaints > paintsAfterTicks; }));
-    const auto items = playback->debugItems(clock.elapsed() / 1000.0);
+    const auto items = playback->debugItems(outT);
     EXPECT_EQ(items[0]["status"], 1);
     EXPECT_EQ(items[0]["active"], true);
     const auto snapshot = playback->pauseAndSnapshot();

@@ -9,6 +9,7 @@
 
 #include "../../platform/EncodedImageReaders.h"
 #include "../../support/EventuallyTrue.h"
+#include "../../support/WatchedGate.h"
 #include "../sources/MediaFixtures.h"
 #include "TrackFixtures.h"
 
@@ -488,12 +489,17 @@ class TrackSlowDecoding : public TrackMovie {};
 namespace {
 
 // A track over `file` whose playing decoder runs `pace` before every frame it decodes (tests
-// slow it down with it), ready and showing its first frame.
+// slow it down or hold it with it), ready and showing its first frame. The track and its player
+// keep time with `hostTime`.
 std::unique_ptr<VideoTrack> pacedTrack(const std::filesystem::path &file,
-                                       std::function<void()> pace) {
+                                       std::function<void()> pace,
+                                       std::function<double()> hostTime = hostSeconds) {
     auto track = std::make_unique<VideoTrack>(
-        file, [pace](const std::filesystem::path &movie) { return MoviePlayer::make(movie, pace); },
-        hostSeconds);
+        file,
+        [pace, hostTime](const std::filesystem::path &movie) {
+            return MoviePlayer::make(movie, pace, hostTime);
+        },
+        hostTime);
     bool framed = false;
     track->onFrame = [&framed](double, double, std::optional<QImage>) { framed = true; };
     pictavo::test::eventuallyTrue([&] { return track->isReady() && framed; }, 10000);
@@ -579,42 +585,75 @@ TEST_F(TrackSlowDecoding, ATrackLetGoWhileItDecodesEndsAtOnceAndDeliversNothingA
 
 // A waiting clock whose frames do not come (a decoder far slower than the movie) stands for the
 // longest wait and then runs without them; once the decoding catches up, the frames follow in
-// order, none from before the time it was sought to.
+// order, none from before the time it was sought to. The host clock is the test's and the
+// decoding is held at a gate, so the wait's length is exact however the machine is loaded.
 TEST_F(TrackSlowDecoding, AClockWhoseFramesDoNotComeRunsAfterTheLongestWaitAndTheFramesFollow) {
-    auto slow = std::make_shared<std::atomic<bool>>(false);
-    auto track = pacedTrack(movies().file("colours.mp4"), slowWhile(slow, 300));
+    // Before the track: the gate outlives its decode thread.
+    test::WatchedGate gate;
+    auto atGate = std::make_shared<std::atomic<test::WatchedGate *>>(nullptr);
+    auto host = std::make_shared<std::atomic<double>>(1000.0);
+    auto track = pacedTrack(
+        movies().file("colours.mp4"),
+        [atGate] {
+            if (test::WatchedGate *g = atGate->load())
+                g->stopHere();
+        },
+        [host] { return host->load(); });
     ASSERT_TRUE(track->isReady());
     struct Seen {
-        qint64 ms; // after play()
+        double sincePlay; // host seconds
         double time;
         int colour; // -1: no picture yet
     };
     std::vector<Seen> seen;
-    QElapsedTimer sincePlay;
+    const double playedAt = host->load();
     track->onFrame = [&](double out, double, std::optional<QImage> image) {
-        seen.push_back({sincePlay.elapsed(), out, image ? colourIndex(*image) : -1});
+        seen.push_back({host->load() - playedAt, out, image ? colourIndex(*image) : -1});
     };
-    // The seek decodes from the keyframe of the colour's change at 2 s: 16 frames and the lead
-    // after them, over 6 s at this pace.
+    const auto tickAt = [&](double sincePlay) {
+        host->store(playedAt + sincePlay);
+        track->tick();
+    };
+    // The seek decodes from the keyframe of the colour's change at 2 s: none of it comes while
+    // the gate holds.
     constexpr double from = 2.5;
-    slow->store(true);
+    constexpr double longest = MoviePlayer::longestWait;
+    atGate->store(&gate);
     track->seek(from);
-    sincePlay.start();
     track->play();
-    ASSERT_EVENTUALLY(!seen.empty() && seen.back().time > from, 10000);
-    const qint64 ranAt = seen.back().ms;
-    slow->store(false);
-    ASSERT_EVENTUALLY(!track->isPlaying() || track->currentTime > from + 1.5, 10000)
-        << "the frames never caught up";
+    ASSERT_EVENTUALLY(gate.reached(), 10000) << "the seek never began to decode";
+    for (const double t : {0.0, 0.5, 1.0, 1.5, longest - 0.001}) {
+        tickAt(t);
+        EXPECT_EQ(track->currentTime, from) << "the clock ran " << t << " s into the wait";
+    }
+    // At the longest wait the clock runs, from then on, without its frames.
+    tickAt(longest);
+    tickAt(longest + 0.5);
+    EXPECT_NEAR(track->currentTime, from + 0.5, 1e-9) << "the clock stood past the longest wait";
+    EXPECT_TRUE(track->isPlaying());
+
+    // The decoding goes on: a tick a display frame, each ticked again (the clock standing)
+    // until it shows the picture of its time, which comes in order.
+    ASSERT_TRUE(gate.open()) << "the watchdog had to open the gate";
+    double t = longest + 0.5;
+    constexpr double step = 0.031; // never on a colour's change
+    while (track->currentTime < from + 2.0) {
+        t += step;
+        tickAt(t);
+        ASSERT_TRUE(pictavo::test::eventuallyTrue(
+            [&] {
+                track->tick();
+                return !seen.empty() && seen.back().colour == int(std::floor(seen.back().time));
+            },
+            10000))
+            << "the frames never caught up at " << track->currentTime;
+    }
     track->pause();
 
-    const qint64 longest = qint64(MoviePlayer::longestWait * 1000);
-    EXPECT_GE(ranAt, longest - 50) << "the clock ran before the wait was over";
-    EXPECT_LT(ranAt, longest + 1000) << "the clock stood past the longest wait";
     int pictures = 0;
     for (std::size_t i = 0; i < seen.size(); ++i) {
         SCOPED_TRACE("frame " + std::to_string(i) + " at " + std::to_string(seen[i].time));
-        if (seen[i].ms < longest - 50) {
+        if (seen[i].sincePlay < longest) {
             EXPECT_EQ(seen[i].time, from);
         }
         if (i > 0) {
