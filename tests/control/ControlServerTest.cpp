@@ -8,6 +8,7 @@
 #include <QImage>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <atomic>
 #include <future>
 #include <sys/stat.h>
 
@@ -249,6 +250,10 @@ TEST_F(ControlServerTest, EachReplyIsDeliveredBeforeTheNextRequestRuns) {
 TEST_F(ControlServerTest, AsyncFrame) {
     ControlServer::Limits limits;
     limits.asyncWait = std::chrono::milliseconds(400);
+    // The log's clock stands still unless a command below moves it, so that a duration logged
+    // is the one the command took by that clock.
+    std::atomic<double> now{100.0};
+    log = std::make_unique<CommandLog>([&] { return now.load(); });
     startServer(limits);
     FakeCommandHost host; // no editor open until the last case
     server->installDispatcher(host);
@@ -263,6 +268,7 @@ TEST_F(ControlServerTest, AsyncFrame) {
             return false;
         if (request.value("held", false)) {
             held = done;
+            now = now + 1.25; // the time the command takes until the server stops waiting
             return true;
         }
         QTimer::singleShot(0, [done, cmd] {
@@ -302,16 +308,18 @@ TEST_F(ControlServerTest, AsyncFrame) {
     // A branch the hooks do not serve says so plainly.
     host.open("/work/docs/a.png", 0);
     const json missing = respondOffMain(R"({"cmd":"openVideo"})");
-    EXPECT_EQ(missing, (json{{"ok", false},
-                             {"error", "openVideo is not available in this build of Pictavo yet"}}));
+    EXPECT_EQ(missing,
+              (json{{"ok", false},
+                    {"error", "openVideo is not available in this build of Pictavo yet"}}));
 
     const auto entries = log->entries();
     ASSERT_EQ(entries.size(), 4u);
     EXPECT_EQ(entries[0]["cmd"], "transcribe");
     EXPECT_EQ(entries[0]["ok"], true);
     EXPECT_EQ(entries[1]["ok"], false);
-    // The log tells how long the request took: at least the limit the server waited.
-    EXPECT_GE(entries[1]["ms"].get<double>(), 400.0);
+    // The log tells how long each request took, measured from its arrival to its reply.
+    EXPECT_EQ(entries[0]["ms"], 0.0);
+    EXPECT_EQ(entries[1]["ms"], 1250.0);
     EXPECT_EQ(entries[2]["cmd"], "setMatting");
     EXPECT_EQ(started, 3); // transcribe twice and openVideo; setMatting never reached a branch
 }
