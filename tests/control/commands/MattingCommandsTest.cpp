@@ -2,6 +2,7 @@
 #include "DetachedWorkers.h"
 #include "FakeCommandHost.h"
 #include "TestEnvironment.h"
+#include "TimerMark.h"
 #include "WorkGate.h"
 #include "canvas/automation/MattingOps.h"
 #include "canvas/interaction/MattingServices.h"
@@ -148,9 +149,20 @@ TEST_F(MattingCommandsTest, AnObjectIdFindsTheObjectWhereverItMoved) {
 TEST_F(MattingCommandsTest, ASecondJobIsBusyAndTheTimeOutWinsOverALateResult) {
     MattingCommands::hooks().mattingTimeoutSeconds = 1;
     gate.close();
-    QElapsedTimer clock;
-    clock.start();
-    auto first = start({{"cmd", "setMatting"}, {"index", 3}});
+    // The time-out is told apart from one a millisecond shorter or longer by the order in which
+    // the event loop reaches their due times, whatever the load does to the loop's lateness.
+    // What the marks say is read when the reply comes.
+    test::TimerMark shorter(std::chrono::milliseconds(999));
+    std::optional<test::TimerMark> longer;
+    bool shorterBeforeReply = false, longerBeforeReply = false;
+    auto first = std::make_shared<std::vector<json>>();
+    ASSERT_TRUE(MattingCommands::start("setMatting", {{"cmd", "setMatting"}, {"index", 3}}, editor,
+                                       [&, first](json r) {
+                                           shorterBeforeReply = shorter.fired();
+                                           longerBeforeReply = longer && longer->fired();
+                                           first->push_back(std::move(r));
+                                       }));
+    longer.emplace(std::chrono::milliseconds(1001));
     // Refused at once, while the first job runs.
     auto busy = start({{"cmd", "setMatting"}, {"index", 3}});
     ASSERT_EQ(busy->size(), 1u);
@@ -158,10 +170,12 @@ TEST_F(MattingCommandsTest, ASecondJobIsBusyAndTheTimeOutWinsOverALateResult) {
               (json{{"ok", false},
                     {"code", "matting_busy"},
                     {"error", "This image already has a matting operation in progress."}}));
-    pump([&] { return !first->empty(); }, 5000);
-    ASSERT_EQ(first->size(), 1u);
-    EXPECT_GE(clock.elapsed(), 900);
-    EXPECT_LT(clock.elapsed(), 3000);
+    // Answered by the time-out while the job is still held: the longer mark is the hang catcher
+    // (a reply that waited for the job would never come before it).
+    pump([&] { return !first->empty() || longer->fired(); }, 60000);
+    ASSERT_EQ(first->size(), 1u) << "no reply by the time-out";
+    EXPECT_TRUE(shorterBeforeReply) << "answered before its second was up";
+    EXPECT_FALSE(longerBeforeReply) << "answered after its second was up";
     EXPECT_EQ((*first)[0]["code"], "matting_timeout");
     EXPECT_EQ((*first)[0]["error"], "Background removal timed out. No result will be applied "
                                     "later. Try the vision or u2net model.");
