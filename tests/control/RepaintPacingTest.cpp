@@ -41,10 +41,11 @@ protected:
     RepaintPacing::Clock clock() {
         return [this] { return now; };
     }
-    // Serves the event loop until the pacing has looked at its held windows again: a release
-    // timer started at a hold `releaseMs` ahead is due before a mark a millisecond later.
+    // Serves the event loop until the pacing has looked at its held windows again: its release
+    // timer, started at a hold `releaseMs` ahead, is a coarse one (which may come up to 5 % late)
+    // and so is due before a mark a millisecond after those 5 %.
     static void waitForALook(int releaseMs) {
-        test::TimerMark looked(std::chrono::milliseconds(releaseMs + 1));
+        test::TimerMark looked(std::chrono::milliseconds(releaseMs + releaseMs / 20 + 1));
         ASSERT_EVENTUALLY(looked.fired(), 60000);
     }
 
@@ -112,6 +113,8 @@ TEST_F(RepaintPacingTest, AWindowClosedWhileHeldIsForgotten) {
     RepaintPacing pacing(200, 5000, nullptr, clock());
     auto *other = new CountingWindow;
     other->resize(100, 100);
+    // Apart from the window, so that neither its showing nor its closing exposes the window.
+    other->move(window.frameGeometry().right() + 200, window.frameGeometry().bottom() + 200);
     other->show();
     ASSERT_TRUE(eventuallyTrue([&] { return other->paints > 0; }));
     pacing.requestHandled();
