@@ -1,10 +1,13 @@
 #include "foundation/Toast.h"
+#include "SteppedAnimationClock.h"
+#include "TimerMark.h"
 #include "foundation/Localization.h"
 #include "foundation/ToastPanel.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QGuiApplication>
+#include <QPropertyAnimation>
 #include <QScreen>
 #include <gtest/gtest.h>
 
@@ -69,25 +72,36 @@ TEST(Toast, MessageIsTranslated) {
 }
 
 TEST(Toast, EachToastLeavesAfterItsOwnDuration) {
+    // The fades run on the test's clock, the times shown on the event loop's timers.
+    test::SteppedAnimationClock fades;
     const size_t base = Toast::panels().size();
     Toast::show("保存しました", 0.0);
+    // Due before the second toast's 2.5 s are up, even with a coarse timer's 5 % taken off them.
+    test::TimerMark shownFor(std::chrono::milliseconds(2374));
     Toast::show("保存しました", 2.5);
     ASSERT_EQ(Toast::panels().size(), base + 2);
-    QWidget *longer = Toast::panels().back();
+    QWidget *shorter = Toast::panels()[base], *longer = Toast::panels().back();
     // Stacked: the second stands above the first, of the same size, over the same centre.
-    const QRect first = Toast::panels()[base]->geometry(), second = longer->geometry();
+    const QRect first = shorter->geometry(), second = longer->geometry();
     EXPECT_EQ(second.size(), first.size());
     EXPECT_EQ(second.center().x(), first.center().x());
     EXPECT_LE(second.bottom(), first.top() - 1);
 
-    // Duration 0: fades at once (0.3 s), removing only itself; the other stays its 2.5 s.
-    QElapsedTimer clock;
-    clock.start();
-    EXPECT_TRUE(spinUntil([&] { return Toast::panels().size() == base + 1; }, 2000));
-    EXPECT_GE(clock.elapsed(), 250);
+    const auto fadeOf = [](QWidget *panel) { return panel->findChild<QPropertyAnimation *>(); };
+    // Duration 0: fades at once, over 0.3 s, removing only itself; the other stays its 2.5 s.
+    ASSERT_TRUE(spinUntil([&] { return fadeOf(shorter) && fades.isRunning(); }, 60000));
+    fades.advanceBy(299);
+    EXPECT_EQ(Toast::panels().size(), base + 2) << "gone before its fade ended";
+    fades.advanceBy(1);
+    ASSERT_EQ(Toast::panels().size(), base + 1);
     EXPECT_EQ(Toast::panels().back(), longer);
-    EXPECT_TRUE(spinUntil([&] { return Toast::panels().size() == base; }, 8000));
-    EXPECT_GE(clock.elapsed(), 2500);
+
+    ASSERT_TRUE(spinUntil([&] { return fadeOf(longer) && fades.isRunning(); }, 60000));
+    EXPECT_TRUE(shownFor.fired()) << "began to fade before its 2.5 s were up";
+    fades.advanceBy(299);
+    EXPECT_EQ(Toast::panels().size(), base + 1) << "gone before its fade ended";
+    fades.advanceBy(1);
+    EXPECT_EQ(Toast::panels().size(), base);
 }
 
 // What a person sees: a real screenshot of the X screen holds the toast's Japanese text. Runs
