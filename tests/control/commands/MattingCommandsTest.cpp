@@ -3,6 +3,7 @@
 #include "FakeCommandHost.h"
 #include "TestEnvironment.h"
 #include "TimerMark.h"
+#include "WatchedGate.h"
 #include "WorkGate.h"
 #include "canvas/automation/MattingOps.h"
 #include "canvas/interaction/MattingServices.h"
@@ -17,6 +18,7 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QProcess>
+#include <atomic>
 #include <cstdlib>
 #include <gtest/gtest.h>
 #include <thread>
@@ -249,7 +251,7 @@ TEST_F(MattingCommandsTest, RestoreWithoutAnOriginalOrAJobIsFalse) {
     EXPECT_FALSE(MattingOps::debugRestoreObjectBg(editor->view, editor->ids, 9));
 }
 
-// The model downloads go through the real model store over a fetch that takes its time.
+// The model downloads go through the real model store over a fetch the test holds.
 class DownloadMattingTest : public MattingCommandsTest {
 protected:
     void SetUp() override {
@@ -259,41 +261,48 @@ protected:
         ::setenv("PICTAVO_MATTING_SERVER", "http://127.0.0.1:9", 1);
     }
     void TearDown() override {
+        fetchGate.open(); // a test that failed early lets its download go
         ::unsetenv("PICTAVO_MATTING_SERVER");
         MattingStore::downloadSettings() = MattingStore::DownloadSettings{};
         MattingCommandsTest::TearDown();
     }
-    // Serves the tiny test model after `seconds`.
-    void slowFetch(double seconds) {
-        MattingStore::downloadSettings().fetch = [seconds](const MattingStore::FetchRequest &r) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(int(seconds * 1000)));
+    // Serves the tiny test model once `fetchGate` is opened, counting the downloads.
+    void heldFetch() {
+        MattingStore::downloadSettings().fetch = [this](const MattingStore::FetchRequest &r) {
+            ++fetches;
+            fetchGate.stopHere();
             std::filesystem::copy_file(PICTAVO_MEDIA_FIXTURES "/tiny_matting_320.onnx",
                                        r.destination,
                                        std::filesystem::copy_options::overwrite_existing);
             return MattingStore::FetchResult{200, {}, false};
         };
     }
+    test::WatchedGate fetchGate{std::chrono::seconds(20)};
+    std::atomic<int> fetches{0};
 };
 
 TEST_F(DownloadMattingTest, ASlowDownloadTimesOutOnceAndIsCachedLater) {
-    slowFetch(1.5);
+    heldFetch();
     MattingCommands::hooks().downloadWaitSeconds = 0.5;
     auto replies = start({{"cmd", "downloadMatting"}, {"model", "u2net"}});
-    pump([&] { return !replies->empty(); }, 5000);
+    pump([&] { return !replies->empty(); }, 60000);
     ASSERT_EQ(replies->size(), 1u);
     EXPECT_EQ((*replies)[0],
               (json{{"ok", false}, {"error", MattingCommands::downloadTimeoutText}}));
-    pump([] { return MattingStore::isReady("u2net"); }, 10000);
+    // The wait answered while the download was still held; let go, it ends in the cache.
+    EXPECT_TRUE(fetchGate.open()) << "the reply waited for the download";
+    pump([] { return MattingStore::isReady("u2net"); }, 60000);
     pump([this] { return workers.running() == 0; }, 500);
     EXPECT_EQ(replies->size(), 1u);
     EXPECT_TRUE(MattingStore::isReady("u2net"));
 
-    // Now cached: at once, with its path.
+    // Now cached: answered with its path, nothing downloaded again.
     MattingCommands::hooks().downloadWaitSeconds = 150;
     const json r = reply({{"cmd", "downloadMatting"}, {"model", "u2net"}});
     EXPECT_EQ(r["ok"], true);
     EXPECT_EQ(r["path"], MattingStore::cachedModelURL("u2net")->string());
-    EXPECT_LT(r["sec"].get<double>(), 1.0);
+    EXPECT_TRUE(r["sec"].is_number());
+    EXPECT_EQ(fetches, 1);
 }
 
 // A failed download names no reason of its own, so the reply line carries the encoder's
