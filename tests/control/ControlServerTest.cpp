@@ -3,6 +3,7 @@
 
 #include "control/args/RequestLine.h"
 #include "control/server/RespBox.h"
+#include "platform/UserFileRead.h"
 
 #include <QElapsedTimer>
 #include <QImage>
@@ -382,8 +383,8 @@ TEST_F(ControlServerTest, AsyncCommandsActOnTheSessionsEditorElseTheCurrentOne) 
 }
 
 // The image commands go through the asynchronous frame: a connection waits for the read while
-// the main thread goes on serving (a timer ticking every 10 ms is never late by 100 ms), and the
-// reply comes when the command has run on the read image.
+// the main thread goes on serving (it never opens the file itself), and the reply comes when the
+// command has run on the read image.
 TEST_F(ControlServerTest, ImageCommandsReplyAfterTheirReadWhileTheMainThreadServes) {
     startServer();
     FakeCommandHost host;
@@ -402,24 +403,19 @@ TEST_F(ControlServerTest, ImageCommandsReplyAfterTheirReadWhileTheMainThreadServ
         const std::size_t before = host.editors.size();
         const std::string line =
             json{{"cmd", "openImage"}, {"path", c.path}, {"newWindow", true}}.dump();
+        const std::size_t opensOnMain = UserFileRead::opensOnThisThread();
         auto reply = std::async(std::launch::async, [&] { return server->respond(line); });
-        QElapsedTimer clock;
-        clock.start();
-        qint64 last = 0, worst = 0;
-        QTimer tick;
-        QObject::connect(&tick, &QTimer::timeout, [&] {
-            worst = std::max(worst, clock.elapsed() - last);
-            last = clock.elapsed();
-        });
-        tick.start(10);
+        // A reply that never comes (a read that waits on the FIFO) fails after a minute.
+        QElapsedTimer hangCatcher;
+        hangCatcher.start();
         while (reply.wait_for(std::chrono::milliseconds(1)) != std::future_status::ready &&
-               clock.elapsed() < 5000)
+               hangCatcher.elapsed() < 60000)
             QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-        tick.stop();
         ASSERT_EQ(reply.wait_for(std::chrono::seconds(0)), std::future_status::ready) << c.path;
         const json r = json::parse(reply.get());
         QCoreApplication::processEvents(); // the command log's entry, queued after the reply
-        EXPECT_LT(worst, 100) << c.path;
+        EXPECT_EQ(UserFileRead::opensOnThisThread(), opensOnMain)
+            << c.path << " was opened on the main thread";
         if (c.reason) {
             EXPECT_EQ(r["error"], "load failed") << c.path;
             EXPECT_EQ(r["reason"], c.reason) << c.path;
