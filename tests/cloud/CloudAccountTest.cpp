@@ -12,6 +12,7 @@
 #include <QCoreApplication>
 #include <QTimer>
 #include <gtest/gtest.h>
+#include <optional>
 #include <thread>
 
 namespace pictavo {
@@ -40,8 +41,12 @@ protected:
         });
     }
     void TearDown() override {
-        if (heldLogout.joinable())
+        // A test that failed early lets its held logout go and end before the fixture goes.
+        if (heldLogout.joinable()) {
+            logoutGate->open();
             heldLogout.join();
+            test::spinUntil([&] { return logoutAnswered; }, 60);
+        }
         ReportEndpoints::overrideBase("");
     }
 
@@ -55,7 +60,7 @@ protected:
     test::FakeCloud fake;
     // While `logoutGate` is set, a logout is held at it on a thread of its own, as by a service
     // that takes its time to answer, and only then goes on to the fake.
-    test::WatchedGate *logoutGate = nullptr;
+    std::optional<test::WatchedGate> logoutGate;
     std::thread heldLogout;
     bool logoutAnswered = false;
     CloudClient client{[this](HttpRequest request, std::function<void(HttpResponse)> done) {
@@ -64,7 +69,7 @@ protected:
             return;
         }
         heldLogout = std::thread(
-            [this, gate = logoutGate, request = std::move(request), done = std::move(done)] {
+            [this, gate = &*logoutGate, request = std::move(request), done = std::move(done)] {
                 gate->stopHere();
                 QMetaObject::invokeMethod(QCoreApplication::instance(), [this, request, done] {
                     HttpClient::shared().startOnMain(request, [this, done](HttpResponse response) {
@@ -124,8 +129,7 @@ TEST_F(CloudAccountTest, TheBrowserSignInStoresTheTokenAndShowsTheAccount) {
     // watchdog let the logout go.)
     const std::string device = CloudAccount::deviceID();
     fake.stop();
-    test::WatchedGate gate(std::chrono::seconds(20));
-    logoutGate = &gate;
+    test::WatchedGate &gate = logoutGate.emplace(std::chrono::seconds(20));
     account->signOut();
     EXPECT_TRUE(gate.held()) << "the sign-out waited for the service";
     ASSERT_TRUE(test::spinUntil([&] { return gate.reached(); }, 60)) << "no logout was sent";
