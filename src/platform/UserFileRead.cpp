@@ -10,6 +10,8 @@ namespace pictavo::UserFileRead {
 
 namespace {
 
+thread_local std::size_t opensHere = 0;
+
 // Closes the descriptor on every way out.
 struct Fd {
     int fd = -1;
@@ -30,6 +32,7 @@ Result failed(Failure f) {
 // type is checked on the opened descriptor, so a file swapped in after a check is never read.
 std::optional<Failure> openChecked(const std::filesystem::path &path, std::int64_t maxBytes, Fd &f,
                                    std::int64_t &size) {
+    ++opensHere;
     f.fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
     if (f.fd < 0)
         return errno == ENXIO ? Failure::notRegularFile : Failure::unreadable;
@@ -50,6 +53,10 @@ std::optional<Failure> check(const std::filesystem::path &path, std::int64_t max
     Fd f;
     std::int64_t size = 0;
     return openChecked(path, maxBytes, f, size);
+}
+
+std::size_t opensOnThisThread() {
+    return opensHere;
 }
 
 const char *describe(Failure failure) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <cstddef>
 #include <cstdint>
 #include <filesystem>
 #include <optional>
@@ -36,6 +37,10 @@ std::optional<Failure> check(const std::filesystem::path &path, std::int64_t max
 // What the file is, in English, for diagnostics and English-only replies: "not a regular
 // file", "too large", "unreadable".
 const char *describe(Failure failure);
+
+// How many user files `read` and `check` have opened on the calling thread, so that a test can
+// see on which thread a file was opened without timing that thread.
+std::size_t opensOnThisThread();
 
 } // namespace UserFileRead
 } // namespace pictavo

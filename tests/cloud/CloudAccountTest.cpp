@@ -1,6 +1,7 @@
 #include "cloud/CloudAccount.h"
 #include "FakeCloud.h"
 #include "KeychainWait.h"
+#include "WatchedGate.h"
 #include "cloud/AccountInfo.h"
 #include "cloud/CloudClient.h"
 #include "foundation/Localization.h"
@@ -8,8 +9,11 @@
 #include "platform/DebugLog.h"
 #include "platform/Keychain.h"
 
-#include <QElapsedTimer>
+#include <QCoreApplication>
+#include <QTimer>
 #include <gtest/gtest.h>
+#include <optional>
+#include <thread>
 
 namespace pictavo {
 namespace {
@@ -36,7 +40,15 @@ protected:
                 ++statePublications;
         });
     }
-    void TearDown() override { ReportEndpoints::overrideBase(""); }
+    void TearDown() override {
+        // A test that failed early lets its held logout go and end before the fixture goes.
+        if (heldLogout.joinable()) {
+            logoutGate->open();
+            heldLogout.join();
+            test::spinUntil([&] { return logoutAnswered; }, 60);
+        }
+        ReportEndpoints::overrideBase("");
+    }
 
     std::string browse(const std::string &page) { return fake.browse(page); }
 
@@ -46,7 +58,27 @@ protected:
     }
 
     test::FakeCloud fake;
-    CloudClient client;
+    // While `logoutGate` is set, a logout is held at it on a thread of its own, as by a service
+    // that takes its time to answer, and only then goes on to the fake.
+    std::optional<test::WatchedGate> logoutGate;
+    std::thread heldLogout;
+    bool logoutAnswered = false;
+    CloudClient client{[this](HttpRequest request, std::function<void(HttpResponse)> done) {
+        if (!logoutGate || request.url.find("/app/logout") == std::string::npos) {
+            HttpClient::shared().startOnMain(std::move(request), std::move(done));
+            return;
+        }
+        heldLogout = std::thread(
+            [this, gate = &*logoutGate, request = std::move(request), done = std::move(done)] {
+                gate->stopHere();
+                QMetaObject::invokeMethod(QCoreApplication::instance(), [this, request, done] {
+                    HttpClient::shared().startOnMain(request, [this, done](HttpResponse response) {
+                        logoutAnswered = true;
+                        done(std::move(response));
+                    });
+                });
+            });
+    }};
     std::unique_ptr<CloudAccount> account;
     std::vector<std::string> pages;
     int statePublications = 0;
@@ -91,13 +123,23 @@ TEST_F(CloudAccountTest, TheBrowserSignInStoresTheTokenAndShowsTheAccount) {
     EXPECT_TRUE(again.state().signedIn);
     EXPECT_EQ(again.state().email, "ada@example.com");
 
-    // Signing out with the service gone forgets everything but the device at once.
+    // Signing out with the service gone forgets everything but the device at once: the call
+    // returns while its logout is still held on the way to the service, and the event loop turns
+    // meanwhile. (A sign-out that waited for the answer would return only once the gate's
+    // watchdog let the logout go.)
     const std::string device = CloudAccount::deviceID();
     fake.stop();
-    QElapsedTimer clock;
-    clock.start();
+    test::WatchedGate &gate = logoutGate.emplace(std::chrono::seconds(20));
     account->signOut();
-    EXPECT_LT(clock.elapsed(), 500);
+    EXPECT_TRUE(gate.held()) << "the sign-out waited for the service";
+    ASSERT_TRUE(test::spinUntil([&] { return gate.reached(); }, 60)) << "no logout was sent";
+    bool timerServed = false;
+    QTimer::singleShot(0, [&] { timerServed = true; });
+    EXPECT_TRUE(test::spinUntil([&] { return timerServed || !gate.held(); }, 60));
+    EXPECT_TRUE(timerServed) << "the event loop stood still while the logout was held";
+    EXPECT_TRUE(gate.open()) << "the sign-out waited for the service";
+    // Let go, the logout finds the service gone and ends.
+    EXPECT_TRUE(test::spinUntil([&] { return logoutAnswered; }, 60));
     EXPECT_FALSE(account->state().signedIn);
     EXPECT_FALSE(account->team());
     EXPECT_FALSE(Keychain::get(CloudAccount::tokenItem));

@@ -3,11 +3,13 @@
 
 #include "control/args/RequestLine.h"
 #include "control/server/RespBox.h"
+#include "platform/UserFileRead.h"
 
 #include <QElapsedTimer>
 #include <QImage>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <atomic>
 #include <future>
 #include <sys/stat.h>
 
@@ -249,6 +251,10 @@ TEST_F(ControlServerTest, EachReplyIsDeliveredBeforeTheNextRequestRuns) {
 TEST_F(ControlServerTest, AsyncFrame) {
     ControlServer::Limits limits;
     limits.asyncWait = std::chrono::milliseconds(400);
+    // The log's clock stands still unless a command below moves it, so that a duration logged
+    // is the one the command took by that clock.
+    std::atomic<double> now{100.0};
+    log = std::make_unique<CommandLog>([&] { return now.load(); });
     startServer(limits);
     FakeCommandHost host; // no editor open until the last case
     server->installDispatcher(host);
@@ -263,6 +269,7 @@ TEST_F(ControlServerTest, AsyncFrame) {
             return false;
         if (request.value("held", false)) {
             held = done;
+            now = now + 1.25; // the time the command takes until the server stops waiting
             return true;
         }
         QTimer::singleShot(0, [done, cmd] {
@@ -302,16 +309,18 @@ TEST_F(ControlServerTest, AsyncFrame) {
     // A branch the hooks do not serve says so plainly.
     host.open("/work/docs/a.png", 0);
     const json missing = respondOffMain(R"({"cmd":"openVideo"})");
-    EXPECT_EQ(missing, (json{{"ok", false},
-                             {"error", "openVideo is not available in this build of Pictavo yet"}}));
+    EXPECT_EQ(missing,
+              (json{{"ok", false},
+                    {"error", "openVideo is not available in this build of Pictavo yet"}}));
 
     const auto entries = log->entries();
     ASSERT_EQ(entries.size(), 4u);
     EXPECT_EQ(entries[0]["cmd"], "transcribe");
     EXPECT_EQ(entries[0]["ok"], true);
     EXPECT_EQ(entries[1]["ok"], false);
-    // The log tells how long the request took: at least the limit the server waited.
-    EXPECT_GE(entries[1]["ms"].get<double>(), 400.0);
+    // The log tells how long each request took, measured from its arrival to its reply.
+    EXPECT_EQ(entries[0]["ms"], 0.0);
+    EXPECT_EQ(entries[1]["ms"], 1250.0);
     EXPECT_EQ(entries[2]["cmd"], "setMatting");
     EXPECT_EQ(started, 3); // transcribe twice and openVideo; setMatting never reached a branch
 }
@@ -374,8 +383,8 @@ TEST_F(ControlServerTest, AsyncCommandsActOnTheSessionsEditorElseTheCurrentOne) 
 }
 
 // The image commands go through the asynchronous frame: a connection waits for the read while
-// the main thread goes on serving (a timer ticking every 10 ms is never late by 100 ms), and the
-// reply comes when the command has run on the read image.
+// the main thread goes on serving (it never opens the file itself), and the reply comes when the
+// command has run on the read image.
 TEST_F(ControlServerTest, ImageCommandsReplyAfterTheirReadWhileTheMainThreadServes) {
     startServer();
     FakeCommandHost host;
@@ -394,24 +403,19 @@ TEST_F(ControlServerTest, ImageCommandsReplyAfterTheirReadWhileTheMainThreadServ
         const std::size_t before = host.editors.size();
         const std::string line =
             json{{"cmd", "openImage"}, {"path", c.path}, {"newWindow", true}}.dump();
+        const std::size_t opensOnMain = UserFileRead::opensOnThisThread();
         auto reply = std::async(std::launch::async, [&] { return server->respond(line); });
-        QElapsedTimer clock;
-        clock.start();
-        qint64 last = 0, worst = 0;
-        QTimer tick;
-        QObject::connect(&tick, &QTimer::timeout, [&] {
-            worst = std::max(worst, clock.elapsed() - last);
-            last = clock.elapsed();
-        });
-        tick.start(10);
+        // A reply that never comes (a read that waits on the FIFO) fails after a minute.
+        QElapsedTimer hangCatcher;
+        hangCatcher.start();
         while (reply.wait_for(std::chrono::milliseconds(1)) != std::future_status::ready &&
-               clock.elapsed() < 5000)
+               hangCatcher.elapsed() < 60000)
             QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-        tick.stop();
         ASSERT_EQ(reply.wait_for(std::chrono::seconds(0)), std::future_status::ready) << c.path;
         const json r = json::parse(reply.get());
         QCoreApplication::processEvents(); // the command log's entry, queued after the reply
-        EXPECT_LT(worst, 100) << c.path;
+        EXPECT_EQ(UserFileRead::opensOnThisThread(), opensOnMain)
+            << c.path << " was opened on the main thread";
         if (c.reason) {
             EXPECT_EQ(r["error"], "load failed") << c.path;
             EXPECT_EQ(r["reason"], c.reason) << c.path;

@@ -3,12 +3,12 @@
 #include "control/server/RepaintPacing.h"
 
 #include "EventuallyTrue.h"
+#include "TimerMark.h"
 
-#include <QElapsedTimer>
 #include <QPainter>
 #include <QWidget>
+#include <algorithm>
 #include <gtest/gtest.h>
-#include <thread>
 
 namespace pictavo {
 namespace {
@@ -37,66 +37,93 @@ protected:
         window.paints = 0;
     }
 
-    // Serves the event loop for `ms`.
-    static void serve(int ms) { eventuallyTrue([] { return false; }, ms); }
+    // The pacing's clock: it stands still unless the test moves it.
+    RepaintPacing::Clock clock() {
+        return [this] { return now; };
+    }
+    // Serves the event loop until the pacing has looked at its held windows again: its release
+    // timer, started at a hold `releaseMs` ahead, is a coarse one (which may come up to 5 % late)
+    // and so is due before a mark a millisecond after those 5 %.
+    static void waitForALook(int releaseMs) {
+        test::TimerMark looked(std::chrono::milliseconds(releaseMs + releaseMs / 20 + 1));
+        ASSERT_EVENTUALLY(looked.fired(), 60000);
+    }
 
     CountingWindow window;
+    qint64 now = 0;
 };
 
 TEST_F(RepaintPacingTest, ARepaintAskedForJustAfterARequestWaitsForTheQuietThenComes) {
-    RepaintPacing pacing(400, 5000);
+    RepaintPacing pacing(400, 5000, nullptr, clock());
     pacing.requestHandled();
     window.update();
-    QElapsedTimer clock;
-    clock.start();
-    serve(150);
+    ASSERT_EVENTUALLY(pacing.heldWindows() == 1, 5000);
+    // A millisecond short of the quiet the window is still held when the pacing looks again.
+    now = 399;
+    waitForALook(400);
     EXPECT_EQ(window.paints, 0);
     EXPECT_EQ(pacing.heldWindows(), 1);
-    ASSERT_TRUE(eventuallyTrue([&] { return window.paints > 0; }, 5000));
-    EXPECT_GE(clock.elapsed(), 350);
+    now = 400;
+    ASSERT_EVENTUALLY(window.paints > 0, 5000);
     EXPECT_EQ(pacing.heldWindows(), 0);
-    // Once released the window asks for repaints as before.
+    // Once released the window asks for repaints as before: with the clock standing still, a
+    // repaint held now would never come.
     const int before = window.paints;
-    serve(450);
+    now = 10000;
     window.update();
-    EXPECT_TRUE(eventuallyTrue([&] { return window.paints > before; }, 100));
+    ASSERT_EVENTUALLY(window.paints > before, 5000);
+    EXPECT_EQ(pacing.heldWindows(), 0);
 }
 
 TEST_F(RepaintPacingTest, RequestsThatNeverPauseStillSeeTheirEditsPaintedAtTheLimit) {
-    RepaintPacing pacing(150, 300);
-    QElapsedTimer clock;
-    clock.start();
-    while (clock.elapsed() < 1500) {
+    RepaintPacing pacing(150, 300, nullptr, clock());
+    for (int round = 0; round < 3; ++round) {
+        SCOPED_TRACE(round);
+        const int before = window.paints;
+        const qint64 heldAt = now;
         pacing.requestHandled();
         window.update();
-        serve(10);
+        ASSERT_EVENTUALLY(pacing.heldWindows() == 1, 5000);
+        // Requests every 10 ms up to a millisecond short of the limit: still held.
+        while (now < heldAt + 299) {
+            now = std::min(now + 10, heldAt + 299);
+            pacing.requestHandled();
+        }
+        waitForALook(150);
+        EXPECT_EQ(window.paints, before);
+        // At the limit it is painted although the requests go on.
+        now = heldAt + 300;
+        pacing.requestHandled();
+        ASSERT_EVENTUALLY(window.paints > before, 5000);
+        EXPECT_EQ(pacing.heldWindows(), 0);
     }
-    // Every 300 ms at the latest, whatever the load lets the timers keep.
-    EXPECT_GE(window.paints, 3);
 }
 
 TEST_F(RepaintPacingTest, WithoutRequestsARepaintIsNotHeld) {
-    RepaintPacing pacing(400, 5000);
+    RepaintPacing pacing(400, 5000, nullptr, clock());
     pacing.requestHandled();
-    serve(500); // the request is long past
+    now = 400; // the quiet is over
     window.update();
-    EXPECT_TRUE(eventuallyTrue([&] { return window.paints > 0; }, 100));
+    // The clock stands still: a repaint held now would never come.
+    ASSERT_EVENTUALLY(window.paints > 0, 5000);
     EXPECT_EQ(pacing.heldWindows(), 0);
 }
 
 TEST_F(RepaintPacingTest, AWindowClosedWhileHeldIsForgotten) {
-    RepaintPacing pacing(200, 5000);
+    RepaintPacing pacing(200, 5000, nullptr, clock());
     auto *other = new CountingWindow;
     other->resize(100, 100);
+    // Apart from the window, so that neither its showing nor its closing exposes the window.
+    other->move(window.frameGeometry().right() + 200, window.frameGeometry().bottom() + 200);
     other->show();
     ASSERT_TRUE(eventuallyTrue([&] { return other->paints > 0; }));
     pacing.requestHandled();
     other->update();
     window.update();
-    serve(50);
-    EXPECT_EQ(pacing.heldWindows(), 2);
+    ASSERT_EVENTUALLY(pacing.heldWindows() == 2, 5000);
     delete other;
-    EXPECT_TRUE(eventuallyTrue([&] { return window.paints > 0; }, 2000));
+    now = 200;
+    ASSERT_EVENTUALLY(window.paints > 0, 5000);
     EXPECT_EQ(pacing.heldWindows(), 0);
 }
 

@@ -1,11 +1,15 @@
 #include "foundation/Toast.h"
+#include "SteppedAnimationClock.h"
+#include "TimerMark.h"
 #include "foundation/Localization.h"
 #include "foundation/ToastPanel.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QGuiApplication>
+#include <QPropertyAnimation>
 #include <QScreen>
+#include <algorithm>
 #include <gtest/gtest.h>
 
 using namespace pictavo;
@@ -17,6 +21,41 @@ bool spinUntil(const std::function<bool()> &done, int ms) {
     while (!done() && t.elapsed() < ms)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
     return done();
+}
+
+// The fade of `panel`, while it runs.
+QPropertyAnimation *fadeOf(QWidget *panel) {
+    return panel->findChild<QPropertyAnimation *>();
+}
+
+// Whether `panel` is still among the toasts (compared, never touched: it may be deleted).
+bool isShown(const QWidget *panel) {
+    const auto &list = Toast::panels();
+    return std::find(list.begin(), list.end(), panel) != list.end();
+}
+
+// Runs the event loop until the fade of `panel` runs on `fades`, and moves it one millisecond
+// in: then it is known to move with the clock (a fade just started joins the running ones
+// later).
+bool fadeBegun(test::SteppedAnimationClock &fades, QWidget *panel) {
+    return spinUntil(
+        [&] {
+            QPropertyAnimation *fade = fadeOf(panel);
+            if (!fade || !fades.isRunning())
+                return false;
+            if (fade->currentTime() == 0)
+                fades.advanceBy(1);
+            return fade->currentTime() > 0;
+        },
+        60000);
+}
+
+// Lets the fade of `panel` run out on `fades`; whether it began.
+bool fadeOut(test::SteppedAnimationClock &fades, QWidget *panel) {
+    if (!fadeBegun(fades, panel))
+        return false;
+    fades.advanceBy(300);
+    return true;
 }
 
 // Pixels of the panel (of its rows from … to, when given) that are clearly lighter than the
@@ -69,25 +108,37 @@ TEST(Toast, MessageIsTranslated) {
 }
 
 TEST(Toast, EachToastLeavesAfterItsOwnDuration) {
+    // The fades run on the test's clock, the times shown on the event loop's timers.
+    test::SteppedAnimationClock fades;
     const size_t base = Toast::panels().size();
     Toast::show("保存しました", 0.0);
+    // Due before the second toast's 2.5 s are up, even with a coarse timer's 5 % taken off them.
+    test::TimerMark shownFor(std::chrono::milliseconds(2374));
     Toast::show("保存しました", 2.5);
     ASSERT_EQ(Toast::panels().size(), base + 2);
-    QWidget *longer = Toast::panels().back();
+    QWidget *shorter = Toast::panels()[base], *longer = Toast::panels().back();
     // Stacked: the second stands above the first, of the same size, over the same centre.
-    const QRect first = Toast::panels()[base]->geometry(), second = longer->geometry();
+    const QRect first = shorter->geometry(), second = longer->geometry();
     EXPECT_EQ(second.size(), first.size());
     EXPECT_EQ(second.center().x(), first.center().x());
     EXPECT_LE(second.bottom(), first.top() - 1);
 
-    // Duration 0: fades at once (0.3 s), removing only itself; the other stays its 2.5 s.
-    QElapsedTimer clock;
-    clock.start();
-    EXPECT_TRUE(spinUntil([&] { return Toast::panels().size() == base + 1; }, 2000));
-    EXPECT_GE(clock.elapsed(), 250);
-    EXPECT_EQ(Toast::panels().back(), longer);
-    EXPECT_TRUE(spinUntil([&] { return Toast::panels().size() == base; }, 8000));
-    EXPECT_GE(clock.elapsed(), 2500);
+    // Duration 0: fades at once, over 0.3 s, removing only itself; the other stays its 2.5 s.
+    ASSERT_TRUE(fadeBegun(fades, shorter));
+    ASSERT_EQ(fadeOf(shorter)->currentTime(), 1);
+    fades.advanceBy(298);
+    EXPECT_TRUE(isShown(shorter)) << "gone before its fade ended";
+    fades.advanceBy(1);
+    ASSERT_FALSE(isShown(shorter));
+    EXPECT_TRUE(isShown(longer));
+
+    ASSERT_TRUE(fadeBegun(fades, longer));
+    EXPECT_TRUE(shownFor.fired()) << "began to fade before its 2.5 s were up";
+    ASSERT_EQ(fadeOf(longer)->currentTime(), 1);
+    fades.advanceBy(298);
+    EXPECT_TRUE(isShown(longer)) << "gone before its fade ended";
+    fades.advanceBy(1);
+    EXPECT_FALSE(isShown(longer));
 }
 
 // What a person sees: a real screenshot of the X screen holds the toast's Japanese text. Runs
@@ -119,6 +170,7 @@ TEST(Toast, ScreenshotUnderXShowsTheText) {
 // either side, every line drawn; two toasts shown together stand one above the other, neither
 // covering the other. Run on a 640 x 400 screen as well.
 TEST(Toast, ALongToastWrapsWithinTheScreenAndToastsDoNotCoverEachOther) {
+    test::SteppedAnimationClock fades;
     QScreen *screen = QGuiApplication::primaryScreen();
     ASSERT_NE(screen, nullptr);
     L10n::shared().setLanguage(AppLanguage::ja);
@@ -151,7 +203,8 @@ TEST(Toast, ALongToastWrapsWithinTheScreenAndToastsDoNotCoverEachOther) {
         // Its last line is drawn inside the capsule, as its first is.
         const QRectF capsule = panel->capsuleRect();
         EXPECT_GT(lightPixels(panel, int(capsule.center().y()), int(capsule.bottom())), 40);
-        ASSERT_TRUE(spinUntil([&] { return Toast::panels().size() == base; }, 3000));
+        ASSERT_TRUE(fadeOut(fades, panel));
+        ASSERT_FALSE(isShown(panel));
     }
 
     // The tray notice's toast and a capture's at once: one above the other.
@@ -169,6 +222,7 @@ TEST(Toast, ALongToastWrapsWithinTheScreenAndToastsDoNotCoverEachOther) {
 // toasts cannot stand apart: the newest is shown alone, and the one it hid comes back when it
 // leaves, for the rest of its own time.
 TEST(Toast, WhereTheDesktopPlacesWindowsTheNewestHidesTheOthersUntilItLeaves) {
+    test::SteppedAnimationClock fades;
     Toast::setCompositorPlacesForTesting(true);
     const size_t base = Toast::panels().size();
     Toast::show(QStringLiteral("保存しました"), 4);
@@ -178,7 +232,8 @@ TEST(Toast, WhereTheDesktopPlacesWindowsTheNewestHidesTheOthersUntilItLeaves) {
     for (size_t i = 0; i < base + 1; ++i)
         EXPECT_FALSE(Toast::panels()[i]->isVisible());
     EXPECT_TRUE(saved->isVisible());
-    EXPECT_TRUE(spinUntil([&] { return Toast::panels().size() == base + 1; }, 3000));
+    ASSERT_TRUE(fadeOut(fades, saved));
+    EXPECT_FALSE(isShown(saved));
     EXPECT_EQ(Toast::panels().back(), notice);
     EXPECT_TRUE(notice->isVisible());
     Toast::setCompositorPlacesForTesting(std::nullopt);

@@ -4,13 +4,13 @@
 #include "EventuallyTrue.h"
 #include "LoopWatchdog.h"
 #include "PrivateSessionBus.h"
+#include "TimerMark.h"
 
 #include <QDBusConnectionInterface>
 #include <QDBusMessage>
 #include <QDBusObjectPath>
 #include <QDBusVirtualObject>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QImage>
 #include <QTemporaryDir>
@@ -164,11 +164,11 @@ TEST_F(PortalRequest, TheResponseCodeDecidesTheOutcome) {
 
 TEST_F(PortalRequest, AnUnansweredRequestTimesOutAndIsClosed) {
     portal.mode = FakePortal::Mode::silent;
-    QElapsedTimer clock;
-    clock.start();
+    // Due before the request's own deadline, however late the loop comes to either.
+    test::TimerMark shorter(299ms);
     const Portal::Answer answer = ask(300ms);
     EXPECT_EQ(answer.status, Status::timedOut);
-    EXPECT_GE(clock.elapsed(), 290);
+    EXPECT_TRUE(shorter.fired()) << "the wait ended before its 300 ms";
     EXPECT_NE(answer.error.find("no answer"), std::string::npos) << answer.error;
     const QString path = Portal::requestPath(
         portal.sender, portal.options.value(QStringLiteral("handle_token")).toString());

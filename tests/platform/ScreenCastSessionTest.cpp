@@ -3,9 +3,9 @@
 #include "EventuallyTrue.h"
 #include "LoopWatchdog.h"
 #include "ScriptedScreenCastTest.h"
+#include "TimerMark.h"
 
 #include <QDBusMessage>
-#include <QElapsedTimer>
 #include <gtest/gtest.h>
 #include <unistd.h>
 #include <vector>
@@ -155,11 +155,11 @@ TEST_F(ScreenCastSession, AStartNobodyAnswersTimesOutAndClosesTheRequest) {
     portal().startSilent = true;
     Portal::ScreenCastAsk ask;
     ask.timeout = 300ms;
-    QElapsedTimer clock;
-    clock.start();
+    // Due before the deadline of the start's wait, however late the loop comes to either.
+    test::TimerMark shorter(299ms);
     const Portal::ScreenCastSession::Opened opened = open(ask);
     EXPECT_EQ(opened.status, Status::timedOut);
-    EXPECT_GE(clock.elapsed(), 290);
+    EXPECT_TRUE(shorter.fired()) << "the start's wait ended before its 300 ms";
     EXPECT_FALSE(opened.session);
     EXPECT_NE(opened.error.find("no answer"), std::string::npos) << opened.error;
     ASSERT_TRUE(test::eventuallyTrue([&] { return !portal().closedRequests.empty(); }));

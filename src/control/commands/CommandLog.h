@@ -22,6 +22,9 @@ public:
 
     static CommandLog &shared();
     static double uptimeSeconds();
+    // The log's clock, in seconds: what the durations of its entries are measured by. Any
+    // thread (a connection times its request on its own).
+    double now() const { return clock_(); }
 
     // Appends a command entry; the session and catalogue commands themselves are not recorded.
     void record(const std::string &cmd, double ms, bool ok);

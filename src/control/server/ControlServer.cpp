@@ -142,11 +142,10 @@ bool ControlServer::respondAll(const std::vector<std::string> &lines, const Emit
             reply = ReplyEncoder::encode(answer);
         } else {
             Dispatch::onMainSync([&] {
-                const double start = CommandLog::uptimeSeconds();
+                const double start = log_.now();
                 answer =
                     cmd ? handleCommand(std::move(request), *cmd) : failureReply("invalid json");
-                log_.record(cmd.value_or("?"), (CommandLog::uptimeSeconds() - start) * 1000.0,
-                            replyOk(answer));
+                log_.record(cmd.value_or("?"), (log_.now() - start) * 1000.0, replyOk(answer));
                 // The repaint this request asked for waits while the client goes on sending.
                 RepaintPacing::shared().requestHandled();
             });
@@ -225,15 +224,15 @@ std::optional<json> ControlServer::answeredOffMain(const json &request,
                                                    const std::optional<std::string> &cmd) {
     if (!cmd)
         return std::nullopt;
-    const double start = CommandLog::uptimeSeconds();
+    const double start = log_.now();
     std::optional<json> answer = dispatcher_->answerOffMain(request, *cmd);
     if (answer)
-        log_.record(*cmd, (CommandLog::uptimeSeconds() - start) * 1000.0, replyOk(*answer));
+        log_.record(*cmd, (log_.now() - start) * 1000.0, replyOk(*answer));
     return answer;
 }
 
 std::string ControlServer::respondAsync(json request, const std::string &cmd) {
-    const double start = CommandLog::uptimeSeconds();
+    const double start = log_.now();
     auto box = std::make_shared<RespBox>();
     Dispatch::onMain([this, box, request = std::move(request), cmd]() mutable {
         handleAsyncCommand(std::move(request), cmd,
@@ -242,9 +241,8 @@ std::string ControlServer::respondAsync(json request, const std::string &cmd) {
     box->wait(limits_.asyncWait);
     json reply = box->finish();
     const bool ok = replyOk(reply);
-    Dispatch::onMain([this, cmd, start, ok] {
-        log_.record(cmd, (CommandLog::uptimeSeconds() - start) * 1000.0, ok);
-    });
+    Dispatch::onMain(
+        [this, cmd, start, ok] { log_.record(cmd, (log_.now() - start) * 1000.0, ok); });
     return ReplyEncoder::encode(reply);
 }
 

@@ -5,6 +5,7 @@
 #include <QWidget>
 #include <QWindow>
 #include <algorithm>
+#include <chrono>
 
 namespace pictavo {
 
@@ -19,6 +20,11 @@ bool isWindowRepaint(QObject *watched, QEvent *event) {
     return watched->isWindowType();
 }
 
+qint64 monotonicMs() {
+    using namespace std::chrono;
+    return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
+}
+
 } // namespace
 
 RepaintPacing &RepaintPacing::shared() {
@@ -28,8 +34,9 @@ RepaintPacing &RepaintPacing::shared() {
     return *pacing;
 }
 
-RepaintPacing::RepaintPacing(int quietMs, int maxHoldMs, QObject *parent)
-    : QObject(parent), quietMs_(quietMs), maxHoldMs_(maxHoldMs) {
+RepaintPacing::RepaintPacing(int quietMs, int maxHoldMs, QObject *parent, Clock clock)
+    : QObject(parent), quietMs_(quietMs), maxHoldMs_(maxHoldMs),
+      clock_(clock ? std::move(clock) : Clock([] { return monotonicMs(); })) {
     release_.setSingleShot(true);
     connect(&release_, &QTimer::timeout, this, [this] { releaseWhenQuiet(); });
 }
@@ -39,19 +46,21 @@ void RepaintPacing::requestHandled() {
         QCoreApplication::instance()->installEventFilter(this);
         installed_ = true;
     }
-    sinceRequest_.start();
+    requestAt_ = clock_();
 }
 
 bool RepaintPacing::holding() const {
-    return sinceRequest_.isValid() && sinceRequest_.elapsed() < quietMs_ &&
-           (held_.empty() || sinceHeld_.elapsed() < maxHoldMs_);
+    if (!requestAt_)
+        return false;
+    const qint64 now = clock_();
+    return now - *requestAt_ < quietMs_ && (held_.empty() || now - heldAt_ < maxHoldMs_);
 }
 
 bool RepaintPacing::eventFilter(QObject *watched, QEvent *event) {
     if (releasing_ || !isWindowRepaint(watched, event) || !holding())
         return false;
     if (held_.empty())
-        sinceHeld_.start();
+        heldAt_ = clock_();
     if (std::find(held_.begin(), held_.end(), watched) == held_.end())
         held_.emplace_back(watched);
     if (!release_.isActive())
@@ -65,8 +74,9 @@ void RepaintPacing::releaseWhenQuiet() {
     if (held_.empty())
         return;
     if (holding()) {
-        const qint64 untilQuiet = quietMs_ - sinceRequest_.elapsed();
-        const qint64 untilLimit = maxHoldMs_ - sinceHeld_.elapsed();
+        const qint64 now = clock_();
+        const qint64 untilQuiet = quietMs_ - (now - *requestAt_);
+        const qint64 untilLimit = maxHoldMs_ - (now - heldAt_);
         release_.start(int(std::max<qint64>(0, std::min(untilQuiet, untilLimit))));
         return;
     }

@@ -1,9 +1,10 @@
 #pragma once
 
-#include <QElapsedTimer>
 #include <QObject>
 #include <QPointer>
 #include <QTimer>
+#include <functional>
+#include <optional>
 #include <vector>
 
 namespace pictavo {
@@ -26,8 +27,11 @@ public:
     // The one the control server uses.
     static RepaintPacing &shared();
 
+    // Milliseconds on a steady clock; the monotonic clock unless a test passes its own.
+    using Clock = std::function<qint64()>;
+
     explicit RepaintPacing(int quietMs = defaultQuietMs, int maxHoldMs = defaultMaxHoldMs,
-                           QObject *parent = nullptr);
+                           QObject *parent = nullptr, Clock clock = {});
 
     // A request was handled on the main thread just now.
     void requestHandled();
@@ -44,9 +48,10 @@ private:
 
     const int quietMs_;
     const int maxHoldMs_;
+    const Clock clock_;
     bool installed_ = false;
-    QElapsedTimer sinceRequest_;
-    QElapsedTimer sinceHeld_; // since the first repaint now held was asked for
+    std::optional<qint64> requestAt_;
+    qint64 heldAt_ = 0;                   // when the first repaint now held was asked for
     std::vector<QPointer<QObject>> held_; // the windows (widgets or their platform windows)
     QTimer release_;
     bool releasing_ = false; // the held windows' own repaints are going through

@@ -1,4 +1,5 @@
 #include "DispatcherFixture.h"
+#include "WatchedGate.h"
 #include "control/catalogue/CommandSets.h"
 #include "control/commands/CommandRegistry.h"
 
@@ -9,8 +10,8 @@
 #include <QFile>
 #include <QImage>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <atomic>
-#include <future>
 #include <sys/stat.h>
 
 namespace pictavo::test {
@@ -22,9 +23,7 @@ class DocumentCommandsTest : public DispatcherFixture {
 protected:
     DocumentCommandsTest() : DispatcherFixture(1) {}
 
-    QSizeF newestSize() {
-        return host.editors.back()->view.document().image().pointSize;
-    }
+    QSizeF newestSize() { return host.editors.back()->view.document().image().pointSize; }
 };
 
 TEST_F(DocumentCommandsTest, NewDocumentsTakeTheirSizesAndRefuseHugeOnes) {
@@ -150,14 +149,14 @@ TEST_F(DocumentCommandsTest, ImageCommandsReadTheirFileOffTheMainThread) {
     QTemporaryDir dir;
     const std::string file = (dir.path() + "/shot.png").toStdString();
     ASSERT_TRUE(QImage(20, 10, QImage::Format_RGB32).save(QString::fromStdString(file)));
-    std::promise<void> release;
-    std::shared_future<void> gate = release.get_future().share();
+    // A slow disk; a read on the main thread would hold it until the gate's watchdog opens.
+    WatchedGate disk(std::chrono::seconds(20));
     std::atomic<int> readsOnMain{0}, reads{0};
-    dispatcher->setImageReader([&, gate](const std::filesystem::path &p) {
+    dispatcher->setImageReader([&](const std::filesystem::path &p) {
         ++reads;
         if (Dispatch::isMainThread())
             ++readsOnMain;
-        gate.wait(); // a slow disk
+        disk.stopHere();
         return CapturedImage::open(p);
     });
     const struct {
@@ -171,26 +170,27 @@ TEST_F(DocumentCommandsTest, ImageCommandsReadTheirFileOffTheMainThread) {
     std::vector<std::optional<json>> replies(std::size(cases));
     for (std::size_t i = 0; i < std::size(cases); ++i) {
         const json &r = cases[i].request;
-        ASSERT_TRUE(
-            dispatcher->startImageCommand(r, r["cmd"].get<std::string>(),
-                                          [&replies, i](json reply) { replies[i] = reply; }));
+        ASSERT_TRUE(dispatcher->startImageCommand(
+            r, r["cmd"].get<std::string>(), [&replies, i](json reply) { replies[i] = reply; }));
         EXPECT_EQ(replies[i].has_value(), !cases[i].deferred) << r.dump();
     }
     EXPECT_FALSE(dispatcher->startImageCommand(json{{"cmd", "ping"}}, "ping", [](json) {}));
-    // The main thread answers while both reads wait on the disk.
-    QElapsedTimer clock;
-    clock.start();
-    qint64 last = 0, worst = 0;
-    while (clock.elapsed() < 300) {
+    // The main thread serves a timer while both reads wait on the disk, and nothing is answered
+    // before they end.
+    QElapsedTimer hangCatcher;
+    hangCatcher.start();
+    while (reads.load() < 2 && hangCatcher.elapsed() < 60000)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-        worst = std::max(worst, clock.elapsed() - last);
-        last = clock.elapsed();
-    }
-    EXPECT_LT(worst, 100);
+    ASSERT_EQ(reads.load(), 2);
+    bool timerServed = false;
+    QTimer::singleShot(0, [&] { timerServed = true; });
+    while (!timerServed && disk.held())
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    EXPECT_TRUE(timerServed);
     EXPECT_FALSE(replies[0] || replies[1]);
-    release.set_value();
-    clock.restart();
-    while ((!replies[0] || !replies[1]) && clock.elapsed() < 5000)
+    EXPECT_TRUE(disk.open()) << "a read held the main thread";
+    hangCatcher.restart();
+    while ((!replies[0] || !replies[1]) && hangCatcher.elapsed() < 60000)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
     ASSERT_TRUE(replies[0] && replies[1]);
     EXPECT_EQ(reads.load(), 2);

@@ -2,6 +2,8 @@
 #include "DetachedWorkers.h"
 #include "FakeCommandHost.h"
 #include "TestEnvironment.h"
+#include "TimerMark.h"
+#include "WatchedGate.h"
 #include "WorkGate.h"
 #include "canvas/automation/MattingOps.h"
 #include "canvas/interaction/MattingServices.h"
@@ -16,6 +18,7 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QProcess>
+#include <atomic>
 #include <cstdlib>
 #include <gtest/gtest.h>
 #include <thread>
@@ -148,9 +151,20 @@ TEST_F(MattingCommandsTest, AnObjectIdFindsTheObjectWhereverItMoved) {
 TEST_F(MattingCommandsTest, ASecondJobIsBusyAndTheTimeOutWinsOverALateResult) {
     MattingCommands::hooks().mattingTimeoutSeconds = 1;
     gate.close();
-    QElapsedTimer clock;
-    clock.start();
-    auto first = start({{"cmd", "setMatting"}, {"index", 3}});
+    // The time-out is told apart from one a millisecond shorter or longer by the order in which
+    // the event loop reaches their due times, whatever the load does to the loop's lateness.
+    // What the marks say is read when the reply comes.
+    test::TimerMark shorter(std::chrono::milliseconds(999));
+    std::optional<test::TimerMark> longer;
+    bool shorterBeforeReply = false, longerBeforeReply = false;
+    auto first = std::make_shared<std::vector<json>>();
+    ASSERT_TRUE(MattingCommands::start("setMatting", {{"cmd", "setMatting"}, {"index", 3}}, editor,
+                                       [&, first](json r) {
+                                           shorterBeforeReply = shorter.fired();
+                                           longerBeforeReply = longer && longer->fired();
+                                           first->push_back(std::move(r));
+                                       }));
+    longer.emplace(std::chrono::milliseconds(1001));
     // Refused at once, while the first job runs.
     auto busy = start({{"cmd", "setMatting"}, {"index", 3}});
     ASSERT_EQ(busy->size(), 1u);
@@ -158,10 +172,12 @@ TEST_F(MattingCommandsTest, ASecondJobIsBusyAndTheTimeOutWinsOverALateResult) {
               (json{{"ok", false},
                     {"code", "matting_busy"},
                     {"error", "This image already has a matting operation in progress."}}));
-    pump([&] { return !first->empty(); }, 5000);
-    ASSERT_EQ(first->size(), 1u);
-    EXPECT_GE(clock.elapsed(), 900);
-    EXPECT_LT(clock.elapsed(), 3000);
+    // Answered by the time-out while the job is still held: the longer mark is the hang catcher
+    // (a reply that waited for the job would never come before it).
+    pump([&] { return !first->empty() || longer->fired(); }, 60000);
+    ASSERT_EQ(first->size(), 1u) << "no reply by the time-out";
+    EXPECT_TRUE(shorterBeforeReply) << "answered before its second was up";
+    EXPECT_FALSE(longerBeforeReply) << "answered after its second was up";
     EXPECT_EQ((*first)[0]["code"], "matting_timeout");
     EXPECT_EQ((*first)[0]["error"], "Background removal timed out. No result will be applied "
                                     "later. Try the vision or u2net model.");
@@ -235,7 +251,7 @@ TEST_F(MattingCommandsTest, RestoreWithoutAnOriginalOrAJobIsFalse) {
     EXPECT_FALSE(MattingOps::debugRestoreObjectBg(editor->view, editor->ids, 9));
 }
 
-// The model downloads go through the real model store over a fetch that takes its time.
+// The model downloads go through the real model store over a fetch the test holds.
 class DownloadMattingTest : public MattingCommandsTest {
 protected:
     void SetUp() override {
@@ -245,41 +261,48 @@ protected:
         ::setenv("PICTAVO_MATTING_SERVER", "http://127.0.0.1:9", 1);
     }
     void TearDown() override {
+        fetchGate.open(); // a test that failed early lets its download go
         ::unsetenv("PICTAVO_MATTING_SERVER");
         MattingStore::downloadSettings() = MattingStore::DownloadSettings{};
         MattingCommandsTest::TearDown();
     }
-    // Serves the tiny test model after `seconds`.
-    void slowFetch(double seconds) {
-        MattingStore::downloadSettings().fetch = [seconds](const MattingStore::FetchRequest &r) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(int(seconds * 1000)));
+    // Serves the tiny test model once `fetchGate` is opened, counting the downloads.
+    void heldFetch() {
+        MattingStore::downloadSettings().fetch = [this](const MattingStore::FetchRequest &r) {
+            ++fetches;
+            fetchGate.stopHere();
             std::filesystem::copy_file(PICTAVO_MEDIA_FIXTURES "/tiny_matting_320.onnx",
                                        r.destination,
                                        std::filesystem::copy_options::overwrite_existing);
             return MattingStore::FetchResult{200, {}, false};
         };
     }
+    test::WatchedGate fetchGate{std::chrono::seconds(20)};
+    std::atomic<int> fetches{0};
 };
 
 TEST_F(DownloadMattingTest, ASlowDownloadTimesOutOnceAndIsCachedLater) {
-    slowFetch(1.5);
+    heldFetch();
     MattingCommands::hooks().downloadWaitSeconds = 0.5;
     auto replies = start({{"cmd", "downloadMatting"}, {"model", "u2net"}});
-    pump([&] { return !replies->empty(); }, 5000);
+    pump([&] { return !replies->empty(); }, 60000);
     ASSERT_EQ(replies->size(), 1u);
     EXPECT_EQ((*replies)[0],
               (json{{"ok", false}, {"error", MattingCommands::downloadTimeoutText}}));
-    pump([] { return MattingStore::isReady("u2net"); }, 10000);
+    // The wait answered while the download was still held; let go, it ends in the cache.
+    EXPECT_TRUE(fetchGate.open()) << "the reply waited for the download";
+    pump([] { return MattingStore::isReady("u2net"); }, 60000);
     pump([this] { return workers.running() == 0; }, 500);
     EXPECT_EQ(replies->size(), 1u);
     EXPECT_TRUE(MattingStore::isReady("u2net"));
 
-    // Now cached: at once, with its path.
+    // Now cached: answered with its path, nothing downloaded again.
     MattingCommands::hooks().downloadWaitSeconds = 150;
     const json r = reply({{"cmd", "downloadMatting"}, {"model", "u2net"}});
     EXPECT_EQ(r["ok"], true);
     EXPECT_EQ(r["path"], MattingStore::cachedModelURL("u2net")->string());
-    EXPECT_LT(r["sec"].get<double>(), 1.0);
+    EXPECT_TRUE(r["sec"].is_number());
+    EXPECT_EQ(fetches, 1);
 }
 
 // A failed download names no reason of its own, so the reply line carries the encoder's
