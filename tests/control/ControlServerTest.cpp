@@ -26,8 +26,6 @@ protected:
         auto reply = std::async(std::launch::async, [&] { return server->respond(line); });
         while (reply.wait_for(std::chrono::milliseconds(1)) != std::future_status::ready)
             QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-        // Let the queued log entry of an asynchronous command land.
-        QCoreApplication::processEvents();
         return json::parse(reply.get());
     }
     std::vector<std::string> loggedCommands() const {

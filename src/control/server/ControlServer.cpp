@@ -234,15 +234,22 @@ std::optional<json> ControlServer::answeredOffMain(const json &request,
 std::string ControlServer::respondAsync(json request, const std::string &cmd) {
     const double start = log_.now();
     auto box = std::make_shared<RespBox>();
-    Dispatch::onMain([this, box, request = std::move(request), cmd]() mutable {
+    // The server is destroyed on the main thread, so the check there cannot race with it: a
+    // request still queued when the server went (its connection already answered "timeout")
+    // never starts.
+    std::weak_ptr<int> life = life_;
+    Dispatch::onMain([this, life, box, request = std::move(request), cmd]() mutable {
+        if (life.expired())
+            return;
         handleAsyncCommand(std::move(request), cmd,
                            [box](json reply) { box->complete(std::move(reply)); });
     });
     box->wait(limits_.asyncWait);
     json reply = box->finish();
-    const bool ok = replyOk(reply);
-    Dispatch::onMain(
-        [this, cmd, start, ok] { log_.record(cmd, (log_.now() - start) * 1000.0, ok); });
+    // Written here, before the client has the reply, rather than queued for the main thread:
+    // once its clients are answered the server may go before the main loop turns again, and a
+    // queued entry would then be written through the server that is gone.
+    log_.record(cmd, (log_.now() - start) * 1000.0, replyOk(reply));
     return ReplyEncoder::encode(reply);
 }
 

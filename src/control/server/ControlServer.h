@@ -97,6 +97,8 @@ private:
     std::unique_ptr<ControlListener> listener_;
     std::unique_ptr<CommandHost> noEditors_;
     std::unique_ptr<Dispatcher> dispatcher_;
+    // Expires with the server: work queued for the main thread checks it before it runs.
+    std::shared_ptr<int> life_ = std::make_shared<int>(0);
 };
 
 // The port the control server listens on: PICTAVO_CONTROL_PORT when it reads whole as an
