@@ -1,5 +1,6 @@
 #include "app/status/StatusItem.h"
 #include "LookGrab.h"
+#include "TimerMark.h"
 #include "foundation/Localization.h"
 
 #include <QAction>
@@ -11,6 +12,7 @@
 #include <QStandardPaths>
 #include <QThread>
 #include <gtest/gtest.h>
+#include <optional>
 
 namespace pictavo {
 namespace {
@@ -89,10 +91,28 @@ TEST(StatusItemX11, TrayClicksOpenTheMenuOrTheEditor) {
     const QString x = QString::number(centre.x()), y = QString::number(centre.y());
     const int interval = QApplication::doubleClickInterval();
 
+    // What the clicks do is told by the order of the program's own timers against marks of the
+    // test's, started as the tray reports each click, not by how long the test slept: a busy
+    // machine delays both alike. A mark of half the double-click interval, due before the menu's
+    // own timer, must have fired when a single click's menu shows, and must not have (or not yet
+    // be started) when a right click's shows.
+    std::optional<test::TimerMark> sinceClick;
+    std::optional<bool> markedAtShow;
+    QObject::connect(&item.tray(), &QSystemTrayIcon::activated, item.menu(),
+                     [&](QSystemTrayIcon::ActivationReason) {
+                         sinceClick.emplace(std::chrono::milliseconds(interval / 2));
+                     });
+    QObject::connect(item.menu(), &QMenu::aboutToShow, item.menu(), [&] {
+        if (!markedAtShow)
+            markedAtShow = sinceClick && sinceClick->fired();
+    });
+    const int hangMs = 20000;
+
     xdotool({"mousemove", x, y, "click", "1"});
-    waitInTray(interval / 2);
-    EXPECT_FALSE(item.menu()->isVisible()) << "the menu waits for a second click";
-    EXPECT_TRUE(waitInTrayUntil([&] { return item.menu()->isVisible(); }, interval + 1000));
+    ASSERT_TRUE(waitInTrayUntil([&] { return item.menu()->isVisible(); }, hangMs))
+        << "a single click opened no menu";
+    ASSERT_TRUE(markedAtShow.has_value());
+    EXPECT_TRUE(*markedAtShow) << "the menu did not wait for a second click";
     waitInTray(300);
     int items = 0;
     for (QAction *a : item.menu()->actions())
@@ -102,13 +122,27 @@ TEST(StatusItemX11, TrayClicksOpenTheMenuOrTheEditor) {
     item.menu()->hide();
     waitInTray(300);
 
+    // A double click shows the last editor; no menu follows it, checked once a mark of the
+    // whole interval and more, started after the editor was asked for, has fired.
+    markedAtShow.reset();
     xdotool({"mousemove", x, y, "click", "--repeat", "2", "--delay", "60", "1"});
-    waitInTray(interval + 400);
+    ASSERT_TRUE(waitInTrayUntil([&] { return lastShown > 0; }, hangMs))
+        << "a double click did not show the last editor";
+    {
+        const test::TimerMark pastTheInterval(std::chrono::milliseconds(interval + 100));
+        waitInTrayUntil([&] { return pastTheInterval.fired(); }, hangMs);
+    }
     EXPECT_EQ(lastShown, 1);
-    EXPECT_FALSE(item.menu()->isVisible()) << "a double click opens no menu";
+    EXPECT_FALSE(markedAtShow.has_value()) << "a double click opened a menu";
+    EXPECT_FALSE(item.menu()->isVisible()) << "a double click opened a menu";
 
+    // The tray opens a right click's menu itself, before it reports the click.
+    sinceClick.reset();
     xdotool({"mousemove", x, y, "click", "3"});
-    EXPECT_TRUE(waitInTrayUntil([&] { return item.menu()->isVisible(); }, interval / 2));
+    ASSERT_TRUE(waitInTrayUntil([&] { return item.menu()->isVisible(); }, hangMs))
+        << "a right click opened no menu";
+    ASSERT_TRUE(markedAtShow.has_value());
+    EXPECT_FALSE(*markedAtShow) << "a right click's menu waited as a single click's does";
     item.menu()->hide();
     waitInTray(200);
 
