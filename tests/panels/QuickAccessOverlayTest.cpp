@@ -5,6 +5,7 @@
 #include "../kit/SourceLanguage.h"
 #include "QuickAccessFixture.h"
 #include "ReadOnlyFolder.h"
+#include "TimerMark.h"
 #include "cloud/CloudAccount.h"
 #include "cloud/CloudConfig.h"
 #include "foundation/ReportEndpoints.h"
@@ -22,6 +23,7 @@
 #include <QTcpSocket>
 #include <QWidget>
 #include <fstream>
+#include <optional>
 #include <sys/stat.h>
 
 using namespace pictavo;
@@ -86,17 +88,22 @@ TEST_F(QuickAccessOverlayTest, ClosingTheMiddleCardMovesTheOlderOneDownATenthOfA
     QuickAccessOverlay *middle = QuickAccessOverlay::show(qaCapture(Qt::green));
     QuickAccessOverlay *newest = QuickAccessOverlay::show(qaCapture(Qt::blue));
     ASSERT_EQ(oldest->panel()->geometry(), qaSlot(2));
-    QElapsedTimer sinceClose;
-    sinceClose.start();
+    // When the older card moves is told by the order of the restack's timer against marks of
+    // the test's own, each reading the card's place as it fires: one due a millisecond before
+    // the tenth of a second (started before the click) must find it where it was, one due a
+    // millisecond after it (started after the click) in the slot below. A busy machine delays
+    // them all alike.
+    std::optional<QRect> atShorter, atLonger;
+    const TimerMark shorter(std::chrono::milliseconds(99),
+                            [&] { atShorter = oldest->panel()->geometry(); });
     middle->view()->button(100)->click();
+    const TimerMark longer(std::chrono::milliseconds(101),
+                           [&] { atLonger = oldest->panel()->geometry(); });
     EXPECT_FALSE(qaInStack(middle));
-    QTest::qWait(40);
-    const QRect early = oldest->panel()->geometry();
-    // A loaded machine may have slept past the delay already.
-    if (sinceClose.elapsed() < 90) {
-        EXPECT_EQ(early, qaSlot(2)) << "moved before 0.1 s";
-    }
-    EXPECT_TRUE(qaWaitFor([&] { return oldest->panel()->geometry() == qaSlot(1); }, 500));
+    EXPECT_TRUE(qaWaitFor([&] { return atLonger.has_value(); }, 20000));
+    ASSERT_TRUE(atShorter && atLonger);
+    EXPECT_EQ(*atShorter, qaSlot(2)) << "moved before 0.1 s";
+    EXPECT_EQ(*atLonger, qaSlot(1)) << "not moved by 0.1 s";
     EXPECT_EQ(newest->panel()->geometry(), qaSlot(0));
 }
 

@@ -2,6 +2,7 @@
 
 #include <QTimer>
 #include <chrono>
+#include <functional>
 
 namespace pictavo::test {
 
@@ -13,10 +14,16 @@ namespace pictavo::test {
 // always later. A busy machine delays all of them alike and changes neither order.
 class TimerMark {
 public:
-    explicit TimerMark(std::chrono::milliseconds interval) {
+    // `atDue`, when given, runs as the mark fires: it can read what the code under test has
+    // done by then.
+    explicit TimerMark(std::chrono::milliseconds interval, std::function<void()> atDue = {}) {
         timer_.setSingleShot(true);
         timer_.setTimerType(Qt::PreciseTimer);
-        QObject::connect(&timer_, &QTimer::timeout, [this] { fired_ = true; });
+        QObject::connect(&timer_, &QTimer::timeout, [this, atDue = std::move(atDue)] {
+            fired_ = true;
+            if (atDue)
+                atDue();
+        });
         timer_.start(interval);
     }
     TimerMark(const TimerMark &) = delete;
