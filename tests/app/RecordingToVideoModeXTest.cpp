@@ -26,6 +26,7 @@
 #include "video/timeline/VideoTimelineView.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QLabel>
 #include <QPainter>
 #include <QScreen>
@@ -189,12 +190,21 @@ TEST_F(RecordingToVideoModeX, AnAreaRecordedWithSoundOpensFromItsCardInVideoMode
     ShellActions::shared().toggleRecording(false);
     ASSERT_EVENTUALLY(CaptureCoordinator::shared().session() != nullptr, 5000);
     settle(300);
+    // The movie lasts as long as the recording ran, however long a busy machine took: its
+    // length is checked against the time from the drag (before the start) and from the moment
+    // the recording was seen running (after it) to the stop.
+    QElapsedTimer sinceTheDrag;
+    sinceTheDrag.start();
     ASSERT_TRUE(xdo({"mousemove", "340", "240", "sleep", "0.2", "mousedown", "1", "mousemove",
                      "500", "340", "mousemove", "660", "440", "sleep", "0.2", "mouseup", "1"}));
     ASSERT_EVENTUALLY(Recorder::shared().isRecording(), 5000) << toasts.join(" | ").toStdString();
+    QElapsedTimer sinceSeenRecording;
+    sinceSeenRecording.start();
     EXPECT_TRUE(saveScreen("recording-to-video-1-recording.png"));
     QTest::qWait(2500);
+    const double ranAtLeast = double(sinceSeenRecording.elapsed()) / 1000.0;
     ShellActions::shared().toggleRecording(false); // the same item stops it
+    const double ranAtMost = double(sinceTheDrag.elapsed()) / 1000.0;
     ASSERT_EVENTUALLY(!QuickAccessOverlay::stack().empty(), 20000)
         << toasts.join(" | ").toStdString();
     EXPECT_FALSE(Recorder::shared().isRecording());
@@ -213,7 +223,8 @@ TEST_F(RecordingToVideoModeX, AnAreaRecordedWithSoundOpensFromItsCardInVideoMode
     const double seconds =
         run("ffprobe", {"-v", "error", "-show_entries", "format=duration", "-of", "csv=p=0", file})
             .toDouble();
-    EXPECT_NEAR(seconds, 2.5, 0.6);
+    EXPECT_GE(seconds, ranAtLeast - 0.2);
+    EXPECT_LE(seconds, ranAtMost + 0.2);
     EXPECT_EQ(run("ffprobe", {"-v", "error", "-select_streams", "a:0", "-show_entries",
                               "stream=codec_type", "-of", "csv=p=0", file}),
               QStringLiteral("audio"));

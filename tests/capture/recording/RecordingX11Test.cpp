@@ -93,11 +93,20 @@ TEST(RecordingX11, AreaAtScaleTwoIsAThreeSecondH264MovieOfTheWindowInTheLibrary)
 
     // 120 root pixels in, inside the window.
     const QRectF display(120 / scale, 120 / scale, 101.5, 57.3);
+    // The movie lasts as long as the recording ran, however long a busy machine took to stop
+    // it: its length is checked against the time between the start and the stop, measured on
+    // both sides of each.
+    QElapsedTimer sinceBeforeStart;
+    sinceBeforeStart.start();
     Recorder::shared().start(ScreenSpace::toScreen(display, Geometry::primaryScreenHeight()),
                              false);
+    QElapsedTimer sinceStarted;
+    sinceStarted.start();
     ASSERT_TRUE(Recorder::shared().isRecording());
     QTest::qWait(3000);
+    const double ranAtLeast = double(sinceStarted.elapsed()) / 1000.0;
     Recorder::shared().stop();
+    const double ranAtMost = double(sinceBeforeStart.elapsed()) / 1000.0;
     ASSERT_TRUE(test::eventuallyTrue([&] { return !exports.empty(); }, 8000));
     ASSERT_EQ(toasts.size(), 1u);
     EXPECT_EQ(toasts[0], QStringLiteral("録画を保存しました"));
@@ -129,7 +138,10 @@ TEST(RecordingX11, AreaAtScaleTwoIsAThreeSecondH264MovieOfTheWindowInTheLibrary)
                   .trimmed(),
               QStringLiteral("isom"));
     const double seconds = probe.section("duration=", 1).section('\n', 0, 0).toDouble();
-    EXPECT_NEAR(seconds, 3.0, 0.2) << probe.toStdString();
+    // A frame's worth either side (its first frame is taken as it starts, its last one lasts a
+    // frame).
+    EXPECT_GE(seconds, ranAtLeast - 0.2) << probe.toStdString();
+    EXPECT_LE(seconds, ranAtMost + 0.2) << probe.toStdString();
     const QString rate = probe.section("avg_frame_rate=", 1).section('\n', 0, 0);
     const double fps = rate.section('/', 0, 0).toDouble() / rate.section('/', 1, 1).toDouble();
     EXPECT_NEAR(fps, 30, 2) << rate.toStdString();
