@@ -16,7 +16,11 @@ LineFramer::Result LineFramer::feed(std::string_view bytes) {
     }
     buffer_.insert(buffer_.end(), bytes.begin(), bytes.end());
     const char *data = buffer_.data();
-    const void *firstNewline = std::memchr(data + searchFrom, '\n', buffer_.size() - searchFrom);
+    // An empty read into an empty buffer has no bytes to search (and no buffer to point into).
+    const void *firstNewline =
+        buffer_.size() > searchFrom
+            ? std::memchr(data + searchFrom, '\n', buffer_.size() - searchFrom)
+            : nullptr;
     if (!firstNewline && pending() > maxPending) {
         result.oversize = true;
         decltype(buffer_)().swap(buffer_);
