@@ -106,7 +106,9 @@ def clipboard_holds(path, work):
 
 
 def new_files(folder, before):
-    return sorted(set(os.listdir(folder)) - before)
+    """The files added to the folder since `before`; a save still being written shows as a
+    hidden temporary file beside it until it is renamed into place, and is not one yet."""
+    return sorted(n for n in set(os.listdir(folder)) - before if not n.startswith("."))
 
 
 def main():
