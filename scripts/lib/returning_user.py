@@ -39,6 +39,14 @@ def session():
         shutil.rmtree(work, ignore_errors=True)
 
 
+def test_card(folder):
+    """A 1920x1080 test card written into `folder`, for a start that opens a picture: its path."""
+    picture = os.path.join(folder, "picture.png")
+    subprocess.run(["ffmpeg", "-loglevel", "error", "-f", "lavfi", "-i", "testsrc2=size=1920x1080",
+                    "-frames:v", "1", picture], check=True)
+    return picture
+
+
 def wait_for_window(pid, timeout):
     """Waits until the process `pid` has a window mapped; False if it had none in `timeout` s."""
     try:
