@@ -1416,6 +1416,15 @@ TEST(TerminalView, EchoedKeyRepaintsOnlyItsRow) {
         const QRect r = view.painted.boundingRect();
         quiet = r.width() <= caretCell.width() && r.height() <= caretCell.height() ? quiet + 1 : 0;
     }
+    // A display update that finds no row changed (the second of two asked for by one echo's
+    // slices) paints nothing.
+    view.painted = QRegion();
+    view.binding().display().displayImmediately();
+    QApplication::processEvents();
+    // (Only the blinking caret's cell may be drawn meanwhile.)
+    const QRect stray = view.painted.boundingRect();
+    EXPECT_TRUE(stray.width() <= caretCell.width() && stray.height() <= caretCell.height())
+        << "an update with no row changed painted " << stray.width() << " x " << stray.height();
     view.painted = QRegion();
     QTest::keyClick(&view, Qt::Key_Q);
     ASSERT_TRUE(eventuallyTrue([&] {

@@ -358,11 +358,13 @@ void TerminalView::updateDisplay(bool notifyAccessibility) {
     const QRect area = outputArea(changed);
     // The echo of a key is drawn and shown at once, not after the other work waiting for the
     // main thread (another terminal's output among it).
-    if (binding_->display().echoExpected() && isVisible() && !gpu_) {
-        repaint(area);
-        readyForNextEchoWhenIdle();
-    } else {
-        update(area);
+    if (!area.isEmpty()) {
+        if (binding_->display().echoExpected() && isVisible() && !gpu_) {
+            repaint(area);
+            readyForNextEchoWhenIdle();
+        } else {
+            update(area);
+        }
     }
     reportRange(changed);
     if (notifyAccessibility && changed)
@@ -409,6 +411,9 @@ QRect TerminalView::outputArea(RowRange &changedRows) {
     struct Damage {
         std::optional<std::pair<std::int64_t, std::int64_t>> rows;
         std::optional<PaintedRowCells::Columns> columns;
+        // No row changed: an update that found its rows already drawn by the one before it
+        // (two slices of an echo, each asking for the display) paints nothing.
+        bool none = false;
     };
     const Damage damage = binding_->host().stateLock().withLock([&]() -> Damage {
         Terminal &t = binding_->terminal();
@@ -422,7 +427,9 @@ QRect TerminalView::outputArea(RowRange &changedRows) {
         // other lines there.
         if (whole || b.yDisp() != b.yBase() || selection_->active())
             return {};
-        if (!changed || changed->first != changed->second || changed->first < 0 ||
+        if (!changed)
+            return {std::nullopt, std::nullopt, true};
+        if (changed->first != changed->second || changed->first < 0 ||
             changed->first >= t.rows())
             return {changed, std::nullopt};
         // One row changed alone, as by a key's echo: only the cells that differ from what was
@@ -434,6 +441,8 @@ QRect TerminalView::outputArea(RowRange &changedRows) {
         return {changed,
                 paintedRow_.changed(changed->first, resolveRenderCells(t, *line, b.cols()))};
     });
+    if (damage.none)
+        return {};
     if (damage.columns)
         return RowRepaintArea::ofColumns(damage.rows->first, damage.columns->first,
                                          damage.columns->last, overhangColumns, terminal().rows(),
