@@ -6,7 +6,16 @@
 #include "EventuallyTrue.h"
 #include "control/server/RespBox.h"
 
+#include <arpa/inet.h>
+#include <atomic>
+#include <condition_variable>
 #include <future>
+#include <mutex>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <thread>
+#include <unistd.h>
 
 namespace pictavo::test {
 namespace {
@@ -81,6 +90,57 @@ TEST_F(ControlServerLifetimeTest, ARequestStillQueuedWhenTheServerGoesNeverStart
     endServerThenTurnTheLoop();
     EXPECT_EQ(started, 0) << "the command ran after its server had gone";
     EXPECT_FALSE(held);
+}
+
+// A request that a connection is still answering when the server goes (the application quitting
+// while a script polls it): the connections are closed and finish their request first, and only
+// then does the dispatcher go; before, the dispatcher went first and the request ran on into it.
+TEST_F(ControlServerLifetimeTest, ARequestRunningWhenTheServerGoesFinishesBeforeTheDispatcherGoes) {
+    // The log's clock, read as the connection starts answering, holds that request until the
+    // test lets it go.
+    std::mutex mutex;
+    std::condition_variable changed;
+    bool armed = true, entered = false, released = false;
+    log = std::make_unique<CommandLog>([&] {
+        std::unique_lock lock(mutex);
+        if (armed) {
+            armed = false;
+            entered = true;
+            changed.notify_all();
+            changed.wait(lock, [&] { return released; });
+        }
+        return 0.0;
+    });
+    startServer();
+    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in addr{};
+    addr.sin_family = AF_INET;
+    addr.sin_port = htons(port);
+    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    ASSERT_EQ(::connect(fd, reinterpret_cast<sockaddr *>(&addr), sizeof addr), 0);
+    // Answered on the connection's own thread, through the dispatcher.
+    const char request[] = "{\"cmd\":\"videoExportStatus\"}\n";
+    ASSERT_EQ(::send(fd, request, sizeof request - 1, MSG_NOSIGNAL), ssize_t(sizeof request - 1));
+    {
+        std::unique_lock lock(mutex);
+        ASSERT_TRUE(changed.wait_for(lock, 60s, [&] { return entered; }));
+    }
+    // Let the request go on once the server has begun going: when it closes the connection.
+    std::atomic<bool> closedFirst{false};
+    std::thread releaser([&] {
+        pollfd p{fd, POLLIN, 0};
+        char byte = 0;
+        closedFirst = ::poll(&p, 1, 30000) == 1 && ::recv(fd, &byte, 1, 0) <= 0;
+        std::lock_guard lock(mutex);
+        released = true;
+        changed.notify_all();
+    });
+    server.reset();
+    releaser.join();
+    ::close(fd);
+    EXPECT_TRUE(closedFirst) << "the server went without closing its connections first";
+    EXPECT_EQ(loggedCommands(), std::vector<std::string>{"videoExportStatus"})
+        << "the request had not finished when the server was gone";
 }
 
 } // namespace

@@ -63,7 +63,13 @@ ControlServer::ControlServer(ControlAuth &auth, CommandLog &log, Limits limits)
     installDispatcher(*noEditors_);
 }
 
-ControlServer::~ControlServer() = default;
+ControlServer::~ControlServer() {
+    // Nothing queued for the main thread starts from now on. Then the connections go, each
+    // finishing the request it is answering: those requests use the dispatcher, the file
+    // commands and the hooks, which only go after them.
+    life_.reset();
+    listener_.reset();
+}
 
 ControlServer &ControlServer::shared() {
     static ControlServer server(ControlAuth::shared(), CommandLog::shared());
