@@ -251,9 +251,16 @@ void CloudAccount::refreshWith(std::string stored, std::function<void()> done) {
 void CloudAccount::signOut() {
     if (const auto token = Keychain::get(tokenItem))
         client_.send("POST", "app/logout", token, nlohmann::json::object(), nullptr);
-    Keychain::remove(tokenItem);
-    Keychain::remove(emailItem);
-    Keychain::remove(tierItem);
+    // A keyring that keeps the items (locked, refusing, not answering) would sign the user in
+    // again at the next start: the account then says so and shows what the keyring holds.
+    Keychain::write({{tokenItem, std::nullopt}, {emailItem, std::nullopt}, {tierItem, std::nullopt}},
+                    [this, alive = std::weak_ptr<bool>(alive_)](bool removed) {
+                        if (alive.expired() || removed)
+                            return;
+                        problem_ = LE(QStringLiteral(
+                            "サインイン情報をキーリングから削除できませんでした。"));
+                        publishKeyringState();
+                    });
     problem_.clear();
     setTeam(std::nullopt);
     setState({});

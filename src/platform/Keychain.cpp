@@ -105,10 +105,8 @@ std::optional<std::string> storeGet(std::string_view name) {
 bool storePut(std::string_view name, const std::optional<std::string> &value) {
     if (decideStore() != Keychain::Store::secretService)
         return KeychainFile::put(Keychain::filePath(), name, value);
-    if (!value) {
-        keychainService->remove(Keychain::service, name);
-        return true;
-    }
+    if (!value)
+        return keychainService->remove(Keychain::service, name);
     return keychainService->set(Keychain::service, name, *value);
 }
 

@@ -77,14 +77,17 @@ bool openSession(const QDBusConnection &bus, QString *session, std::string *why)
     return true;
 }
 
-// The unlocked items of `attributes` (locked ones stay locked: unlocking would prompt).
+// The unlocked items of `attributes`, and how many locked ones there are (those stay locked:
+// unlocking would prompt).
 bool search(const QDBusConnection &bus, const Attributes &attributes,
-            QList<QDBusObjectPath> *unlocked) {
+            QList<QDBusObjectPath> *unlocked, qsizetype *locked = nullptr) {
     const QDBusMessage reply = call(bus, servicePath, serviceInterface, QStringLiteral("SearchItems"),
                                     {QVariant::fromValue(attributes)});
     if (!answered(reply, "aoao", "the search"))
         return false;
     *unlocked = qdbus_cast<QList<QDBusObjectPath>>(reply.arguments().at(0));
+    if (locked)
+        *locked = qdbus_cast<QList<QDBusObjectPath>>(reply.arguments().at(1)).size();
     return true;
 }
 
@@ -212,17 +215,28 @@ bool KeychainSecretService::set(std::string_view service, std::string_view accou
     return true;
 }
 
-void KeychainSecretService::remove(std::string_view service, std::string_view account) {
+bool KeychainSecretService::remove(std::string_view service, std::string_view account) {
     QList<QDBusObjectPath> unlocked;
-    if (!search(bus_, searchAttributes(service, account), &unlocked))
-        return;
+    qsizetype locked = 0;
+    if (!search(bus_, searchAttributes(service, account), &unlocked, &locked))
+        return false;
+    bool removed = true;
     for (const QDBusObjectPath &item : unlocked) {
         const QDBusMessage reply = call(bus_, item.path(), itemInterface, QStringLiteral("Delete"));
-        if (!answered(reply, "o", "a deletion"))
+        if (!answered(reply, "o", "a deletion")) {
+            removed = false;
             continue;
-        if (reply.arguments().at(0).value<QDBusObjectPath>().path() != noObject)
+        }
+        if (reply.arguments().at(0).value<QDBusObjectPath>().path() != noObject) {
             DebugLog::log("keychain: the keyring asks for a prompt to delete an item; kept");
+            removed = false;
+        }
     }
+    if (locked > 0) {
+        DebugLog::log("keychain: an item to delete is in a locked keyring; kept");
+        removed = false;
+    }
+    return removed;
 }
 
 } // namespace pictavo

@@ -29,8 +29,9 @@ public:
     std::optional<std::string> get(std::string_view service, std::string_view account);
     // Creates or replaces the item in the default collection; false when refused.
     bool set(std::string_view service, std::string_view account, const std::string &value);
-    // Deletes every unlocked item of `service` and `account`.
-    void remove(std::string_view service, std::string_view account);
+    // Deletes every item of `service` and `account`; false when one is left (a call unanswered
+    // or refused, a prompt asked for, an item in a locked collection).
+    bool remove(std::string_view service, std::string_view account);
 
 private:
     KeychainSecretService(QDBusConnection bus, QString session)

@@ -125,6 +125,44 @@ TEST_F(KeyringSlow, AWriteTheKeyringRefusesReachesTheCallerAndReadsAsTheKeyringH
     EXPECT_EQ(service().secretOf("cloudToken"), "tok-kept");
 }
 
+// A removal the keyring refuses reaches the caller, and the item reads as the keyring still has
+// it (before, it was told as made and read as gone until the next start found it again).
+TEST_F(KeyringSlow, ARemovalTheKeyringRefusesReachesTheCallerAndTheItemStays) {
+    service().addItem("cloudToken", "tok-kept");
+    ASSERT_EQ(test::inKeychainStore("cloudToken"), "tok-kept");
+    service().refuse("Delete");
+    std::optional<bool> removed;
+    Keychain::set(std::nullopt, "cloudToken", [&](bool ok) { removed = ok; });
+    EXPECT_EQ(Keychain::get("cloudToken"), std::nullopt) << "memory takes the removal at once";
+    ASSERT_TRUE(spinUntil([&] { return removed.has_value(); }));
+    EXPECT_FALSE(*removed);
+    EXPECT_EQ(Keychain::get("cloudToken"), "tok-kept");
+    EXPECT_EQ(service().secretOf("cloudToken"), "tok-kept");
+}
+
+// Signing out while the keyring keeps the sign-in: signed out at once, then the account says the
+// keyring kept it and shows what the keyring holds, which the next start would sign in with.
+TEST_F(KeyringSlow, ASignOutTheKeyringRefusesSaysSo) {
+    L10n::shared().setLanguage(AppLanguage::en);
+    test::FakeCloud cloud;
+    ASSERT_TRUE(cloud.running());
+    cloud.useAsOrigin();
+    ASSERT_TRUE(test::storedInKeychain("tok-kept", CloudAccount::tokenItem));
+    ASSERT_TRUE(test::storedInKeychain("ada@example.com", CloudAccount::emailItem));
+    service().refuse("Delete");
+    CloudClient client;
+    CloudAccount account(client, {});
+    ASSERT_TRUE(account.state().signedIn);
+    account.signOut();
+    EXPECT_FALSE(account.state().signedIn) << "not signed out at once";
+    ASSERT_TRUE(spinUntil([&] { return !account.problem().isEmpty(); }, 30));
+    EXPECT_EQ(account.problem(), "The sign-in could not be removed from the keyring.");
+    EXPECT_TRUE(account.state().signedIn);
+    EXPECT_EQ(account.state().email, "ada@example.com");
+    EXPECT_EQ(service().secretOf(CloudAccount::tokenItem), "tok-kept");
+    ReportEndpoints::overrideBase("");
+}
+
 // The browser sign-in whose token the keyring refuses: the account says so, and is signed out.
 TEST_F(KeyringSlow, ASignInTheKeyringRefusesSaysSo) {
     L10n::shared().setLanguage(AppLanguage::en);

@@ -118,8 +118,8 @@ TEST(KeyringLocked, ALockedKeyringReadsEmptyAndRefusesWrites) {
     EXPECT_FALSE(storedInKeychain("ada@example.com", "cloudEmail"));
     // Memory gives back what the store holds: nothing readable.
     EXPECT_EQ(Keychain::get("cloudToken"), std::nullopt);
-    Keychain::remove("cloudToken");
-    ASSERT_TRUE(Keychain::flush());
+    EXPECT_FALSE(storedInKeychain(std::nullopt, "cloudToken"))
+        << "a removal the locked keyring cannot make was told as made";
     EXPECT_EQ(searchItems(itemOf("cloudToken")).second.size(), 1) << "a locked item is kept";
     EXPECT_TRUE(searchItems(itemOf("cloudEmail")).second.isEmpty());
     // Nothing went to the file instead.

@@ -4626,6 +4626,24 @@ constexpr Row kRows[] = {
         .pl = "Nie udało się zapisać logowania w pęku kluczy.",
         .tr = "Giriş bilgileri anahtarlığa kaydedilemedi.",
     },
+    // Settings, Account tab: signing out could not take the token out of the desktop's keyring
+    // (locked, say), so the next start would sign the user in again.
+    {
+        .ja = "サインイン情報をキーリングから削除できませんでした。",
+        .en = "The sign-in could not be removed from the keyring.",
+        .ko = "로그인 정보를 키링에서 삭제할 수 없습니다.",
+        .zhHans = "无法从密钥环中删除登录信息。",
+        .zhHant = "無法從金鑰圈中刪除登入資訊。",
+        .de = "Die Anmeldung konnte nicht aus dem Schlüsselbund entfernt werden.",
+        .fr = "La connexion n’a pas pu être supprimée du trousseau.",
+        .es = "No se pudo eliminar el inicio de sesión del llavero.",
+        .ptBR = "Não foi possível remover o login do chaveiro.",
+        .ru = "Не удалось удалить данные входа из связки ключей.",
+        .it = "Impossibile rimuovere l’accesso dal portachiavi.",
+        .nl = "De aanmelding kon niet uit de sleutelhanger worden verwijderd.",
+        .pl = "Nie udało się usunąć logowania z pęku kluczy.",
+        .tr = "Giriş bilgileri anahtarlıktan silinemedi.",
+    },
     // Settings, Account tab: title of the row with the cloud service's address.
     {
         .ja = "クラウドサービスのアドレス",
