@@ -95,6 +95,7 @@ RadialMenu::RadialMenu(RadialMenuScheduler scheduler)
     mouseLocation = [] {
         return ScreenSpace::toScreen(QPointF(QCursor::pos()), Geometry::primaryScreenHeight());
     };
+    transparentStaysUnseen = [] { return WindowVisibility::transparentWindowsStayUnseen(); };
     shortcutObserver_ = NotificationCenter::shared().addObserver(
         HotKeyCenter::changedNotification,
         [weak = std::weak_ptr<bool>(alive_), this](const Notification &) {
@@ -314,6 +315,13 @@ void RadialMenu::prewarm() {
     if (panel_ || isVisible_)
         return;
     ensurePanel(false, false, 1);
+    // Where a window at opacity 0 would still show (X11 without a compositor: the whole HUD for
+    // 0.2 s in the screen's corner; Wayland, which also hands it the keyboard focus), the panel's
+    // native window is made without showing it: the first opening then only maps and paints it.
+    if (!transparentStaysUnseen || !transparentStaysUnseen()) {
+        panel_->winId();
+        return;
+    }
     panel_->setWindowOpacity(0);
     panel_->show();
     std::weak_ptr<bool> weak = alive_;

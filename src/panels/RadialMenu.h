@@ -65,6 +65,9 @@ public:
 
     // Where the pointer is (screen space); the cursor position unless a test sets it.
     std::function<QPointF()> mouseLocation;
+    // Whether the panel can be ordered front at opacity 0 without being seen (the warm-up's way);
+    // the window system's answer unless a test sets it.
+    std::function<bool()> transparentStaysUnseen;
 
 private:
     RadialPanel &ensurePanel(bool recording, bool row8, double scale);

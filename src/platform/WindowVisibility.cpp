@@ -1,7 +1,9 @@
 #include "platform/WindowVisibility.h"
 
+#include "platform/ScreenCapture.h"
 #include "platform/X11Display.h"
 
+#include <QGuiApplication>
 #include <QRect>
 #include <cstdlib>
 #include <optional>
@@ -90,6 +92,11 @@ bool raiseToTop(std::uint32_t window) {
     xcb_configure_window(d->conn, window, XCB_CONFIG_WINDOW_STACK_MODE, &above);
     xcb_flush(d->conn);
     return true;
+}
+
+bool transparentWindowsStayUnseen() {
+    return QGuiApplication::platformName() == QLatin1String("xcb") &&
+           ScreenCapture::compositorRunning();
 }
 
 } // namespace pictavo::WindowVisibility

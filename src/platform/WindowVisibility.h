@@ -15,6 +15,11 @@ bool isCovered(std::uint32_t window);
 // toolkit's own raise leaves undone without a window manager). False without an X display.
 bool raiseToTop(std::uint32_t window);
 
+// Whether a window shown at opacity 0 stays unseen: on X11 with a compositing manager. Without
+// one the server draws the window whatever its opacity, and on Wayland the toolkit cannot set a
+// window's opacity at all (and the compositor gives a new window the keyboard focus).
+bool transparentWindowsStayUnseen();
+
 } // namespace WindowVisibility
 
 } // namespace pictavo

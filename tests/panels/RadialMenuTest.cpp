@@ -252,15 +252,30 @@ TEST(RadialMenu, DismissRunsItsActionAtOnceWhenHidden) {
     EXPECT_EQ(ran, 2);
 }
 
+// The warm-up builds the panel unseen. Where a window at opacity 0 stays unseen (X11 with a
+// compositor) it is ordered front so for 0.2 s; elsewhere it is never shown (it flashed whole
+// on X11 without a compositor, and took the keyboard focus on Wayland), only its native window
+// made. Either way the first opening shows it, opaque.
 TEST(RadialMenu, PrewarmBuildsThePanelWithoutShowingIt) {
-    RadialMenuFixture f;
-    f.menu.prewarm();
-    ASSERT_NE(f.menu.panel(), nullptr);
-    EXPECT_FALSE(f.menu.isVisible());
-    EXPECT_EQ(f.menu.debugPanelFrame(), std::nullopt);
-    f.clock.advance(0.2);
-    EXPECT_FALSE(f.menu.panel()->isVisible());
-    EXPECT_EQ(f.menu.panel()->windowOpacity(), 1);
+    for (const bool unseen : {true, false}) {
+        SCOPED_TRACE(unseen ? "opacity hides windows" : "opacity is not honoured");
+        RadialMenuFixture f;
+        f.menu.transparentStaysUnseen = [unseen] { return unseen; };
+        f.menu.prewarm();
+        ASSERT_NE(f.menu.panel(), nullptr);
+        EXPECT_FALSE(f.menu.isVisible());
+        EXPECT_EQ(f.menu.debugPanelFrame(), std::nullopt);
+        EXPECT_EQ(f.menu.panel()->isVisible(), unseen);
+        EXPECT_EQ(f.menu.panel()->windowOpacity(), unseen ? 0 : 1);
+        EXPECT_TRUE(f.menu.panel()->testAttribute(Qt::WA_WState_Created));
+        f.clock.advance(0.2);
+        EXPECT_FALSE(f.menu.panel()->isVisible());
+        EXPECT_EQ(f.menu.panel()->windowOpacity(), 1);
+        f.menu.show(f.centre(), false);
+        EXPECT_TRUE(f.menu.panel()->isVisible());
+        EXPECT_EQ(f.menu.panel()->windowOpacity(), 1);
+        f.menu.dismiss();
+    }
 }
 
 TEST(RadialMenu, ControlCenterFormWaitsForTheSiblingOrFallsBack) {

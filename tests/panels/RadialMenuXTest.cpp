@@ -3,6 +3,7 @@
 #include "foundation/geometry/Geometry.h"
 #include "panels/HUDModifierTap.h"
 #include "panels/RadialMenu.h"
+#include "platform/ScreenCapture.h"
 #include "platform/ScreenSpace.h"
 
 #include <QDir>
@@ -165,4 +166,44 @@ TEST(RadialMenuX, ACoveredControlCenterPanelComesBackToTheFront) {
     EXPECT_GT(hudStackIndex(c, root, panelId), hudStackIndex(c, root, coverId));
     xcb_disconnect(c);
     menu.dismiss();
+}
+
+// Two seconds after every start the HUD is built ahead of its first opening. An X server without
+// a compositor draws a window at opacity 0 all the same: there the HUD's window is made but never
+// mapped (it used to show whole in the screen's corner for 0.2 s); its first opening maps it.
+TEST(RadialMenuX, TheWarmUpShowsNothingWithoutACompositor) {
+    std::string why;
+    if (!hudXReady(&why))
+        GTEST_SKIP() << why;
+    if (ScreenCapture::compositorRunning())
+        GTEST_SKIP() << "a compositor runs on this display";
+    test::HotKeyFakeClock clock;
+    RadialMenu menu{clock.scheduler()};
+    menu.prewarm();
+    ASSERT_NE(menu.panel(), nullptr);
+    xcb_connection_t *c = xcb_connect(nullptr, nullptr);
+    ASSERT_FALSE(xcb_connection_has_error(c));
+    const auto panelId = static_cast<xcb_window_t>(menu.panel()->winId());
+    // The window's map state as the server has it; unmapped for one it does not know yet.
+    const auto mapState = [&] {
+        QCoreApplication::processEvents();
+        xcb_get_window_attributes_reply_t *a =
+            xcb_get_window_attributes_reply(c, xcb_get_window_attributes(c, panelId), nullptr);
+        const int state = a ? a->map_state : XCB_MAP_STATE_UNMAPPED;
+        std::free(a);
+        return state;
+    };
+    bool mapped = false;
+    // Through the 0.2 s for which the warm-up orders the panel front where it stays unseen.
+    for (int step = 0; step < 25; ++step) {
+        mapped = mapped || mapState() != XCB_MAP_STATE_UNMAPPED;
+        clock.advance(0.01);
+    }
+    EXPECT_FALSE(mapped) << "the warm-up put the HUD on the screen";
+    const QRect avail = QGuiApplication::primaryScreen()->availableGeometry();
+    menu.show(ScreenSpace::toScreen(QPointF(avail.center()), Geometry::primaryScreenHeight()),
+              false);
+    EXPECT_TRUE(test::eventuallyTrue([&] { return mapState() == XCB_MAP_STATE_VIEWABLE; }, 5000));
+    menu.dismiss();
+    xcb_disconnect(c);
 }
