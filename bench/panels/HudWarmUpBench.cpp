@@ -1,10 +1,11 @@
 // What the HUD's warm-up two seconds after launch costs and buys: the resident memory it keeps
 // and the HUD's first opening after it, in a process of its own for each round (a warm-up happens
-// once a process). Three ways: the warm-up as the program does it (the panel built and ordered
-// front at opacity 0, so also painted), the panel built and shown with its painting held back,
-// and no warm-up (the first opening builds the panel). Printed per way: the median of the rounds
-// of the resident memory the warm-up added (VmRSS before it and 1.5 s after it) and of the first
-// opening's time, from `show()` until the HUD's first paint has run. Needs an X display:
+// once a process). Three ways: the panel ordered front at opacity 0 for 0.2 s (so also painted),
+// as where a transparent window stays unseen (X11 with a compositor); the panel and its native
+// window made but not mapped, as on X11 without a compositor and on Wayland; and no warm-up (the
+// first opening builds the panel). Printed per way: the median of the rounds of the resident
+// memory the warm-up added (VmRSS before it and 1.5 s after it) and of the first opening's time,
+// from `show()` until the HUD's first paint has run. Needs an X display:
 //   xvfb-run -a -s "-screen 0 1920x1200x24" ./hud_warmup_bench
 #include "panels/RadialMenu.h"
 #include "panels/ShakeHUDView.h"
@@ -28,7 +29,7 @@ namespace {
 
 constexpr const char *childVariable = "PICTAVO_HUD_WARMUP_WAY";
 
-enum Way { asTheProgramDoes = 0, builtNotPainted = 1, none = 2 };
+enum Way { orderedFrontUnseen = 0, madeNotMapped = 1, none = 2 };
 
 long residentKiB() {
     QFile status(QStringLiteral("/proc/self/status"));
@@ -63,16 +64,11 @@ public:
     RadialMenu &menu = RadialMenu::shared();
     turnTheLoop(300);
     const long before = residentKiB();
-    if (way != none) {
+    menu.transparentStaysUnseen = [way] { return way == orderedFrontUnseen; };
+    if (way != none)
         menu.prewarm();
-        // The panel is shown by now but not painted yet: its paint waits for the loop.
-        if (way == builtNotPainted)
-            menu.hud()->window()->setUpdatesEnabled(false);
-    }
     turnTheLoop(1500);
     const long after = residentKiB();
-    if (way == builtNotPainted)
-        menu.hud()->window()->setUpdatesEnabled(true);
     QElapsedTimer clock;
     clock.start();
     menu.show(QPointF(200, 200), false);
@@ -116,14 +112,14 @@ void BM_HudWarmUp(benchmark::State &state) {
     }
     state.counters["kept_KiB"] = median(kept);
     state.counters["first_show_ms"] = median(firstShow);
-    state.SetLabel(way == asTheProgramDoes  ? "warm-up as the program does it"
-                   : way == builtNotPainted ? "panel built, painting held back"
-                                            : "no warm-up");
+    state.SetLabel(way == orderedFrontUnseen ? "ordered front at opacity 0 (a compositor runs)"
+                   : way == madeNotMapped    ? "made, not mapped (no compositor; Wayland)"
+                                             : "no warm-up");
 }
 BENCHMARK(BM_HudWarmUp)
     ->ArgName("way")
-    ->Arg(asTheProgramDoes)
-    ->Arg(builtNotPainted)
+    ->Arg(orderedFrontUnseen)
+    ->Arg(madeNotMapped)
     ->Arg(none)
     ->Iterations(5)
     ->Unit(benchmark::kMillisecond)
