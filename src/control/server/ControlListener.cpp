@@ -318,11 +318,13 @@ void ControlListener::serve(std::shared_ptr<Shared> s, int fd) {
                 close = true;
             }
         }
-        if (!close && !r.lines.empty()) {
-            close = !s->respond(r.lines,
-                                [fd](std::string_view replies) { return sendAll(fd, replies); });
-            markIdle(false, true);
-        }
+        if (!close && !r.lines.empty())
+            close = !s->respond(r.lines, [&](std::string_view replies) {
+                // Stamped before the reply leaves: a client that has it and then opens another
+                // connection finds this one the older idle one.
+                markIdle(false, true);
+                return sendAll(fd, replies);
+            });
         if (close || ended)
             break;
         if (total > s->limits.maxPendingTotal) {
