@@ -31,6 +31,11 @@ std::optional<QImage> readWallpaperFile(const fs::path &p, std::string &why) {
     return image;
 }
 
+// The request that reduces a user picture for blurring, beside the one that reads it.
+std::string blurRequestId(const std::string &id) {
+    return "blur|" + id;
+}
+
 std::uintmax_t fileSizeOr0(const fs::path &p) {
     std::error_code error;
     const std::uintmax_t size = fs::file_size(p, error);
@@ -79,7 +84,7 @@ std::optional<QImage> FrameSourceProvider::desktopWallpaper() const {
 
 bool FrameSourceProvider::reading(const std::string &id) const {
     const Lock lock(mutex_);
-    return id != desktopId && requests_.count(id) > 0;
+    return id != desktopId && (requests_.count(id) > 0 || requests_.count(blurRequestId(id)) > 0);
 }
 
 bool FrameSourceProvider::unreadable(const FrameSource &source) const {
@@ -269,7 +274,21 @@ std::optional<FrameSourceProvider::BlurBase> FrameSourceProvider::blurBase(const
     Lock lock(mutex_);
     if (auto it = blurBaseCache_.find(s.id); it != blurBaseCache_.end())
         return it->second;
-    const auto image = loadLocked(lock, s, fetch);
+    if (fetch.waits() || s.isDesktop)
+        return makeBlurBase(lock, s);
+    // A user picture is read and reduced on a worker: reducing a large one takes a while too.
+    if (s.url && !unreadable(s))
+        startRequest(blurRequestId(s.id), fetch, [this, s] {
+            Lock worker(mutex_);
+            const bool made = makeBlurBase(worker, s).has_value();
+            land(worker, blurRequestId(s.id), made);
+        });
+    return std::nullopt;
+}
+
+std::optional<FrameSourceProvider::BlurBase>
+FrameSourceProvider::makeBlurBase(Lock &lock, const FrameSource &s) {
+    const auto image = loadLocked(lock, s, Fetch::wait());
     if (!image)
         return std::nullopt;
     // Scaled without the lock: a large picture takes a while, and the grids ask meanwhile.

@@ -91,7 +91,8 @@ public:
     void requestDesktopWallpaper(std::function<void()> completion);
     bool desktopRequesting() const;
     std::optional<QImage> desktopWallpaper() const;
-    // Whether a user picture is being read (until its arrival ran on the main thread).
+    // Whether a user picture is being read or reduced for blurring (until its arrival ran on the
+    // main thread).
     bool reading(const std::string &id) const;
 
     // The wallpaper is never waited for: until it is found it has no picture.
@@ -120,6 +121,8 @@ private:
     using Lock = std::unique_lock<std::mutex>;
 
     std::optional<QImage> loadLocked(Lock &lock, const FrameSource &source, const Fetch &fetch);
+    // Reads the source when needed and reduces it. Called and returns with `lock` held.
+    std::optional<BlurBase> makeBlurBase(Lock &lock, const FrameSource &source);
     void setDesktopWallpaperLocked(const QImage &image);
     // Makes `id`'s request with `fetch`'s arrival, starting `work` on the pool when it is new;
     // a request already under way takes the arrival instead.

@@ -391,5 +391,31 @@ TEST_F(FrameSourcesTest, AReaderThatMustHaveThePictureGetsItWithoutASecondRead) 
     }
 }
 
+// Reducing a large picture for blurring takes a while too: asked for without waiting, it runs on
+// a worker even when the picture was read already, and the base arrives like the picture. The
+// wallpaper, already in memory and as large as the screens, is reduced where it is asked for.
+TEST_F(FrameSourcesTest, ABlurBaseAskedForLaterIsMadeOnAWorker) {
+    test::CountedPictureReads reads;
+    FrameSourceProvider provider([] { return std::nullopt; }, [] { return std::nullopt; },
+                                 reads.read());
+    ASSERT_TRUE(FrameSourceStore::addImage(picture("wide.png", Qt::darkYellow, 2800, 700)));
+    ASSERT_TRUE(provider.fullImage(1));
+    int arrivals = 0;
+    const auto fetch = FrameSourceProvider::Fetch::later([&] { ++arrivals; });
+    EXPECT_FALSE(provider.baseCI(1, fetch));
+    ASSERT_TRUE(test::eventuallyTrue([&] { return arrivals == 1; }));
+    const auto base = provider.baseCI(1, fetch);
+    ASSERT_TRUE(base);
+    EXPECT_DOUBLE_EQ(base->scale, 0.5);
+    EXPECT_EQ(base->image.size(), QSize(1400, 350));
+    EXPECT_EQ(base->image.pixelColor(10, 10), QColor(Qt::darkYellow));
+    EXPECT_EQ(reads.all(), 1);
+
+    provider.setDesktopWallpaper(solid(2800, 100, Qt::gray));
+    const auto desktop = provider.baseCI(0, fetch);
+    ASSERT_TRUE(desktop);
+    EXPECT_EQ(desktop->image.size(), QSize(1400, 50));
+}
+
 } // namespace
 } // namespace pictavo
