@@ -58,6 +58,11 @@ FrameSourceProvider::FrameSourceProvider(WallpaperCapture capture, WallpaperFile
                                          PictureRead read)
     : capture_(std::move(capture)), file_(std::move(file)), read_(std::move(read)) {}
 
+FrameSourceProvider::~FrameSourceProvider() {
+    Lock lock(mutex_);
+    landed_.wait(lock, [this] { return workers_ == 0; });
+}
+
 FrameSourceProvider::Fetch FrameSourceProvider::Fetch::later(std::function<void()> arrived) {
     Fetch fetch;
     fetch.notice_ = std::make_shared<Notice>();
@@ -140,8 +145,15 @@ void FrameSourceProvider::startRequest(const std::string &id, const Fetch &fetch
     const auto [it, fresh] = requests_.try_emplace(id);
     if (fetch.notice_)
         it->second.notices.push_back(fetch.notice_);
-    if (fresh)
-        Dispatch::background(std::move(work));
+    if (!fresh)
+        return;
+    ++workers_;
+    Dispatch::background([this, work = std::move(work)] {
+        work();
+        const Lock lock(mutex_);
+        --workers_;
+        landed_.notify_all();
+    });
 }
 
 void FrameSourceProvider::readPicture(Lock &lock, const FrameSource &source) {
@@ -187,7 +199,9 @@ void FrameSourceProvider::land(Lock &lock, const std::string &id, bool found) {
     landed_.notify_all();
     if (!told)
         return;
-    Dispatch::onMain([this, id] {
+    Dispatch::onMain([this, id, life = std::weak_ptr<char>(life_)] {
+        if (life.expired())
+            return;
         std::vector<std::shared_ptr<Fetch::Notice>> notices;
         bool arrived = false;
         {

@@ -27,7 +27,8 @@ namespace pictavo {
 // picture's decodes its file. Either runs off the calling thread; a user picture is read there
 // too when the caller must have its pixels now (an export). A file that cannot be read is told
 // once in the diagnostic log and not read again until it changes. The caches are locked: the
-// card's bands and exports reach the provider from worker threads. It must outlive its requests.
+// card's bands and exports reach the provider from worker threads. Its end waits for the reads
+// running on workers; arrivals not told by then are dropped.
 class FrameSourceProvider {
 public:
     // How a user picture that has not been read yet is got.
@@ -75,6 +76,9 @@ public:
     static FrameSourceProvider &shared();
     FrameSourceProvider(WallpaperCapture capture, WallpaperFile file,
                         PictureRead read = defaultRead());
+    ~FrameSourceProvider();
+    FrameSourceProvider(const FrameSourceProvider &) = delete;
+    FrameSourceProvider &operator=(const FrameSourceProvider &) = delete;
     static PictureRead defaultRead();
 
     std::vector<FrameSource> sources() const;
@@ -146,6 +150,9 @@ private:
     std::optional<QImage> desktopWallpaper_;
     std::map<std::string, Request> requests_; // by source id; the wallpaper's under "desktop"
     std::map<std::string, FileStamp> unreadable_;
+    int workers_ = 0; // requests' work started on the pool and not finished
+    // Arrivals queued on the main thread check it: the provider may have ended meanwhile.
+    std::shared_ptr<char> life_ = std::make_shared<char>();
     // The last request found nothing and said so in the diagnostic log.
     bool wallpaperFailureLogged_ = false;
 };
