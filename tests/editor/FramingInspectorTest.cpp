@@ -866,9 +866,8 @@ TEST(FramingInspector, AnnotationPaintGridsAddPicturesAndOfferMeshDeleting) {
         }
 }
 
-// A user picture not read yet leaves its swatches empty at once, in the card's and the
-// annotations' grids: its file is read on a worker, and the grids are made again once it is
-// there, with its thumbnail.
+// A user picture not read yet leaves its swatch empty at once: its file is read on a worker, and
+// the card's and the annotations' grids are made again once it is there, with its thumbnail.
 TEST(FramingInspector, AUserPictureSwatchShowsItsThumbnailOnceItsFileWasRead) {
     const QTemporaryDir pictures;
     ASSERT_TRUE(pictures.isValid());
@@ -887,10 +886,10 @@ TEST(FramingInspector, AUserPictureSwatchShowsItsThumbnailOnceItsFileWasRead) {
         return b ? std::optional<QImage>(b->image()) : std::nullopt;
     };
     const char *grids[] = {"bgPicture1", "insetPicture1", "fillPicture1", "outline2Picture1"};
-    for (const char *grid : grids) {
+    for (const char *grid : grids)
         ASSERT_TRUE(swatchImage(grid)) << grid;
-        EXPECT_TRUE(swatchImage(grid)->isNull()) << grid << " was made before the file was read";
-    }
+    // The first grid asked before the read could start; the others may find it done already.
+    EXPECT_TRUE(swatchImage("bgPicture1")->isNull()) << "the swatch was made after a read";
     ASSERT_TRUE(test::eventuallyTrue([&] {
         for (const char *grid : grids)
             if (!swatchImage(grid) || swatchImage(grid)->isNull())
