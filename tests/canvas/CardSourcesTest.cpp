@@ -1,14 +1,21 @@
 #include "CanvasTestSupport.h"
+#include "CountedPictureReads.h"
+#include "EventuallyTrue.h"
+#include "canvas/CanvasView.h"
 #include "canvas/painters/PainterSet.h"
 #include "canvas/render/CanvasRenderer.h"
 #include "canvas/state/CanvasDocument.h"
 #include "canvas/state/CanvasViewState.h"
+#include "document/library/BackdropFileRead.h"
+#include "document/library/FrameSourceStore.h"
 
 #include <QPainter>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <functional>
+#include <future>
 
 namespace pictavo {
 namespace {
@@ -247,6 +254,112 @@ TEST(CardSources, BlurredSourcesShareAnEntryPerWholeRadius) {
     EXPECT_EQ(images.blurredSourceRenders(), 2);
     EXPECT_NE(images.blurredSource(doc, -1, 12.7)->pixel(0, 0), blurred.pixel(0, 0));
     EXPECT_EQ(images.blurredSourceRenders(), 3);
+}
+
+// A user picture of four coloured quarters added to the background pictures, as the source the
+// card's lookups give for it: the file's own pixels (small enough not to be reduced).
+struct AddedPicture {
+    QTemporaryDir chosen;
+    std::int64_t index = 0;
+    QImage pixels;
+    explicit AddedPicture(const char *name) {
+        QImage img(64, 48, QImage::Format_RGB32);
+        img.fill(QColor(240, 200, 20));
+        QPainter p(&img);
+        p.fillRect(0, 0, 32, 24, QColor(20, 60, 200));
+        p.fillRect(32, 24, 32, 24, QColor(200, 30, 90));
+        p.end();
+        const QString path = chosen.filePath(QString::fromLatin1(name));
+        EXPECT_TRUE(img.save(path));
+        const auto before = FrameSourceStore::userImageURLs();
+        EXPECT_TRUE(FrameSourceStore::addImage(path.toStdString()));
+        const auto urls = FrameSourceStore::userImageURLs();
+        for (std::size_t i = 0; i < urls.size(); ++i)
+            if (std::find(before.begin(), before.end(), urls[i]) == before.end()) {
+                index = std::int64_t(i) + 1; // after the desktop picture
+                pixels = *BackdropFileRead::read(urls[i]);
+            }
+        EXPECT_GT(index, 0);
+    }
+    // What the card was given for the picture when it was read where it was asked for.
+    CardImages::Sources readHere() const {
+        const auto picture = [index = index, pixels = pixels](std::int64_t i) {
+            return i == index ? std::optional<QImage>(pixels) : std::nullopt;
+        };
+        return {[picture](std::int64_t i, double &scale) {
+                    scale = 1;
+                    return picture(i);
+                },
+                picture};
+    }
+};
+
+// The card's picture backdrop and an annotation filled with the blurred picture.
+void framePicture(CanvasDocument &doc, std::int64_t index) {
+    doc.framing = sourcesFramed().framing;
+    doc.framing.bgKind = BGKind::wallpaper;
+    doc.framing.bgWallpaper = index;
+    doc.framing.bgBlur = 6;
+    Annotation rect(Tool::rect, {20, 20}, {160, 80}, Color::rgba(1, 0, 0));
+    rect.fillKind = 3;
+    rect.fillImage = index;
+    rect.fillBlur = 4;
+    rect.strokeEnabled = false;
+    doc.setAnnotations({rect});
+}
+
+// The card on screen never waits for a picture file: it draws without the picture while a worker
+// reads it, and again once it arrived. An export started meanwhile waits for that read instead
+// of reading the file again, and has the same pixels as when the picture was read where asked.
+TEST(CardSources, AUserPictureNotReadYetArrivesOnScreenAndIsInAnExportAtOnce) {
+    AddedPicture added("quarters.png");
+    CanvasDocument doc = sourcesFramed();
+    framePicture(doc, added.index);
+    RenderCaches reference;
+    reference.cardImages.sources = added.readHere();
+    const QImage wantShown = render(doc, reference, false);
+    RenderCaches referenceExport;
+    referenceExport.cardImages.sources = added.readHere();
+    const QImage wantExported = render(doc, referenceExport, true);
+    RenderCaches without;
+    without.cardImages.sources = {};
+    ASSERT_NE(render(doc, without, true), wantExported) << "the picture shows in the export";
+
+    test::WatchedGate gate(std::chrono::seconds(20));
+    test::CountedPictureReads reads;
+    reads.gate = &gate;
+    FrameSourceProvider provider([] { return std::nullopt; }, [] { return std::nullopt; },
+                                 reads.read());
+    int arrivals = 0;
+    RenderCaches widget;
+    widget.cardImages.sources = CardImages::providerSources(provider, [&] { ++arrivals; });
+    const QImage before = render(doc, widget, false);
+    EXPECT_NE(before, wantShown) << "the picture before it was read";
+    ASSERT_TRUE(test::eventuallyTrue([&] { return gate.reached(); }));
+
+    RenderCaches exportCaches;
+    exportCaches.cardImages.sources = CardImages::providerSources(provider, {});
+    auto exported = std::async(std::launch::async, [&] { return render(doc, exportCaches, true); });
+    ASSERT_TRUE(gate.open()) << "the screen's draw waited for the read";
+    EXPECT_EQ(exported.get(), wantExported);
+    ASSERT_TRUE(test::eventuallyTrue([&] { return arrivals > 0; }));
+    EXPECT_EQ(render(doc, widget, false), wantShown);
+    EXPECT_EQ(reads.onMain, 0);
+    EXPECT_EQ(reads.elsewhere, 1);
+}
+
+// An export of a canvas whose picture was never read (no window asked for it) has the picture,
+// in the same pixels as before.
+TEST(CardSources, ACanvasExportHasAUserPictureNobodyReadYet) {
+    AddedPicture added("never-shown.png");
+    CanvasView canvas(CapturedImage(capture(), QSizeF(200, 100)));
+    framePicture(canvas.document(), added.index);
+    RenderCaches reference;
+    reference.cardImages.sources = added.readHere();
+    const QImage want = render(canvas.document(), reference, true);
+    const std::optional<QImage> got = canvas.renderFlattenedImage(1);
+    ASSERT_TRUE(got);
+    EXPECT_EQ(got->convertToFormat(QImage::Format_ARGB32_Premultiplied), want);
 }
 
 } // namespace

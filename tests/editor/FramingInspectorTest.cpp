@@ -1,5 +1,6 @@
 #include "editor/framing/FramingInspector.h"
 #include "EditorTestSupport.h"
+#include "EventuallyTrue.h"
 #include "LookGrab.h"
 #include "canvas/card/CardImages.h"
 #include "canvas/setters/SelectionStyle.h"
@@ -757,7 +758,8 @@ TEST(FramingInspector, AnnotationPaintGridsFollowTheSavedMeshesAndTheirEditor) {
         SCOPED_TRACE(c.prefix);
         ObjectPaintFixture f;
         const std::size_t meshes = MeshStore::all().size();
-        const QString added = QString::fromLatin1(c.prefix) + QStringLiteral("ArtGridMesh%1").arg(meshes);
+        const QString added =
+            QString::fromLatin1(c.prefix) + QStringLiteral("ArtGridMesh%1").arg(meshes);
         EXPECT_EQ(f.cell(added), nullptr);
         FramingSwatchButton *add =
             f.cell(QString::fromLatin1(c.prefix) + QStringLiteral("ArtGridMeshAdd"));
@@ -820,7 +822,8 @@ TEST(FramingInspector, AnnotationPaintGridsAddPicturesAndOfferMeshDeleting) {
         const CanvasFraming framing = f.f();
         const std::size_t before = f.undoCount();
         f.chosenFile = path;
-        FramingSwatchButton *add = f.cell(QString::fromLatin1(paint) + QStringLiteral("PictureAdd"));
+        FramingSwatchButton *add =
+            f.cell(QString::fromLatin1(paint) + QStringLiteral("PictureAdd"));
         ASSERT_NE(add, nullptr);
         QTest::mouseClick(add, Qt::LeftButton);
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
@@ -861,6 +864,64 @@ TEST(FramingInspector, AnnotationPaintGridsAddPicturesAndOfferMeshDeleting) {
             w->grab().save(
                 QDir(dir).filePath(QStringLiteral("paint-lent-%1.png").arg(QLatin1String(name))));
         }
+}
+
+// A user picture not read yet leaves its swatch empty at once: its file is read on a worker, and
+// the card's and the annotations' grids are made again once it is there, with its thumbnail.
+TEST(FramingInspector, AUserPictureSwatchShowsItsThumbnailOnceItsFileWasRead) {
+    const QTemporaryDir pictures;
+    ASSERT_TRUE(pictures.isValid());
+    QImage img(320, 200, QImage::Format_RGB32);
+    img.fill(QColor(30, 150, 140));
+    const QString path = pictures.filePath(QStringLiteral("arriving-later.png"));
+    ASSERT_TRUE(img.save(path));
+    ObjectPaintFixture f;
+    for (const auto &url : FrameSourceStore::userImageURLs())
+        FrameSourceStore::remove(url);
+    ASSERT_TRUE(FrameSourceStore::addImage(path.toStdString()));
+    f.in->rebuildFrameGrids();
+    const auto swatchImage = [&](const char *name) {
+        const QString n = QString::fromLatin1(name);
+        FramingSwatchButton *b = f.swatch(n) ? f.swatch(n) : f.cell(n);
+        return b ? std::optional<QImage>(b->image()) : std::nullopt;
+    };
+    const char *grids[] = {"bgPicture1", "insetPicture1", "fillPicture1", "outline2Picture1"};
+    for (const char *grid : grids)
+        ASSERT_TRUE(swatchImage(grid)) << grid;
+    // The first grid asked before the read could start; the others may find it done already.
+    EXPECT_TRUE(swatchImage("bgPicture1")->isNull()) << "the swatch was made after a read";
+    ASSERT_TRUE(test::eventuallyTrue([&] {
+        for (const char *grid : grids)
+            if (!swatchImage(grid) || swatchImage(grid)->isNull())
+                return false;
+        return true;
+    })) << "the grids were not made again with the picture";
+    for (const char *grid : grids)
+        EXPECT_EQ(framingCentre(*swatchImage(grid)), QColor(30, 150, 140)) << grid;
+    // The background's picture chooser as the panel shows it, to be looked at
+    // (PICTAVO_GRAB_DIR).
+    if (const QString dir = test::lookGrabFolder(QStringLiteral("FramingInspector"));
+        !dir.isEmpty()) {
+        QWidget window;
+        window.setStyleSheet(QStringLiteral("background: #1e1e22;"));
+        auto *layout = new QVBoxLayout(&window);
+        layout->addWidget(f.in->section());
+        window.resize(296, 1400);
+        window.show();
+        auto *tabs = f.in->rows().as<FramingFillTabs>("bgFillTabs");
+        QWidget *holder = f.in->rows().get("wallpaperHolder");
+        for (int tab = 0; tabs && holder && tab < 4; ++tab) {
+            tabs->select(tab);
+            tabs->container()->show(tab);
+            tabs->adjustSize();
+            QApplication::processEvents();
+            if (holder->isVisibleTo(tabs))
+                tabs->grab().save(QDir(dir).filePath(QStringLiteral("user-picture-arrived.png")));
+        }
+        layout->removeWidget(f.in->section());
+        f.in->section()->setParent(nullptr);
+    }
+    FrameSourceStore::remove(FrameSourceStore::userImageURLs().front());
 }
 
 TEST(FramingInspector, ABlankCanvasKeepsOnlyItsSizeAndColourThenAShotBringsTheChipsBack) {

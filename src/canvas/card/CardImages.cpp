@@ -230,26 +230,36 @@ std::optional<QImage> CardImages::blurredSource(const CanvasDocument &doc, std::
     return out;
 }
 
-CardImages::Sources CardImages::providerSources(std::function<void()> onDesktopArrived) {
+CardImages::Sources CardImages::providerSources(std::function<void()> onArrived) {
+    return providerSources(FrameSourceProvider::shared(), std::move(onArrived));
+}
+
+CardImages::Sources CardImages::providerSources(FrameSourceProvider &provider,
+                                                std::function<void()> onArrived) {
     const auto asIndex = [](std::int64_t index) -> std::optional<int> {
         if (index < 0 || index > std::numeric_limits<int>::max())
             return std::nullopt;
         return int(index);
     };
+    // A widget's draw never waits for a picture file: it draws without the picture and again
+    // once the picture arrived. An export (no arrival) must have the pixels: it reads them.
+    const auto fetch = [onArrived] {
+        return onArrived ? FrameSourceProvider::Fetch::later(onArrived)
+                         : FrameSourceProvider::Fetch::wait();
+    };
     // The desktop wallpaper is found off the main thread; until then its index has no picture.
-    const auto askForDesktop = [onDesktopArrived](int index) {
-        FrameSourceProvider &provider = FrameSourceProvider::shared();
-        if (onDesktopArrived && index == 0 && !provider.desktopWallpaper() &&
+    const auto askForDesktop = [onArrived, &provider](int index) {
+        if (onArrived && index == 0 && !provider.desktopWallpaper() &&
             !provider.desktopRequesting())
-            provider.requestDesktopWallpaper(onDesktopArrived);
+            provider.requestDesktopWallpaper(onArrived);
     };
     Sources s;
-    s.backdrop = [asIndex, askForDesktop](std::int64_t index,
-                                          double &scale) -> std::optional<QImage> {
+    s.backdrop = [asIndex, fetch, askForDesktop,
+                  &provider](std::int64_t index, double &scale) -> std::optional<QImage> {
         const auto i = asIndex(index);
         if (!i)
             return std::nullopt;
-        auto base = FrameSourceProvider::shared().baseCI(*i);
+        auto base = provider.baseCI(*i, fetch());
         if (!base) {
             askForDesktop(*i);
             return std::nullopt;
@@ -257,11 +267,12 @@ CardImages::Sources CardImages::providerSources(std::function<void()> onDesktopA
         scale = base->scale;
         return base->image;
     };
-    s.full = [asIndex, askForDesktop](std::int64_t index) -> std::optional<QImage> {
+    s.full = [asIndex, fetch, askForDesktop,
+              &provider](std::int64_t index) -> std::optional<QImage> {
         const auto i = asIndex(index);
         if (!i)
             return std::nullopt;
-        auto image = FrameSourceProvider::shared().fullImage(*i);
+        auto image = provider.fullImage(*i, fetch());
         if (!image)
             askForDesktop(*i);
         return image;

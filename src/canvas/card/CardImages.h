@@ -20,6 +20,7 @@
 namespace pictavo {
 
 class CanvasDocument;
+class FrameSourceProvider;
 struct HalftoneSpec;
 struct CanvasViewState;
 
@@ -46,10 +47,13 @@ public:
         SourceLookup backdrop;
         FullSourceLookup full;
     };
-    // The shared background source list. When the desktop wallpaper is asked for before it was
-    // found, a search for it starts and `onDesktopArrived` runs on the main thread once it is
-    // there (empty: no search is started).
-    static Sources providerSources(std::function<void()> onDesktopArrived = {});
+    // The shared background source list. With `onArrived` (a widget's card), a user picture not
+    // read yet, or the desktop wallpaper not found yet, gives nothing at once: its read or search
+    // starts off the calling thread and `onArrived` runs on the main thread once it is there.
+    // Without it (an export), a user picture is read before it is given, and the wallpaper is
+    // what was found so far.
+    static Sources providerSources(std::function<void()> onArrived = {});
+    static Sources providerSources(FrameSourceProvider &provider, std::function<void()> onArrived);
 
     // Background variants and blurred paint sources kept (least recently used dropped): one
     // full image per slider step would otherwise pile up without bound.
@@ -58,8 +62,8 @@ public:
 
     CardImages() : sources(providerSources()) {}
 
-    // Where background sources by index come from (asked on the main thread, like the shared
-    // list); tests put pictures of their own here.
+    // Where background sources by index come from (asked by the drawing threads); tests put
+    // pictures of their own here.
     Sources sources;
 
     // Balance detection results the base image fills with.

@@ -81,6 +81,12 @@ void FramingInspector::rebuildPictureGrids() {
     CanvasView *c = canvas();
     FrameSourceProvider &provider = FrameSourceProvider::shared();
     const std::vector<FrameSource> sources = provider.sources();
+    // A picture file not read yet shows an empty swatch until it arrives: the grids are made
+    // again then.
+    const auto fetch = FrameSourceProvider::Fetch::later([self] {
+        if (self)
+            self->rebuildPictureGrids();
+    });
     QImage desktop;
     if (!sources.empty())
         if (auto thumb = provider.thumbnail(sources.front(), framingThumbSize))
@@ -114,7 +120,7 @@ void FramingInspector::rebuildPictureGrids() {
             else if (tag == -1)
                 thumb = screenshotSwatchThumb(*c);
             else if (std::size_t(tag) < sources.size())
-                if (auto t = provider.thumbnail(sources[std::size_t(tag)], framingThumbSize))
+                if (auto t = provider.thumbnail(sources[std::size_t(tag)], framingThumbSize, fetch))
                     thumb = *t;
             FramingSwatchButton *b =
                 SwatchBuilders::frameSwatchButton(thumb, tag, [picked](long long t) { picked(t); });
@@ -211,8 +217,8 @@ void FramingInspector::refreshDesktopThumb() {
     for (const PictureGrid &grid : pictureGrids())
         holders.push_back(grid.holder);
     if (objectInspector_)
-        for (const char *grid : {"fillImageGrid", "strokeImageGrid", "outlineImageGrid",
-                                 "outline2ImageGrid"})
+        for (const char *grid :
+             {"fillImageGrid", "strokeImageGrid", "outlineImageGrid", "outline2ImageGrid"})
             if (QWidget *holder = objectInspector_->rows().get(grid))
                 holders.push_back(holder);
     for (QWidget *holder : holders)

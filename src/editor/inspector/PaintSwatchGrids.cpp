@@ -121,6 +121,12 @@ PaintPictures paintPictures(AnnotationInspector &in) {
     const std::vector<FrameSource> sources = provider.sources();
     CanvasView *c = in.canvas();
     const bool blank = !c || c->document().image().isBlankCanvas;
+    // A picture file not read yet shows an empty swatch until it arrives.
+    const auto fetch =
+        FrameSourceProvider::Fetch::later([guard = QPointer<AnnotationInspector>(&in)] {
+            if (guard)
+                rebuildPictures(*guard);
+        });
     PaintPictures out;
     for (const SwatchBuilders::PictureItem &item :
          SwatchBuilders::pictureItems(sources.size(), blank, false)) {
@@ -134,8 +140,8 @@ PaintPictures paintPictures(AnnotationInspector &in) {
                                                                SwatchBuilders::thumbSize);
         else if (item.kind == SwatchBuilders::PictureItem::Kind::picture &&
                  std::size_t(item.tag) < sources.size())
-            if (auto t =
-                    provider.thumbnail(sources[std::size_t(item.tag)], SwatchBuilders::thumbSize))
+            if (auto t = provider.thumbnail(sources[std::size_t(item.tag)],
+                                            SwatchBuilders::thumbSize, fetch))
                 thumb = *t;
         out.items.push_back(item);
         out.thumbs.push_back(thumb);
