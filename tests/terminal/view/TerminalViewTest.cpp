@@ -1472,6 +1472,69 @@ TEST(TerminalView, EchoedKeyRepaintsOnlyItsRow) {
     })) << "the highlight stays on rows that were not repainted";
 }
 
+// A key into the find bar repaints the rows its match left and reached, not the grid: over a
+// long scrollback the whole view's repaint (and the overlaid scroll bar's, beside it) was most
+// of what a user waits for after the search.
+TEST(TerminalView, AFindRepaintsTheRowsItsMatchLeftAndReached) {
+    TerminalView::setFindPasteboard(QString());
+    PaintRecordingView view;
+    // Row 1 and row 9 hold the term; the grid is many rows higher than that.
+    open(view,
+         "printf 'alpha\\ngamma one\\nx\\nx\\nx\\nx\\nx\\nx\\nx\\ngamma two\\nend\\n'; "
+         "sleep 30",
+         {640, 400});
+    ASSERT_TRUE(shows(view, "end"));
+    QKeyEvent find(QEvent::KeyPress, Qt::Key_F, Qt::ControlModifier | Qt::ShiftModifier);
+    QApplication::sendEvent(&view, &find);
+    TerminalFindBarView *bar = view.findBar();
+    ASSERT_TRUE(bar);
+    const QSizeF cell = view.cellDimension();
+    // What a key drew of the grid: the view's paints less the bar's own area (the view is
+    // drawn beneath it) and the blinking caret's cell.
+    const auto gridPainted = [&] {
+        QRegion grid;
+        for (const QRect &r : view.painted.subtracted(bar->geometry()))
+            if (r.width() > std::ceil(cell.width()) + 1 || r.height() > std::ceil(cell.height()) + 1)
+                grid += r;
+        return grid;
+    };
+    const auto band = [&](int row) {
+        return QRect(0, int(std::floor(row * cell.height())), view.width(),
+                     int(std::ceil(cell.height())));
+    };
+    const auto within = [&](const QRegion &painted, const QRegion &allowed) {
+        return (painted - allowed.boundingRect().adjusted(0, -1, 0, 1)).isEmpty();
+    };
+    for (int i = 0, quiet = 0; i < 100 && quiet < 3; ++i) {
+        view.painted = QRegion();
+        QTest::qWait(200);
+        quiet = gridPainted().isEmpty() ? quiet + 1 : 0;
+    }
+    view.painted = QRegion();
+    QTest::keyClicks(bar->searchField(), "gamma");
+    ASSERT_TRUE(eventuallyTrue([&] {
+        QApplication::processEvents();
+        return view.painted.intersects(band(1));
+    })) << "the match's row was not drawn";
+    EXPECT_TRUE(within(gridPainted(), band(1)))
+        << "painted " << gridPainted().boundingRect().height() << " px rows for one row";
+
+    view.painted = QRegion();
+    QTest::keyClick(bar->searchField(), Qt::Key_Return);
+    ASSERT_TRUE(eventuallyTrue([&] {
+        QApplication::processEvents();
+        return view.painted.intersects(band(9)) && view.painted.intersects(band(1));
+    })) << "the rows the match left and reached were not both drawn";
+    const QRegion painted = gridPainted();
+    EXPECT_TRUE(within(painted.intersected(QRect(0, 0, view.width(), band(5).top())), band(1)));
+    EXPECT_TRUE(within(painted.subtracted(QRect(0, 0, view.width(), band(5).top())), band(9)))
+        << "rows besides the two matches' were repainted";
+    const auto [from, to] = view.binding().host().stateLock().withLock(
+        [&] { return view.selection().ordered(); });
+    EXPECT_EQ(from.row, to.row);
+    EXPECT_EQ(to.col - from.col, 5);
+}
+
 // Keys typed while another view floods reach the program, and their echo the screen, whole
 // and in the order typed; the echo view hidden and shown again between them loses nothing.
 TEST(TerminalView, KeysTypedBesideAFloodEchoWholeAndInOrder) {

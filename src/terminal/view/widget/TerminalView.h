@@ -295,6 +295,17 @@ private:
     TerminalFindBarView &ensureFindBar();
     void layoutFindBar();
     void handleFindBarSearchChanged(const QString &text);
+    // The selection's rows counted from the top row the view shows, and that row's place in the
+    // buffer, read under the host lock.
+    struct ShownSelection {
+        std::int64_t top = 0;
+        RowRange rows;
+    };
+    ShownSelection shownSelection();
+    // A search moved the selection: the rows it left and the rows it reached are drawn again,
+    // the whole view when the view scrolled meanwhile. A key into the find bar then repaints a
+    // row or two, not the grid.
+    void repaintSelectionChange(const ShownSelection &before);
     void sendWrites(const std::vector<std::string> &writes);
     void updateMarkedTextOverlay();
     GpuFrameView gpuFrameView();

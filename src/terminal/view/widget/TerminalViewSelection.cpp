@@ -2,6 +2,7 @@
 
 #include "terminal/view/widget/TerminalView.h"
 
+#include "terminal/buffer/Buffer.h"
 #include "terminal/buffer/TerminalCheckpoint.h"
 #include "terminal/core/Terminal.h"
 #include "terminal/host/HostLock.h"
@@ -10,12 +11,14 @@
 #include "terminal/selection/TerminalViewSearch.h"
 #include "terminal/view/ProcessBinding.h"
 #include "terminal/view/widget/PasteEncoder.h"
+#include "terminal/view/widget/RowRepaintArea.h"
 #include "terminal/view/widgets/TerminalFindBarView.h"
 
 #include <QCheckBox>
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QLineEdit>
+#include <QRegion>
 #include <algorithm>
 #include <utility>
 
@@ -115,9 +118,10 @@ TerminalFindBarView &TerminalView::ensureFindBar() {
     };
     findBar_->onOptionsChanged = [this](const SearchOptions &options) {
         findBarOptions_ = options;
+        const ShownSelection before = shownSelection();
         if (!findBarTerm_.isEmpty())
             viewSearch_->findNext(findBarTerm_.toStdString(), options, true);
-        update();
+        repaintSelectionChange(before);
     };
     layoutFindBar();
     return *findBar_;
@@ -152,15 +156,43 @@ void TerminalView::showFindBar(bool prefillSelection) {
     bar.searchField()->selectAll();
 }
 
+TerminalView::ShownSelection TerminalView::shownSelection() {
+    return binding_->host().stateLock().withLock([&] {
+        const Buffer &b = binding_->terminal().activeBuffer();
+        ShownSelection shown{b.yDisp(), std::nullopt};
+        if (selection_->active()) {
+            const auto [first, last] = selection_->ordered();
+            shown.rows = std::pair(first.row - b.yDisp(), last.row - b.yDisp());
+        }
+        return shown;
+    });
+}
+
+void TerminalView::repaintSelectionChange(const ShownSelection &before) {
+    const ShownSelection after = shownSelection();
+    if (gpu_ || after.top != before.top) {
+        update();
+        return;
+    }
+    const std::int64_t rows = terminal().rows();
+    QRegion changed;
+    for (const RowRange &band : {before.rows, after.rows})
+        if (band && band->second >= 0 && band->first < rows)
+            changed += RowRepaintArea::of(band, rows, cell_, size());
+    if (!changed.isEmpty())
+        update(changed);
+}
+
 void TerminalView::handleFindBarSearchChanged(const QString &text) {
     findBarTerm_ = text;
+    const ShownSelection before = shownSelection();
     if (!text.isEmpty()) {
         setFindPasteboard(text);
         viewSearch_->findNext(text.toStdString(), findBarOptions_, true);
     } else {
         viewSearch_->clearSearch();
     }
-    update();
+    repaintSelectionChange(before);
 }
 
 void TerminalView::performFind(bool next) {
@@ -175,11 +207,12 @@ void TerminalView::performFind(bool next) {
         options.regex = findBar_->regexButton()->isChecked();
         options.wholeWord = findBar_->wholeWordButton()->isChecked();
     }
+    const ShownSelection before = shownSelection();
     if (next)
         viewSearch_->findNext(term.toStdString(), options, true);
     else
         viewSearch_->findPrevious(term.toStdString(), options, true);
-    update();
+    repaintSelectionChange(before);
 }
 
 void TerminalView::useSelectionForFind() {
