@@ -429,6 +429,14 @@ std::vector<SearchResult> SearchEngine::findAllPlain(const std::string &term,
     return all;
 }
 
+std::uint64_t SearchEngine::requiredCharacters(const std::string &term,
+                                               const std::optional<SearchOptions> &options) {
+    // A pattern's characters need not appear in what it matches.
+    if (options && options->regex)
+        return 0;
+    return SearchLineCache::termCharacterBits(term);
+}
+
 std::optional<SearchResult> SearchEngine::scanForward(const std::string &term, SearchPosition from,
                                                       std::int64_t lastRow,
                                                       const std::optional<SearchOptions> &options) {
@@ -436,7 +444,10 @@ std::optional<SearchResult> SearchEngine::scanForward(const std::string &term, S
     const std::int64_t firstRow = from.startRow;
     if (auto result = findInLine(term, from, options, false))
         return result;
+    const std::uint64_t required = requiredCharacters(term, options);
     for (std::int64_t row = firstRow + 1; row <= lastRow; ++row) {
+        if (lineCache.lacksCharacters(row, required))
+            continue;
         // A continuation row was searched with the row its logical line begins on.
         if (lines[row].isWrapped())
             continue;
@@ -505,8 +516,11 @@ SearchEngine::findPreviousWithSelection(const std::string &term,
         return result;
     position.startCol = std::max(position.startCol, terminal.cols());
     const std::int64_t from = position.startRow;
+    const std::uint64_t required = requiredCharacters(term, searchOptions);
     for (std::int64_t row = from - 1; row >= 0; --row) {
         lineCache.fillAhead(row, -1);
+        if (lineCache.lacksCharacters(row, required))
+            continue;
         position.startRow = row;
         if (auto result = findInLine(term, position, searchOptions, true))
             return result;
@@ -514,6 +528,8 @@ SearchEngine::findPreviousWithSelection(const std::string &term,
     // Wrap around, also when the search began on the last row: a match there is found again.
     for (std::int64_t row = last; row >= from && row >= 0; --row) {
         lineCache.fillAhead(row, -1);
+        if (lineCache.lacksCharacters(row, required))
+            continue;
         position.startRow = row;
         if (auto result = findInLine(term, position, searchOptions, true))
             return result;

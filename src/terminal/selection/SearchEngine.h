@@ -104,6 +104,10 @@ private:
     std::optional<SearchResult> scanForward(const std::string &term, SearchPosition from,
                                             std::int64_t lastRow,
                                             const std::optional<SearchOptions> &options);
+    // The characters every match of `term` holds, as SearchLineCache::termCharacterBits gives
+    // them (none for a pattern): lines a fill found without one of them are passed by.
+    static std::uint64_t requiredCharacters(const std::string &term,
+                                            const std::optional<SearchOptions> &options);
 
     // The compiled form of the last term (pattern or plain text), kept while the term and the
     // options stay the same.

@@ -9,6 +9,7 @@
 #include <sys/mman.h>
 
 #include <algorithm>
+#include <array>
 #include <chrono>
 #include <cstdlib>
 #include <new>
@@ -133,6 +134,7 @@ void SearchLineCache::initLinesCache() {
     bufferIdentity_ = &buffer;
     fillFirst_ = 0;
     fillLast_ = -1;
+    fillCharacters_.clear();
     lastAccessTimestamp_ = now;
 }
 
@@ -372,6 +374,56 @@ const SearchLineCache::Entry &SearchLineCache::lineOnWorker(std::int64_t row, un
     return *entry;
 }
 
+namespace {
+
+// Letters (either case) and digits have a bit each; other ASCII characters share the rest.
+constexpr std::uint64_t characterBit(unsigned unit) {
+    if (unit >= 'A' && unit <= 'Z')
+        unit += 'a' - 'A';
+    if (unit >= 'a' && unit <= 'z')
+        return std::uint64_t{1} << (unit - 'a');
+    if (unit >= '0' && unit <= '9')
+        return std::uint64_t{1} << (26 + unit - '0');
+    return std::uint64_t{1} << (36 + unit % 28);
+}
+
+// Every line a fill reads goes through this: a look-up per unit, no branch but the one that
+// gives up.
+constexpr std::array<std::uint64_t, 128> characterBitTable = [] {
+    std::array<std::uint64_t, 128> table{};
+    for (unsigned unit = 0; unit < table.size(); ++unit)
+        table[unit] = characterBit(unit);
+    return table;
+}();
+
+} // namespace
+
+std::uint64_t SearchLineCache::characterBits(std::u16string_view text) {
+    std::uint64_t bits = 0;
+    char16_t above = 0;
+    for (const char16_t unit : text) {
+        above |= unit;
+        bits |= characterBitTable[unit & 0x7F];
+    }
+    // Case folding reaches ASCII letters from other characters (the Kelvin sign is a k): a line
+    // holding any of them may hold anything.
+    return above >= 0x80 ? anyCharacters : bits;
+}
+
+std::uint64_t SearchLineCache::termCharacterBits(std::string_view term) {
+    std::uint64_t bits = 0;
+    for (const char byte : term)
+        if (static_cast<unsigned char>(byte) < 0x80)
+            bits |= characterBit(static_cast<unsigned char>(byte));
+    return bits;
+}
+
+bool SearchLineCache::lacksCharacters(std::int64_t row, std::uint64_t required) const {
+    if (required == 0 || row < fillFirst_ || row > fillLast_)
+        return false;
+    return (fillCharacters_[std::size_t(row - fillFirst_)] & required) != required;
+}
+
 void SearchLineCache::fillAhead(std::int64_t row, int step) {
     if (!linesCache_ || row < 0 || std::size_t(row) >= linesCache_->size() ||
         (*linesCache_)[std::size_t(row)] || (row >= fillFirst_ && row <= fillLast_))
@@ -396,6 +448,7 @@ void SearchLineCache::fillAhead(std::int64_t row, int step) {
     // A search sweeps one way: the rows of this span are not looked at again while it runs.
     fillFirst_ = first;
     fillLast_ = last;
+    fillCharacters_.assign(std::size_t(last - first + 1), anyCharacters);
     std::vector<std::int64_t> todo;
     todo.reserve(std::size_t(last - first + 1));
     for (std::int64_t r = first; r <= last; ++r)
@@ -407,19 +460,31 @@ void SearchLineCache::fillAhead(std::int64_t row, int step) {
     auto rowAt = [&](std::int64_t r) -> const BufferLine & {
         return *rows[std::size_t(r - first)];
     };
+    // The rows are handed out in short runs from one counter rather than in one share a
+    // thread: a thread the system starts late (a new thread often waits a few milliseconds for
+    // the processor of the thread that made it) then takes fewer runs, and the search does not
+    // wait for its whole share.
+    std::atomic<std::size_t> nextRun{0};
     auto work = [&](unsigned part) {
         std::pmr::memory_resource *memory = workerArenas_[part]->arena.get();
-        const std::size_t from = todo.size() * part / threads;
-        const std::size_t to = todo.size() * (part + 1) / threads;
-        for (std::size_t k = from; k < to; ++k) {
-            std::pmr::polymorphic_allocator<Entry> allocator(memory);
-            Entry *entry = new (allocator.allocate(1)) Entry(memory);
-            translateRows(*entry, todo[k], end, rowAt, true);
-            // Each worker writes slots of its own rows only.
-            slots[std::size_t(todo[k])] = entry;
+        for (;;) {
+            const std::size_t from = nextRun.fetch_add(fillRunRows, std::memory_order_relaxed);
+            if (from >= todo.size())
+                break;
+            const std::size_t to = std::min(todo.size(), from + fillRunRows);
+            for (std::size_t k = from; k < to; ++k) {
+                std::pmr::polymorphic_allocator<Entry> allocator(memory);
+                Entry *entry = new (allocator.allocate(1)) Entry(memory);
+                translateRows(*entry, todo[k], end, rowAt, true);
+                // Each worker writes slots of the rows it took only.
+                slots[std::size_t(todo[k])] = entry;
+                fillCharacters_[std::size_t(todo[k] - first)] =
+                    characterBits(entry->lineAsString);
+            }
         }
     };
     runParts(threads, [&](std::size_t part) { work(unsigned(part)); });
+
 }
 
 std::int64_t SearchLineCache::columnAtOffset(std::int64_t row, std::int64_t offset, bool ceil) {

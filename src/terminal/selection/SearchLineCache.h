@@ -7,6 +7,7 @@
 #include <memory_resource>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace pictavo::term {
@@ -69,6 +70,19 @@ public:
     // begun on theirs only.
     const Entry &lineOnWorker(std::int64_t row, unsigned worker);
     static constexpr std::int64_t fillRowsPerThread = 4096;
+    // The rows a fill's thread takes at a time.
+    static constexpr std::size_t fillRunRows = 256;
+    // The ASCII characters of a text as bits (letters folded to one case; see the source), all
+    // bits when it holds anything else; and those of a search term's ASCII characters.
+    static std::uint64_t characterBits(std::u16string_view text);
+    static std::uint64_t termCharacterBits(std::string_view term);
+    static constexpr std::uint64_t anyCharacters = ~std::uint64_t{0};
+    // True when `row` begins a line the fill of the running search read, and that line lacks
+    // one of the characters `required` names: no match of a term whose characters those are
+    // can lie on it. The scan then passes it by without reading the line or its row again,
+    // which after a fill on several threads was most of a first search's time on the calling
+    // thread. False for every row before a search's first fill and for a `required` of 0.
+    bool lacksCharacters(std::int64_t row, std::uint64_t required) const;
     // Empties the cache and its timestamp.
     void reset();
 
@@ -146,6 +160,9 @@ private:
     // The rows fillAhead looked at last in this search (none when first > last).
     std::int64_t fillFirst_ = 0;
     std::int64_t fillLast_ = -1;
+    // Per row of that span, the characterBits of the line the fill read there (anyCharacters
+    // for rows it did not read). Each worker writes its own rows' only.
+    std::vector<std::uint64_t> fillCharacters_;
     std::optional<std::vector<Entry *>> linesCache_;
     std::atomic<std::size_t> replaced_ = 0;
     double lastAccessTimestamp_ = 0;

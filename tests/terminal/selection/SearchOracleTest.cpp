@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 #include <unicode/unistr.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -262,6 +263,65 @@ TEST(SearchOracle, ALongScrollbackReadAheadAgreesWithPythonAndWithEachLineReadAl
     EXPECT_EQ(first->row, 0);
     EXPECT_EQ(first->col, 0);
     EXPECT_FALSE(upwards.findPrevious("nowhere", {}));
+}
+
+// A terminal's first search over a long scrollback reads the lines ahead on several threads and
+// passes by the lines that lack one of the term's characters: from any start, forwards and
+// backwards, it finds the match that `findAll` (which reads every line) puts first there. Most
+// lines hold "a", "b", blanks and dashes only, every seventh "c" and "d" too; a few hold a "K",
+// the Kelvin sign (a k when case is folded) or an "é", and no other line a "k" of any kind.
+TEST(SearchOracle, AFirstSearchOverALongScrollbackFindsTheMatchFindAllFindsFirst) {
+    OracleCase long_{80, {}};
+    std::mt19937 rng(11);
+    const std::vector<std::string> few = {"a", "b", " ", "-"};
+    const std::vector<std::string> many = {"a", "b", "c", "d", " ", "-"};
+    for (int i = 0; std::int64_t(long_.lines.size()) < 3 * SearchLineCache::fillRowsPerThread;
+         ++i) {
+        const std::vector<std::string> &glyphs = i % 7 == 0 ? many : few;
+        std::string line;
+        for (int k = int(rng() % 30); k > 0; --k)
+            line += glyphs[rng() % glyphs.size()];
+        if (i % 89 == 5)
+            line += "K";
+        if (i % 97 == 3)
+            line += "\xE2\x84\xAA"; // KELVIN SIGN
+        if (i % 101 == 7)
+            line += "\xC3\xA9" "b";
+        long_.lines.push_back(line);
+    }
+    const std::string terms[] = {"k", "K", "ak", "\xE2\x84\xAA", "\xC3\xA9", "d", "cd", "b a", "Kb"};
+    const SearchOptions optionSets[] = {
+        {}, {true, false, false}, {false, false, true}, {false, true, false}};
+    TerminalRig rig(long_.cols, 6, 2 * std::int64_t(long_.lines.size()));
+    rig.feed(joinedLines(long_));
+    const std::int64_t rows = rig.buffer().lines().count();
+    int compared = 0;
+    for (const std::string &term : terms)
+        for (const SearchOptions &options : optionSets) {
+            SCOPED_TRACE(testing::Message() << "term " << term << " case " << options.caseSensitive
+                                            << " regex " << options.regex << " word "
+                                            << options.wholeWord);
+            const auto all = SearchService(rig.terminal).findAll(term, options, 1'000'000);
+            for (const std::int64_t start : {std::int64_t{0}, rows / 3, 2 * rows / 3}) {
+                SearchService fresh(rig.terminal);
+                const auto expected =
+                    std::find_if(all.begin(), all.end(),
+                                 [&](const SearchResult &r) { return r.row >= start; });
+                const auto found = fresh.engine.find(term, start, 0, options);
+                ASSERT_EQ(found.has_value(), expected != all.end()) << "from row " << start;
+                if (found) {
+                    EXPECT_EQ(*found, *expected) << "from row " << start;
+                    ++compared;
+                }
+            }
+            SearchService fresh(rig.terminal);
+            const auto last = fresh.findPrevious(term, options);
+            ASSERT_EQ(last.has_value(), !all.empty()) << "find previous";
+            if (last) {
+                EXPECT_EQ(*last, all.back()) << "find previous";
+            }
+        }
+    EXPECT_GT(compared, 60); // most terms are found from most starts
 }
 
 namespace {
