@@ -14,6 +14,7 @@
 #include <optional>
 #include <string>
 #include <thread>
+#include <vector>
 #include <xcb/damage.h>
 #include <xcb/xcb.h>
 #include <xcb/xtest.h>
@@ -97,12 +98,27 @@ public:
               std::chrono::milliseconds gather,
               std::chrono::milliseconds timeout = std::chrono::milliseconds(2000),
               std::chrono::milliseconds quietFor = std::chrono::milliseconds(0)) {
+        return pressHolding({}, keycode, settle, gather, timeout, quietFor);
+    }
+    // The same with the keys `held` (modifiers: see `keycodeFor`) pressed before `keycode` and
+    // released after it, in the reverse order.
+    Key pressHolding(const std::vector<xcb_keycode_t> &held, xcb_keycode_t keycode,
+                     std::chrono::milliseconds settle, std::chrono::milliseconds gather,
+                     std::chrono::milliseconds timeout = std::chrono::milliseconds(2000),
+                     std::chrono::milliseconds quietFor = std::chrono::milliseconds(0)) {
         quiet(settle);
         Key key;
         const auto start = Clock::now();
         key.pressedAt = start;
-        xcb_test_fake_input(conn_, XCB_KEY_PRESS, keycode, XCB_CURRENT_TIME, XCB_NONE, 0, 0, 0);
-        xcb_test_fake_input(conn_, XCB_KEY_RELEASE, keycode, XCB_CURRENT_TIME, XCB_NONE, 0, 0, 0);
+        auto fake = [&](std::uint8_t type, xcb_keycode_t k) {
+            xcb_test_fake_input(conn_, type, k, XCB_CURRENT_TIME, XCB_NONE, 0, 0, 0);
+        };
+        for (xcb_keycode_t k : held)
+            fake(XCB_KEY_PRESS, k);
+        fake(XCB_KEY_PRESS, keycode);
+        fake(XCB_KEY_RELEASE, keycode);
+        for (auto k = held.rbegin(); k != held.rend(); ++k)
+            fake(XCB_KEY_RELEASE, *k);
         xcb_flush(conn_);
         auto deadline = start + timeout;
         while (Clock::now() < deadline) {

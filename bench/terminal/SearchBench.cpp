@@ -10,8 +10,8 @@
 #include "terminal/core/TerminalDelegate.h"
 #include "terminal/selection/SearchService.h"
 
-#include "shared/ChildProgram.h"
 #include "shared/Percentile.h"
+#include "terminal/SearchText.h"
 
 #include <benchmark/benchmark.h>
 
@@ -21,11 +21,9 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
-#include <random>
 #include <string>
 #include <vector>
 
-#include <sys/wait.h>
 #include <unistd.h>
 
 using namespace pictavo::term;
@@ -36,39 +34,15 @@ namespace {
 constexpr int lineCount = 100000;
 // The scrollback a user searches more often: `BM_SearchBesideGrep` runs over both.
 constexpr int shortLineCount = 10000;
-constexpr int columns = 200;
+constexpr int columns = pictavo::bench::searchColumns;
 const std::string rareTerm = "needle-7f3a";
 // Only the first line holds it: find previous from the bottom reads the whole buffer upwards.
 const std::string firstLineTerm = "first-c41d";
-const std::string commonWord = "error";
+const std::string &commonWord = pictavo::bench::searchCommonWord;
 
 struct Silent : TerminalDelegate {
     void send(Terminal &, std::span<const std::uint8_t>) override {}
 };
-
-std::string makeText(int lineCount) {
-    static const char *words[] = {"info",   "debug",  "request", "GET",      "/api/v1/items",
-                                  "200",    "took",   "ms",      "user=42",  "session",
-                                  "cache",  "miss",   "hit",     "worker-3", "queue",
-                                  "flush",  "bytes",  "0x7ffd",  "retry",    "timeout",
-                                  "socket", "closed", "opened",  "[main]",   "payload"};
-    std::mt19937 rng(7);
-    std::string text;
-    text.reserve(std::size_t(lineCount) * (columns + 2));
-    for (int i = 0; i < lineCount; ++i) {
-        std::string line = "2026-12-13T14:00:" + std::to_string(i % 60) + " ";
-        if (rng() % 10 == 0)
-            line += commonWord + " ";
-        while (line.size() < std::size_t(columns - 16))
-            line += std::string(words[rng() % std::size(words)]) + " ";
-        if (i == lineCount - 1)
-            line += rareTerm;
-        if (i == 0)
-            line += firstLineTerm;
-        text += line + "\r\n";
-    }
-    return text;
-}
 
 // One terminal holding the text, and the same text in a file for grep.
 struct Corpus {
@@ -82,7 +56,7 @@ struct Corpus {
         options.rows = 50;
         options.scrollback = lineCount;
         terminal = std::make_unique<Terminal>(delegate, options);
-        const std::string text = makeText(lineCount);
+        const std::string text = pictavo::bench::searchText(lineCount, rareTerm, firstLineTerm);
         terminal->feed(text);
         file = std::filesystem::temp_directory_path() /
                ("pictavo-search-bench-" + std::to_string(getpid()) + "-" +
@@ -177,20 +151,8 @@ void BM_GrepCount_CommonWord(benchmark::State &state) {
 }
 BENCHMARK(BM_GrepCount_CommonWord)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-// One `grep -c -i -F -e term file` process, started and waited for: its wall time in ms, or a
-// negative number when it did not run.
 double grepMs(const std::string &term, const Corpus &text) {
-    const auto start = std::chrono::steady_clock::now();
-    const pid_t pid =
-        pictavo::bench::spawnChild({"grep", "-c", "-i", "-F", "-e", term, text.file.string()});
-    if (pid < 0)
-        return -1;
-    int status = 0;
-    while (waitpid(pid, &status, 0) < 0) {
-    }
-    const double ms =
-        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
-    return WIFEXITED(status) && WEXITSTATUS(status) <= 1 ? ms : -1;
+    return pictavo::bench::grepMs(term, text.file.string());
 }
 
 template <typename F> double timedMs(F &&f) {
