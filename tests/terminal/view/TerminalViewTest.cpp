@@ -1472,6 +1472,37 @@ TEST(TerminalView, EchoedKeyRepaintsOnlyItsRow) {
     })) << "the highlight stays on rows that were not repainted";
 }
 
+// The focus coming and going redraws the caret, not the grid: nothing else the view draws
+// depends on it.
+TEST(TerminalView, AFocusChangeRepaintsTheCaretAlone) {
+    PaintRecordingView view;
+    open(view, "printf 'ready\\n'; exec sleep 30", {640, 400});
+    ASSERT_TRUE(shows(view, "ready"));
+    const QSizeF cell = view.cellDimension();
+    const auto gridPainted = [&] {
+        QRegion grid;
+        for (const QRect &r : view.painted)
+            if (r.width() > std::ceil(cell.width()) + 1 || r.height() > std::ceil(cell.height()) + 1)
+                grid += r;
+        return grid;
+    };
+    for (int i = 0, quiet = 0; i < 100 && quiet < 3; ++i) {
+        view.painted = QRegion();
+        QTest::qWait(200);
+        quiet = gridPainted().isEmpty() ? quiet + 1 : 0;
+    }
+    for (const QEvent::Type type : {QEvent::FocusIn, QEvent::FocusOut, QEvent::FocusIn}) {
+        view.painted = QRegion();
+        QFocusEvent change(type, Qt::OtherFocusReason);
+        QApplication::sendEvent(&view, &change);
+        EXPECT_EQ(view.hasFocusState(), type == QEvent::FocusIn);
+        QTest::qWait(50);
+        EXPECT_TRUE(gridPainted().isEmpty())
+            << "a focus change repainted " << gridPainted().boundingRect().width() << " x "
+            << gridPainted().boundingRect().height();
+    }
+}
+
 // A key into the find bar repaints the rows its match left and reached, not the grid: over a
 // long scrollback the whole view's repaint (and the overlaid scroll bar's, beside it) was most
 // of what a user waits for after the search.

@@ -554,6 +554,7 @@ void TerminalView::setFocusState(bool focused) {
     hasFocus_ = focused;
     caret_->setFocused(focused);
     caret_->update();
+    gpuRedraw("focus");
     binding_->host().stateLock().withLock([&] {
         Terminal &t = binding_->terminal();
         t.modes().reportedFocusState = focused;
@@ -562,14 +563,15 @@ void TerminalView::setFocusState(bool focused) {
     });
 }
 
-void TerminalView::focusInEvent(QFocusEvent *event) {
-    QWidget::focusInEvent(event);
+// Nothing the grid draws depends on the focus, only the caret (a widget of its own, or a part of
+// the GPU frame): the focus moving repaints the caret alone. QWidget's own handlers repaint the
+// whole view, as when the find bar takes the focus or the user clicks beside the terminal.
+void TerminalView::focusInEvent(QFocusEvent *) {
     caret_->updateCursorStyle();
     setFocusState(true);
 }
 
-void TerminalView::focusOutEvent(QFocusEvent *event) {
-    QWidget::focusOutEvent(event);
+void TerminalView::focusOutEvent(QFocusEvent *) {
     setFocusState(false);
 }
 
