@@ -16,6 +16,7 @@
 #include "terminal/view/widgets/CaretView.h"
 #include "terminal/view/widgets/TerminalFindBarView.h"
 #include "terminal/view/widgets/TerminalProgressBarView.h"
+#include "terminal/view/widgets/TerminalScrollerView.h"
 #include "terminal/view/widgets/UrlPreviewView.h"
 
 #include <QAbstractButton>
@@ -286,6 +287,44 @@ TEST(TerminalView, FocusChangesAreReportedOnceEach) {
     EXPECT_FALSE(view.hasFocusState());
     EXPECT_TRUE(eventuallyTrue([&] { return hexStream(view) == "1b5b4f1b5b491b5b4f"; }))
         << screenOf(view);
+}
+
+// The overlay scroller lies over the grid's last columns: it shows a knob alone while there is
+// something to scroll, and nothing at all before; the grid's background shows around the knob.
+TEST(TerminalView, TheOverlayScrollerDrawsItsKnobAloneOverTheGrid) {
+    const auto strayPixels = [](const QImage &shot, const QRect &strip, const QRect &knob) {
+        const QRgb background = shot.pixel(strip.left() - 40, strip.bottom() - 4);
+        int stray = 0;
+        for (int y = strip.top(); y <= strip.bottom(); ++y)
+            for (int x = strip.left(); x <= strip.right(); ++x)
+                stray += !knob.contains(x, y) && shot.pixel(x, y) != background;
+        return stray;
+    };
+    TerminalView idle;
+    open(idle, "printf 'one\\n'; sleep 30", {400, 200});
+    ASSERT_TRUE(shows(idle, "one"));
+    QApplication::processEvents();
+    EXPECT_FALSE(idle.scroller()->isEnabled());
+    const QRect strip = idle.scroller()->geometry();
+    ASSERT_GT(strip.width(), 0);
+    EXPECT_EQ(strayPixels(idle.grab().toImage(), strip, {}), 0)
+        << "the scroller drew over the grid with nothing to scroll";
+
+    TerminalView scrolled;
+    open(scrolled, "seq 1 300; sleep 30", {400, 200});
+    ASSERT_TRUE(shows(scrolled, "300"));
+    ASSERT_TRUE(eventuallyTrue([&] { return scrolled.scroller()->isEnabled(); }));
+    const auto *scroller = static_cast<const TerminalScrollerView *>(scrolled.scroller());
+    const QRect knob = scroller->overlayKnob().translated(scroller->pos());
+    ASSERT_FALSE(knob.isEmpty());
+    EXPECT_LE(knob.width(), TerminalScrollerView::knobWidth);
+    EXPECT_GT(knob.top(), strip.height() / 2) << "the knob of a view at the bottom is low";
+    const QImage shot = scrolled.grab().toImage();
+    EXPECT_EQ(strayPixels(shot, strip, knob), 0) << "more than the knob was drawn";
+    EXPECT_NE(shot.pixel(knob.center()), shot.pixel(strip.left() - 40, strip.bottom() - 4))
+        << "the knob does not show";
+    if (const QByteArray dir = qgetenv("PICTAVO_GRAB_DIR"); !dir.isEmpty())
+        shot.save(QString::fromLocal8Bit(dir) + "/terminal-view-overlay-scroller.png");
 }
 
 TEST(TerminalView, ScrollerFollowsTheScrollback) {

@@ -28,6 +28,7 @@
 #include "terminal/view/gpu/GlSurfaceView.h"
 #include "terminal/view/widgets/CaretView.h"
 #include "terminal/view/widgets/TerminalProgressBarView.h"
+#include "terminal/view/widgets/TerminalScrollerView.h"
 #include "terminal/view/widgets/UrlPreviewView.h"
 
 #include <QFontDatabase>
@@ -149,7 +150,7 @@ TerminalView::TerminalView(QWidget *parent, TerminalOptions options)
                             binding_->display().queuePendingDisplay();
                         }});
 
-    scroller_ = new QScrollBar(Qt::Vertical, this);
+    scroller_ = new TerminalScrollerView(this);
     scroller_->setCursor(Qt::ArrowCursor);
     scroller_->setRange(0, scrollerSteps);
     scroller_->setEnabled(false);
@@ -299,6 +300,10 @@ void TerminalView::measureCells() {
     update();
 }
 
+QScrollBar *TerminalView::scroller() const {
+    return scroller_;
+}
+
 double TerminalView::scrollerWidth() const {
     if (scrollerStyle_ == ScrollerStyle::overlay || (scroller_ && scroller_->isHidden()))
         return 0;
@@ -319,6 +324,7 @@ void TerminalView::setScrollerStyle(ScrollerStyle style) {
     if (style == scrollerStyle_)
         return;
     scrollerStyle_ = style;
+    scroller_->setOverlay(style == ScrollerStyle::overlay);
     layoutScroller();
     binding_->sizer().processSizeChange(QSizeF(getEffectiveWidth(size()), height()));
     update();

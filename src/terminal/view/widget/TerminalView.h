@@ -32,6 +32,7 @@ namespace pictavo::term {
 
 class CaretView;
 class LocalProcessTerminalViewDelegate;
+class TerminalScrollerView;
 class TerminalViewDelegate;
 class CursorBlinkTimer;
 class GlSurfaceView;
@@ -89,7 +90,7 @@ public:
 
     ScrollerStyle scrollerStyle() const { return scrollerStyle_; }
     void setScrollerStyle(ScrollerStyle style);
-    QScrollBar *scroller() const { return scroller_; }
+    QScrollBar *scroller() const;
     // The width the cells may use in a view `size` wide: what the scroll bar leaves, at least 0.
     double getEffectiveWidth(QSizeF size) const;
     // The widget size that shows the requested grid exactly.
@@ -337,7 +338,7 @@ private:
     bool readyQueued_ = false;
     double lineSpacing_ = 1;
     double scale_ = 1;
-    QScrollBar *scroller_ = nullptr;
+    TerminalScrollerView *scroller_ = nullptr;
     ScrollerStyle scrollerStyle_ = ScrollerStyle::overlay;
     bool updatingScroller_ = false;
     CaretView *caret_ = nullptr;
