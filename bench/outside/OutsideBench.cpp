@@ -20,6 +20,7 @@
 // contender gets the same HOME and a session bus of the benchmark's own. A missing peer is named
 // and its rows left out.
 //   xvfb-run -a -s "-screen 0 1920x1200x24" ./outside_bench [--rounds N] [--only ROW]
+#include "outside/OutsideSession.h"
 #include "outside/PictureOnScreen.h"
 #include "shared/CachedMovie.h"
 #include "shared/OutsideProbe.h"
@@ -36,50 +37,13 @@
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 using pictavo::bench::OutsideProbe;
+using pictavo::bench::onPath;
+using pictavo::bench::PrivateBus;
+using pictavo::bench::ReturningUserHome;
+using pictavo::bench::stopProgram;
 using pictavo::bench::quantile;
 
 namespace {
-
-bool onPath(const std::string &program) {
-    return std::system(("command -v " + program + " > /dev/null 2>&1").c_str()) == 0;
-}
-
-// Ends a started program: SIGTERM, then SIGKILL when it has not gone within 5 s.
-void stop(pid_t pid) {
-    if (pid <= 0)
-        return;
-    kill(pid, SIGTERM);
-    for (int i = 0; i < 250; ++i) {
-        int status = 0;
-        if (waitpid(pid, &status, WNOHANG) == pid)
-            return;
-        std::this_thread::sleep_for(20ms);
-    }
-    kill(pid, SIGKILL);
-    int status = 0;
-    waitpid(pid, &status, 0);
-}
-
-// A session bus of the benchmark's own, for every contender alike; ended with the benchmark.
-struct PrivateBus {
-    pid_t pid = -1;
-    PrivateBus() {
-        FILE *out = popen("dbus-daemon --session --fork --print-address=1 --print-pid=1", "r");
-        if (!out)
-            return;
-        char address[512] = {0}, pidText[32] = {0};
-        if (fgets(address, sizeof address, out) && fgets(pidText, sizeof pidText, out)) {
-            address[std::strcspn(address, "\n")] = 0;
-            setenv("DBUS_SESSION_BUS_ADDRESS", address, 1);
-            pid = std::atoi(pidText);
-        }
-        pclose(out);
-    }
-    ~PrivateBus() {
-        if (pid > 0)
-            kill(pid, SIGTERM);
-    }
-};
 
 struct Contender {
     std::string name;
@@ -151,7 +115,7 @@ Samples timeStarts(OutsideProbe &probe, const std::vector<Contender> &who, const
     for (const Contender &c : who) {
         auto args = c.args;
         args.push_back(file);
-        stop(probe.launch(args, 300, 200, 400ms, 20s, c.settles, showsPicture).pid);
+        stopProgram(probe.launch(args, 300, 200, 400ms, 20s, c.settles, showsPicture).pid);
     }
     ok = interleave(rounds, who, [&](std::size_t i, const Contender &c) {
         auto args = c.args;
@@ -175,7 +139,7 @@ Samples timeStarts(OutsideProbe &probe, const std::vector<Contender> &who, const
                 s.rss[i].push_back(pictavo::bench::treeResidentMiB(start.pid));
             }
         }
-        stop(start.pid);
+        stopProgram(start.pid);
         return shown;
     });
     return s;
@@ -184,39 +148,15 @@ Samples timeStarts(OutsideProbe &probe, const std::vector<Contender> &who, const
 } // namespace
 
 int main(int argc, char **argv) {
-    int rounds = 9;
-    std::string only;
-    for (int i = 1; i + 1 < argc; ++i) {
-        if (std::strcmp(argv[i], "--rounds") == 0)
-            rounds = std::max(1, std::atoi(argv[i + 1]));
-        if (std::strcmp(argv[i], "--only") == 0)
-            only = argv[i + 1];
-    }
-    // `make bench` runs every program briefly (Google Benchmark's flag): one round each.
-    for (int i = 1; i < argc; ++i)
-        if (std::strncmp(argv[i], "--benchmark_min_time", 20) == 0)
-            rounds = 1;
+    const pictavo::bench::OutsideArgs args(argc, argv, 9);
+    const int rounds = args.rounds;
     OutsideProbe probe;
     if (auto why = probe.setUp()) {
         std::fprintf(stderr, "outside_bench: %s\n", why->c_str());
         return 1;
     }
     PrivateBus bus;
-    const fs::path work =
-        fs::temp_directory_path() / ("pictavo-outside-" + std::to_string(getpid()));
-    const fs::path home = work / "home";
-    fs::create_directories(home / ".config/com.zantrel.Pictavo");
-    // A returning user: the onboarding was completed on an earlier start.
-    std::ofstream(home / ".config/com.zantrel.Pictavo/defaults.json")
-        << "{\"onboardingCompleted\": true}\n";
-    setenv("HOME", home.c_str(), 1);
-    for (const char *key : {"XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME", "XDG_STATE_HOME"})
-        unsetenv(key);
-    setenv("PICTAVO_CONTROL_PORT", "0", 1);
-    // A runtime folder of the run's own (the sound servers' and the players' sockets go there).
-    fs::create_directories(work / "runtime");
-    fs::permissions(work / "runtime", fs::perms::owner_all, fs::perm_options::replace);
-    setenv("XDG_RUNTIME_DIR", (work / "runtime").c_str(), 1);
+    const ReturningUserHome home("pictavo-outside");
 
     const fs::path cache = "/tmp/pictavo-bench-outside";
     const fs::path picture = pictavo::bench::cachedFfmpegOutput(
@@ -245,7 +185,7 @@ int main(int argc, char **argv) {
         return who;
     };
     bool ok = true;
-    auto wanted = [&](const char *row) { return only.empty() || only == row; };
+    auto wanted = [&](const char *row) { return args.wanted(row); };
 
     if (wanted("launch")) {
         std::vector<Contender> who = ours();
@@ -331,7 +271,7 @@ int main(int argc, char **argv) {
             if (pid < 0 || waitpid(pid, &status, WNOHANG) == pid)
                 return false;
             rss[i].push_back(pictavo::bench::treeResidentMiB(pid));
-            stop(pid);
+            stopProgram(pid);
             return true;
         });
         ok = ok && rowOk;
@@ -339,7 +279,5 @@ int main(int argc, char **argv) {
                  rss);
         std::printf("  load %.1f\n", pictavo::bench::loadAverage());
     }
-    std::error_code ec;
-    fs::remove_all(work, ec);
     return ok ? 0 : 1;
 }

@@ -72,20 +72,44 @@ public:
     // first drawing after the map (a playing movie is never quiet). With `showsPicture`, the
     // window is read after its drawings until it shows the picture: `pictureMs` is then the time
     // of the last drawing reported before that reading (the reading itself comes after every
-    // queued drawing has its time, so it shifts none of them).
+    // queued drawing has its time, so it shifts none of them). The program's standard output
+    // goes to `stdoutFd` (by default nowhere).
     Start launch(const std::vector<std::string> &args, int minWidth, int minHeight,
+                 std::chrono::milliseconds quiet, std::chrono::milliseconds limit,
+                 bool settle = true, const PictureTest &showsPicture = {},
+                 int stdoutFd = -1) {
+        return follow([&] { return spawnChild(args, stdoutFd); }, minWidth, minHeight, quiet,
+                      limit, settle, showsPicture);
+    }
+
+    // As `launch`, for any step a user waits on: `begin` starts it (a program spawned, a request
+    // sent, a click made) and answers a pid (-1: it could not) that the result carries; the times
+    // count from the moment it is called. The root's windows that already exist are watched too,
+    // so a window a program keeps and maps again (a sheet reused) is timed like a new one; one
+    // mapped already is not what is waited for.
+    Start follow(const std::function<pid_t()> &begin, int minWidth, int minHeight,
                  std::chrono::milliseconds quiet, std::chrono::milliseconds limit,
                  bool settle = true, const PictureTest &showsPicture = {}) {
         forgetEvents();
         Start s;
+        std::map<xcb_window_t, xcb_damage_damage_t> watched;
+        for (xcb_window_t w : unmappedChildren()) {
+            const xcb_damage_damage_t d = xcb_generate_id(conn_);
+            xcb_damage_create(conn_, d, w, XCB_DAMAGE_REPORT_LEVEL_NON_EMPTY);
+            watched[w] = d;
+        }
+        sync();
         const auto start = Clock::now();
-        s.pid = spawnChild(args);
-        if (s.pid < 0)
+        s.pid = begin();
+        if (s.pid < 0) {
+            for (const auto &[window, damage] : watched)
+                xcb_damage_destroy(conn_, damage);
+            sync();
             return s;
+        }
         auto ms = [&] {
             return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
         };
-        std::map<xcb_window_t, xcb_damage_damage_t> watched;
         auto deadline = start + limit;
         Clock::time_point lastDrawn{};
         // A drawing not yet read for the picture, and its time.
@@ -153,6 +177,25 @@ public:
     xcb_connection_t *connection() const { return conn_; }
 
 private:
+    // The root's children that are not mapped now.
+    std::vector<xcb_window_t> unmappedChildren() {
+        std::vector<xcb_window_t> out;
+        auto *tree = xcb_query_tree_reply(conn_, xcb_query_tree(conn_, root_), nullptr);
+        if (!tree)
+            return out;
+        const xcb_window_t *children = xcb_query_tree_children(tree);
+        std::vector<xcb_get_window_attributes_cookie_t> cookies;
+        for (int i = 0; i < xcb_query_tree_children_length(tree); ++i)
+            cookies.push_back(xcb_get_window_attributes(conn_, children[i]));
+        for (std::size_t i = 0; i < cookies.size(); ++i) {
+            auto *a = xcb_get_window_attributes_reply(conn_, cookies[i], nullptr);
+            if (a && a->map_state == XCB_MAP_STATE_UNMAPPED)
+                out.push_back(children[i]);
+            free(a);
+        }
+        free(tree);
+        return out;
+    }
     bool largeEnough(xcb_window_t w, int minWidth, int minHeight) {
         auto *g = xcb_get_geometry_reply(conn_, xcb_get_geometry(conn_, w), nullptr);
         const bool ok = g && g->width >= minWidth && g->height >= minHeight;
