@@ -10,6 +10,9 @@
 //   export-sheet a movie open in video mode; "videoExportGIF" sent, timed to the progress
 //                sheet's window mapped and first drawn; the export then cancelled and the sheet
 //                seen gone. Quiet, then beside one spinning process per processor;
+//   drag         a saved capture of 200 shapes opened; the topmost, a green rectangle, found by
+//                its pixels and dragged by the pointer in timed steps, then moved by the right
+//                arrow key: from each motion or key to the window's first and last drawing;
 //   long-shadow  a 1440x900-point picture at twice its size (2880x1800 pixels) with one shape
 //                casting a long shadow of 1,200 points (offset 900, 780), tapered by half and
 //                not; "export" to a PNG file, timed from the request to its reply (the file
@@ -25,6 +28,7 @@
 #include "shared/CachedMovie.h"
 #include "shared/OutsideProbe.h"
 #include "shared/Percentile.h"
+#include "shared/XKeyProbe.h"
 
 #include <cstdio>
 #include <cstring>
@@ -106,6 +110,24 @@ std::string describe(const std::optional<json> &reply) {
     return reply ? reply->dump().substr(0, 300) : std::string("no reply");
 }
 
+// Sends `request` and waits at most `limit` for its reply; says on stderr when it failed.
+bool askOrSay(Editor &editor, const json &request, std::chrono::milliseconds limit) {
+    const auto reply = editor.control->ask(request, limit);
+    if (succeeded(reply))
+        return true;
+    std::fprintf(stderr, "outside_editor_bench: %s failed: %s\n",
+                 request.value("cmd", "?").c_str(), describe(reply).c_str());
+    return false;
+}
+
+// The editor's document written as an editable PNG at `file`; empty when it could not be.
+fs::path saveEditable(Editor &editor, const fs::path &file) {
+    if (!askOrSay(editor, {{"cmd", "exportEditable"}, {"path", file.string()}}, 60s) ||
+        !fs::exists(file))
+        return {};
+    return file;
+}
+
 // Where `window`'s (x, y) is on the root.
 std::optional<std::pair<int, int>> onRoot(xcb_connection_t *conn, xcb_window_t window, int x,
                                           int y) {
@@ -118,19 +140,6 @@ std::optional<std::pair<int, int>> onRoot(xcb_connection_t *conn, xcb_window_t w
     const std::pair<int, int> p{t->dst_x, t->dst_y};
     free(t);
     return p;
-}
-
-void pointerTo(xcb_connection_t *conn, int x, int y) {
-    const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(conn)).data->root;
-    xcb_test_fake_input(conn, XCB_MOTION_NOTIFY, 0, XCB_CURRENT_TIME, root, std::int16_t(x),
-                        std::int16_t(y), 0);
-    xcb_flush(conn);
-}
-
-void click(xcb_connection_t *conn) {
-    xcb_test_fake_input(conn, XCB_BUTTON_PRESS, 1, XCB_CURRENT_TIME, XCB_NONE, 0, 0, 0);
-    xcb_test_fake_input(conn, XCB_BUTTON_RELEASE, 1, XCB_CURRENT_TIME, XCB_NONE, 0, 0, 0);
-    xcb_flush(conn);
 }
 
 bool isMapped(xcb_connection_t *conn, xcb_window_t window) {
@@ -185,6 +194,30 @@ std::optional<std::array<int, 4>> waitForObject(xcb_connection_t *conn, xcb_wind
     return std::nullopt;
 }
 
+// Where the object in the green lies once `pictavo doc` shows it: its box in the window and its
+// centre on the root; nothing (said on stderr) when the program or the object never showed.
+struct ShownObject {
+    std::array<int, 4> box;
+    std::pair<int, int> centre;
+};
+std::optional<ShownObject> startShowingObject(OutsideProbe &probe,
+                                              const pictavo::bench::ReturningUserHome &home,
+                                              const fs::path &doc, Editor &editor) {
+    xcb_connection_t *conn = probe.connection();
+    if (!startEditor(probe, home, doc, editor))
+        return std::nullopt;
+    const auto box = waitForObject(conn, editor.window, 10s);
+    const auto centre =
+        box ? onRoot(conn, editor.window, ((*box)[0] + (*box)[2]) / 2, ((*box)[1] + (*box)[3]) / 2)
+            : std::nullopt;
+    if (!centre) {
+        std::fprintf(stderr, "outside_editor_bench: the green object of %s never showed\n",
+                     doc.c_str());
+        return std::nullopt;
+    }
+    return ShownObject{*box, *centre};
+}
+
 // The saved capture the HTML rows open: a plain picture with one HTML object, made once through
 // the program itself and written as an editable PNG.
 fs::path makeHTMLDocument(OutsideProbe &probe, const pictavo::bench::ReturningUserHome &home,
@@ -192,28 +225,17 @@ fs::path makeHTMLDocument(OutsideProbe &probe, const pictavo::bench::ReturningUs
     Editor editor;
     if (!startEditor(probe, home, plain, editor))
         return {};
-    const auto added = editor.control->ask(
-        {{"cmd", "addHTML"},
-         {"html", "<div style=\"width:360px;height:220px;background:#10D020;border-radius:12px;"
-                  "font:bold 40px sans-serif;color:#fff;padding:20px\">Release</div>"},
-         {"x", 120},
-         {"y", 100},
-         {"w", 400}},
-        60s);
-    if (!succeeded(added)) {
-        std::fprintf(stderr, "outside_editor_bench: addHTML failed: %s\n",
-                     describe(added).c_str());
+    if (!askOrSay(editor,
+                  {{"cmd", "addHTML"},
+                   {"html", "<div style=\"width:360px;height:220px;background:#10D020;"
+                            "border-radius:12px;font:bold 40px sans-serif;color:#fff;"
+                            "padding:20px\">Release</div>"},
+                   {"x", 120},
+                   {"y", 100},
+                   {"w", 400}},
+                  60s))
         return {};
-    }
-    const fs::path doc = home.work() / "html-object.png";
-    const auto saved =
-        editor.control->ask({{"cmd", "exportEditable"}, {"path", doc.string()}}, 60s);
-    if (!succeeded(saved) || !fs::exists(doc)) {
-        std::fprintf(stderr, "outside_editor_bench: exportEditable failed: %s\n",
-                     describe(saved).c_str());
-        return {};
-    }
-    return doc;
+    return saveEditable(editor, home.work() / "html-object.png");
 }
 
 // One start's sheets: the first and `later` more, each opened by a double-click on the object.
@@ -223,31 +245,29 @@ bool htmlSheetRound(OutsideProbe &probe, const pictavo::bench::ReturningUserHome
                     std::vector<double> &laterShown) {
     xcb_connection_t *conn = probe.connection();
     Editor editor;
-    if (!startEditor(probe, home, doc, editor))
+    const auto shown = startShowingObject(probe, home, doc, editor);
+    if (!shown)
         return false;
-    const auto box = waitForObject(conn, editor.window, 10s);
-    if (!box) {
-        std::fprintf(stderr, "outside_editor_bench: the HTML object never showed\n");
-        return false;
-    }
-    const auto centre =
-        onRoot(conn, editor.window, ((*box)[0] + (*box)[2]) / 2, ((*box)[1] + (*box)[3]) / 2);
-    if (!centre)
-        return false;
+    const auto centre = &shown->centre;
     // The preview is shown once its green covers part of the sheet's window.
     const auto showsPreview = [](xcb_connection_t *c, xcb_window_t w) {
         return pictavo::bench::readPictureShares(c, w).share[1] >= 0.01;
     };
+    pictavo::bench::XKeyProbe input;
+    if (input.setUp())
+        return false;
     for (int k = 0; k <= later; ++k) {
-        pointerTo(conn, centre->first, centre->second);
+        input.pointerTo(centre->first, centre->second);
         std::this_thread::sleep_for(100ms);
         // Timed from the double-click's first press: that click selects the object, and what
         // the program starts on it (the preview's page) is part of the user's wait.
         const OutsideProbe::Start sheet = probe.follow(
             [&] {
-                click(conn);
+                input.button(true);
+                input.button(false);
                 std::this_thread::sleep_for(40ms);
-                click(conn);
+                input.button(true);
+                input.button(false);
                 return editor.pid;
             },
             300, 200, 500ms, 20s, true, showsPreview);
@@ -324,13 +344,10 @@ bool longShadowExports(Editor &editor, const fs::path &folder, double taper, int
         // Each export's shadow a point further than the last: none is found made already.
         const json shadow = {{"type", "long"},    {"opacity", 0.5},  {"offsetX", 900 + i % 7},
                              {"offsetY", 780},    {"taper", taper}};
-        const auto set = editor.control->ask(
-            {{"cmd", "setShadowFull"}, {"index", 0}, {"shadows", json::array({shadow})}}, 10s);
-        if (!succeeded(set)) {
-            std::fprintf(stderr, "outside_editor_bench: setShadowFull failed: %s\n",
-                         describe(set).c_str());
+        if (!askOrSay(editor,
+                      {{"cmd", "setShadowFull"}, {"index", 0}, {"shadows", json::array({shadow})}},
+                      10s))
             return false;
-        }
         const fs::path file = folder / ("long-shadow-" + std::to_string(i) + ".png");
         const auto t0 = std::chrono::steady_clock::now();
         const auto written =
@@ -346,6 +363,100 @@ bool longShadowExports(Editor &editor, const fs::path &folder, double taper, int
         }
         fs::remove(file, ec);
         ms.push_back(elapsed);
+    }
+    return true;
+}
+
+// The document of the drag rows: 199 shapes over the plain picture, and on top of them the one
+// dragged, a rectangle in the object green; made once through the program and saved editable.
+fs::path makeDragDocument(OutsideProbe &probe, const pictavo::bench::ReturningUserHome &home,
+                          const fs::path &plain) {
+    Editor editor;
+    if (!startEditor(probe, home, plain, editor))
+        return {};
+    static const char *const shapes[] = {"rect", "ellipse", "arrow", "line"};
+    static const char *const colours[] = {"#E03030", "#3050E0", "#F0A000", "#202020", "#A040C0"};
+    for (int i = 0; i < 200; ++i) {
+        json add = {{"cmd", "addShape"}, {"lineWidth", 4}};
+        if (i == 199) {
+            add.update({{"shape", "rect"},
+                        {"x", 600},
+                        {"y", 380},
+                        {"w", 220},
+                        {"h", 150},
+                        {"filled", true},
+                        {"color", "#10D020"},
+                        {"fillColor", "#10D020"}});
+        } else {
+            add.update({{"shape", shapes[i % 4]},
+                        {"x", 20 + (i % 20) * 76},
+                        {"y", 20 + (i / 20) * 96},
+                        {"w", 64},
+                        {"h", 80},
+                        {"color", colours[i % 5]}});
+        }
+        if (!askOrSay(editor, add, 10s))
+            return {};
+    }
+    return saveEditable(editor, home.work() / "two-hundred-shapes.png");
+}
+
+struct DragSamples {
+    std::vector<double> stepFirst, stepLast, nudgeFirst, nudgeLast;
+    int undrawnSteps = 0, undrawnNudges = 0;
+};
+
+// One start of the drag document: the green rectangle dragged by the pointer in 30 timed steps
+// of (6, 3) pixels, then moved by 30 presses of the right arrow key; each to the window's first
+// damage and to its last before 30 ms of quiet.
+bool dragRound(OutsideProbe &probe, const pictavo::bench::ReturningUserHome &home,
+               const fs::path &doc, int steps, DragSamples &out) {
+    xcb_connection_t *conn = probe.connection();
+    Editor editor;
+    const auto shown = startShowingObject(probe, home, doc, editor);
+    pictavo::bench::XKeyProbe input;
+    if (!shown || input.setUp(0xff53 /* XK_Right */))
+        return false;
+    const auto centre = &shown->centre;
+    const auto box = &shown->box;
+    input.target(editor.window);
+    const auto keep = [&](const pictavo::bench::XKeyProbe::Key &k, std::vector<double> &first,
+                          std::vector<double> &last, int &undrawn) {
+        if (!k.ms) {
+            ++undrawn;
+            return;
+        }
+        first.push_back(*k.ms);
+        last.push_back(*k.lastMs());
+    };
+    input.pointerTo(centre->first, centre->second);
+    std::this_thread::sleep_for(100ms);
+    input.button(true);
+    // Past the distance at which a press becomes a drag, untimed.
+    input.pointerTo(centre->first + 12, centre->second + 6);
+    for (int i = 1; i <= steps; ++i) {
+        const auto k = input.movePointer(centre->first + 12 + 6 * i, centre->second + 6 + 3 * i,
+                                         50ms, 0ms, 1000ms, 30ms);
+        keep(k, out.stepFirst, out.stepLast, out.undrawnSteps);
+        if (std::getenv("PICTAVO_OUTSIDE_TRACE"))
+            std::fprintf(stderr, "  step %d: %.1f ms, drew %d,%d to %d,%d\n", i, k.ms.value_or(-1),
+                         k.damagedLeft, k.damagedTop, k.damagedRight, k.damagedBottom);
+    }
+    input.button(false);
+    std::this_thread::sleep_for(300ms);
+    for (int i = 0; i < steps; ++i) {
+        const auto k = input.press(50ms, 0ms, 1000ms, 30ms);
+        keep(k, out.nudgeFirst, out.nudgeLast, out.undrawnNudges);
+    }
+    // The rectangle went where it was taken: the drag and the keys reached it. (Its right edge:
+    // once it is selected, the inspector's colour well shows its green too, left of the canvas.)
+    const auto after = pictavo::bench::colourBox(conn, editor.window, objectGreen);
+    if (!after || (*after)[2] < (*box)[2] + 6 * steps) {
+        std::fprintf(stderr,
+                     "outside_editor_bench: the rectangle did not move with the drag (its right "
+                     "edge at %d, then %d)\n",
+                     (*box)[2], after ? (*after)[2] : -1);
+        return false;
     }
     return true;
 }
@@ -422,22 +533,36 @@ int main(int argc, char **argv) {
         }
         ok = ok && rowOk;
     }
+    if (wanted("drag")) {
+        const fs::path doc = makeDragDocument(probe, home, plain);
+        DragSamples samples;
+        bool rowOk = !doc.empty();
+        const double loadBefore = pictavo::bench::loadAverage();
+        for (int r = 0; rowOk && r < rounds; ++r)
+            rowOk = dragRound(probe, home, doc, brief ? 3 : 30, samples);
+        ok = ok && rowOk;
+        std::printf("a rectangle among 200 annotations:\n");
+        printTimes("  dragged a step by the pointer: to the first drawing", samples.stepFirst);
+        printTimes("  the same: to the last drawing (30 ms quiet after it)", samples.stepLast);
+        printTimes("  moved by the right arrow key: to the first drawing", samples.nudgeFirst);
+        printTimes("  the same: to the last drawing", samples.nudgeLast);
+        std::printf("  steps that drew nothing: %d of the drag, %d of the keys; load %.1f -> %.1f\n",
+                    samples.undrawnSteps, samples.undrawnNudges, loadBefore,
+                    pictavo::bench::loadAverage());
+    }
     if (wanted("long-shadow")) {
         Editor editor;
         bool rowOk = startEditor(probe, home, hidpi, editor);
         if (rowOk) {
-            const auto added = editor.control->ask({{"cmd", "addShape"},
-                                                    {"shape", "rect"},
-                                                    {"x", 200},
-                                                    {"y", 150},
-                                                    {"w", 220},
-                                                    {"h", 150},
-                                                    {"filled", true}},
-                                                   10s);
-            rowOk = succeeded(added);
-            if (!rowOk)
-                std::fprintf(stderr, "outside_editor_bench: addShape failed: %s\n",
-                             describe(added).c_str());
+            rowOk = askOrSay(editor,
+                             {{"cmd", "addShape"},
+                              {"shape", "rect"},
+                              {"x", 200},
+                              {"y", 150},
+                              {"w", 220},
+                              {"h", 150},
+                              {"filled", true}},
+                             10s);
         }
         const int exports = brief ? 2 : 4 * rounds;
         for (const double taper : {0.5, 0.0}) {

@@ -1,9 +1,9 @@
 #pragma once
 
-// Key to pixels on an X server: a key pressed through XTEST, timed until the server reports the
-// first damage to one watched window; the damage that follows within a short time is gathered
-// too, so a benchmark can say how much of the window one key made the program draw again, and
-// when it drew the last of it.
+// Key to pixels on an X server: a key pressed (or the pointer moved) through XTEST, timed until
+// the server reports the first damage to one watched window; the damage that follows within a
+// short time is gathered too, so a benchmark can say how much of the window one key made the
+// program draw again, and when it drew the last of it.
 // Needs xcb, xcb-damage and xcb-xtest.
 #include "shared/XDamageSetup.h"
 
@@ -106,19 +106,53 @@ public:
                      std::chrono::milliseconds settle, std::chrono::milliseconds gather,
                      std::chrono::milliseconds timeout = std::chrono::milliseconds(2000),
                      std::chrono::milliseconds quietFor = std::chrono::milliseconds(0)) {
+        return act(
+            [&] {
+                auto fake = [&](std::uint8_t type, xcb_keycode_t k) {
+                    xcb_test_fake_input(conn_, type, k, XCB_CURRENT_TIME, XCB_NONE, 0, 0, 0);
+                };
+                for (xcb_keycode_t k : held)
+                    fake(XCB_KEY_PRESS, k);
+                fake(XCB_KEY_PRESS, keycode);
+                fake(XCB_KEY_RELEASE, keycode);
+                for (auto k = held.rbegin(); k != held.rend(); ++k)
+                    fake(XCB_KEY_RELEASE, *k);
+            },
+            settle, gather, timeout, quietFor);
+    }
+
+    // The pointer moved to (`x`, `y`) on the root (with the buttons held as they are), timed as
+    // a key is.
+    Key movePointer(int x, int y, std::chrono::milliseconds settle,
+                    std::chrono::milliseconds gather,
+                    std::chrono::milliseconds timeout = std::chrono::milliseconds(2000),
+                    std::chrono::milliseconds quietFor = std::chrono::milliseconds(0)) {
+        return act([&] { fakePointer(XCB_MOTION_NOTIFY, 0, x, y); }, settle, gather, timeout,
+                   quietFor);
+    }
+
+    // Untimed input through XTEST: the pointer to (`x`, `y`) on the root, a button pressed or
+    // released where the pointer is.
+    void pointerTo(int x, int y) {
+        fakePointer(XCB_MOTION_NOTIFY, 0, x, y);
+        sync();
+    }
+    void button(bool press, std::uint8_t which = 1) {
+        fakePointer(press ? XCB_BUTTON_PRESS : XCB_BUTTON_RELEASE, which, 0, 0);
+        sync();
+    }
+
+    // Any input `fakeInput` sends through XTEST on the probe's connection, timed as a key is.
+    template <typename FakeInput>
+    Key act(FakeInput &&fakeInput, std::chrono::milliseconds settle,
+            std::chrono::milliseconds gather,
+            std::chrono::milliseconds timeout = std::chrono::milliseconds(2000),
+            std::chrono::milliseconds quietFor = std::chrono::milliseconds(0)) {
         quiet(settle);
         Key key;
         const auto start = Clock::now();
         key.pressedAt = start;
-        auto fake = [&](std::uint8_t type, xcb_keycode_t k) {
-            xcb_test_fake_input(conn_, type, k, XCB_CURRENT_TIME, XCB_NONE, 0, 0, 0);
-        };
-        for (xcb_keycode_t k : held)
-            fake(XCB_KEY_PRESS, k);
-        fake(XCB_KEY_PRESS, keycode);
-        fake(XCB_KEY_RELEASE, keycode);
-        for (auto k = held.rbegin(); k != held.rend(); ++k)
-            fake(XCB_KEY_RELEASE, *k);
+        fakeInput();
         xcb_flush(conn_);
         auto deadline = start + timeout;
         while (Clock::now() < deadline) {
@@ -172,6 +206,13 @@ public:
     }
 
 private:
+    void fakePointer(std::uint8_t type, std::uint8_t detail, int x, int y) {
+        const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(conn_)).data->root;
+        xcb_test_fake_input(conn_, type, detail, XCB_CURRENT_TIME,
+                            type == XCB_MOTION_NOTIFY ? root : XCB_NONE, std::int16_t(x),
+                            std::int16_t(y), 0);
+    }
+
     const xcb_damage_notify_event_t *damageOf(const xcb_generic_event_t *event) const {
         if ((event->response_type & 0x7f) != damageEvent_)
             return nullptr;
