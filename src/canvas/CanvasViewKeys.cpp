@@ -32,7 +32,7 @@ void CanvasView::moveSelection(double dx, double dy) {
                      " dy=" + KeyCommands::decimal(dy) + " sel=" + KeyCommands::indexList(sel) +
                      " movable=" + KeyCommands::indexList(movable));
     if (SelectionEdits::moveAnnotations(document_, movable, dx, dy))
-        refresh();
+        refreshEditedAnnotations();
 }
 
 void CanvasView::nudgeCard(double dx, double dy) {

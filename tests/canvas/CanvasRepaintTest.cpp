@@ -16,6 +16,7 @@
 #include <QPaintEvent>
 #include <QPainter>
 #include <QScreen>
+#include <QTest>
 #include <QThread>
 #include <QWindow>
 #include <algorithm>
@@ -761,6 +762,80 @@ TEST(CanvasViewRepaint, SliderStepDrawsTheEditedAnnotationAndThoseAboveIt) {
 // paint after a refresh. A group is kept once a second pass asks for it unchanged, here the
 // step's own or the full paint that checks it: after every paint the window shows what a full
 // paint draws.
+// Pixels of the window farther than `tolerance` in a channel from a full paint of the document.
+int repaintShownBeyond(CanvasView &view, int tolerance) {
+    const QImage a =
+        view.screen()->grabWindow(view.winId()).toImage().convertToFormat(QImage::Format_RGB32);
+    const QImage b = view.grab().toImage().convertToFormat(QImage::Format_RGB32);
+    if (a.size() != b.size())
+        return -1;
+    int n = 0;
+    for (int y = 0; y < a.height(); ++y)
+        for (int x = 0; x < a.width(); ++x) {
+            const QRgb p = a.pixel(x, y), q = b.pixel(x, y);
+            n += std::abs(qRed(p) - qRed(q)) > tolerance ||
+                 std::abs(qGreen(p) - qGreen(q)) > tolerance ||
+                 std::abs(qBlue(p) - qBlue(q)) > tolerance;
+        }
+    return n;
+}
+
+// Arrow keys moving selections over the stack, a point a key: after each key the window shows
+// what a full paint draws, and once a selection has moved a key draws the areas it moved, not
+// the whole canvas (a selection of several, whose group frame moves with it, and the frame
+// under most of the card are drawn whole). A lone box's corner knobs, drawn over the bands of
+// a partial paint, come out a unit off the overlay's own drawing at their antialiased rims, as
+// after a slider step on it: that case is held to a unit.
+TEST(CanvasViewRepaint, ArrowKeysDrawTheAreasTheyMoveAndShowAFullPaint) {
+    const auto owned = repaintCardView(stackedRow());
+    CanvasView &view = *owned;
+    view.setFocus();
+    RepaintRegions regions;
+    ASSERT_TRUE(repaintWatched(view, regions));
+    const std::int64_t last = std::int64_t(view.document().annotations().size()) - 1;
+    struct Case {
+        const char *name;
+        std::set<std::int64_t> selection;
+        bool drawnWhole;
+        int tolerance;
+    };
+    const Case cases[] = {
+        {"the top box (its corner knobs)", {last}, false, 1},
+        {"the image object", {3}, false, 0},
+        {"the text under a box", {2}, false, 0},
+        {"the frame of the knockout group", {0}, true, 0},
+        {"two boxes", {last, last - 1}, true, 0},
+    };
+    const Qt::Key keys[] = {Qt::Key_Left, Qt::Key_Left, Qt::Key_Up, Qt::Key_Right, Qt::Key_Down,
+                            Qt::Key_Down};
+    for (const Case &c : cases) {
+        ASSERT_EQ(repaintAfter(view, regions,
+                               [&] {
+                                   view.document().setSelection(c.selection);
+                                   view.refresh();
+                               }),
+                  0)
+            << c.name;
+        const std::vector<Annotation> before = view.document().annotations();
+        for (std::size_t k = 0; k < std::size(keys); ++k) {
+            regions.painted = QRegion();
+            ASSERT_TRUE(repaintStep(regions, [&] { QTest::keyClick(&view, keys[k]); }))
+                << c.name << ", key " << k;
+            // (Before the comparison, whose grab is a whole paint of its own.)
+            const QRegion painted = regions.painted.intersected(view.rect());
+            EXPECT_EQ(repaintShownBeyond(view, c.tolerance), 0) << c.name << ", key " << k;
+            if (k > 0)
+                EXPECT_EQ(painted == QRegion(view.rect()), c.drawnWhole) << c.name << ", key " << k;
+        }
+        // Left, left, up, right, down, down: a point left and a point down.
+        for (std::int64_t i : c.selection)
+            EXPECT_EQ(view.document().annotations()[std::size_t(i)].start,
+                      before[std::size_t(i)].start + QPointF(-1, 1))
+                << c.name;
+    }
+    view.removeEventFilter(&regions);
+}
+
 TEST(CanvasViewRepaint, KnockoutGroupOverTheDragIsComposedOnce) {
     std::vector<Annotation> list;
     list.push_back(repaintBox(60, 60));  // under the group
