@@ -3,6 +3,8 @@
 #include "platform/webengine/EngineProfile.h"
 
 #include <QCoreApplication>
+#include <QPointer>
+#include <QTimer>
 #include <QWebEngineLoadingInfo>
 #include <QWebEnginePage>
 #include <QWebEngineScript>
@@ -10,6 +12,13 @@
 #include <QWebEngineView>
 
 namespace pictavo::webengine {
+
+namespace {
+
+// How long a load waits for an earlier one the page is still making to end.
+constexpr int earlierLoadWaitMs = 5000;
+
+} // namespace
 
 PreviewPage::PreviewPage(const QString &scriptName, const QString &script)
     : page_(new QWebEnginePage(localProfile())) {
@@ -59,7 +68,7 @@ void PreviewPage::load(const QUrl &url, QObject *context, std::function<void(boo
     if (!page_)
         return;
     auto connection = std::make_shared<QMetaObject::Connection>();
-    // A page may still be loading an earlier document: only this load counts.
+    // Only this load counts, not an earlier one the page may still be making.
     *connection = QObject::connect(
         page_, &QWebEnginePage::loadingChanged, context,
         [url, connection, done = std::move(done)](const QWebEngineLoadingInfo &info) {
@@ -68,7 +77,30 @@ void PreviewPage::load(const QUrl &url, QObject *context, std::function<void(boo
             QObject::disconnect(*connection);
             done(info.status() == QWebEngineLoadingInfo::LoadSucceededStatus);
         });
-    page_->load(url);
+    if (!page_->isLoading()) {
+        page_->load(url);
+        return;
+    }
+    // Asked for while the earlier load is still under way (a kept page's blank document), a
+    // load could be lost without a word when that one finished after it: it is asked for once
+    // the earlier one has ended, or after a while should that never be said.
+    auto started = std::make_shared<bool>(false);
+    const QPointer<QWebEnginePage> page(page_);
+    const auto start = [page, url, started] {
+        if (*started || !page)
+            return;
+        *started = true;
+        page->load(url);
+    };
+    auto earlier = std::make_shared<QMetaObject::Connection>();
+    *earlier = QObject::connect(page_, &QWebEnginePage::loadingChanged, context,
+                                [earlier, start](const QWebEngineLoadingInfo &info) {
+                                    if (info.status() == QWebEngineLoadingInfo::LoadStartedStatus)
+                                        return;
+                                    QObject::disconnect(*earlier);
+                                    start();
+                                });
+    QTimer::singleShot(earlierLoadWaitMs, context, start);
 }
 
 void PreviewPage::load(const QUrl &url) {

@@ -20,6 +20,7 @@
 #include <QLineEdit>
 #include <QPointer>
 #include <QTest>
+#include <QWebEngineLoadingInfo>
 #include <QWebEnginePage>
 #include <QWebEngineView>
 #include <gtest/gtest.h>
@@ -204,6 +205,54 @@ TEST_F(HTMLEditSheetTest, TheNextSheetReusesTheClosedSheetsPageWithOnlyItsOwnObj
     EXPECT_FALSE(HTMLEditPreviewPages::hasKeptPage());
     EXPECT_EQ(run(sheet, "document.getElementById('__pvroot').textContent").toString(), "Second");
     EXPECT_EQ(run(sheet, "document.getElementById('__pvroot').isContentEditable").toBool(), true);
+    sheet->close();
+    ASSERT_TRUE(closes(sheet));
+}
+
+// The next sheet may take the kept page while it still loads its blank document. Asked for then,
+// the sheet's own load could be lost when the blank one finished after it (the sheet then waited
+// for a preview that never came): it is asked for once the blank one has ended, and the sheet is
+// ready with its own object.
+TEST_F(HTMLEditSheetTest, ASheetOnAKeptPageStillLoadingItsBlankDocumentLoadsItsOwnAfterIt) {
+    const QString second = QStringLiteral(
+        "<div style=\"font:20px sans-serif;color:#fff;background:#26a\">Second</div>");
+    canvas->document().setAnnotations(
+        {htmlObject(still, QRectF(0, 0, 200, 50)), htmlObject(second, QRectF(0, 100, 200, 50))});
+    HTMLEditSheet *sheet = open(0);
+    ASSERT_NE(sheet, nullptr);
+    QPointer<QWebEnginePage> page = pageOf(sheet);
+    sheet->close();
+    ASSERT_TRUE(closes(sheet));
+    ASSERT_TRUE(HTMLEditPreviewPages::hasKeptPage());
+    // The kept page loading its blank document again, so that the sheet surely meets it loading.
+    ASSERT_FALSE(page.isNull());
+    const QUrl blank = page->url();
+    std::vector<std::pair<QString, QWebEngineLoadingInfo::LoadStatus>> loads;
+    QObject::connect(page, &QWebEnginePage::loadingChanged, page,
+                     [&](const QWebEngineLoadingInfo &info) {
+                         loads.emplace_back(info.url().fileName(), info.status());
+                     });
+    page->load(blank);
+    ASSERT_TRUE(page->isLoading());
+    sheet = open(1);
+    ASSERT_NE(sheet, nullptr);
+    EXPECT_EQ(run(sheet, "document.getElementById('__pvroot').textContent").toString(), "Second");
+    // The blank document's load ended as it would alone, before the sheet's began.
+    const QString blankName = blank.fileName();
+    std::vector<QWebEngineLoadingInfo::LoadStatus> blankEnds;
+    std::size_t ownStart = loads.size(), blankEnd = loads.size();
+    for (std::size_t i = 0; i < loads.size(); ++i) {
+        const bool isBlank = loads[i].first == blankName;
+        const bool started = loads[i].second == QWebEngineLoadingInfo::LoadStartedStatus;
+        if (isBlank && !started) {
+            blankEnds.push_back(loads[i].second);
+            blankEnd = std::min(blankEnd, i);
+        }
+        if (!isBlank && started)
+            ownStart = std::min(ownStart, i);
+    }
+    EXPECT_EQ(blankEnds, std::vector{QWebEngineLoadingInfo::LoadSucceededStatus});
+    EXPECT_LT(blankEnd, ownStart) << "the sheet's load began before the blank one had ended";
     sheet->close();
     ASSERT_TRUE(closes(sheet));
 }
