@@ -2,9 +2,10 @@
 // as outside_bench (shared/OutsideProbe.h: DAMAGE and MapNotify selected on the root's windows
 // before each step; XTEST for the pointer) and the control server a script talks to:
 //   html-sheet   a saved capture holding an HTML object opened with `pictavo doc.png`; the
-//                object double-clicked where its pixels are on the screen; from the first press
-//                (the second follows 40 ms later) to the sheet's window mapped and to the first drawing whose pixels show the
-//                object's preview (its green covers part of the sheet). The first sheet of each
+//                object double-clicked where its pixels are on the screen; from the first
+//                press (the second follows 40 ms later) to the sheet's window mapped and to the
+//                first drawing whose pixels show the object's preview (its green covers part of
+//                the sheet). The first sheet of each
 //                start (the web engine's start) is reported apart from the later ones; every
 //                sheet is closed as a window manager closes it (WM_DELETE_WINDOW);
 //   export-sheet a movie open in video mode; "videoExportGIF" sent, timed to the progress
@@ -19,7 +20,8 @@
 //                written); the shadow moved by a point before each export, so that none finds
 //                the last one's shadow made.
 // No program does these beside it: the figures are the medians and 95th percentiles with the
-// load average, for the goals in bench/README.md.
+// load average, for the goals in bench/README.md. With PICTAVO_OUTSIDE_TRACE set, each drag
+// step's drawn box is listed on stderr.
 //   xvfb-run -a -s "-screen 0 1920x1200x24" ./outside_editor_bench [--rounds N] [--only ROW]
 #include "outside/ControlConnection.h"
 #include "outside/OutsideSession.h"
@@ -31,6 +33,7 @@
 #include "shared/XKeyProbe.h"
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
 #include <filesystem>
