@@ -1,6 +1,7 @@
-// What a user waits for inside the editor, timed from outside the process through the same probe
-// as outside_bench (shared/OutsideProbe.h: DAMAGE and MapNotify selected on the root's windows
-// before each step; XTEST for the pointer) and the control server a script talks to:
+// What a user waits for in the editor and after a capture, timed from outside the process through
+// the same probe as outside_bench (shared/OutsideProbe.h: DAMAGE and MapNotify selected on the
+// root's windows before each step; XTEST for the pointer) and the control server a script talks
+// to:
 //   html-sheet   a saved capture holding an HTML object opened with `pictavo doc.png`; the
 //                object double-clicked where its pixels are on the screen; from the first
 //                press (the second follows 40 ms later) to the sheet's window mapped and to the
@@ -14,6 +15,9 @@
 //   drag         a saved capture of 200 shapes opened; the topmost, a green rectangle, found by
 //                its pixels and dragged by the pointer in timed steps, then moved by the right
 //                arrow key: from each motion or key to the window's first and last drawing;
+//   capture-card a bare start in the tray; "captureArea" of the whole screen sent by a script,
+//                timed to its quick-access card's window mapped and first drawn, and to the
+//                request's reply (the capture's file written);
 //   long-shadow  a 1440x900-point picture at twice its size (2880x1800 pixels) with one shape
 //                casting a long shadow of 1,200 points (offset 900, 780), tapered by half and
 //                not; "export" to a PNG file, timed from the request to its reply (the file
@@ -466,6 +470,63 @@ bool dragRound(OutsideProbe &probe, const pictavo::bench::ReturningUserHome &hom
 
 } // namespace
 
+// `captures` captures of the whole screen asked for by a script over a bare start in the tray,
+// each timed from the request to its quick-access card's window mapped and first drawn.
+bool captureCards(OutsideProbe &probe, const pictavo::bench::ReturningUserHome &home,
+                  int captures, std::vector<double> &mapped, std::vector<double> &drawn,
+                  std::vector<double> &replied) {
+    static int starts = 0;
+    const fs::path out = home.work() / ("stdout-tray-" + std::to_string(++starts) + ".txt");
+    const int fd = ::open(out.c_str(), O_CREAT | O_TRUNC | O_WRONLY | O_CLOEXEC, 0600);
+    if (fd < 0)
+        return false;
+    Editor tray;
+    tray.pid = pictavo::bench::spawnChild({pictavoProgram}, fd);
+    ::close(fd);
+    tray.control =
+        tray.pid > 0
+            ? ControlConnection::open(out.string(), home.controlToken().string(), tray.pid, 20s)
+            : std::nullopt;
+    if (!tray.control) {
+        std::fprintf(stderr, "outside_editor_bench: the tray's control server never answered\n");
+        return false;
+    }
+    // Past the start's own work (the HUD's warm-up comes 2 s after it).
+    std::this_thread::sleep_for(3s);
+    const xcb_screen_t *screen =
+        xcb_setup_roots_iterator(xcb_get_setup(probe.connection())).data;
+    for (int i = 0; i < captures; ++i) {
+        const auto sent = std::chrono::steady_clock::now();
+        const OutsideProbe::Start card = probe.follow(
+            [&] {
+                const bool ok = tray.control->send({{"cmd", "captureArea"},
+                                                    {"x", 0},
+                                                    {"y", 0},
+                                                    {"w", screen->width_in_pixels},
+                                                    {"h", screen->height_in_pixels}});
+                return ok ? tray.pid : pid_t(-1);
+            },
+            100, 60, 0ms, 10s, false);
+        const auto reply = tray.control->reply(20s);
+        if (!succeeded(reply)) {
+            std::fprintf(stderr, "outside_editor_bench: captureArea failed: %s\n",
+                         describe(reply).c_str());
+            return false;
+        }
+        if (!card.mappedMs || !card.firstDrawnMs) {
+            std::fprintf(stderr, "outside_editor_bench: no card showed after the capture\n");
+            return false;
+        }
+        mapped.push_back(*card.mappedMs);
+        drawn.push_back(*card.firstDrawnMs);
+        replied.push_back(
+            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - sent)
+                .count());
+        std::this_thread::sleep_for(500ms);
+    }
+    return true;
+}
+
 int main(int argc, char **argv) {
     const pictavo::bench::OutsideArgs args(argc, argv, 5);
     const int rounds = args.rounds;
@@ -552,6 +613,17 @@ int main(int argc, char **argv) {
         std::printf("  steps that drew nothing: %d of the drag, %d of the keys; load %.1f -> %.1f\n",
                     samples.undrawnSteps, samples.undrawnNudges, loadBefore,
                     pictavo::bench::loadAverage());
+    }
+    if (wanted("capture-card")) {
+        std::vector<double> mapped, drawn, replied;
+        const double loadBefore = pictavo::bench::loadAverage();
+        const bool rowOk = captureCards(probe, home, brief ? 2 : 4 * rounds, mapped, drawn, replied);
+        ok = ok && rowOk;
+        std::printf("a capture of the whole screen asked for by a script, a bare start in the tray:\n");
+        printTimes("  captureArea sent to its card's window mapped", mapped);
+        printTimes("  captureArea sent to its card drawn", drawn);
+        printTimes("  captureArea sent to its reply (the file written)", replied);
+        std::printf("  load %.1f -> %.1f\n", loadBefore, pictavo::bench::loadAverage());
     }
     if (wanted("long-shadow")) {
         Editor editor;
