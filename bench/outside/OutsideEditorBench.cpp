@@ -81,17 +81,41 @@ struct Editor {
     ~Editor() { pictavo::bench::stopProgram(pid); }
 };
 
+// A file of its own for a program's standard output, where it prints the port its control
+// server listens on; fd is -1 when it could not be made.
+struct ProgramOutput {
+    fs::path path;
+    int fd = -1;
+};
+ProgramOutput programOutput(const pictavo::bench::ReturningUserHome &home) {
+    static int starts = 0;
+    ProgramOutput out;
+    out.path = home.work() / ("stdout-" + std::to_string(++starts) + ".txt");
+    out.fd = ::open(out.path.c_str(), O_CREAT | O_TRUNC | O_WRONLY | O_CLOEXEC, 0600);
+    return out;
+}
+
+// Connects to the control server of `program`, started with its output in `out`; says so on
+// stderr when it never answers.
+bool connectControl(Editor &program, const pictavo::bench::ReturningUserHome &home,
+                    const ProgramOutput &out) {
+    if (program.pid > 0)
+        program.control = ControlConnection::open(out.path.string(), home.controlToken().string(),
+                                                  program.pid, 20s);
+    if (!program.control)
+        std::fprintf(stderr, "outside_editor_bench: no control server answered\n");
+    return program.control.has_value();
+}
+
 // Starts `pictavo file` and waits until its window has settled and its control server answers.
 bool startEditor(OutsideProbe &probe, const pictavo::bench::ReturningUserHome &home,
                  const fs::path &file, Editor &editor) {
-    static int starts = 0;
-    const fs::path out = home.work() / ("stdout-" + std::to_string(++starts) + ".txt");
-    const int fd = ::open(out.c_str(), O_CREAT | O_TRUNC | O_WRONLY | O_CLOEXEC, 0600);
-    if (fd < 0)
+    const ProgramOutput out = programOutput(home);
+    if (out.fd < 0)
         return false;
     const OutsideProbe::Start start = probe.launch(
-        {pictavoProgram, file.string()}, 600, 400, 400ms, 30s, true, {}, fd);
-    ::close(fd);
+        {pictavoProgram, file.string()}, 600, 400, 400ms, 30s, true, {}, out.fd);
+    ::close(out.fd);
     editor.pid = start.pid;
     editor.window = start.window;
     if (start.pid < 0 || !start.settledMs) {
@@ -99,13 +123,7 @@ bool startEditor(OutsideProbe &probe, const pictavo::bench::ReturningUserHome &h
                      file.c_str());
         return false;
     }
-    editor.control =
-        ControlConnection::open(out.string(), home.controlToken().string(), start.pid, 20s);
-    if (!editor.control) {
-        std::fprintf(stderr, "outside_editor_bench: no control server answered\n");
-        return false;
-    }
-    return true;
+    return connectControl(editor, home, out);
 }
 
 // Whether a reply says the request worked.
@@ -245,6 +263,28 @@ fs::path makeHTMLDocument(OutsideProbe &probe, const pictavo::bench::ReturningUs
     return saveEditable(editor, home.work() / "html-object.png");
 }
 
+// Sends `request` as the step the probe follows, until a window of at least `minWidth` x
+// `minHeight` has mapped and drawn, then waits for the request's reply; nothing (said on stderr,
+// `window` naming what should have shown) when either fails.
+std::optional<OutsideProbe::Start> requestShowingWindow(OutsideProbe &probe, Editor &program,
+                                                        const json &request, int minWidth,
+                                                        int minHeight, const char *window) {
+    const OutsideProbe::Start shown = probe.follow(
+        [&] { return program.control->send(request) ? program.pid : pid_t(-1); }, minWidth,
+        minHeight, 0ms, 10s, false);
+    const auto reply = program.control->reply(20s);
+    if (!succeeded(reply)) {
+        std::fprintf(stderr, "outside_editor_bench: %s failed: %s\n",
+                     request.value("cmd", "?").c_str(), describe(reply).c_str());
+        return std::nullopt;
+    }
+    if (!shown.mappedMs || !shown.firstDrawnMs) {
+        std::fprintf(stderr, "outside_editor_bench: no %s showed\n", window);
+        return std::nullopt;
+    }
+    return shown;
+}
+
 // One start's sheets: the first and `later` more, each opened by a double-click on the object.
 bool htmlSheetRound(OutsideProbe &probe, const pictavo::bench::ReturningUserHome &home,
                     const fs::path &doc, int later, std::vector<double> &firstMapped,
@@ -303,29 +343,18 @@ bool exportSheetOpenings(OutsideProbe &probe, Editor &editor, const fs::path &gi
                          std::vector<double> &mapped, std::vector<double> &drawn) {
     xcb_connection_t *conn = probe.connection();
     for (int i = 0; i < openings; ++i) {
-        const OutsideProbe::Start sheet = probe.follow(
-            [&] {
-                const bool sent = editor.control->send({{"cmd", "videoExportGIF"},
-                                                        {"path", gif.string()},
-                                                        {"t0", 0},
-                                                        {"t1", 5},
-                                                        {"fps", 12},
-                                                        {"maxWidth", 640}});
-                return sent ? editor.pid : pid_t(-1);
-            },
-            150, 40, 0ms, 10s, false);
-        const auto started = editor.control->reply(10s);
-        if (!succeeded(started)) {
-            std::fprintf(stderr, "outside_editor_bench: videoExportGIF failed: %s\n",
-                         describe(started).c_str());
+        const auto sheet = requestShowingWindow(probe, editor,
+                                                {{"cmd", "videoExportGIF"},
+                                                 {"path", gif.string()},
+                                                 {"t0", 0},
+                                                 {"t1", 5},
+                                                 {"fps", 12},
+                                                 {"maxWidth", 640}},
+                                                150, 40, "progress sheet");
+        if (!sheet)
             return false;
-        }
-        if (!sheet.mappedMs || !sheet.firstDrawnMs) {
-            std::fprintf(stderr, "outside_editor_bench: no progress sheet showed\n");
-            return false;
-        }
-        mapped.push_back(*sheet.mappedMs);
-        drawn.push_back(*sheet.firstDrawnMs);
+        mapped.push_back(*sheet->mappedMs);
+        drawn.push_back(*sheet->firstDrawnMs);
         editor.control->ask({{"cmd", "videoExportCancel"}}, 10s);
         const auto deadline = std::chrono::steady_clock::now() + 30s;
         bool done = false;
@@ -335,7 +364,7 @@ bool exportSheetOpenings(OutsideProbe &probe, Editor &editor, const fs::path &gi
             if (!done)
                 std::this_thread::sleep_for(20ms);
         }
-        if (!done || !waitUnmapped(conn, sheet.window, 10s)) {
+        if (!done || !waitUnmapped(conn, sheet->window, 10s)) {
             std::fprintf(stderr, "outside_editor_bench: the export did not end\n");
             return false;
         }
@@ -475,50 +504,31 @@ bool dragRound(OutsideProbe &probe, const pictavo::bench::ReturningUserHome &hom
 bool captureCards(OutsideProbe &probe, const pictavo::bench::ReturningUserHome &home,
                   int captures, std::vector<double> &mapped, std::vector<double> &drawn,
                   std::vector<double> &replied) {
-    static int starts = 0;
-    const fs::path out = home.work() / ("stdout-tray-" + std::to_string(++starts) + ".txt");
-    const int fd = ::open(out.c_str(), O_CREAT | O_TRUNC | O_WRONLY | O_CLOEXEC, 0600);
-    if (fd < 0)
+    const ProgramOutput out = programOutput(home);
+    if (out.fd < 0)
         return false;
     Editor tray;
-    tray.pid = pictavo::bench::spawnChild({pictavoProgram}, fd);
-    ::close(fd);
-    tray.control =
-        tray.pid > 0
-            ? ControlConnection::open(out.string(), home.controlToken().string(), tray.pid, 20s)
-            : std::nullopt;
-    if (!tray.control) {
-        std::fprintf(stderr, "outside_editor_bench: the tray's control server never answered\n");
+    tray.pid = pictavo::bench::spawnChild({pictavoProgram}, out.fd);
+    ::close(out.fd);
+    if (!connectControl(tray, home, out))
         return false;
-    }
     // Past the start's own work (the HUD's warm-up comes 2 s after it).
     std::this_thread::sleep_for(3s);
     const xcb_screen_t *screen =
         xcb_setup_roots_iterator(xcb_get_setup(probe.connection())).data;
     for (int i = 0; i < captures; ++i) {
         const auto sent = std::chrono::steady_clock::now();
-        const OutsideProbe::Start card = probe.follow(
-            [&] {
-                const bool ok = tray.control->send({{"cmd", "captureArea"},
-                                                    {"x", 0},
-                                                    {"y", 0},
-                                                    {"w", screen->width_in_pixels},
-                                                    {"h", screen->height_in_pixels}});
-                return ok ? tray.pid : pid_t(-1);
-            },
-            100, 60, 0ms, 10s, false);
-        const auto reply = tray.control->reply(20s);
-        if (!succeeded(reply)) {
-            std::fprintf(stderr, "outside_editor_bench: captureArea failed: %s\n",
-                         describe(reply).c_str());
+        const auto card = requestShowingWindow(probe, tray,
+                                               {{"cmd", "captureArea"},
+                                                {"x", 0},
+                                                {"y", 0},
+                                                {"w", screen->width_in_pixels},
+                                                {"h", screen->height_in_pixels}},
+                                               100, 60, "card after the capture");
+        if (!card)
             return false;
-        }
-        if (!card.mappedMs || !card.firstDrawnMs) {
-            std::fprintf(stderr, "outside_editor_bench: no card showed after the capture\n");
-            return false;
-        }
-        mapped.push_back(*card.mappedMs);
-        drawn.push_back(*card.firstDrawnMs);
+        mapped.push_back(*card->mappedMs);
+        drawn.push_back(*card->firstDrawnMs);
         replied.push_back(
             std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - sent)
                 .count());
