@@ -484,7 +484,6 @@ void SearchLineCache::fillAhead(std::int64_t row, int step) {
         }
     };
     runParts(threads, [&](std::size_t part) { work(unsigned(part)); });
-
 }
 
 std::int64_t SearchLineCache::columnAtOffset(std::int64_t row, std::int64_t offset, bool ceil) {
